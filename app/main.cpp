@@ -1,0 +1,3 @@
+#include "app/editor.h"
+
+int main(int argc, char **argv) { return editor::run(argc, argv); }

@@ -1,0 +1,421 @@
+#include "app/main_window.h"
+
+#include "app/help_texts.h"
+#include "app/level_file.h"
+#include "app/level_text.h"
+#include "app/settings_commands.h"
+#include "cloud/cloud_service.h"
+#include "dialogs/browse_dialog.h"
+#include "dialogs/edit_limits_dialog.h"
+#include "dialogs/level_name_dialog.h"
+#include "dialogs/link_dialog.h"
+#include "dialogs/prompts.h"
+#include "dialogs/win_condition_dialog.h"
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "prefs/recent_files.h"
+#include "view/level_view.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenuBar>
+
+#include <exception>
+
+#ifdef Q_OS_MACOS
+#include <dlfcn.h>
+#endif
+
+namespace editor {
+
+using cell_types::CellType;
+using dialogs::prompts;
+namespace lw = level_widget;
+
+namespace {
+
+const QString ALL_FILES = QStringLiteral("All Files (*)");
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    setWindowTitle(tr("Varnisk Level Editor"));
+    lw::init_grid();
+    _level_widget = new lw::LevelWidget(false, this);
+    setCentralWidget(_level_widget);
+    lw::state.on_modified = [this] { _mark_modified(); };
+    _build_menus();
+    _update_window_size();
+    _unset_macos_help_menu();
+}
+
+void MainWindow::_mark_modified() { _saved = false; }
+
+QAction *MainWindow::_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
+                                 const QString &shortcut) {
+    QAction *action = menu->addAction(title);
+    connect(action, &QAction::triggered, this, command);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    return action;
+}
+
+void MainWindow::_build_menus() {
+    QMenuBar *bar = menuBar();
+
+    QMenu *file = bar->addMenu(tr("File"));
+    _add_action(file, tr("Open…"), &MainWindow::_action_open, QStringLiteral("Ctrl+O"));
+    _add_action(file, tr("Open Recent…"), &MainWindow::_action_browse_recent);
+    _add_action(file, tr("Save"), &MainWindow::_action_save, QStringLiteral("Ctrl+S"));
+    _add_action(file, tr("Save As…"), &MainWindow::_action_save_as, QStringLiteral("Ctrl+Shift+S"));
+    file->addSeparator();
+    _add_action(file, tr("Quit"), &MainWindow::_action_quit, QStringLiteral("Ctrl+Q"));
+
+    QMenu *edit = bar->addMenu(tr("Edit"));
+    _size_action = _add_action(edit, _size_menu_string(), &MainWindow::_action_toggle_size);
+    _add_action(edit, tr("Toggle Cross-Hairs"), &MainWindow::_action_toggle_crosshairs);
+    edit->addSeparator();
+    _add_action(edit, tr("Clear All"), &MainWindow::_action_clear);
+    _add_action(edit, tr("Clear with rocks"), &MainWindow::_action_clear_rocks);
+    _add_action(edit, tr("Clear with water"), &MainWindow::_action_clear_water);
+    _add_action(edit, tr("Clear with sand"), &MainWindow::_action_clear_sand);
+    _add_action(edit, tr("Clear with mud"), &MainWindow::_action_clear_mud);
+
+    QMenu *options = bar->addMenu(tr("Options"));
+    _add_action(options, tr("28×16 Grid"), &MainWindow::_action_grid16);
+    _add_action(options, tr("25×14 Grid"), &MainWindow::_action_grid14);
+    _add_action(options, tr("17×9 Grid"), &MainWindow::_action_grid9);
+    options->addSeparator();
+    _add_action(options, tr("Edit Limits…"), &MainWindow::_action_edit_limits);
+    _add_action(options, tr("Spawner Pattern…"), &MainWindow::_action_spawner_pattern);
+    _add_action(options, tr("Win Condition…"), &MainWindow::_action_win_condition);
+
+    QMenu *recent = bar->addMenu(tr("Recent"));
+    _add_action(recent, tr("Browse Recent…"), &MainWindow::_action_browse_recent);
+    _add_action(recent, tr("Clear Missing Recent…"), &MainWindow::_action_clear_missing_recent);
+    _add_action(recent, tr("Clear All Recent…"), &MainWindow::_action_clear_all_recent);
+
+    _cloud_menu = bar->addMenu(tr("Cloud"));
+    _update_cloud_menu();
+
+    QMenu *help = bar->addMenu(tr("Help"));
+    _add_action(help, tr("About"), &MainWindow::_action_about);
+    _add_action(help, tr("Testing Help"), &MainWindow::_action_testing_help);
+    _add_action(help, tr("Tips"), &MainWindow::_action_tips);
+    _add_action(help, tr("Key Controls"), &MainWindow::_action_key_controls);
+}
+
+QString MainWindow::_size_menu_string() const {
+    return prefs::get_cell_size() == cell_types::DEFAULT_CELL_SIZE ? tr("Use small grid size")
+                                                                   : tr("Use default grid size");
+}
+
+void MainWindow::_update_window_size() {
+    _level_widget->_update_size();
+    if (layout())
+        layout()->activate();
+    resize(sizeHint());
+}
+
+bool MainWindow::_confirm_discard() {
+    if (_saved)
+        return true;
+    return prompts().message(this, QMessageBox::Question, tr("Unsaved Changes"),
+                             tr("You have unsaved changes. Discard them?"),
+                             QMessageBox::Discard | QMessageBox::Cancel) == QMessageBox::Discard;
+}
+
+void MainWindow::_action_quit() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (_confirm_discard())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---- File ----
+
+bool MainWindow::_load_level(const QString &data) {
+    try {
+        _decode_level(data);
+        return true;
+    } catch (const std::exception &e) {
+        dialogs::show_warning(this, tr("Error"),
+                              tr("Could not open file:\n") + QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+void MainWindow::_action_open() {
+    if (!_confirm_discard())
+        return;
+    const QString path =
+        prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), ALL_FILES);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<QString> data = read_level_file(path, &error);
+    if (!data) {
+        dialogs::show_warning(this, tr("Error"), tr("Could not open file:\n") + error);
+        return;
+    }
+    if (!_load_level(*data))
+        return;
+    _current_file = path;
+    _saved = true;
+    prefs::set_chooser_dir(QFileInfo(path).path());
+    prefs::add_to_recent(path);
+    _update_window_size();
+    _level_widget->update();
+}
+
+void MainWindow::_action_save() {
+    if (_current_file.isEmpty())
+        _action_save_as();
+    else
+        _save_to_file(_current_file);
+}
+
+void MainWindow::_action_save_as() {
+    const QString path =
+        prompts().save_file_name(this, tr("Save Level"), prefs::get_chooser_dir(), ALL_FILES);
+    if (path.isEmpty() || !_save_to_file(path))
+        return;
+    _current_file = path;
+    prefs::set_chooser_dir(QFileInfo(path).path());
+    prefs::add_to_recent(path);
+}
+
+bool MainWindow::_save_to_file(const QString &path) {
+    QString error;
+    if (!write_level_file(path, _encode_level(), &error)) {
+        dialogs::show_warning(this, tr("Error"), tr("Could not save file:\n") + error);
+        return false;
+    }
+    _saved = true;
+    return true;
+}
+
+// ---- Edit ----
+
+void MainWindow::_action_toggle_size() {
+    const bool is_default = prefs::get_cell_size() == cell_types::DEFAULT_CELL_SIZE;
+    prefs::set_cell_size(is_default ? cell_types::SMALL_CELL_SIZE : cell_types::DEFAULT_CELL_SIZE);
+    _size_action->setText(_size_menu_string());
+    _update_window_size();
+    _level_widget->update();
+}
+
+void MainWindow::_action_toggle_crosshairs() {
+    lw::state.cross_hairs = !lw::state.cross_hairs;
+    _level_widget->update();
+}
+
+void MainWindow::_action_clear() {
+    lw::init_grid();
+    _current_file.clear();
+    _saved = false;
+    _update_window_size();
+    _level_widget->update();
+}
+
+void MainWindow::_clear_with(CellType fill_type) {
+    lw::init_grid();
+    for (int y = 0; y < lw::get_grid_height(); ++y)
+        for (int x = 0; x < lw::get_grid_width(); ++x)
+            if (lw::state.grid[x][y] == CellType::EMPTY)
+                lw::state.grid[x][y] = fill_type;
+    _current_file.clear();
+    _saved = false;
+    _level_widget->update();
+}
+
+void MainWindow::_clear_ground(CellType ground) {
+    lw::init_grid();
+    for (int y = 0; y < lw::get_grid_height(); ++y)
+        for (int x = 0; x < lw::get_grid_width(); ++x)
+            lw::state.overlay_grid[x][y] = ground;
+    _current_file.clear();
+    _saved = false;
+    _level_widget->update();
+}
+
+void MainWindow::_action_clear_rocks() { _clear_with(CellType::ROCK); }
+void MainWindow::_action_clear_water() { _clear_with(CellType::WATER); }
+void MainWindow::_action_clear_sand() { _clear_ground(CellType::SAND); }
+void MainWindow::_action_clear_mud() { _clear_ground(CellType::MUD); }
+
+// ---- Options ----
+
+void MainWindow::_resize_board(int size) {
+    lw::resize_grid(static_cast<lw::GridSize>(size));
+    _update_window_size();
+    _level_widget->update();
+}
+
+void MainWindow::_action_grid16() { _resize_board(static_cast<int>(lw::GridSize::MAX)); }
+void MainWindow::_action_grid14() { _resize_board(static_cast<int>(lw::GridSize::MID)); }
+void MainWindow::_action_grid9() { _resize_board(static_cast<int>(lw::GridSize::MIN)); }
+
+void MainWindow::_action_edit_limits() {
+    dialogs::EditLimitsDialog dialog(this);
+    prompts().run_dialog(dialog);
+}
+
+void MainWindow::_action_spawner_pattern() { show_spawner_pattern_dialog(this); }
+
+void MainWindow::_action_win_condition() {
+    dialogs::WinConditionDialog dialog(this);
+    prompts().run_dialog(dialog);
+}
+
+// ---- Recent ----
+
+void MainWindow::_action_browse_recent() {
+    dialogs::BrowseDialog dialog(false, this);
+    if (prompts().run_dialog(dialog) != QDialog::Accepted)
+        return;
+    const QString data = dialog.opened_data().value_or(QString());
+    const QString name = dialog.opened_name().value_or(QString());
+    if (data.isEmpty() || !_load_level(data))
+        return;
+    _current_file = name;
+    _saved = true;
+    _update_window_size();
+    _level_widget->update();
+    if (!name.isEmpty() && QFileInfo::exists(name))
+        prefs::add_to_recent(name);
+}
+
+void MainWindow::_action_clear_missing_recent() {
+    const QStringList missing = prefs::get_missing_recent_keys();
+    if (missing.isEmpty()) {
+        dialogs::show_information(this, tr("Done"), tr("No missing entries."));
+        return;
+    }
+    prefs::clear_missing_recent(missing);
+    dialogs::show_information(this, tr("Done"),
+                              tr("Removed %1 missing entries.").arg(missing.size()));
+}
+
+void MainWindow::_action_clear_all_recent() {
+    if (prompts().message(this, QMessageBox::Question, tr("Clear Recent"),
+                          tr("Clear all recent files?"),
+                          QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes)
+        prefs::clear_recent();
+}
+
+// ---- Cloud ----
+
+void MainWindow::_update_cloud_menu() {
+    _cloud_menu->clear();
+    if (prefs::get_user_id().isEmpty()) {
+        _add_action(_cloud_menu, tr("Link to Cloud…"), &MainWindow::_action_link_cloud);
+        return;
+    }
+    _add_action(_cloud_menu, tr("Copy Recent to Cloud…"), &MainWindow::_action_copy_to_cloud);
+    _add_action(_cloud_menu, tr("Save to Cloud…"), &MainWindow::_action_save_cloud);
+    _add_action(_cloud_menu, tr("Browse Cloud…"), &MainWindow::_action_browse_cloud);
+    _add_action(_cloud_menu, tr("Re-link to Cloud…"), &MainWindow::_action_link_cloud);
+}
+
+void MainWindow::_action_link_cloud() {
+    dialogs::LinkDialog dialog(this);
+    if (prompts().run_dialog(dialog) == QDialog::Accepted)
+        _update_cloud_menu();
+}
+
+void MainWindow::_action_save_cloud() {
+    dialogs::LevelNameDialog dialog(this);
+    if (prompts().run_dialog(dialog) != QDialog::Accepted)
+        return;
+    const QString name = dialog.level_name();
+    if (name.isEmpty())
+        return;
+    const std::optional<QString> reply = cloud_service::save_level(name, _encode_level());
+    if (!reply) {
+        dialogs::show_warning(this, tr("Error"), tr("Could not save to the cloud."));
+        return;
+    }
+    dialogs::show_information(this, tr("Cloud Save"), reply->isEmpty() ? tr("Saved.") : *reply);
+}
+
+void MainWindow::_action_browse_cloud() {
+    dialogs::BrowseDialog dialog(true, this);
+    if (prompts().run_dialog(dialog) != QDialog::Accepted)
+        return;
+    const QString data = dialog.opened_data().value_or(QString());
+    if (data.isEmpty() || !_load_level(data))
+        return;
+    _current_file.clear();
+    _saved = false;
+    _update_window_size();
+    _level_widget->update();
+}
+
+void MainWindow::_action_copy_to_cloud() {
+    const QStringList files = prefs::get_non_empty_recent_files();
+    if (files.isEmpty()) {
+        dialogs::show_information(this, tr("Copy to Cloud"), tr("No recent files found."));
+        return;
+    }
+    int copied = 0, failed = 0;
+    for (const QString &path : files) {
+        const std::optional<QString> data = read_level_file(path);
+        if (!data)
+            continue;
+        if (cloud_service::save_level(QFileInfo(path).fileName(), *data))
+            ++copied;
+        else
+            ++failed;
+    }
+    QString text = tr("Copied %1 file(s) to cloud.").arg(copied);
+    if (failed > 0)
+        text += QLatin1Char('\n') + tr("Could not send %1 file(s).").arg(failed);
+    dialogs::show_information(this, tr("Copy to Cloud"), text);
+}
+
+// ---- Help ----
+
+void MainWindow::_action_about() { dialogs::show_information(this, tr("About"), about_text()); }
+
+void MainWindow::_action_testing_help() {
+    dialogs::show_information(this, tr("Testing Help"), testing_help_text(local_ipv4_address()));
+}
+
+void MainWindow::_action_tips() { dialogs::show_information(this, tr("Tips"), tips_text()); }
+
+void MainWindow::_action_key_controls() {
+    dialogs::show_information(this, tr("Key Controls"), key_controls_text());
+}
+
+// On macOS the application menu would otherwise gain a help menu of its own. Any failure on
+// the way leaves the window as it is.
+void MainWindow::_unset_macos_help_menu() {
+#ifdef Q_OS_MACOS
+    void *objc = dlopen("/usr/lib/libobjc.dylib", RTLD_LAZY);
+    if (!objc)
+        objc = dlopen("libobjc.dylib", RTLD_LAZY);
+    if (!objc)
+        return;
+    using GetClass = void *(*)(const char *);
+    using RegisterName = void *(*)(const char *);
+    auto get_class = reinterpret_cast<GetClass>(dlsym(objc, "objc_getClass"));
+    auto register_name = reinterpret_cast<RegisterName>(dlsym(objc, "sel_registerName"));
+    void *send = dlsym(objc, "objc_msgSend");
+    if (!get_class || !register_name || !send)
+        return;
+    void *app_class = get_class("NSApplication");
+    if (!app_class)
+        return;
+    using SendNoArg = void *(*)(void *, void *);
+    using SendPtrArg = void (*)(void *, void *, void *);
+    void *app = reinterpret_cast<SendNoArg>(send)(app_class, register_name("sharedApplication"));
+    if (app)
+        reinterpret_cast<SendPtrArg>(send)(app, register_name("setHelpMenu:"), nullptr);
+#endif
+}
+
+}  // namespace editor

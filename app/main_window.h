@@ -1,0 +1,91 @@
+// The editor's one window: the level view, the menu bar and every command behind it, and the
+// document state (current file and saved flag).
+#pragma once
+
+#include "model/cell_types.h"
+
+#include <QMainWindow>
+
+class QMenu;
+
+namespace level_widget {
+class LevelWidget;
+}
+
+namespace editor {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow();
+
+    QString _current_file;  // empty for a level without a file
+    bool _saved = true;     // no unsaved changes
+    level_widget::LevelWidget *_level_widget;
+    QAction *_size_action = nullptr;
+    QMenu *_cloud_menu = nullptr;
+
+    void _mark_modified();
+    QAction *_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
+                         const QString &shortcut = QString());
+    void _build_menus();
+    QString _size_menu_string() const;
+    void _update_window_size();
+    bool _confirm_discard();
+    void _action_quit();
+
+    // File
+    void _action_open();
+    void _action_save();
+    void _action_save_as();
+    bool _save_to_file(const QString &path);
+
+    // Edit
+    void _action_toggle_size();
+    void _action_toggle_crosshairs();
+    void _action_clear();
+    void _action_clear_rocks();
+    void _action_clear_water();
+    void _action_clear_sand();
+    void _action_clear_mud();
+    void _clear_with(cell_types::CellType fill_type);
+
+    // Options
+    void _action_grid16();
+    void _action_grid14();
+    void _action_grid9();
+    void _action_edit_limits();
+    void _action_spawner_pattern();
+    void _action_win_condition();
+
+    // Recent
+    void _action_browse_recent();
+    void _action_clear_missing_recent();
+    void _action_clear_all_recent();
+
+    // Cloud
+    void _update_cloud_menu();
+    void _action_link_cloud();
+    void _action_save_cloud();
+    void _action_browse_cloud();
+    void _action_copy_to_cloud();
+
+    // Help
+    void _action_about();
+    void _action_testing_help();
+    void _action_tips();
+    void _action_key_controls();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void _clear_ground(cell_types::CellType ground);
+    void _resize_board(int size);
+    // Reads level text into the level state; false after reporting a failure.
+    bool _load_level(const QString &data);
+    void _unset_macos_help_menu();
+};
+
+}  // namespace editor

@@ -1,0 +1,44 @@
+// The level browser: a list of recent files or cloud levels beside a preview of the selected
+// level, from which one can be opened or deleted.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <optional>
+
+class QListWidget;
+
+namespace level_widget {
+class LevelWidget;
+}
+
+namespace dialogs {
+
+class BrowseDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    BrowseDialog(bool cloud, QWidget *parent = nullptr);
+
+    // The level text and the listed name of the row that was opened; nothing before Open.
+    std::optional<QString> opened_data() const { return _opened_data; }
+    std::optional<QString> opened_name() const { return _opened_name; }
+
+    void _load_list();
+    void _on_select(int row);
+    QString _get_data(int row);
+    void _open();
+    void _delete();
+
+    QListWidget *_list;
+    level_widget::LevelWidget *_preview;
+
+private:
+    bool _cloud;
+    QStringList _names;
+    std::optional<QString> _opened_data;
+    std::optional<QString> _opened_name;
+};
+
+}  // namespace dialogs

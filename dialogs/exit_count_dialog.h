@@ -1,0 +1,23 @@
+// The limit of one exit, opened by right-clicking the exit on the board.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace dialogs {
+
+class ExitCountDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ExitCountDialog(int gx, int gy, QWidget *parent = nullptr);
+
+    int _gx, _gy;  // the exit's cell
+    QLineEdit *_edit;
+
+    // Stores the field as the exit's limit if it reads as a whole number.
+    void _save();
+};
+
+}  // namespace dialogs

@@ -1,0 +1,22 @@
+// Linking the editor to a cloud account with a link code.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace dialogs {
+
+class LinkDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit LinkDialog(QWidget *parent = nullptr);
+
+    // The OK button: asks the cloud service for the user id of the typed code.
+    void _link();
+
+    QLineEdit *_edit;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,41 @@
+// Every file chooser, message box and modal dialog of the editor is shown through these
+// functions, so that tests can answer them without a human.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace dialogs {
+
+struct Prompts {
+    // The platform's open and save choosers; an empty path means cancelled.
+    std::function<QString(QWidget *parent, const QString &title, const QString &dir,
+                          const QString &filter)>
+        open_file_name;
+    std::function<QString(QWidget *parent, const QString &title, const QString &dir,
+                          const QString &filter)>
+        save_file_name;
+    // A modal message box; gives the button that closed it.
+    std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon,
+                                              const QString &title, const QString &text,
+                                              QMessageBox::StandardButtons buttons)>
+        message;
+    // Runs a modal dialog; gives its result (QDialog::Accepted or Rejected).
+    std::function<int(QDialog &dialog)> run_dialog;
+};
+
+// The prompts in use; the standard Qt ones until something replaces them.
+Prompts &prompts();
+// Puts the standard Qt prompts back.
+void reset_prompts();
+
+// Shorthands for the usual boxes.
+void show_information(QWidget *parent, const QString &title, const QString &text);
+void show_warning(QWidget *parent, const QString &title, const QString &text);
+
+}  // namespace dialogs

@@ -1,0 +1,68 @@
+#include "prefs/prefs.h"
+
+#include "model/cell_types.h"
+#include "model/int_text.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace prefs {
+
+namespace {
+
+std::unique_ptr<QSettings> store;
+
+}  // namespace
+
+void init() { store = std::make_unique<QSettings>(ORGANISATION, APPLICATION); }
+
+void init(const QString &file_path) {
+    store = std::make_unique<QSettings>(file_path, QSettings::IniFormat);
+}
+
+void close() { store.reset(); }
+
+int get_int(const QString &key, int default_value) {
+    if (!store || !store->contains(key))
+        return default_value;
+    const QVariant value = store->value(key);
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        return ok ? n : default_value;
+    }
+    return cell_types::parse_int(value.toString()).value_or(default_value);
+}
+
+QString get_string(const QString &key, const QString &default_value) {
+    if (!store || !store->contains(key))
+        return default_value;
+    return store->value(key).toString();
+}
+
+void set_int(const QString &key, int value) { set_string(key, QString::number(value)); }
+
+void set_string(const QString &key, const QString &value) {
+    if (store)
+        store->setValue(key, value);
+}
+
+void remove(const QString &key) {
+    if (store)
+        store->remove(key);
+}
+
+QStringList get_keys() { return store ? store->allKeys() : QStringList(); }
+
+QString get_chooser_dir() { return get_string(QStringLiteral("ChooserDir"), QStringLiteral("./")); }
+void set_chooser_dir(const QString &dir) { set_string(QStringLiteral("ChooserDir"), dir); }
+QString get_user_id() { return get_string(QStringLiteral("UserId")); }
+void set_user_id(const QString &user_id) { set_string(QStringLiteral("UserId"), user_id); }
+
+int get_cell_size() {
+    return get_int(QStringLiteral("editor-size"), cell_types::DEFAULT_CELL_SIZE);
+}
+void set_cell_size(int size) { set_int(QStringLiteral("editor-size"), size); }
+
+}  // namespace prefs

@@ -1,0 +1,119 @@
+#include "view/cell_images.h"
+
+#include <QDir>
+
+#include <array>
+
+namespace level_widget {
+
+using cell_types::CellType;
+using T = CellType;
+
+namespace {
+
+// Indexed by the CellType's number; an empty pixmap means no image.
+std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1> &pixmaps() {
+    static std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1> map;
+    return map;
+}
+
+std::vector<std::pair<CellType, QString>> build_table() {
+    std::vector<std::pair<CellType, QString>> t = {
+        {T::SPAWNER_UP, "spawnUp.png"},
+        {T::SPAWNER_RIGHT, "spawnRight.png"},
+        {T::SPAWNER_DOWN, "spawnDown.png"},
+        {T::SPAWNER_LEFT, "spawnLeft.png"},
+        {T::EMPTY, "Empty.png"},
+        {T::ROCK, "rock_1x1.png"},
+        {T::EXIT, "anthill.png"},
+        {T::RED_EXIT, "anthill_red.png"},
+        {T::ORANGE_EXIT, "anthill_orange.png"},
+        {T::YELLOW_EXIT, "anthill_yellow.png"},
+        {T::GREEN_EXIT, "anthill_green.png"},
+        {T::BLUE_EXIT, "anthill_blue.png"},
+        {T::PURPLE_EXIT, "anthill_purple.png"},
+        {T::ERASER, "Eraser.png"},
+        {T::FOREGROUND_ERASER, "ForegroundEraser.png"},
+        {T::BACKGROUND_ERASER, "BackgroundEraser.png"},
+        {T::SPIDER_UP, "spiderUp.png"},
+        {T::SPIDER_RIGHT, "spiderRight.png"},
+        {T::SPIDER_DOWN, "spiderDown.png"},
+        {T::SPIDER_LEFT, "spiderLeft.png"},
+        {T::BABY_SPIDER_UP, "babySpiderUp.png"},
+        {T::BABY_SPIDER_RIGHT, "babySpiderRight.png"},
+        {T::BABY_SPIDER_DOWN, "babySpiderDown.png"},
+        {T::BABY_SPIDER_LEFT, "babySpiderLeft.png"},
+        {T::RIGHT_SPIDER_UP, "RightSpiderUp.png"},
+        {T::RIGHT_SPIDER_RIGHT, "RightSpiderRight.png"},
+        {T::RIGHT_SPIDER_DOWN, "RightSpiderDown.png"},
+        {T::RIGHT_SPIDER_LEFT, "RightSpiderLeft.png"},
+        {T::LEFT_SPIDER_UP, "LeftSpiderUp.png"},
+        {T::LEFT_SPIDER_RIGHT, "LeftSpiderRight.png"},
+        {T::LEFT_SPIDER_DOWN, "LeftSpiderDown.png"},
+        {T::LEFT_SPIDER_LEFT, "LeftSpiderLeft.png"},
+        {T::WATER, "water_1x1.png"},
+        {T::LEAF, "Leaf.png"},
+        {T::LEAF_HOLE, "LeafHole.png"},
+        {T::CRATER, "gem_hole.png"},
+        {T::GEM, "gem.png"},
+        {T::TUNNEL, "fixed_tunnel.png"},
+        {T::SAND, "sand.png"},
+        {T::MUD, "mud.png"},
+        {T::GRASS, "grass.png"},
+        {T::SOAP, "soap.png"},
+    };
+    // The coloured families share one naming pattern per family.
+    const char *colours[] = {"red", "orange", "yellow", "green", "blue", "purple", "white"};
+    const CellType painters[] = {T::RED_PAINTER, T::ORANGE_PAINTER, T::YELLOW_PAINTER,
+                                 T::GREEN_PAINTER, T::BLUE_PAINTER, T::PURPLE_PAINTER,
+                                 T::WHITE_PAINTER};
+    for (int c = 0; c < 7; ++c) {
+        const QString colour = QString::fromLatin1(colours[c]);
+        const int offset = static_cast<int>(painters[c]) - static_cast<int>(T::RED_PAINTER);
+        const auto kind = [offset](CellType first) {
+            return static_cast<CellType>(static_cast<int>(first) + offset);
+        };
+        t.push_back({kind(T::RED_PAINTER), "painter_" + colour + ".png"});
+        t.push_back({kind(T::RED_TRAP), "trap_" + colour + ".png"});
+        t.push_back({kind(T::RED_NO_TRAP), "trap_no_" + colour + ".png"});
+    }
+    // Arrows are declared white first, then red … purple, per direction.
+    const char *arrow_colours[] = {"white", "red", "orange", "yellow", "green", "blue", "purple"};
+    const std::pair<CellType, const char *> directions[] = {{T::WHITE_ARROW_UP, "up"},
+                                                            {T::WHITE_ARROW_DOWN, "down"},
+                                                            {T::WHITE_ARROW_RIGHT, "right"},
+                                                            {T::WHITE_ARROW_LEFT, "left"}};
+    for (const auto &[first, dir] : directions)
+        for (int c = 0; c < 7; ++c)
+            t.push_back({static_cast<CellType>(static_cast<int>(first) + c),
+                         QStringLiteral("fixed_arrow_%1_%2.png")
+                             .arg(QString::fromLatin1(arrow_colours[c]), QString::fromLatin1(dir))});
+    return t;
+}
+
+}  // namespace
+
+const std::vector<std::pair<CellType, QString>> &CELL_IMAGE() {
+    static const auto table = build_table();
+    return table;
+}
+
+void _load_images(const QString &folder) {
+    for (QPixmap &p : pixmaps())
+        p = QPixmap();
+    const QDir dir(folder);
+    for (const auto &[kind, file] : CELL_IMAGE()) {
+        QPixmap pixmap;
+        if (pixmap.load(dir.filePath(file)))
+            pixmaps()[static_cast<int>(kind)] = pixmap;
+    }
+}
+
+const QPixmap *get_pixmap(CellType t) {
+    const int n = static_cast<int>(t);
+    if (n < 1 || n > cell_types::CELL_TYPE_COUNT || pixmaps()[n].isNull())
+        return nullptr;
+    return &pixmaps()[n];
+}
+
+}  // namespace level_widget
