@@ -13,11 +13,11 @@ class ExitCountDialog : public QDialog {
 public:
     ExitCountDialog(int gx, int gy, QWidget *parent = nullptr);
 
-    int _gx, _gy;  // the exit's cell
+    int _gx, _gy; // the exit's cell
     QLineEdit *_edit;
 
     // Stores the field as the exit's limit if it reads as a whole number.
     void _save();
 };
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -1,0 +1,47 @@
+#include "dialogs/edit_limits_dialog.h"
+
+#include "dialogs/limit_properties.h"
+#include "model/int_text.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace dialogs {
+
+EditLimitsDialog::EditLimitsDialog(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(tr("Ant Level Limits"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    for (const LimitRow &row : LIMIT_ROWS) {
+        const QString key = QLatin1String(row.key);
+        auto *edit = new QLineEdit(QString::number(_get_property(key)), this);
+        form->addRow(tr(row.label), edit);
+        _fields.emplace_back(key, edit);
+    }
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        _save();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QLineEdit *EditLimitsDialog::_field(const QString &key) const {
+    for (const auto &[k, edit] : _fields)
+        if (k == key)
+            return edit;
+    return nullptr;
+}
+
+void EditLimitsDialog::_save() {
+    for (const auto &[key, edit] : _fields)
+        if (const auto value = cell_types::parse_int(edit->text()))
+            _set_property(key, *value);
+}
+
+} // namespace dialogs

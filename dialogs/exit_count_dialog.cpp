@@ -1,0 +1,36 @@
+#include "dialogs/exit_count_dialog.h"
+
+#include "model/int_text.h"
+#include "model/level_state.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+namespace dialogs {
+
+namespace lw = level_widget;
+
+ExitCountDialog::ExitCountDialog(int gx, int gy, QWidget *parent)
+    : QDialog(parent), _gx(gx), _gy(gy) {
+    setWindowTitle(tr("Exit Count"));
+    setModal(true);
+    auto *form = new QFormLayout(this);
+    _edit = new QLineEdit(QString::number(lw::get_grid_exit_limit(_gx, _gy)), this);
+    form->addRow(tr("Exit limit:"), _edit);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        _save();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+// Text that does not read as a whole number leaves the limit as it was.
+void ExitCountDialog::_save() {
+    if (const auto value = cell_types::parse_int(_edit->text()))
+        lw::set_grid_exit_limit(_gx, _gy, *value);
+}
+
+} // namespace dialogs
