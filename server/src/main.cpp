@@ -1,0 +1,101 @@
+// varnisk-cloud: the cloud service of the Varnisk level editor. See options.h for the command
+// line and service.h for the requests it answers.
+
+#include "credentials.h"
+#include "http_server.h"
+#include "log.h"
+#include "options.h"
+#include "service.h"
+#include "store.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+using namespace varnisk_cloud;
+
+namespace {
+
+int print_error(const QString &message) {
+    QTextStream(stderr) << "varnisk-cloud: " << message << '\n';
+    return 1;
+}
+
+int new_code(const CommandLine &line) {
+    Store store(line.db_path);
+    if (!store.is_open())
+        return print_error(
+            QStringLiteral("cannot open the database %1: %2").arg(line.db_path, store.error()));
+    const Service service;
+    QString error;
+    const std::optional<QString> code =
+        issue_link_code(store, service.now_ms(), service.options().code_ttl_ms, &error);
+    if (!code)
+        return print_error(QStringLiteral("cannot create an account: %1").arg(error));
+    QTextStream(stdout) << format_link_code(*code) << '\n';
+    QTextStream(stderr) << "Link code for a new account, valid once for "
+                        << service.options().code_ttl_ms / 60000
+                        << " minutes: enter it in the editor under Cloud > Link to Cloud.\n";
+    return 0;
+}
+
+int serve(const CommandLine &line) {
+    Service service;
+    ServerOptions options;
+    options.address = line.address.toStdString();
+    options.port = line.port;
+    options.threads = line.threads;
+    options.db_path = line.db_path;
+    options.log_requests = !line.quiet;
+    HttpServer server(options, service);
+
+    // Catch the stop signals before the server threads exist, so that they land here.
+    boost::asio::io_context signals_context;
+    boost::asio::signal_set stop_signals(signals_context, SIGINT, SIGTERM);
+    QString error;
+    if (!server.start(&error))
+        return print_error(error);
+    log_line(QStringLiteral("listening on http://%1:%2 (database %3)")
+                 .arg(line.address)
+                 .arg(server.port())
+                 .arg(line.db_path));
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(options.address, ec);
+    if (!ec && !address.is_loopback())
+        log_line(QStringLiteral("warning: reachable from other machines over plain HTTP; user ids "
+                                "travel unencrypted unless a TLS proxy sits in front"));
+    stop_signals.async_wait([](const boost::system::error_code &, int signal) {
+        log_line(QStringLiteral("signal %1: finishing requests in flight").arg(signal));
+    });
+    signals_context.run();
+    server.stop();
+    log_line(QStringLiteral("stopped"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("varnisk-cloud"));
+    QString error;
+    const std::optional<CommandLine> line =
+        parse_command_line(QCoreApplication::arguments(), &error);
+    if (!line) {
+        print_error(error);
+        QTextStream(stderr) << "Try 'varnisk-cloud --help'.\n";
+        return 2;
+    }
+    if (line->help) {
+        QTextStream(stdout) << line->help_text;
+        return 0;
+    }
+    if (!Store::prepare_path(line->db_path, &error))
+        return print_error(error);
+    return line->command == CommandLine::Command::new_code ? new_code(*line) : serve(*line);
+}

@@ -1,0 +1,32 @@
+// The command line of varnisk-cloud:
+//   varnisk-cloud [serve] [--address A] [--port P] [--db PATH] [--threads N] [--quiet]
+//   varnisk-cloud new-code [--db PATH]
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace varnisk_cloud {
+
+struct CommandLine {
+    enum class Command { serve, new_code };
+    Command command = Command::serve;
+    QString address = QStringLiteral("127.0.0.1");
+    quint16 port = 8765;
+    QString db_path; // default_db_path() unless given
+    int threads = 4;
+    bool quiet = false;
+    bool help = false;
+    QString help_text;
+};
+
+// $XDG_DATA_HOME/varnisk-cloud/cloud.sqlite (by default ~/.local/share/varnisk-cloud/...).
+QString default_db_path();
+
+// Reads the arguments (the first one is the program). Nothing and a reason in *error if they
+// make no sense.
+std::optional<CommandLine> parse_command_line(const QStringList &arguments, QString *error);
+
+} // namespace varnisk_cloud

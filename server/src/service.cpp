@@ -1,0 +1,197 @@
+#include "service.h"
+
+#include "credentials.h"
+#include "level_names.h"
+#include "query.h"
+
+#include <QDateTime>
+
+namespace varnisk_cloud {
+
+namespace {
+
+Response reply(int status, const QString &message = {}) {
+    Response r;
+    r.status = status;
+    if (!message.isEmpty())
+        r.body = (message + QLatin1Char('\n')).toStdString();
+    return r;
+}
+
+// The reply for a store result other than ok.
+Response store_failure(Store::Result result) {
+    switch (result) {
+    case Store::Result::no_code: return reply(404, QStringLiteral("Unknown or expired link code"));
+    case Store::Result::no_user: return reply(404, QStringLiteral("Unknown user"));
+    case Store::Result::no_level: return reply(404, QStringLiteral("No such level"));
+    case Store::Result::ambiguous:
+        return reply(409, QStringLiteral("Several levels end in this name; use the full name"));
+    case Store::Result::full: return reply(403, QStringLiteral("Too many levels"));
+    case Store::Result::busy: {
+        Response r = reply(503, QStringLiteral("Busy, try again"));
+        r.retry_after_s = 1;
+        return r;
+    }
+    case Store::Result::ok:
+    case Store::Result::duplicate:
+    case Store::Result::failed: break;
+    }
+    return reply(500, QStringLiteral("Storage failure"));
+}
+
+struct Endpoint {
+    const char *path;
+    const char *method;
+    std::vector<const char *> params;
+};
+
+const Endpoint ENDPOINTS[] = {
+    {"/get-user", "GET", {"game", "code"}},
+    {"/save-level", "POST", {"game", "user_id", "level_name"}},
+    {"/get-level", "GET", {"game", "user_id", "level_name"}},
+    {"/get-level-list", "GET", {"game", "user_id"}},
+    {"/delete-level", "GET", {"game", "user_id", "level_name"}},
+    {"/health", "GET", {}},
+};
+
+} // namespace
+
+Service::Service(ServiceOptions options)
+    : _options(std::move(options)), _throttle(_options.throttle) {}
+
+qint64 Service::now_ms() const {
+    return _options.clock ? _options.clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+Response Service::handle(const Request &request, Store &store) {
+    QString error;
+    const std::optional<Target> target =
+        parse_target(QByteArray::fromStdString(request.target), &error);
+    if (!target)
+        return reply(400, error);
+    const Endpoint *endpoint = nullptr;
+    for (const Endpoint &e : ENDPOINTS)
+        endpoint = target->path == e.path ? &e : endpoint;
+    if (!endpoint)
+        return reply(404, QStringLiteral("Not found"));
+    if (request.method != endpoint->method) {
+        Response r = reply(405, QStringLiteral("Method not allowed"));
+        r.allow = endpoint->method;
+        return r;
+    }
+    if (qsizetype(request.body.size()) > MAX_BODY_BYTES)
+        return reply(413, QStringLiteral("Request body larger than 64 KiB"));
+    const auto params = take_params(*target, endpoint->params, &error);
+    if (!params)
+        return reply(400, error);
+    const QString path = QString::fromLatin1(endpoint->path);
+    if (path == QLatin1String("/health"))
+        return reply(200, QStringLiteral("ok"));
+    if (params->at(QStringLiteral("game")) != QLatin1String(GAME))
+        return reply(400, QStringLiteral("Unknown game"));
+    if (path == QLatin1String("/get-user"))
+        return _get_user(*params, request, store);
+
+    // Every other endpoint acts for one user.
+    const QString user_id = params->at(QStringLiteral("user_id"));
+    if (!is_user_id(user_id))
+        return reply(404, QStringLiteral("Unknown user"));
+    Response r;
+    if (path == QLatin1String("/save-level"))
+        r = _save_level(*params, request, store);
+    else if (path == QLatin1String("/get-level"))
+        r = _get_level(*params, store);
+    else if (path == QLatin1String("/get-level-list"))
+        r = _get_level_list(*params, store);
+    else
+        r = _delete_level(*params, store);
+    r.user = user_id_prefix(user_id);
+    return r;
+}
+
+Response Service::_get_user(const std::map<QString, QString> &params, const Request &request,
+                            Store &store) {
+    const qint64 now = now_ms();
+    if (const qint64 wait = _throttle.blocked_for(request.client, now); wait > 0) {
+        Response r = reply(429, QStringLiteral("Too many wrong link codes; try again later"));
+        r.retry_after_s = (wait + 999) / 1000;
+        return r;
+    }
+    const std::optional<QString> code = normalize_link_code(params.at(QStringLiteral("code")));
+    QString user_id;
+    const Store::Result result =
+        code ? store.redeem_code(*code, now, &user_id) : Store::Result::no_code;
+    if (result == Store::Result::no_code)
+        _throttle.record_failure(request.client, now);
+    if (result != Store::Result::ok)
+        return store_failure(result);
+    Response r;
+    r.body = user_id.toStdString();
+    r.user = user_id_prefix(user_id);
+    return r;
+}
+
+Response Service::_save_level(const std::map<QString, QString> &params, const Request &request,
+                              Store &store) {
+    const QString name = params.at(QStringLiteral("level_name"));
+    if (const QString problem = level_name_problem(name); !problem.isEmpty())
+        return reply(400, problem);
+    const Store::Result result = store.save_level(user_key(params.at(QStringLiteral("user_id"))),
+                                                  name, QByteArray::fromStdString(request.body),
+                                                  _options.max_levels_per_user, now_ms());
+    return result == Store::Result::ok ? reply(200) : store_failure(result);
+}
+
+Response Service::_get_level(const std::map<QString, QString> &params, Store &store) {
+    const QString name = params.at(QStringLiteral("level_name"));
+    if (const QString problem = level_name_problem(name); !problem.isEmpty())
+        return reply(400, problem);
+    QByteArray data;
+    const Store::Result result =
+        store.get_level(user_key(params.at(QStringLiteral("user_id"))), name, &data);
+    if (result != Store::Result::ok)
+        return store_failure(result);
+    Response r;
+    r.body = data.toStdString();
+    return r;
+}
+
+Response Service::_get_level_list(const std::map<QString, QString> &params, Store &store) {
+    QStringList names;
+    const Store::Result result =
+        store.list_levels(user_key(params.at(QStringLiteral("user_id"))), &names);
+    if (result != Store::Result::ok)
+        return store_failure(result);
+    Response r;
+    for (const QString &name : names)
+        r.body += (name + QLatin1Char('\n')).toStdString();
+    return r;
+}
+
+Response Service::_delete_level(const std::map<QString, QString> &params, Store &store) {
+    const QString name = params.at(QStringLiteral("level_name"));
+    if (const QString problem = level_name_problem(name); !problem.isEmpty())
+        return reply(400, problem);
+    const Store::Result result =
+        store.delete_level(user_key(params.at(QStringLiteral("user_id"))), name);
+    return result == Store::Result::ok ? reply(200) : store_failure(result);
+}
+
+std::optional<QString> issue_link_code(Store &store, qint64 now_ms, qint64 ttl_ms, QString *error) {
+    // A new code can collide with a pending one only by chance; a few draws settle it.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString code = new_link_code();
+        const Store::Result result =
+            store.create_account(new_user_id(), code, now_ms + ttl_ms, now_ms);
+        if (result == Store::Result::ok)
+            return code;
+        if (result != Store::Result::duplicate) {
+            *error = store.error();
+            return std::nullopt;
+        }
+    }
+    *error = QStringLiteral("could not find an unused link code");
+    return std::nullopt;
+}
+
+} // namespace varnisk_cloud

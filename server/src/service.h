@@ -1,0 +1,78 @@
+// The service's endpoints, independent of how requests arrive: a request (method, raw target,
+// body, client address) goes in, a status and a plain-text body come out.
+//
+//   GET  /get-user?game=varnisk&code=C                           -> the user id
+//   POST /save-level?game=varnisk&user_id=U&level_name=N  (body)  -> empty
+//   GET  /get-level?game=varnisk&user_id=U&level_name=N           -> the level text as saved
+//   GET  /get-level-list?game=varnisk&user_id=U                   -> names, one per line
+//   GET  /delete-level?game=varnisk&user_id=U&level_name=N        -> empty
+//   GET  /health                                                  -> "ok"
+//
+// Every fault is a 4xx (or 5xx for a database failure) with a one-line reason.
+#pragma once
+
+#include "store.h"
+#include "throttle.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace varnisk_cloud {
+
+inline constexpr char GAME[] = "varnisk";
+inline constexpr qsizetype MAX_BODY_BYTES = 64 * 1024;
+
+struct Request {
+    std::string method;
+    std::string target; // as sent: path, "?", query
+    std::string body;
+    std::string client; // the client's address, for the wrong-code throttle
+};
+
+struct Response {
+    int status = 200;
+    std::string body;
+    qint64 retry_after_s = 0; // sent as Retry-After when not 0
+    std::string allow;        // sent as Allow when not empty
+    QString user;             // a short prefix of the user id, for the log line
+};
+
+struct ServiceOptions {
+    qint64 code_ttl_ms = 15 * 60 * 1000;
+    int max_levels_per_user = 1000;
+    ThrottleRules throttle;
+    std::function<qint64()> clock; // milliseconds since the epoch; empty for the system clock
+};
+
+class Service {
+public:
+    explicit Service(ServiceOptions options = {});
+
+    // Safe to call from many threads at once, each with its own Store.
+    Response handle(const Request &request, Store &store);
+
+    qint64 now_ms() const;
+    const ServiceOptions &options() const { return _options; }
+
+private:
+    Response _get_user(const std::map<QString, QString> &params, const Request &request,
+                       Store &store);
+    Response _save_level(const std::map<QString, QString> &params, const Request &request,
+                         Store &store);
+    Response _get_level(const std::map<QString, QString> &params, Store &store);
+    Response _get_level_list(const std::map<QString, QString> &params, Store &store);
+    Response _delete_level(const std::map<QString, QString> &params, Store &store);
+
+    ServiceOptions _options;
+    Throttle _throttle;
+};
+
+// Creates an account with a fresh link code valid for `ttl_ms`; returns the code in its normal
+// form, or nothing and a reason in *error.
+std::optional<QString> issue_link_code(Store &store, qint64 now_ms, qint64 ttl_ms, QString *error);
+
+} // namespace varnisk_cloud

@@ -1,0 +1,34 @@
+// A small HTTP client for the service's tests: one request per connection to 127.0.0.1, every
+// wait bounded, raw bytes on the wire so that tests can send exactly what they mean.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <string>
+
+namespace cloud_test {
+
+struct HttpReply {
+    int status = 0; // 0 if no reply could be read
+    QByteArray body;
+    std::string retry_after;
+    QString error;
+};
+
+// The client's percent-encoding: UTF-8, then every byte but ASCII letters, digits and "_.-~/"
+// as "%" and two upper-case hex digits.
+QByteArray encode(const QString &text);
+
+// Sends `method target` with `body` (Content-Length set, Content-Type as the editor sends it
+// for POST) and reads one reply.
+HttpReply http_fetch(unsigned short port, const std::string &method, const QByteArray &target,
+                     const QByteArray &body = {},
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Sends the bytes as they are and reads one reply.
+HttpReply http_raw(unsigned short port, const QByteArray &request,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+} // namespace cloud_test
