@@ -203,12 +203,11 @@ QStringList _split_lines(const QString &text) {
         qsizetype end = start;
         while (end < n && !_is_line_break(view[end].unicode()))
             ++end;
+        // A carriage return and line feed pair leaves an empty line between them, which is
+        // dropped with the other blank lines.
         const QStringView line = view.mid(start, end - start);
         if (!_is_blank(line))
             lines.append(line.toString());
-        // A carriage return followed by a line feed ends one line, not two.
-        if (end + 1 < n && view[end] == u'\r' && view[end + 1] == u'\n')
-            ++end;
         start = end + 1;
     }
     return lines;

@@ -1,0 +1,474 @@
+// The cloud client against a fake HTTP server in this process: request URLs and bodies, reply
+// decoding and splitting, every kind of failure, the user id, redirects, time-outs and the
+// guard against overlapping requests.
+#include "cloud/cloud_service.h"
+#include "prefs/prefs.h"
+#include "tests/fake_http_server.h"
+#include "tests/test_support.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSslSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+using test_support::FakeHttpServer;
+
+namespace {
+
+enum class Op { GetUser, SaveLevel, GetLevel, GetLevelList, DeleteLevel };
+
+// Runs one operation and gives whether it succeeded.
+bool run(Op op, const QString &argument = QStringLiteral("x")) {
+    switch (op) {
+    case Op::GetUser: return cloud_service::get_user(argument).has_value();
+    case Op::SaveLevel:
+        return cloud_service::save_level(argument, QStringLiteral("data")).has_value();
+    case Op::GetLevel: return cloud_service::get_level(argument).has_value();
+    case Op::GetLevelList: return cloud_service::get_level_list().has_value();
+    case Op::DeleteLevel: return cloud_service::delete_level(argument).has_value();
+    }
+    return false;
+}
+
+void add_op_rows() {
+    QTest::addColumn<Op>("op");
+    QTest::newRow("get_user") << Op::GetUser;
+    QTest::newRow("save_level") << Op::SaveLevel;
+    QTest::newRow("get_level") << Op::GetLevel;
+    QTest::newRow("get_level_list") << Op::GetLevelList;
+    QTest::newRow("delete_level") << Op::DeleteLevel;
+}
+
+// Makes the user id the stored one, as at start.
+void link_as(const QString &user_id) {
+    prefs::set_user_id(user_id);
+    cloud_service::init();
+}
+
+#ifdef Q_OS_LINUX
+// A listening socket on 127.0.0.1 whose accept queue is full and never emptied: the kernel
+// drops further connection requests, so a client stays in its connect phase.
+class FullBacklog {
+public:
+    FullBacklog() {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (_listener < 0 ||
+            ::bind(_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(_listener, 0) != 0 ||
+            ::getsockname(_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        for (int &filler : _fillers) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr *>(&address), length);
+        }
+        QTest::qWait(100);
+        _port = ntohs(address.sin_port);
+    }
+    ~FullBacklog() {
+        for (const int filler : _fillers)
+            if (filler >= 0)
+                ::close(filler);
+        if (_listener >= 0)
+            ::close(_listener);
+    }
+    FullBacklog(const FullBacklog &) = delete;
+    FullBacklog &operator=(const FullBacklog &) = delete;
+    // 0 if the socket could not be set up.
+    quint16 port() const { return _port; }
+
+private:
+    int _listener = -1;
+    int _fillers[2] = {-1, -1};
+    quint16 _port = 0;
+};
+#endif
+
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+
+class TestCloudService : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<test_support::IsolatedSettings> _settings;
+    FakeHttpServer *_server = nullptr;
+
+private Q_SLOTS:
+    void init() {
+        _settings.emplace();
+        link_as(QString());
+        _server = new FakeHttpServer;
+        QVERIFY(_server->listening());
+        cloud_service::set_base_url(_server->base_url());
+    }
+    void cleanup() {
+        delete _server;
+        _server = nullptr;
+        _settings.reset();
+    }
+
+    void request_urls_data() {
+        QTest::addColumn<Op>("op");
+        QTest::addColumn<QString>("user_id");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+
+        const QString id = QStringLiteral("u 1");
+        const QString cave = QStringLiteral("Cave 3/hard");
+        QTest::newRow("get_user, code with a space")
+            << Op::GetUser << id << QStringLiteral("AB 12") << QByteArray("GET")
+            << QByteArray("/get-user?game=varnisk&code=AB%2012");
+        QTest::newRow("save_level Cave 3/hard")
+            << Op::SaveLevel << id << cave << QByteArray("POST")
+            << QByteArray("/save-level?game=varnisk&user_id=u%201&level_name=Cave%203/hard");
+        QTest::newRow("get_level Cave 3/hard")
+            << Op::GetLevel << id << cave << QByteArray("GET")
+            << QByteArray("/get-level?game=varnisk&user_id=u%201&level_name=Cave%203/hard");
+        QTest::newRow("get_level_list") << Op::GetLevelList << id << QString() << QByteArray("GET")
+                                        << QByteArray("/get-level-list?game=varnisk&user_id=u%201");
+        QTest::newRow("delete_level Cave 3/hard")
+            << Op::DeleteLevel << id << cave << QByteArray("GET")
+            << QByteArray("/delete-level?game=varnisk&user_id=u%201&level_name=Cave%203/hard");
+        QTest::newRow("Höhle 2/b")
+            << Op::GetLevel << QStringLiteral("u1") << QStringLiteral("H\u00f6hle 2/b")
+            << QByteArray("GET")
+            << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=H%C3%B6hle%202/b");
+        QTest::newRow("R&D #1")
+            << Op::GetLevel << QStringLiteral("u1") << QStringLiteral("R&D #1") << QByteArray("GET")
+            << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=R%26D%20%231");
+        QTest::newRow("a+b=c?")
+            << Op::DeleteLevel << QStringLiteral("u1") << QStringLiteral("a+b=c?")
+            << QByteArray("GET")
+            << QByteArray("/delete-level?game=varnisk&user_id=u1&level_name=a%2Bb%3Dc%3F");
+        QTest::newRow("kept marks, tab, percent")
+            << Op::GetLevel << QStringLiteral("u1") << QStringLiteral("a_b.c-d~e\t50%")
+            << QByteArray("GET")
+            << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=a_b.c-d~e%0950%25");
+        QTest::newRow("user id with delimiters")
+            << Op::GetLevelList << QStringLiteral("id+/=&#?") << QString() << QByteArray("GET")
+            << QByteArray("/get-level-list?game=varnisk&user_id=id%2B/%3D%26%23%3F");
+        QTest::newRow("empty user id before &")
+            << Op::GetLevel << QString() << QStringLiteral("n") << QByteArray("GET")
+            << QByteArray("/get-level?game=varnisk&user_id=&level_name=n");
+        QTest::newRow("empty user id at the end")
+            << Op::GetLevelList << QString() << QString() << QByteArray("GET")
+            << QByteArray("/get-level-list?game=varnisk&user_id=");
+        QTest::newRow("non-BMP character")
+            << Op::GetLevel << QStringLiteral("u1") << QString::fromUcs4(U"\U0001F41C")
+            << QByteArray("GET")
+            << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=%F0%9F%90%9C");
+    }
+    void request_urls() {
+        QFETCH(Op, op);
+        QFETCH(QString, user_id);
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+
+        link_as(user_id);
+        _server->answer(200, "ok");
+        QVERIFY(run(op, argument));
+        QCOMPARE(_server->requests().size(), 1);
+        QCOMPARE(_server->requests()[0].method, method);
+        QCOMPARE(_server->requests()[0].target, target);
+    }
+
+    void post_sends_level_text_as_body() {
+        const QString text = QStringLiteral("R...E\n\u00e9&x=1 +%\r\nlimit=3\n");
+        const QByteArray bytes = text.toUtf8();
+        _server->answer(200, "Stored!");
+        QCOMPARE(cloud_service::save_level(QStringLiteral("n"), text), QStringLiteral("Stored!"));
+        QCOMPARE(_server->requests().size(), 1);
+        const test_support::RecordedRequest &request = _server->requests()[0];
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.headers.value("content-type"),
+                 QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(request.headers.value("content-length"), QByteArray::number(bytes.size()));
+        QCOMPARE(request.body, bytes);
+    }
+
+    void reply_text_is_passed_unchanged() {
+        const QString text = QStringLiteral("  R..\r\n\u00e9\u2028x\n\n  ");
+        _server->answer(200, text.toUtf8());
+        QCOMPARE(cloud_service::get_level(QStringLiteral("n")), text);
+    }
+
+    void level_list_split_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("line feeds") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("CRLF with empty and space lines")
+            << QByteArray("one\r\n\r\n   \r\ntwo\r\n") << QStringList{"one", "two"};
+        QTest::newRow("lone carriage returns")
+            << QByteArray("a\rb\r\rc") << QStringList{"a", "b", "c"};
+        QTest::newRow("names untrimmed")
+            << QByteArray("  spaced  \n\tx\n") << QStringList{"  spaced  ", "\tx"};
+        QTest::newRow("vertical tab, form feed") << QByteArray("a\x0b"
+                                                               "b\x0c"
+                                                               "c")
+                                                 << QStringList{"a", "b", "c"};
+        QTest::newRow("separators 1C 1D 1E") << QByteArray("a\x1c"
+                                                           "b\x1d"
+                                                           "c\x1e"
+                                                           "d")
+                                             << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("U+0085, U+2028, U+2029")
+            << QString::fromUtf8("a\u0085b\u2028c\u2029d").toUtf8()
+            << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("whitespace-only lines dropped")
+            << QString::fromUtf8("\t \n\u00a0\u3000\nx\n \x0b").toUtf8() << QStringList{"x"};
+        QTest::newRow("unit separator is no break") << QByteArray("a\x1f"
+                                                                  "b")
+                                                    << QStringList{"a\x1f"
+                                                                   "b"};
+        QTest::newRow("no final break") << QByteArray("last") << QStringList{"last"};
+        QTest::newRow("order kept") << QByteArray("z\ny\nx") << QStringList{"z", "y", "x"};
+        QTest::newRow("empty reply") << QByteArray() << QStringList();
+    }
+    void level_list_split() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, names);
+        _server->answer(200, reply);
+        const std::optional<QStringList> list = cloud_service::get_level_list();
+        QVERIFY(list.has_value());
+        QCOMPARE(*list, names);
+    }
+
+    void status_decides_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("success");
+
+        QTest::newRow("200 with body") << 200 << QByteArray("level") << true;
+        QTest::newRow("200 empty") << 200 << QByteArray() << true;
+        QTest::newRow("201") << 201 << QByteArray("made") << true;
+        QTest::newRow("204") << 204 << QByteArray() << true;
+        QTest::newRow("404 with body") << 404 << QByteArray("Not found") << false;
+        QTest::newRow("500 with body") << 500 << QByteArray("Server error") << false;
+        QTest::newRow("400 empty") << 400 << QByteArray() << false;
+        QTest::newRow("304") << 304 << QByteArray() << false;
+    }
+    void status_decides() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, success);
+        _server->answer(status, body);
+        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        QCOMPARE(reply.has_value(), success);
+        if (success)
+            QCOMPARE(*reply, QString::fromUtf8(body));
+        const std::optional<QStringList> list = cloud_service::get_level_list();
+        QCOMPARE(list.has_value(), success);
+    }
+
+    void body_must_be_utf8_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("valid");
+
+        QTest::newRow("Latin-1 byte") << QByteArray("H\xf6hle") << false;
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80") << false;
+        QTest::newRow("cut off at the end") << QByteArray("ab\xc3") << false;
+        QTest::newRow("overlong") << QByteArray("\xc0\x80") << false;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("four-byte character") << QByteArray("\xf0\x9f\x90\x9c") << true;
+        QTest::newRow("byte order mark kept") << QByteArray("\xef\xbb\xbfx") << true;
+        QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << true;
+    }
+    void body_must_be_utf8() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, valid);
+        _server->answer(200, body);
+        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        QCOMPARE(reply.has_value(), valid);
+        if (valid)
+            QCOMPARE(reply->toUtf8(), body);
+    }
+
+    void refused_connection_fails_data() { add_op_rows(); }
+    void refused_connection_fails() {
+        QFETCH(Op, op);
+        link_as(QStringLiteral("old-id"));
+        _server->close();
+        QVERIFY(!run(op));
+        QCOMPARE(cloud_service::user_id(), QStringLiteral("old-id"));
+        QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
+    }
+
+    void closed_without_answer_fails_data() { add_op_rows(); }
+    void closed_without_answer_fails() {
+        QFETCH(Op, op);
+        _server->close_at_once();
+        QVERIFY(!run(op));
+        // Qt's HTTP stack itself tries once more on a connection closed before any reply byte.
+        QVERIFY(_server->connections() >= 1 && _server->connections() <= 2);
+        QVERIFY(_server->first_bytes().startsWith(op == Op::SaveLevel ? "POST " : "GET "));
+    }
+
+    void network_wait_times_out_data() {
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("accepted, never answered") << true;
+#ifdef Q_OS_LINUX
+        QTest::newRow("connection never completes") << false;
+#endif
+    }
+    void network_wait_times_out() {
+        QFETCH(bool, connects);
+#ifdef Q_OS_LINUX
+        std::optional<FullBacklog> backlog;
+        if (!connects) {
+            backlog.emplace();
+            QVERIFY(backlog->port() != 0);
+            cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(backlog->port()));
+        }
+#endif
+        _server->stay_silent();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!cloud_service::get_level(QStringLiteral("n")).has_value());
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(_server->requests().size(), connects ? 1 : 0);
+        QVERIFY2(elapsed >= 9000 && elapsed <= 20000, QByteArray::number(elapsed));
+    }
+
+    void each_request_is_independent() {
+        // A keep-alive server that sets a cookie: the next request still opens its own
+        // connection and sends no cookie back.
+        _server->answer(200, "a", "Set-Cookie: session=1; Path=/\r\n", 0, true);
+        QVERIFY(cloud_service::get_level(QStringLiteral("n")).has_value());
+        QVERIFY(cloud_service::get_level(QStringLiteral("n")).has_value());
+        QCOMPARE(_server->requests().size(), 2);
+        QCOMPARE(_server->connections(), 2);
+        QVERIFY(!_server->requests()[1].headers.contains("cookie"));
+    }
+
+    void init_takes_stored_user_id() {
+        prefs::set_user_id(QStringLiteral("stored"));
+        QCOMPARE(cloud_service::user_id(), QString());
+        cloud_service::init();
+        QCOMPARE(cloud_service::user_id(), QStringLiteral("stored"));
+        _server->answer(200, "");
+        QVERIFY(cloud_service::get_level_list().has_value());
+        QCOMPARE(_server->requests()[0].target,
+                 QByteArray("/get-level-list?game=varnisk&user_id=stored"));
+    }
+
+    void get_user_trims_and_stores() {
+        link_as(QStringLiteral("old-id"));
+        _server->answer(200, " new-id\r\n");
+        QCOMPARE(cloud_service::get_user(QStringLiteral("CODE")), QStringLiteral("new-id"));
+        QCOMPARE(cloud_service::user_id(), QStringLiteral("new-id"));
+        QCOMPARE(prefs::get_user_id(), QStringLiteral("new-id"));
+        QVERIFY(cloud_service::get_level_list().has_value());
+        QCOMPARE(_server->requests()[1].target,
+                 QByteArray("/get-level-list?game=varnisk&user_id=new-id"));
+    }
+
+    void get_user_failure_keeps_user_id_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404") << 404 << QByteArray("bad code");
+        QTest::newRow("empty reply") << 200 << QByteArray();
+        QTest::newRow("white space only") << 200 << QByteArray(" \r\n\t");
+        QTest::newRow("not UTF-8") << 200 << QByteArray("\xff\xfe");
+    }
+    void get_user_failure_keeps_user_id() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        link_as(QStringLiteral("old-id"));
+        _server->answer(status, body);
+        QVERIFY(!cloud_service::get_user(QStringLiteral("CODE")).has_value());
+        QCOMPARE(_server->requests().size(), 1);
+        QCOMPARE(cloud_service::user_id(), QStringLiteral("old-id"));
+        QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
+    }
+
+    void redirect_not_followed_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("post");
+        QTest::newRow("301 GET") << 301 << false;
+        QTest::newRow("302 GET") << 302 << false;
+        QTest::newRow("303 POST") << 303 << true;
+        QTest::newRow("307 POST") << 307 << true;
+        QTest::newRow("308 GET") << 308 << false;
+    }
+    void redirect_not_followed() {
+        QFETCH(int, status);
+        QFETCH(bool, post);
+        FakeHttpServer elsewhere;
+        QVERIFY(elsewhere.listening());
+        elsewhere.answer(200, "taken");
+        link_as(QStringLiteral("secret"));
+        _server->answer(status, "moved",
+                        "Location: " + elsewhere.base_url().toUtf8() + "/steal\r\n");
+        const std::optional<QString> reply =
+            post ? cloud_service::save_level(QStringLiteral("n"), QStringLiteral("data"))
+                 : cloud_service::get_level(QStringLiteral("n"));
+        QVERIFY(!reply.has_value());
+        QTest::qWait(100);
+        QCOMPARE(_server->requests().size(), 1);
+        QCOMPARE(elsewhere.connections(), 0);
+    }
+
+    void overlapping_request_fails_at_once() {
+        // The first request is answered after a while; a timer fires inside its wait and
+        // starts a second request, which must fail without reaching the server.
+        _server->answer(200, "first", {}, 500);
+        std::optional<QString> nested = QStringLiteral("not run");
+        bool running_inside = false;
+        bool busy_cursor = false;
+        qint64 nested_ms = -1;
+        QTimer::singleShot(100, [&] {
+            running_inside = cloud_service::request_running();
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            busy_cursor = cursor && cursor->shape() == Qt::WaitCursor;
+            QElapsedTimer clock;
+            clock.start();
+            nested = cloud_service::get_level_list().has_value()
+                         ? std::optional<QString>(QStringLiteral("list"))
+                         : std::nullopt;
+            nested_ms = clock.elapsed();
+        });
+        QCOMPARE(cloud_service::get_level(QStringLiteral("n")), QStringLiteral("first"));
+        QVERIFY(running_inside);
+        QVERIFY(busy_cursor);
+        QVERIFY(!nested.has_value());
+        QVERIFY2(nested_ms >= 0 && nested_ms < 100, QByteArray::number(nested_ms));
+        QCOMPARE(_server->requests().size(), 1);
+        QCOMPARE(_server->requests()[0].target.left(10), QByteArray("/get-level"));
+        QVERIFY(!cloud_service::request_running());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        // Once the first request is over, requests run again.
+        QVERIFY(cloud_service::get_level_list().has_value());
+    }
+
+    void https_base_address_is_allowed() {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        _server->close_at_once();
+        cloud_service::set_base_url(QStringLiteral("https://127.0.0.1:%1").arg(_server->port()));
+        QVERIFY(!cloud_service::get_level(QStringLiteral("n")).has_value());
+        // The client opened a TLS handshake (a handshake record starts with 0x16).
+        QVERIFY(_server->first_bytes().startsWith('\x16'));
+    }
+};
+
+QTEST_MAIN(TestCloudService)
+#include "test_cloud_service.moc"
