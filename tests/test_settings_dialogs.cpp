@@ -1,0 +1,441 @@
+// The four level settings dialogs, built and answered from the test: what they show, what OK
+// stores and that nothing else of the level changes.
+#include "app/settings_commands.h"
+#include "dialogs/edit_limits_dialog.h"
+#include "dialogs/exit_count_dialog.h"
+#include "dialogs/limit_properties.h"
+#include "dialogs/prompts.h"
+#include "dialogs/spawner_pattern_dialog.h"
+#include "dialogs/win_condition_dialog.h"
+#include "model/level_state.h"
+#include "tests/test_support.h"
+#include "view/level_view.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using cell_types::CellType;
+namespace lw = level_widget;
+
+namespace {
+
+// Every field of a level state as text, so that two states compare field by field.
+QStringList snapshot(const lw::LevelState &s) {
+    QStringList out;
+    for (size_t x = 0; x < s.grid.size(); ++x)
+        for (size_t y = 0; y < s.grid[x].size(); ++y)
+            out << QStringLiteral("cell %1,%2 %3 %4")
+                       .arg(x)
+                       .arg(y)
+                       .arg(cell_types::cell_type_name(s.grid[x][y]))
+                       .arg(cell_types::cell_type_name(s.overlay_grid[x][y]));
+    for (size_t x = 0; x < s.grid_exit_limit.size(); ++x)
+        for (size_t y = 0; y < s.grid_exit_limit[x].size(); ++y)
+            out << QStringLiteral("grid_exit_limit %1,%2 %3")
+                       .arg(x)
+                       .arg(y)
+                       .arg(s.grid_exit_limit[x][y]);
+    for (int i = 0; i < lw::TABLE_SIZE; ++i)
+        out << QStringLiteral("exit_limit %1 %2").arg(i).arg(s.exit_limit[i])
+            << QStringLiteral("spawn_pattern %1 [%2]").arg(i).arg(s.spawn_pattern[i]);
+    for (const dialogs::LimitRow &row : dialogs::LIMIT_ROWS)
+        out << QStringLiteral("%1 %2").arg(row.key).arg(s.*(row.field));
+    out << QStringLiteral("win_condition [%1]").arg(s.win_condition)
+        << QStringLiteral("size %1").arg(static_cast<int>(s._grid_size))
+        << QStringLiteral("current %1").arg(cell_types::cell_type_name(s.current_cell_type))
+        << QStringLiteral("cross_hairs %1").arg(s.cross_hairs)
+        << QStringLiteral("tallies %1 %2").arg(s._spawner_count).arg(s._exit_count);
+    return out;
+}
+
+void set_spawner_tally(int n) {
+    lw::reset_spawner_count();
+    for (int i = 0; i < n; ++i)
+        lw::increment_spawner_count();
+}
+
+void press(QDialog &dialog, QDialogButtonBox::StandardButton which) {
+    auto *box = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(box);
+    QVERIFY(box->button(which));
+    box->button(which)->click();
+}
+
+// Label texts of a dialog's form, top to bottom.
+QStringList form_labels(QDialog &dialog) {
+    QStringList labels;
+    auto *form = dialog.findChild<QFormLayout *>();
+    for (int row = 0; form && row < form->rowCount(); ++row)
+        if (QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole))
+            if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                labels << label->text();
+    return labels;
+}
+
+// The ten limits written out on their own, to check the dialog's table against.
+struct Limit {
+    const char *label, *key;
+    int lw::LevelState::*field;
+};
+const Limit LIMITS[] = {
+    {"Max white arrows", "maxArrows", &lw::LevelState::max_arrows},
+    {"Max red arrows", "maxRed", &lw::LevelState::max_red},
+    {"Max orange arrows", "maxOrange", &lw::LevelState::max_orange},
+    {"Max yellow arrows", "maxYellow", &lw::LevelState::max_yellow},
+    {"Max green arrows", "maxGreen", &lw::LevelState::max_green},
+    {"Max blue arrows", "maxBlue", &lw::LevelState::max_blue},
+    {"Max purple arrows", "maxPurple", &lw::LevelState::max_purple},
+    {"Max tunnels", "maxTunnels", &lw::LevelState::max_tunnels},
+    {"Timed arrows max", "timedArrowsMax", &lw::LevelState::timed_arrows_max},
+    {"Timed arrows min", "timedArrowsMin", &lw::LevelState::timed_arrows_min},
+};
+
+} // namespace
+
+class TestSettingsDialogs : public QObject {
+    Q_OBJECT
+
+    test_support::IsolatedSettings _settings;
+    int _modified = 0;
+
+private Q_SLOTS:
+    void init() {
+        lw::set_grid14();
+        lw::init_grid();
+        lw::reset_spawner_count();
+        lw::reset_exit_count();
+        _modified = 0;
+        lw::state.on_modified = [this] { ++_modified; };
+        // Distinct limits, so that a field stored in the wrong place shows.
+        int value = 101;
+        for (const Limit &limit : LIMITS)
+            lw::state.*(limit.field) = value++;
+    }
+
+    // No dialog counts as an edit of the level.
+    void cleanup() {
+        QCOMPARE(_modified, 0);
+        lw::state.on_modified = nullptr;
+        dialogs::reset_prompts();
+    }
+
+    void limit_properties_follow_the_keys() {
+        for (const Limit &limit : LIMITS) {
+            const QString key = QLatin1String(limit.key);
+            QCOMPARE(dialogs::_get_property(key), lw::state.*(limit.field));
+            lw::LevelState expected = lw::state;
+            expected.*(limit.field) = -77;
+            dialogs::_set_property(key, -77);
+            QCOMPARE(snapshot(lw::state), snapshot(expected));
+        }
+        const QStringList before = snapshot(lw::state);
+        for (const char *unknown : {"maxWhite", "MaxRed", "maxred", "", "winCondition"}) {
+            QCOMPARE(dialogs::_get_property(QLatin1String(unknown)), 0);
+            dialogs::_set_property(QLatin1String(unknown), 5);
+        }
+        QCOMPARE(snapshot(lw::state), before);
+    }
+
+    void limits_dialog_shows_the_limits() {
+        dialogs::EditLimitsDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Ant Level Limits"));
+        QVERIFY(dialog.isModal());
+        QStringList labels, keys, texts, expected_labels, expected_keys, expected_texts;
+        for (const Limit &limit : LIMITS) {
+            expected_labels << QLatin1String(limit.label);
+            expected_keys << QLatin1String(limit.key);
+            expected_texts << QString::number(lw::state.*(limit.field));
+        }
+        for (const auto &[key, edit] : dialog._fields) {
+            keys << key;
+            texts << edit->text();
+        }
+        QCOMPARE(form_labels(dialog), expected_labels);
+        QCOMPARE(keys, expected_keys);
+        QCOMPARE(texts, expected_texts);
+        QCOMPARE(dialog._field(QStringLiteral("maxTunnels"))->text(), QStringLiteral("108"));
+        QCOMPARE(dialog._field(QStringLiteral("nothing")), nullptr);
+    }
+
+    void limits_dialog_stores_numbers_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<int>("value");
+        // clang-format off
+        QTest::newRow("spaces around 7") << "maxArrows" << " 7 " << true << 7;
+        QTest::newRow("+3") << "maxRed" << "+3" << true << 3;
+        QTest::newRow("-2") << "maxOrange" << "-2" << true << -2;
+        QTest::newRow("007") << "maxYellow" << "007" << true << 7;
+        QTest::newRow("0") << "maxGreen" << "0" << true << 0;
+        QTest::newRow("1_000") << "timedArrowsMin" << "1_000" << true << 1000;
+        QTest::newRow("Arabic-Indic 3") << "maxTunnels" << QString(QChar(0x0663)) << true << 3;
+        QTest::newRow("7a") << "maxBlue" << "7a" << false << 0;
+        QTest::newRow("3.5") << "maxPurple" << "3.5" << false << 0;
+        QTest::newRow("empty") << "maxTunnels" << "" << false << 0;
+        QTest::newRow("only spaces") << "timedArrowsMax" << "   " << false << 0;
+        QTest::newRow("sign alone") << "maxRed" << "-" << false << 0;
+        QTest::newRow("too large") << "maxArrows" << "99999999999" << false << 0;
+        // clang-format on
+    }
+
+    // OK stores every field that reads as a whole number; one that does not keeps its old
+    // limit while the other nine are stored.
+    void limits_dialog_stores_numbers() {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(int, value);
+        lw::LevelState expected = lw::state;
+        dialogs::EditLimitsDialog dialog;
+        int other = 201;
+        for (const Limit &limit : LIMITS) {
+            QLineEdit *edit = dialog._field(QLatin1String(limit.key));
+            QVERIFY(edit);
+            if (key == QLatin1String(limit.key)) {
+                edit->setText(text);
+                if (reads)
+                    expected.*(limit.field) = value;
+            } else {
+                edit->setText(QString::number(other));
+                expected.*(limit.field) = other;
+            }
+            ++other;
+        }
+        press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(snapshot(lw::state), snapshot(expected));
+    }
+
+    void cancel_changes_nothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("escape");
+        for (const char *kind : {"limits", "spawner", "win", "exit"}) {
+            QTest::addRow("%s, Cancel", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, Escape", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+
+    // Cancel or Escape leaves the level as it was, whatever was typed.
+    void cancel_changes_nothing() {
+        QFETCH(QString, kind);
+        QFETCH(bool, escape);
+        set_spawner_tally(1);
+        std::unique_ptr<QDialog> dialog;
+        if (kind == QLatin1String("limits"))
+            dialog = std::make_unique<dialogs::EditLimitsDialog>();
+        else if (kind == QLatin1String("spawner"))
+            dialog = std::make_unique<dialogs::SpawnerPatternDialog>();
+        else if (kind == QLatin1String("win"))
+            dialog = std::make_unique<dialogs::WinConditionDialog>();
+        else
+            dialog = std::make_unique<dialogs::ExitCountDialog>(10, 10);
+        const QStringList before = snapshot(lw::state);
+        const auto edits = dialog->findChildren<QLineEdit *>();
+        QVERIFY(!edits.isEmpty());
+        for (QLineEdit *edit : edits)
+            edit->setText(QStringLiteral("5"));
+        if (escape)
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            press(*dialog, QDialogButtonBox::Cancel);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(snapshot(lw::state), before);
+    }
+
+    void spawner_rows_data() {
+        QTest::addColumn<int>("tally");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no spawner") << 0 << 0;
+        QTest::newRow("one spawner") << 1 << 1;
+        QTest::newRow("three spawners") << 3 << 3;
+        QTest::newRow("more spawners than patterns") << 130 << lw::TABLE_SIZE;
+    }
+
+    // One row per counted spawner, starting with its stored pattern; OK stores the texts as
+    // typed, spaces and empty texts included, and leaves the entries past the rows alone.
+    void spawner_rows() {
+        QFETCH(int, tally);
+        QFETCH(int, rows);
+        for (int i = 0; i < lw::TABLE_SIZE; ++i)
+            lw::state.spawn_pattern[i] = QStringLiteral("p%1 ").arg(i);
+        lw::state.spawn_pattern[0] = QStringLiteral(" r o y ");
+        lw::state.spawn_pattern[1] = QString();
+        set_spawner_tally(tally);
+
+        dialogs::SpawnerPatternDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Spawner Patterns"));
+        QVERIFY(dialog.isModal());
+        QCOMPARE(int(dialog._fields.size()), rows);
+        QCOMPARE(dialog.findChildren<QLineEdit *>().size(), rows);
+        QStringList expected_labels;
+        for (int i = 0; i < rows; ++i) {
+            expected_labels << QStringLiteral("Spawner Pattern %1").arg(i + 1);
+            QCOMPARE(dialog._fields[i]->text(), lw::state.spawn_pattern[i]);
+        }
+        QCOMPARE(form_labels(dialog), expected_labels);
+
+        lw::LevelState expected = lw::state;
+        const QString typed[] = {QStringLiteral("  gg  bb "), QString(), QStringLiteral("rrr")};
+        for (int i = 0; i < rows; ++i) {
+            const QString text = typed[i % 3];
+            dialog._fields[i]->setText(text);
+            expected.spawn_pattern[i] = text;
+        }
+        press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(snapshot(lw::state), snapshot(expected));
+    }
+
+    // The tallies come from the view's paint: on the default level one spawner with its
+    // twelve-letter pattern.
+    void default_level_after_a_paint() {
+        lw::LevelWidget view;
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        view.paint(painter);
+        painter.end();
+        QCOMPARE(lw::get_spawner_count(), 1);
+
+        dialogs::SpawnerPatternDialog spawners;
+        QCOMPARE(form_labels(spawners), QStringList{QStringLiteral("Spawner Pattern 1")});
+        QCOMPARE(spawners._fields.at(0)->text(), QStringLiteral("roygbproygbp"));
+
+        dialogs::WinConditionDialog win;
+        QCOMPARE(win.windowTitle(), QStringLiteral("Win Condition"));
+        QVERIFY(win.isModal());
+        const auto labels = win.findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0]->text(), QStringLiteral("Win Condition (1 \u2013 12 or 'all'):"));
+        QCOMPARE(win._edit->text(), QStringLiteral("all"));
+    }
+
+    void win_condition_label_data() {
+        QTest::addColumn<int>("tally");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("no spawner") << 0 << QStringLiteral("Win Condition (1 \u2013 0 or 'all'):");
+        QTest::newRow("two spawners")
+            << 2 << QStringLiteral("Win Condition (1 \u2013 7 or 'all'):");
+        QTest::newRow("more spawners than patterns")
+            << 150 << QStringLiteral("Win Condition (1 \u2013 783 or 'all'):");
+    }
+
+    void win_condition_label() {
+        QFETCH(int, tally);
+        QFETCH(QString, label);
+        lw::state.spawn_pattern.fill(QStringLiteral("roygbpro")); // 8 ants each
+        lw::state.spawn_pattern[1] = QStringLiteral("rrrrrrr");   // 7
+        lw::state.spawn_pattern[0] = QString();                   // none
+        // Two spawners: 0 + 7 ants; 99 or more: 0 + 7 + 97 × 8 = 783, the rest have no pattern.
+        set_spawner_tally(tally);
+        dialogs::WinConditionDialog dialog;
+        QCOMPARE(dialog.findChild<QLabel *>()->text(), label);
+    }
+
+    void win_condition_save_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("all with spaces") << "  all  "
+                                         << "all";
+        QTest::newRow("tab and newline") << "\t7\n"
+                                         << "7";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only spaces") << "   "
+                                     << "";
+        QTest::newRow("inner spaces kept") << " 1 2 "
+                                           << "1 2";
+        QTest::newRow("no range check") << "500"
+                                        << "500";
+    }
+
+    void win_condition_save() {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        lw::state.win_condition = QStringLiteral("3");
+        lw::LevelState expected = lw::state;
+        expected.win_condition = stored;
+        dialogs::WinConditionDialog dialog;
+        QCOMPARE(dialog._edit->text(), QStringLiteral("3"));
+        dialog._edit->setText(text);
+        press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(snapshot(lw::state), snapshot(expected));
+    }
+
+    void exit_limit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("5") << "5" << 5;
+        QTest::newRow("spaces and sign") << " -4 " << -4;
+        QTest::newRow("letters") << "abc" << 6;
+        QTest::newRow("number and letter") << "5x" << 6;
+        QTest::newRow("empty") << "" << 6;
+    }
+
+    // The second of three exits in scan order: OK stores its limit and re-packs the table;
+    // the other two keep theirs. Text that does not read still closes the dialog.
+    void exit_limit() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        lw::create_grid();
+        lw::state.exit_limit.fill(-1);
+        const QPoint exits[] = {{5, 1}, {20, 2}, {1, 5}};
+        const int limits[] = {3, 6, 9};
+        for (int i = 0; i < 3; ++i) {
+            lw::state.grid[exits[i].x()][exits[i].y()] = CellType::GREEN_EXIT;
+            lw::set_grid_exit_limit(exits[i].x(), exits[i].y(), limits[i]);
+        }
+        QCOMPARE(lw::state.exit_limit[1], 6);
+        lw::LevelState expected = lw::state;
+        expected.grid_exit_limit[20][2] = limit;
+        expected.exit_limit[1] = limit;
+
+        dialogs::ExitCountDialog dialog(20, 2);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Exit Count"));
+        QVERIFY(dialog.isModal());
+        QCOMPARE(QPoint(dialog._gx, dialog._gy), QPoint(20, 2));
+        QCOMPARE(form_labels(dialog), QStringList{QStringLiteral("Exit limit:")});
+        QCOMPARE(dialog._edit->text(), QStringLiteral("6"));
+        dialog._edit->setText(text);
+        press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(snapshot(lw::state), snapshot(expected));
+    }
+
+    // The Options command and the view share this operation: a modal spawner-pattern dialog
+    // with the given parent.
+    void show_spawner_pattern_dialog_runs_the_dialog() {
+        set_spawner_tally(1);
+        QWidget parent;
+        QString title;
+        QWidget *seen_parent = nullptr;
+        bool spawner_dialog = false, modal = false;
+        dialogs::prompts().run_dialog = [&](QDialog &dialog) {
+            spawner_dialog = qobject_cast<dialogs::SpawnerPatternDialog *>(&dialog) != nullptr;
+            title = dialog.windowTitle();
+            seen_parent = dialog.parentWidget();
+            modal = dialog.isModal();
+            return int(QDialog::Rejected);
+        };
+        const QStringList before = snapshot(lw::state);
+        editor::show_spawner_pattern_dialog(&parent);
+        QVERIFY(spawner_dialog);
+        QCOMPARE(title, QStringLiteral("Spawner Patterns"));
+        QCOMPARE(seen_parent, &parent);
+        QVERIFY(modal);
+        QCOMPARE(snapshot(lw::state), before);
+    }
+};
+
+QTEST_MAIN(TestSettingsDialogs)
+#include "test_settings_dialogs.moc"
