@@ -39,15 +39,65 @@ HttpReply http_fetch(unsigned short port, const std::string &method, const QByte
     return http_raw(port, request, timeout);
 }
 
-HttpReply http_raw(unsigned short port, const QByteArray &request,
-                   std::chrono::milliseconds timeout) {
+namespace {
+
+HttpReply read_reply(beast::error_code error, http::response_parser<http::string_body> &parser) {
     HttpReply reply;
+    if (error) {
+        reply.error = QString::fromStdString(error.message());
+        return reply;
+    }
+    const auto &res = parser.get();
+    reply.status = int(res.result_int());
+    reply.body = QByteArray::fromStdString(res.body());
+    reply.retry_after = std::string(res[http::field::retry_after]);
+    return reply;
+}
+
+} // namespace
+
+HttpReply http_raw(unsigned short port, const QByteArray &request,
+                   std::chrono::milliseconds timeout, const std::string &source) {
     net::io_context ioc;
     beast::tcp_stream stream(ioc);
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(16 * 1024 * 1024);
-    beast::error_code read_error;
+    beast::error_code read_error = net::error::not_connected;
+
+    if (!source.empty()) {
+        beast::error_code ec;
+        stream.socket().open(tcp::v4(), ec);
+        stream.socket().bind(tcp::endpoint(net::ip::make_address(source), 0), ec);
+        if (ec)
+            return read_reply(ec, parser);
+    }
+    stream.expires_after(timeout);
+    stream.async_connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), port), [&](beast::error_code ec) {
+            if (ec) {
+                read_error = ec;
+                return;
+            }
+            // Read while writing: a server may answer (and stop reading)
+            // before the whole body is sent.
+            net::async_write(stream, net::buffer(request.constData(), std::size_t(request.size())),
+                             [](beast::error_code, std::size_t) {});
+            http::async_read(stream, buffer, parser,
+                             [&](beast::error_code ec, std::size_t) { read_error = ec; });
+        });
+    ioc.run();
+    return read_reply(read_error, parser);
+}
+
+HttpReply http_raw_in_two_parts(unsigned short port, const QByteArray &first,
+                                const std::function<void()> &between, const QByteArray &second,
+                                std::chrono::milliseconds timeout) {
+    net::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    beast::error_code read_error = net::error::not_connected;
 
     stream.expires_after(timeout);
     stream.async_connect(
@@ -56,22 +106,23 @@ HttpReply http_raw(unsigned short port, const QByteArray &request,
                 read_error = ec;
                 return;
             }
-            // Read while writing: a server may answer (and stop reading) before the body is sent.
-            net::async_write(stream, net::buffer(request.constData(), std::size_t(request.size())),
-                             [](beast::error_code, std::size_t) {});
-            http::async_read(stream, buffer, parser,
-                             [&](beast::error_code ec, std::size_t) { read_error = ec; });
+            net::async_write(
+                stream, net::buffer(first.constData(), std::size_t(first.size())),
+                [&](beast::error_code ec, std::size_t) {
+                    if (ec) {
+                        read_error = ec;
+                        return;
+                    }
+                    between();
+                    net::async_write(stream,
+                                     net::buffer(second.constData(), std::size_t(second.size())),
+                                     [](beast::error_code, std::size_t) {});
+                    http::async_read(stream, buffer, parser,
+                                     [&](beast::error_code ec, std::size_t) { read_error = ec; });
+                });
         });
     ioc.run();
-    if (read_error) {
-        reply.error = QString::fromStdString(read_error.message());
-        return reply;
-    }
-    const auto &res = parser.get();
-    reply.status = int(res.result_int());
-    reply.body = QByteArray::fromStdString(res.body());
-    reply.retry_after = std::string(res[http::field::retry_after]);
-    return reply;
+    return read_reply(read_error, parser);
 }
 
 } // namespace cloud_test

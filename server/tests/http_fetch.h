@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace cloud_test {
@@ -27,8 +28,15 @@ HttpReply http_fetch(unsigned short port, const std::string &method, const QByte
                      const QByteArray &body = {},
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// Sends the bytes as they are and reads one reply.
+// Sends the bytes as they are and reads one reply. `source` picks the client's own loopback
+// address (e.g. "127.0.0.2"), empty for the system's choice.
 HttpReply http_raw(unsigned short port, const QByteArray &request,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                   const std::string &source = {});
+
+// Sends `first`, calls `between` (which may block), sends `second`, then reads one reply.
+HttpReply http_raw_in_two_parts(unsigned short port, const QByteArray &first,
+                                const std::function<void()> &between, const QByteArray &second,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace cloud_test
