@@ -1,0 +1,25 @@
+// The grid part of level text: the one grammar by which both the level reader and the preview
+// reader turn cell codes into cells.
+#pragma once
+
+#include "model/level_state.h"
+
+#include <QStringView>
+
+#include <functional>
+
+namespace level_widget {
+
+// The board size that a first row of `width` cells stands for: 17 gives MIN, 28 gives MAX,
+// every other width MID.
+GridSize size_for_width(int width);
+
+// Reads the grid part of `text` into `content` and `overlay`, both indexed [x][y] and of the
+// same dimensions. Cells that fall outside those grids are dropped and reading goes on.
+// `on_width`, when set, is called once with the first row's cell count as soon as it is known;
+// the row count then follows from size_for_width. Reading stops when that many rows are
+// complete or the text ends. Returns the position in `text` where reading stopped.
+qsizetype read_grid_part(QStringView text, Grid &content, Grid &overlay,
+                         const std::function<void(int width)> &on_width = {});
+
+} // namespace level_widget
