@@ -1,0 +1,190 @@
+// Helpers for the tests of the main window's commands: a stand-in for every chooser and message
+// box that records what was asked and answers from a script, a copy of the level state that can
+// be compared, and a way to reach a menu entry by its text.
+#pragma once
+
+#include "dialogs/prompts.h"
+#include "model/level_state.h"
+
+#include <QAction>
+#include <QFile>
+#include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace cell_types {
+// Lets QCOMPARE print kinds by name.
+inline char *toString(CellType t) { return qstrdup(cell_type_name(t)); }
+} // namespace cell_types
+
+namespace level_widget {
+inline char *toString(GridSize size) {
+    return qstrdup(size == GridSize::MIN ? "MIN" : size == GridSize::MID ? "MID" : "MAX");
+}
+} // namespace level_widget
+
+namespace command_tests {
+
+struct MessageCall {
+    QWidget *parent;
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+struct ChooserCall {
+    QWidget *parent;
+    QString title;
+    QString dir;
+    QString filter;
+};
+
+// Replaces the prompts for its lifetime. Message boxes take their answers from `answers` in
+// order (Ok once the script has run out); choosers take theirs from `open_paths` and
+// `save_paths` (the empty path, as after a cancel, once those have run out).
+class PromptRecorder {
+public:
+    PromptRecorder() {
+        dialogs::Prompts &p = dialogs::prompts();
+        p.open_file_name = [this](QWidget *parent, const QString &title, const QString &dir,
+                                  const QString &filter) {
+            open_calls.append({parent, title, dir, filter});
+            return next(open_paths, QString());
+        };
+        p.save_file_name = [this](QWidget *parent, const QString &title, const QString &dir,
+                                  const QString &filter) {
+            save_calls.append({parent, title, dir, filter});
+            return next(save_paths, QString());
+        };
+        p.message = [this](QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                           const QString &text, QMessageBox::StandardButtons buttons) {
+            messages.append({parent, icon, title, text, buttons});
+            return next(answers, QMessageBox::Ok);
+        };
+    }
+    ~PromptRecorder() { dialogs::reset_prompts(); }
+    PromptRecorder(const PromptRecorder &) = delete;
+    PromptRecorder &operator=(const PromptRecorder &) = delete;
+
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<QString> open_paths;
+    std::deque<QString> save_paths;
+
+    QList<MessageCall> messages;
+    QList<ChooserCall> open_calls;
+    QList<ChooserCall> save_calls;
+
+private:
+    template <typename T> static T next(std::deque<T> &queue, T fallback) {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
+
+// Everything of the level state that a file or a command can change, over the board only.
+struct LevelSnapshot {
+    level_widget::GridSize size;
+    level_widget::Grid grid;
+    level_widget::Grid overlay;
+    std::vector<std::vector<int>> grid_exit_limit;
+    std::array<int, 10> limits;
+    std::array<int, level_widget::TABLE_SIZE> exit_limit;
+    std::array<QString, level_widget::TABLE_SIZE> spawn_pattern;
+    QString win_condition;
+
+    static LevelSnapshot take() {
+        namespace lw = level_widget;
+        const lw::LevelState &s = lw::state;
+        LevelSnapshot snap;
+        snap.size = s._grid_size;
+        const int w = lw::get_grid_width(), h = lw::get_grid_height();
+        snap.grid = lw::make_grid(w, h);
+        snap.overlay = lw::make_grid(w, h);
+        snap.grid_exit_limit.assign(w, std::vector<int>(h, 0));
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                snap.grid[x][y] = s.grid[x][y];
+                snap.overlay[x][y] = s.overlay_grid[x][y];
+                snap.grid_exit_limit[x][y] = s.grid_exit_limit[x][y];
+            }
+        snap.limits = {s.max_arrows,       s.max_red,         s.max_orange, s.max_yellow,
+                       s.max_green,        s.max_blue,        s.max_purple, s.max_tunnels,
+                       s.timed_arrows_max, s.timed_arrows_min};
+        snap.exit_limit = s.exit_limit;
+        snap.spawn_pattern = s.spawn_pattern;
+        snap.win_condition = s.win_condition;
+        return snap;
+    }
+
+    bool operator==(const LevelSnapshot &o) const {
+        return size == o.size && grid == o.grid && overlay == o.overlay &&
+               grid_exit_limit == o.grid_exit_limit && limits == o.limits &&
+               exit_limit == o.exit_limit && spawn_pattern == o.spawn_pattern &&
+               win_condition == o.win_condition;
+    }
+
+    // The first difference from another snapshot, for failure messages.
+    QString difference(const LevelSnapshot &o) const {
+        if (size != o.size)
+            return QStringLiteral("board size %1 vs %2").arg(int(size)).arg(int(o.size));
+        for (size_t x = 0; x < grid.size(); ++x)
+            for (size_t y = 0; y < grid[x].size(); ++y) {
+                if (grid[x][y] != o.grid[x][y] || overlay[x][y] != o.overlay[x][y])
+                    return QStringLiteral("cell (%1,%2): %3/%4 vs %5/%6")
+                        .arg(x)
+                        .arg(y)
+                        .arg(QLatin1String(cell_types::cell_type_name(grid[x][y])),
+                             QLatin1String(cell_types::cell_type_name(overlay[x][y])),
+                             QLatin1String(cell_types::cell_type_name(o.grid[x][y])),
+                             QLatin1String(cell_types::cell_type_name(o.overlay[x][y])));
+                if (grid_exit_limit[x][y] != o.grid_exit_limit[x][y])
+                    return QStringLiteral("exit limit of cell (%1,%2)").arg(x).arg(y);
+            }
+        if (limits != o.limits)
+            return QStringLiteral("limits");
+        if (exit_limit != o.exit_limit)
+            return QStringLiteral("exit limits");
+        if (spawn_pattern != o.spawn_pattern)
+            return QStringLiteral("spawn patterns");
+        if (win_condition != o.win_condition)
+            return QStringLiteral("win condition '%1' vs '%2'").arg(win_condition, o.win_condition);
+        return QString();
+    }
+};
+
+// The entry with the given text in the named menu of the window's menu bar, or null.
+inline QAction *menu_action(QMainWindow &window, const QString &menu, const QString &entry) {
+    for (QAction *top : window.menuBar()->actions()) {
+        if (top->text() != menu || !top->menu())
+            continue;
+        for (QAction *action : top->menu()->actions())
+            if (action->text() == entry)
+                return action;
+    }
+    return nullptr;
+}
+
+inline QByteArray file_bytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline bool write_bytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace command_tests

@@ -1,0 +1,402 @@
+// The Edit menu (cell size, cross-hairs, the clear commands), the board sizes of the Options
+// menu and the Help menu's messages, reached through their menu entries.
+#include "app/main_window.h"
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "tests/command_test_helpers.h"
+#include "tests/test_support.h"
+
+#include <QHostAddress>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using cell_types::CellType;
+using command_tests::LevelSnapshot;
+using command_tests::PromptRecorder;
+using level_widget::GridSize;
+namespace lw = level_widget;
+
+Q_DECLARE_METATYPE(cell_types::CellType)
+Q_DECLARE_METATYPE(level_widget::GridSize)
+
+namespace {
+
+// The cells of the default exit and spawner on a board of the given size.
+QPoint default_exit(GridSize size) { return size == GridSize::MIN ? QPoint(8, 4) : QPoint(10, 10); }
+QPoint default_spawner(GridSize size) {
+    return size == GridSize::MIN ? QPoint(11, 4) : QPoint(14, 10);
+}
+
+} // namespace
+
+class TestEditCommands : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<test_support::IsolatedSettings> _settings;
+    std::unique_ptr<editor::MainWindow> _window;
+
+    void make_window() { _window = std::make_unique<editor::MainWindow>(); }
+
+    void trigger(const QString &menu, const QString &entry) {
+        QAction *action = command_tests::menu_action(*_window, menu, entry);
+        QVERIFY2(action, qPrintable(menu + QStringLiteral(" > ") + entry));
+        action->trigger();
+    }
+
+    // Fills every board cell of both layers and changes the settings of the level.
+    static void scribble_over_level() {
+        for (int x = 0; x < lw::get_grid_width(); ++x)
+            for (int y = 0; y < lw::get_grid_height(); ++y) {
+                lw::state.grid[x][y] = (x + y) % 2 ? CellType::ROCK : CellType::GEM;
+                lw::state.overlay_grid[x][y] = CellType::GRASS;
+            }
+        lw::state.max_arrows = 3;
+        lw::state.max_tunnels = 4;
+        lw::state.spawn_pattern[0] = QStringLiteral("rrr");
+        lw::state.exit_limit[0] = 2;
+        lw::state.win_condition = QStringLiteral("gems");
+    }
+
+private Q_SLOTS:
+    void init() {
+        _settings.emplace();
+        lw::set_grid_size(GridSize::MID);
+        lw::state.cross_hairs = true;
+    }
+
+    void cleanup() {
+        _window.reset();
+        lw::state.on_modified = nullptr;
+        _settings.reset();
+    }
+
+    // ---- Clear commands ----
+
+    void clear_commands_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<GridSize>("size");
+        QTest::addColumn<CellType>("content"); // of the cells the default level leaves empty
+        QTest::addColumn<CellType>("overlay"); // of every cell
+
+        const struct {
+            const char *entry;
+            CellType content, overlay;
+        } commands[] = {
+            {"Clear All", CellType::EMPTY, CellType::EMPTY},
+            {"Clear with rocks", CellType::ROCK, CellType::EMPTY},
+            {"Clear with water", CellType::WATER, CellType::EMPTY},
+            {"Clear with sand", CellType::EMPTY, CellType::SAND},
+            {"Clear with mud", CellType::EMPTY, CellType::MUD},
+        };
+        const struct {
+            const char *name;
+            GridSize size;
+        } sizes[] = {{"17x9", GridSize::MIN}, {"25x14", GridSize::MID}, {"28x16", GridSize::MAX}};
+        for (const auto &c : commands)
+            for (const auto &s : sizes)
+                QTest::addRow("%s %s", c.entry, s.name)
+                    << QString::fromLatin1(c.entry) << s.size << c.content << c.overlay;
+    }
+
+    void clear_commands() {
+        QFETCH(QString, entry);
+        QFETCH(GridSize, size);
+        QFETCH(CellType, content);
+        QFETCH(CellType, overlay);
+        make_window();
+        lw::resize_grid(size);
+        _window->_update_window_size();
+        const QSize view_size = _window->centralWidget()->size();
+        lw::init_grid();
+        const LevelSnapshot default_level = LevelSnapshot::take();
+        scribble_over_level();
+        lw::state.current_cell_type = CellType::LEAF;
+        lw::state.cross_hairs = false;
+        _window->_current_file = QStringLiteral("/levels/one.txt");
+        _window->_saved = true;
+        PromptRecorder prompts;
+
+        trigger(QStringLiteral("Edit"), entry);
+
+        QVERIFY(prompts.messages.isEmpty()); // no question, even with unsaved work
+        QCOMPARE(_window->_current_file, QString());
+        QCOMPARE(_window->_saved, false);
+        QCOMPARE(lw::state._grid_size, size);
+        QCOMPARE(_window->centralWidget()->size(), view_size);
+        QCOMPARE(lw::state.current_cell_type, CellType::LEAF);
+        QCOMPARE(lw::state.cross_hairs, false);
+
+        const QPoint exit = default_exit(size), spawner = default_spawner(size);
+        for (int x = 0; x < lw::get_grid_width(); ++x)
+            for (int y = 0; y < lw::get_grid_height(); ++y) {
+                const QPoint cell(x, y);
+                const CellType expected = cell == exit      ? CellType::EXIT
+                                          : cell == spawner ? CellType::SPAWNER_RIGHT
+                                                            : content;
+                if (lw::state.grid[x][y] != expected || lw::state.overlay_grid[x][y] != overlay)
+                    QFAIL(qPrintable(
+                        QStringLiteral("cell (%1,%2) holds %3 over %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(QLatin1String(cell_types::cell_type_name(lw::state.grid[x][y])),
+                                 QLatin1String(
+                                     cell_types::cell_type_name(lw::state.overlay_grid[x][y])))));
+            }
+        QCOMPARE(lw::get_grid_exit_limit(exit.x(), exit.y()), 12);
+
+        // Apart from the fill, the default level: limits, tables and win condition.
+        LevelSnapshot actual = LevelSnapshot::take();
+        actual.grid = default_level.grid;
+        actual.overlay = default_level.overlay;
+        QVERIFY2(actual == default_level, qPrintable(actual.difference(default_level)));
+    }
+
+    // ---- Board sizes ----
+
+    void board_size_round_trip_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("unsaved") << false;
+    }
+
+    void board_size_round_trip() {
+        QFETCH(bool, saved);
+        make_window();
+        trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
+        QCOMPARE(lw::state._grid_size, GridSize::MAX);
+        QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1260));
+        scribble_over_level();
+        _window->_current_file = QStringLiteral("/levels/big.txt");
+        _window->_saved = saved;
+        PromptRecorder prompts;
+
+        trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
+        QCOMPARE(lw::state._grid_size, GridSize::MIN);
+        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 960));
+        QCOMPARE(_window->width(), 1020);
+        trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
+        QCOMPARE(lw::state._grid_size, GridSize::MAX);
+        QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1260));
+        QCOMPARE(_window->width(), 1680);
+
+        for (int x = 0; x < 28; ++x)
+            for (int y = 0; y < 16; ++y) {
+                const bool kept = x < 17 && y < 9;
+                const CellType content = !kept         ? CellType::EMPTY
+                                         : (x + y) % 2 ? CellType::ROCK
+                                                       : CellType::GEM;
+                const CellType ground = kept ? CellType::GRASS : CellType::EMPTY;
+                if (lw::state.grid[x][y] != content || lw::state.overlay_grid[x][y] != ground)
+                    QFAIL(qPrintable(QStringLiteral("cell (%1,%2)").arg(x).arg(y)));
+            }
+        QCOMPARE(_window->_current_file, QStringLiteral("/levels/big.txt"));
+        QCOMPARE(_window->_saved, saved);
+        QCOMPARE(lw::state.max_arrows, 3);
+        QCOMPARE(lw::state.max_tunnels, 4);
+        QCOMPARE(lw::state.spawn_pattern[0], QStringLiteral("rrr"));
+        QCOMPARE(lw::state.win_condition, QStringLiteral("gems"));
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    void board_size_rows_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<GridSize>("size");
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("28x16") << "28×16 Grid" << GridSize::MAX << QSize(1680, 1260);
+        QTest::newRow("25x14") << "25×14 Grid" << GridSize::MID << QSize(1500, 1200);
+        QTest::newRow("17x9") << "17×9 Grid" << GridSize::MIN << QSize(1020, 960);
+    }
+
+    void board_size_rows() {
+        QFETCH(QString, entry);
+        QFETCH(GridSize, size);
+        QFETCH(QSize, view);
+        lw::set_grid_size(size == GridSize::MIN ? GridSize::MAX : GridSize::MIN);
+        make_window();
+        trigger(QStringLiteral("Options"), entry);
+        QCOMPARE(lw::state._grid_size, size);
+        QCOMPARE(_window->centralWidget()->size(), view);
+        QCOMPARE(_window->width(), view.width());
+        // The same size again changes nothing.
+        const LevelSnapshot before = LevelSnapshot::take();
+        trigger(QStringLiteral("Options"), entry);
+        QVERIFY(LevelSnapshot::take() == before);
+        QCOMPARE(_window->centralWidget()->size(), view);
+    }
+
+    // ---- Cell size ----
+
+    void toggle_cell_size_data() {
+        QTest::addColumn<QString>("stored"); // "-" for no setting
+        QTest::addColumn<QString>("text_before");
+        QTest::addColumn<QString>("stored_after");
+        QTest::addColumn<QString>("text_after");
+        QTest::addColumn<QSize>("view_after"); // on the 25×14 board
+        const QString small = QStringLiteral("Use small grid size");
+        const QString normal = QStringLiteral("Use default grid size");
+        QTest::newRow("absent") << "-" << small << "40" << normal << QSize(1000, 800);
+        QTest::newRow("60") << "60" << small << "40" << normal << QSize(1000, 800);
+        QTest::newRow("60 with spaces") << " 60 " << small << "40" << normal << QSize(1000, 800);
+        QTest::newRow("letters") << "big" << small << "40" << normal << QSize(1000, 800);
+        QTest::newRow("40") << "40" << normal << "60" << small << QSize(1500, 1200);
+        QTest::newRow("50") << "50" << normal << "60" << small << QSize(1500, 1200);
+        QTest::newRow("61") << "61" << normal << "60" << small << QSize(1500, 1200);
+    }
+
+    void toggle_cell_size() {
+        QFETCH(QString, stored);
+        QFETCH(QString, text_before);
+        QFETCH(QString, stored_after);
+        QFETCH(QString, text_after);
+        QFETCH(QSize, view_after);
+        if (stored != QLatin1String("-"))
+            prefs::set_string(QStringLiteral("editor-size"), stored);
+        make_window();
+        _window->_current_file = QStringLiteral("/levels/one.txt");
+        _window->_saved = false;
+        lw::state.grid[0][0] = CellType::ROCK;
+        const LevelSnapshot level = LevelSnapshot::take();
+        QVERIFY(_window->_size_action);
+        QCOMPARE(_window->_size_action->text(), text_before);
+        QCOMPARE(command_tests::menu_action(*_window, QStringLiteral("Edit"), text_before),
+                 _window->_size_action);
+        const QSize window_before = _window->size();
+
+        _window->_size_action->trigger();
+
+        QCOMPARE(prefs::get_string(QStringLiteral("editor-size")), stored_after);
+        QCOMPARE(_window->_size_action->text(), text_after);
+        QCOMPARE(_window->centralWidget()->size(), view_after);
+        QCOMPARE(_window->width(), view_after.width());
+        if (view_after.width() < window_before.width())
+            QVERIFY(_window->height() < window_before.height());
+        QCOMPARE(_window->_current_file, QStringLiteral("/levels/one.txt"));
+        QCOMPARE(_window->_saved, false);
+        QVERIFY(LevelSnapshot::take() == level);
+    }
+
+    void toggle_cell_size_twice_restores() {
+        make_window();
+        const QSize view = _window->centralWidget()->size();
+        const QSize window = _window->size();
+        _window->_action_toggle_size();
+        _window->_action_toggle_size();
+        QCOMPARE(prefs::get_cell_size(), 60);
+        QCOMPARE(_window->_size_action->text(), QStringLiteral("Use small grid size"));
+        QCOMPARE(_window->centralWidget()->size(), view);
+        QCOMPARE(_window->size(), window);
+    }
+
+    // ---- Cross-hairs ----
+
+    void toggle_cross_hairs_twice_restores() {
+        make_window();
+        _window->_current_file = QStringLiteral("/levels/one.txt");
+        _window->_saved = true;
+        QWidget *view = _window->centralWidget();
+        // On the vertical cross-hair of the 25×14 board at cell size 60, in an empty cell.
+        const QPoint on_line(750, 100);
+        const QImage with = view->grab().toImage();
+        QCOMPARE(with.pixelColor(on_line), QColor(255, 0, 0));
+
+        trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
+        QCOMPARE(lw::state.cross_hairs, false);
+        const QImage without = view->grab().toImage();
+        QVERIFY(without.pixelColor(on_line) != QColor(255, 0, 0));
+
+        trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
+        QCOMPARE(lw::state.cross_hairs, true);
+        QCOMPARE(view->grab().toImage(), with);
+        QCOMPARE(_window->_current_file, QStringLiteral("/levels/one.txt"));
+        QCOMPARE(_window->_saved, true);
+    }
+
+    // ---- Help ----
+
+    void help_messages_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Tips") << "Tips"
+                              << "Here are some tips when creating a level:\n"
+                                 "\tThere must be at least one exit.\n";
+        QTest::newRow("Key Controls") << "Key Controls"
+                                      << "S - Spawner\nR - Rock\nH - Ant Hill (exit)\n"
+                                         "P - Paint Splotch\nT - Trap\nK - Arrow Up\n"
+                                         "V - Arrow Down\nY - Arrow Right\nF - Arrow Left\n"
+                                         "Z - Spider\nB - Baby Spider\nX - Right Spider\n"
+                                         "E - Left Spider\nW - Water\nL - Leaf\nU - Tunnel\n"
+                                         "G - Gem\nC - Crater\nN - Sand\nM - Mud\nA - Grass\n"
+                                         "O - Soap\nTab - Next\nSpace - Previous\n";
+    }
+
+    void help_messages() {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        make_window();
+        PromptRecorder prompts;
+        trigger(QStringLiteral("Help"), entry);
+        QCOMPARE(prompts.messages.size(), 1);
+        const command_tests::MessageCall &box = prompts.messages.first();
+        QCOMPARE(box.parent, _window.get());
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.title, entry);
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void about_message() {
+        make_window();
+        PromptRecorder prompts;
+        trigger(QStringLiteral("Help"), QStringLiteral("About"));
+        QCOMPARE(prompts.messages.size(), 1);
+        const command_tests::MessageCall &box = prompts.messages.first();
+        QCOMPARE(box.parent, _window.get());
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.title, QStringLiteral("About"));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        const QString first = QStringLiteral("Varnisk Level Editor version 1.0.34\n");
+        QVERIFY2(box.text.startsWith(first), qPrintable(box.text));
+        const QString second = box.text.mid(first.size());
+        QVERIFY2(second.endsWith(QLatin1Char('\n')), qPrintable(box.text));
+        QCOMPARE(second.count(QLatin1Char('\n')), 1);
+        QVERIFY(!second.trimmed().isEmpty());
+    }
+
+    void testing_help_message() {
+        make_window();
+        _window->_current_file = QStringLiteral("/levels/one.txt");
+        _window->_saved = false;
+        const LevelSnapshot level = LevelSnapshot::take();
+        PromptRecorder prompts;
+        trigger(QStringLiteral("Help"), QStringLiteral("Testing Help"));
+        QCOMPARE(prompts.messages.size(), 1);
+        const command_tests::MessageCall &box = prompts.messages.first();
+        QCOMPARE(box.parent, _window.get());
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.title, QStringLiteral("Testing Help"));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        const QString start = QStringLiteral("Run Varnisk Pro on your Roku, then go to\n"
+                                             "Help/Settings/Editor and set the IP address to: ");
+        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
+        const QString ip = box.text.mid(start.size());
+        static const QRegularExpression dotted(
+            QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+        if (ip != QLatin1String("unknown")) {
+            QVERIFY2(dotted.match(ip).hasMatch(), qPrintable(ip));
+            QHostAddress address;
+            QVERIFY2(address.setAddress(ip), qPrintable(ip));
+            QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
+        }
+        QCOMPARE(_window->_current_file, QStringLiteral("/levels/one.txt"));
+        QCOMPARE(_window->_saved, false);
+        QVERIFY(LevelSnapshot::take() == level);
+    }
+};
+
+QTEST_MAIN(TestEditCommands)
+#include "test_edit_commands.moc"

@@ -1,0 +1,646 @@
+// The File menu's Open…, Save and Save As… commands and the level file layer beneath them:
+// document state, chooser folder, recent-file list, window size, line ends and failures.
+#include "app/level_file.h"
+#include "app/level_text.h"
+#include "app/main_window.h"
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "prefs/recent_files.h"
+#include "tests/command_test_helpers.h"
+#include "tests/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+using cell_types::CellType;
+using command_tests::LevelSnapshot;
+using command_tests::PromptRecorder;
+namespace lw = level_widget;
+
+Q_DECLARE_METATYPE(level_widget::GridSize)
+
+namespace {
+
+const QString ALL_FILES = QStringLiteral("All Files (*)");
+
+// A 17 × 9 level: a rock, two exits (one on sand), a spawner, water, a sand patch, key lines.
+QString small_level_text() {
+    QStringList rows;
+    for (int y = 0; y < 9; ++y) {
+        QString row;
+        for (int x = 0; x < 17; ++x) {
+            QString cell = QStringLiteral(" ");
+            if (x == 0 && y == 0)
+                cell = QStringLiteral("*");
+            else if (x == 3 && y == 1)
+                cell = QStringLiteral("E");
+            else if (x == 5 && y == 2)
+                cell = QStringLiteral("S");
+            else if (x == 2 && y == 3)
+                cell = QStringLiteral("$S");
+            else if (x == 6 && y == 5)
+                cell = QStringLiteral("@R");
+            else if (x == 16 && y == 8)
+                cell = QStringLiteral("w");
+            row += cell;
+        }
+        rows << row;
+    }
+    return rows.join(QLatin1Char('\n')) +
+           QStringLiteral("\nmaxArrows=7\nmaxTunnels=3\nsP1=rgb\neL1=4\neL2=9\n"
+                          "winCondition=gems 3\n");
+}
+
+// Every recent key of the store with its value.
+QMap<QString, QString> recent_entries() {
+    QMap<QString, QString> entries;
+    for (const QString &key : prefs::get_keys())
+        if (key.startsWith(QStringLiteral("RecentFile2")))
+            entries.insert(key, prefs::get_string(key));
+    return entries;
+}
+
+// The bytes a level text is stored as on this platform.
+QByteArray stored_bytes(QString text) {
+#ifdef Q_OS_WIN
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+#endif
+    return text.toLocal8Bit();
+}
+
+bool running_as_root() {
+#ifdef Q_OS_UNIX
+    return geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+#ifdef Q_OS_UNIX
+// Lowers the largest file size this process may write, for its lifetime; writes beyond it fail
+// (for root as well) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &_old);
+        _old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = _old;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _old_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit _old{};
+    void (*_old_handler)(int) = SIG_DFL;
+};
+#endif
+
+// What a command must leave alone when it changes nothing.
+struct DocumentState {
+    LevelSnapshot level;
+    QString current_file;
+    bool saved;
+    QString chooser_dir;
+    QMap<QString, QString> recent;
+    QSize view_size;
+
+    static DocumentState of(const editor::MainWindow &window) {
+        return {LevelSnapshot::take(),    window._current_file, window._saved,
+                prefs::get_chooser_dir(), recent_entries(),     window.centralWidget()->size()};
+    }
+};
+
+#define COMPARE_DOCUMENT_STATE(actual, expected)                                                   \
+    do {                                                                                           \
+        const DocumentState &a_ = (actual);                                                        \
+        const DocumentState &e_ = (expected);                                                      \
+        QVERIFY2(a_.level == e_.level, qPrintable(a_.level.difference(e_.level)));                 \
+        QCOMPARE(a_.current_file, e_.current_file);                                                \
+        QCOMPARE(a_.saved, e_.saved);                                                              \
+        QCOMPARE(a_.chooser_dir, e_.chooser_dir);                                                  \
+        QCOMPARE(a_.recent, e_.recent);                                                            \
+        QCOMPARE(a_.view_size, e_.view_size);                                                      \
+    } while (false)
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<test_support::IsolatedSettings> _settings;
+    std::unique_ptr<QTemporaryDir> _tmp;
+    std::unique_ptr<editor::MainWindow> _window;
+
+    QString path(const QString &name) const { return _tmp->filePath(name); }
+
+    QString make_file(const QString &name, const QByteArray &bytes) {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).path());
+        if (!command_tests::write_bytes(file, bytes))
+            qFatal("cannot write %s", qPrintable(file));
+        return file;
+    }
+
+    QAction *file_action(const QString &entry) {
+        return command_tests::menu_action(*_window, QStringLiteral("File"), entry);
+    }
+
+    // An edited level with a file, a chooser folder and a recent list, as after some work.
+    void set_up_edited_level(bool saved) {
+        const QString old = make_file(QStringLiteral("old.txt"), "old level\n");
+        const QString other = make_file(QStringLiteral("other.txt"), "other level\n");
+        QDir().mkpath(path(QStringLiteral("choose")));
+        prefs::set_chooser_dir(path(QStringLiteral("choose")));
+        prefs::add_to_recent(old);
+        prefs::add_to_recent(other);
+        lw::state.grid[1][1] = CellType::ROCK;
+        lw::state.overlay_grid[2][1] = CellType::MUD;
+        lw::state.max_arrows = 3;
+        _window->_current_file = old;
+        _window->_saved = saved;
+    }
+
+    void check_chooser(const command_tests::ChooserCall &call, const QString &title,
+                       const QString &dir) {
+        QCOMPARE(call.parent, _window.get());
+        QCOMPARE(call.title, title);
+        QCOMPARE(call.dir, dir);
+        QCOMPARE(call.filter, ALL_FILES);
+    }
+
+    void check_error(const command_tests::MessageCall &box, const QString &start,
+                     const QString &file) {
+        QCOMPARE(box.parent, _window.get());
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QDir::toNativeSeparators(file)), qPrintable(box.text));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+private Q_SLOTS:
+    void init() {
+        _settings.emplace();
+        _tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(_tmp->isValid());
+        lw::set_grid_size(lw::GridSize::MID);
+        _window = std::make_unique<editor::MainWindow>();
+    }
+
+    void cleanup() {
+        _window.reset();
+        lw::state.on_modified = nullptr;
+        _tmp.reset();
+        _settings.reset();
+    }
+
+    // ---- Open ----
+
+    void open_that_stops_changes_nothing_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QMessageBox::StandardButton>("answer"); // to the discard question
+        QTest::addColumn<bool>("chooser_shown");
+        QTest::newRow("discard refused") << false << QMessageBox::Cancel << false;
+        QTest::newRow("discard box closed") << false << QMessageBox::NoButton << false;
+        QTest::newRow("chooser cancelled after discard") << false << QMessageBox::Discard << true;
+        QTest::newRow("chooser cancelled, nothing unsaved")
+            << true << QMessageBox::NoButton << true;
+    }
+
+    void open_that_stops_changes_nothing() {
+        QFETCH(bool, saved);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, chooser_shown);
+        set_up_edited_level(saved);
+        const DocumentState before = DocumentState::of(*_window);
+        PromptRecorder prompts;
+        prompts.answers.push_back(answer);
+        make_file(QStringLiteral("choose/never.txt"), small_level_text().toUtf8());
+        if (!chooser_shown)
+            prompts.open_paths.push_back(path(QStringLiteral("choose/never.txt")));
+
+        QAction *open = file_action(QStringLiteral("Open…"));
+        QVERIFY(open);
+        QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        open->trigger();
+
+        if (saved) {
+            QVERIFY(prompts.messages.isEmpty());
+        } else {
+            QCOMPARE(prompts.messages.size(), 1);
+            const command_tests::MessageCall &box = prompts.messages.first();
+            QCOMPARE(box.parent, _window.get());
+            QCOMPARE(box.icon, QMessageBox::Question);
+            QCOMPARE(box.title, QStringLiteral("Unsaved Changes"));
+            QCOMPARE(box.text, QStringLiteral("You have unsaved changes. Discard them?"));
+            QCOMPARE(box.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+        }
+        QCOMPARE(prompts.open_calls.size(), chooser_shown ? 1 : 0);
+        if (chooser_shown)
+            check_chooser(prompts.open_calls.first(), QStringLiteral("Open Level"),
+                          path(QStringLiteral("choose")));
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+    }
+
+    void open_small_level_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("nothing unsaved") << true;
+        QTest::newRow("unsaved changes discarded") << false;
+    }
+
+    void open_small_level() {
+        QFETCH(bool, saved);
+        set_up_edited_level(saved);
+        const QString text = small_level_text();
+        const QString file = make_file(QStringLiteral("levels/small"), stored_bytes(text));
+        const QMap<QString, QString> recent_before = recent_entries();
+        const int window_height_before = _window->height();
+        PromptRecorder prompts;
+        prompts.answers.push_back(QMessageBox::Discard);
+        prompts.open_paths.push_back(file);
+
+        file_action(QStringLiteral("Open…"))->trigger();
+
+        QCOMPARE(prompts.messages.size(), saved ? 0 : 1);
+        QCOMPARE(prompts.open_calls.size(), 1);
+        QCOMPARE(_window->_current_file, file);
+        QCOMPARE(_window->_saved, true);
+        QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("levels")));
+        QCOMPARE(prefs::get_recent_files().value(0), file);
+        QMap<QString, QString> recent_expected = recent_before;
+        recent_expected.insert(QStringLiteral("RecentFile23"), file);
+        QCOMPARE(recent_entries(), recent_expected);
+
+        // The window fits the 17 × 9 board at cell size 60.
+        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
+        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 960));
+        QCOMPARE(_window->width(), 1020);
+        QVERIFY(_window->height() < window_height_before);
+
+        // The level of the file.
+        QCOMPARE(lw::state.grid[0][0], CellType::ROCK);
+        QCOMPARE(lw::state.grid[3][1], CellType::EXIT);
+        QCOMPARE(lw::state.grid[5][2], CellType::SPAWNER_RIGHT);
+        QCOMPARE(lw::state.overlay_grid[2][3], CellType::SAND);
+        QCOMPARE(lw::state.grid[2][3], CellType::EMPTY);
+        QCOMPARE(lw::state.grid[6][5], CellType::RED_EXIT);
+        QCOMPARE(lw::state.overlay_grid[6][5], CellType::SAND);
+        QCOMPARE(lw::state.grid[16][8], CellType::WATER);
+        QCOMPARE(lw::state.grid[1][1], CellType::EMPTY);
+        QCOMPARE(lw::state.overlay_grid[2][1], CellType::EMPTY);
+        QCOMPARE(lw::state.max_arrows, 7);
+        QCOMPARE(lw::state.max_tunnels, 3);
+        QCOMPARE(lw::state.spawn_pattern[0], QStringLiteral("rgb"));
+        QCOMPARE(lw::get_grid_exit_limit(3, 1), 4);
+        QCOMPARE(lw::get_grid_exit_limit(6, 5), 9);
+        QCOMPARE(lw::state.win_condition, QStringLiteral("gems 3"));
+
+        // The command hands the reader the file's text unchanged.
+        const LevelSnapshot opened = LevelSnapshot::take();
+        lw::init_grid();
+        editor::_decode_level(text);
+        const LevelSnapshot decoded = LevelSnapshot::take();
+        QVERIFY2(opened == decoded, qPrintable(opened.difference(decoded)));
+
+        // Nothing is unsaved any more: closing asks nothing.
+        QVERIFY(_window->close());
+        QCOMPARE(prompts.messages.size(), saved ? 0 : 1);
+    }
+
+    void open_any_text_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<lw::GridSize>("size");
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("empty file") << QByteArray() << lw::GridSize::MAX << QSize(1680, 1260);
+        QTest::newRow("plain words")
+            << QByteArray("not a level, just words\n") << lw::GridSize::MID << QSize(1500, 1200);
+        QTest::newRow("28 wide") << QByteArray(28, ' ') + "\n"
+                                 << lw::GridSize::MAX << QSize(1680, 1260);
+    }
+
+    // Every readable text opens and is recorded like a level.
+    void open_any_text() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(lw::GridSize, size);
+        QFETCH(QSize, view);
+        lw::resize_grid(lw::GridSize::MIN);
+        _window->_update_window_size();
+        const QString file = make_file(QStringLiteral("any"), bytes);
+        PromptRecorder prompts;
+        prompts.open_paths.push_back(file);
+        file_action(QStringLiteral("Open…"))->trigger();
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(lw::state._grid_size, size);
+        QCOMPARE(_window->centralWidget()->size(), view);
+        QCOMPARE(_window->width(), view.width());
+        QCOMPARE(_window->_current_file, file);
+        QCOMPARE(_window->_saved, true);
+        QCOMPARE(prefs::get_recent_files(), QStringList{file});
+        QCOMPARE(prefs::get_chooser_dir(), _tmp->path());
+    }
+
+    void open_reads_every_line_end_alike_data() {
+        QTest::addColumn<QString>("line_end");
+        QTest::newRow("LF") << "\n";
+        QTest::newRow("CRLF") << "\r\n";
+        QTest::newRow("CR") << "\r";
+        QTest::newRow("mixed") << "mixed";
+    }
+
+    void open_reads_every_line_end_alike() {
+        QFETCH(QString, line_end);
+        const QString text = small_level_text();
+        QString variant = text;
+        if (line_end == QLatin1String("mixed")) {
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            variant.clear();
+            for (int i = 0; i < lines.size(); ++i) {
+                variant += lines[i];
+                if (i + 1 < lines.size())
+                    variant += i % 3 == 0   ? QStringLiteral("\r\n")
+                               : i % 3 == 1 ? QStringLiteral("\r")
+                                            : QStringLiteral("\n");
+            }
+        } else {
+            variant.replace(QLatin1Char('\n'), line_end);
+        }
+        const QString reference = make_file(QStringLiteral("lf.txt"), text.toUtf8());
+        const QString file = make_file(QStringLiteral("variant.txt"), variant.toUtf8());
+
+        QString error;
+        QCOMPARE(editor::read_level_file(file, &error), std::optional<QString>(text));
+
+        PromptRecorder prompts;
+        prompts.open_paths = {reference, file};
+        file_action(QStringLiteral("Open…"))->trigger();
+        const LevelSnapshot from_reference = LevelSnapshot::take();
+        _window->_action_clear();
+        _window->_saved = true;
+        file_action(QStringLiteral("Open…"))->trigger();
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(_window->_current_file, file);
+        const LevelSnapshot from_variant = LevelSnapshot::take();
+        QVERIFY2(from_variant == from_reference,
+                 qPrintable(from_variant.difference(from_reference)));
+    }
+
+    void open_failure_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing file") << "missing.txt"
+                                      << "";
+        QTest::newRow("folder") << "a folder"
+                                << "folder";
+        QTest::newRow("under a regular file") << "other.txt/level.txt"
+                                              << "";
+        QTest::newRow("no read permission") << "secret.txt"
+                                            << "unreadable";
+    }
+
+    void open_failure() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        set_up_edited_level(true);
+        const QString file = path(name);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(file));
+        if (kind == QLatin1String("unreadable")) {
+            if (running_as_root())
+                QSKIP("file permissions do not stop root");
+            make_file(name, small_level_text().toUtf8());
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+        }
+        const DocumentState before = DocumentState::of(*_window);
+        PromptRecorder prompts;
+        prompts.open_paths.push_back(file);
+
+        file_action(QStringLiteral("Open…"))->trigger();
+
+        QCOMPARE(prompts.messages.size(), 1);
+        check_error(prompts.messages.first(), QStringLiteral("Could not open file:\n"), file);
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+    }
+
+    // ---- Save and Save As ----
+
+    void save_naming_a_file_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("had_file");
+        QTest::addColumn<bool>("target_exists");
+        QTest::newRow("Save without a file") << "Save" << false << false;
+        QTest::newRow("Save As without a file") << "Save As…" << false << false;
+        QTest::newRow("Save As with a file") << "Save As…" << true << false;
+        QTest::newRow("Save As over a longer file") << "Save As…" << true << true;
+    }
+
+    void save_naming_a_file() {
+        QFETCH(QString, entry);
+        QFETCH(bool, had_file);
+        QFETCH(bool, target_exists);
+        set_up_edited_level(false);
+        const QString old_file = _window->_current_file;
+        const QByteArray old_bytes = command_tests::file_bytes(old_file);
+        if (!had_file)
+            _window->_current_file.clear();
+        const QString target = path(QStringLiteral("out/new level"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+        if (target_exists)
+            make_file(QStringLiteral("out/new level"), QByteArray(5000, 'x'));
+        const QMap<QString, QString> recent_before = recent_entries();
+        const LevelSnapshot level_before = LevelSnapshot::take();
+        PromptRecorder prompts;
+        prompts.save_paths.push_back(target);
+
+        QAction *action = file_action(entry);
+        QVERIFY(action);
+        action->trigger();
+
+        QCOMPARE(prompts.save_calls.size(), 1);
+        check_chooser(prompts.save_calls.first(), QStringLiteral("Save Level"),
+                      path(QStringLiteral("choose")));
+        QVERIFY(prompts.messages.isEmpty());
+        const QByteArray written = command_tests::file_bytes(target);
+        QCOMPARE(written, stored_bytes(editor::_encode_level()));
+#ifndef Q_OS_WIN
+        QVERIFY(!written.contains('\r'));
+#endif
+        QCOMPARE(command_tests::file_bytes(old_file), old_bytes);
+        QCOMPARE(_window->_current_file, target);
+        QCOMPARE(_window->_saved, true);
+        QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("out")));
+        QMap<QString, QString> recent_expected = recent_before;
+        recent_expected.insert(QStringLiteral("RecentFile23"), target);
+        QCOMPARE(recent_entries(), recent_expected);
+        const LevelSnapshot level_after = LevelSnapshot::take();
+        QVERIFY2(level_after == level_before, qPrintable(level_after.difference(level_before)));
+
+        QVERIFY(_window->close());
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    void save_with_a_file_writes_again_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("file still there") << false;
+        QTest::newRow("file deleted meanwhile") << true;
+    }
+
+    void save_with_a_file_writes_again() {
+        QFETCH(bool, deleted);
+        set_up_edited_level(false);
+        const QString file = _window->_current_file;
+        if (deleted)
+            QVERIFY(QFile::remove(file));
+        const QMap<QString, QString> recent_before = recent_entries();
+        PromptRecorder prompts;
+
+        QAction *save = file_action(QStringLiteral("Save"));
+        QVERIFY(save);
+        QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        save->trigger();
+
+        QVERIFY(prompts.save_calls.isEmpty());
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(command_tests::file_bytes(file), stored_bytes(editor::_encode_level()));
+        QCOMPARE(_window->_current_file, file);
+        QCOMPARE(_window->_saved, true);
+        QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("choose")));
+        QCOMPARE(recent_entries(), recent_before);
+    }
+
+    void save_as_to_unwritable_path_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("make_folder");
+        QTest::newRow("under a regular file") << "other.txt/x" << false;
+        QTest::newRow("in a missing folder") << "no such folder/x" << false;
+        QTest::newRow("an existing folder") << "a folder" << true;
+    }
+
+    void save_as_to_unwritable_path() {
+        QFETCH(QString, name);
+        QFETCH(bool, make_folder);
+        set_up_edited_level(false);
+        const QString target = path(name);
+        if (make_folder)
+            QVERIFY(QDir().mkpath(target));
+        const DocumentState before = DocumentState::of(*_window);
+        PromptRecorder prompts;
+        prompts.save_paths.push_back(target);
+
+        QAction *save_as = file_action(QStringLiteral("Save As…"));
+        QVERIFY(save_as);
+        QCOMPARE(save_as->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        save_as->trigger();
+
+        QCOMPARE(prompts.messages.size(), 1);
+        check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), target);
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        QCOMPARE(QFileInfo(target).isDir(), make_folder);
+        QVERIFY(make_folder || !QFileInfo::exists(target));
+
+        // The level keeps its old file: Save writes there without asking.
+        file_action(QStringLiteral("Save"))->trigger();
+        QCOMPARE(prompts.save_calls.size(), 1);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(command_tests::file_bytes(before.current_file),
+                 stored_bytes(editor::_encode_level()));
+        QCOMPARE(_window->_saved, true);
+    }
+
+    void failed_save_keeps_existing_file_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("file size limit") << "size";
+        QTest::newRow("text the encoding cannot store") << "encoding";
+    }
+
+    void failed_save_keeps_existing_file() {
+        QFETCH(QString, cause);
+        set_up_edited_level(false);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("only"))));
+        QByteArray original;
+        for (int i = 0; i < 200; ++i)
+            original += "original line " + QByteArray::number(i) + '\n';
+        const QString file = make_file(QStringLiteral("only/level.txt"), original);
+        _window->_current_file = file;
+        const DocumentState before = DocumentState::of(*_window);
+        PromptRecorder prompts;
+
+        if (cause == QLatin1String("size")) {
+#ifdef Q_OS_UNIX
+            FileSizeLimit limit(16);
+            _window->_action_save();
+#else
+            QSKIP("file size limits need a Unix system");
+#endif
+            // Known fault: the buffered save file drops the bytes of a short write, commits the
+            // cut file and reports success. Remove this line once the write is unbuffered.
+            QEXPECT_FAIL("file size limit", "a short write is not detected", Abort);
+        } else {
+            lw::state.win_condition = QString(QChar(0xD800)); // a lone surrogate
+            _window->_action_save();
+            lw::state.win_condition = before.level.win_condition;
+        }
+
+        QCOMPARE(prompts.messages.size(), 1);
+        check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        QCOMPARE(command_tests::file_bytes(file), original);
+        QCOMPARE(QDir(path(QStringLiteral("only")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("level.txt")});
+    }
+
+    void save_existing_file_in_read_only_folder() {
+        if (running_as_root())
+            QSKIP("folder permissions do not stop root");
+#ifdef Q_OS_UNIX
+        set_up_edited_level(false);
+        const QString folder = path(QStringLiteral("locked"));
+        const QString file = make_file(QStringLiteral("locked/level.txt"), "old\n");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        _window->_current_file = file;
+        PromptRecorder prompts;
+        _window->_action_save();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Known fault: the save file needs a temporary file beside the target and gives up
+        // without one. Remove this line once it falls back to writing the file in place.
+        QEXPECT_FAIL("", "no fallback to writing in place", Abort);
+        QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.value(0).text));
+        QCOMPARE(command_tests::file_bytes(file), stored_bytes(editor::_encode_level()));
+        QCOMPARE(_window->_saved, true);
+#endif
+    }
+
+    // ---- The file layer ----
+
+    void written_text_reads_back() {
+        const QString text = QStringLiteral("a b\n$S@E\n\nkey=value with = and ñ\n");
+        const QString file = path(QStringLiteral("round trip"));
+        QString error;
+        QVERIFY(editor::write_level_file(file, text, &error));
+        QCOMPARE(command_tests::file_bytes(file), stored_bytes(text));
+        QCOMPARE(editor::read_level_file(file, &error), std::optional<QString>(text));
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "test_file_commands.moc"
