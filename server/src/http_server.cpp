@@ -99,10 +99,10 @@ public:
     // Called on the session's strand when the server stops: a connection waiting for its next
     // request is closed now; one busy with a request finishes it first.
     void on_stop() {
-        if (_idle) {
-            beast::error_code ec;
+        beast::error_code ec;
+        // Bytes already waiting mean a request has arrived; let the pending read take it.
+        if (_idle && (_stream.socket().available(ec) == 0 || ec))
             _stream.socket().cancel(ec);
-        }
     }
 
 private:

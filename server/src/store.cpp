@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <mutex>
+
 namespace varnisk_cloud {
 
 namespace {
@@ -18,6 +20,9 @@ namespace {
 constexpr int SCHEMA_VERSION = 1;
 
 QAtomicInteger<quint64> connection_counter;
+
+// Held by every write transaction of this process (see Store::Transaction).
+std::mutex write_mutex;
 
 // SQLITE_BUSY and SQLITE_LOCKED, also in their extended forms.
 bool is_busy(const QSqlError &error) {
@@ -31,11 +36,16 @@ bool is_busy(const QSqlError &error) {
 // BEGIN on construction, ROLLBACK on destruction unless commit() succeeded. Write transactions
 // take the write lock at once (BEGIN IMMEDIATE), so that two writers never both read and then
 // collide when upgrading; the busy timeout makes the second one wait instead.
+//
+// Writers of this process also queue on a mutex before that: SQLite's busy handler waits by
+// sleeping in growing steps, which under many concurrent writers costs far more than the writes
+// themselves. The busy timeout still covers other processes (such as `varnisk-cloud new-code`).
 class Store::Transaction {
 public:
-    Transaction(Store &store, bool write)
-        : _store(store),
-          _result(store._run(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
+    Transaction(Store &store, bool write) : _store(store) {
+        if (write)
+            _write_lock = std::unique_lock(write_mutex);
+        _result = store._run(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
     ~Transaction() {
         if (_result == Result::ok && !_committed)
@@ -50,7 +60,8 @@ public:
 
 private:
     Store &_store;
-    Result _result;
+    std::unique_lock<std::mutex> _write_lock;
+    Result _result = Result::failed;
     bool _committed = false;
 };
 

@@ -444,6 +444,8 @@ private Q_SLOTS:
         const HttpReply r = http_raw_in_two_parts(
             server.port(), head,
             [&] {
+                // Give the server time to take the head, stop it, then send the rest.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 stopper = std::thread([&] { server.stop(); });
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
             },
