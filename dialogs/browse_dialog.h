@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QLabel;
 class QListWidget;
 
 namespace level_widget {
@@ -34,11 +35,20 @@ public:
     QListWidget *_list;
     level_widget::LevelWidget *_preview;
 
+    // The object name of the line under the list that says the cloud could not be reached.
+    static constexpr const char *LIST_ERROR_NAME = "list_error";
+
 private:
     bool _cloud;
     QStringList _names;
+    // Shown only while the last list request in cloud mode failed.
+    QLabel *_list_error;
     std::optional<QString> _opened_data;
     std::optional<QString> _opened_name;
 };
 
-}  // namespace dialogs
+// The part of a listed name after its last path separator: '/' everywhere, and on Windows also
+// '\' and a leading drive prefix such as "C:".
+QString _base_name(const QString &name);
+
+} // namespace dialogs

@@ -1,0 +1,147 @@
+#include "dialogs/browse_dialog.h"
+
+#include "app/level_file.h"
+#include "cloud/cloud_service.h"
+#include "dialogs/preview_reader.h"
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "prefs/recent_files.h"
+#include "view/level_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace dialogs {
+
+namespace {
+
+constexpr int LIST_WIDTH = 250;
+constexpr int PREVIEW_CELL_SIZE = 40;
+
+} // namespace
+
+QString _base_name(const QString &name) {
+#ifdef Q_OS_WIN
+    qsizetype start = 0;
+    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter())
+        start = 2;
+    const qsizetype cut =
+        std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(std::max(start, cut + 1));
+#else
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+#endif
+}
+
+BrowseDialog::BrowseDialog(bool cloud, QWidget *parent) : QDialog(parent), _cloud(cloud) {
+    setWindowTitle(cloud ? tr("Varnisk Cloud Levels") : tr("Varnisk Recent Levels"));
+    setModal(true);
+
+    const int preview_w = level_widget::get_grid_width() * PREVIEW_CELL_SIZE;
+    const int preview_h = level_widget::get_grid_height() * PREVIEW_CELL_SIZE;
+
+    _list = new QListWidget(this);
+    _list->setFixedWidth(LIST_WIDTH);
+    connect(_list, &QListWidget::currentRowChanged, this, &BrowseDialog::_on_select);
+
+    _preview = new level_widget::LevelWidget(true, this);
+    _preview->setFixedSize(preview_w, preview_h);
+
+    _list_error = new QLabel(tr("Could not reach the cloud service."), this);
+    _list_error->setObjectName(QLatin1String(LIST_ERROR_NAME));
+    _list_error->setWordWrap(true);
+    _list_error->setFixedWidth(LIST_WIDTH);
+    _list_error->hide();
+
+    auto *open_button = new QPushButton(tr("Open"), this);
+    auto *delete_button = new QPushButton(tr("Delete"), this);
+    auto *cancel_button = new QPushButton(tr("Cancel"), this);
+    connect(open_button, &QPushButton::clicked, this, &BrowseDialog::_open);
+    connect(delete_button, &QPushButton::clicked, this, &BrowseDialog::_delete);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(open_button);
+    buttons->addWidget(delete_button);
+    buttons->addWidget(cancel_button);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(tr("Levels:"), this));
+    left->addWidget(_list);
+    left->addWidget(_list_error);
+    left->addLayout(buttons);
+
+    auto *row = new QHBoxLayout(this);
+    row->addLayout(left);
+    row->addWidget(_preview);
+
+    _load_list();
+}
+
+void BrowseDialog::_load_list() {
+    _list->clear();
+    _names.clear();
+    if (_cloud) {
+        const std::optional<QStringList> names = cloud_service::get_level_list();
+        _list_error->setVisible(!names);
+        _names = names.value_or(QStringList());
+    } else {
+        _names = prefs::get_recent_files();
+    }
+    for (const QString &name : std::as_const(_names))
+        _list->addItem(_base_name(name));
+}
+
+void BrowseDialog::_on_select(int row) {
+    if (row < 0 || row >= _names.size())
+        return;
+    const QString data = _get_data(row);
+    if (data.isEmpty())
+        return;
+    auto [grid, overlay] = _parse_level_for_preview(data);
+    _preview->set_preview_grids(std::move(grid), std::move(overlay));
+}
+
+QString BrowseDialog::_get_data(int row) {
+    if (row < 0 || row >= _names.size())
+        return QString();
+    const QString &name = _names[row];
+    if (_cloud)
+        return cloud_service::get_level(_base_name(name)).value_or(QString());
+    return editor::read_level_file(name).value_or(QString());
+}
+
+void BrowseDialog::_open() {
+    const int row = _list->currentRow();
+    if (row < 0 || row >= _names.size())
+        return;
+    _opened_data = _get_data(row);
+    _opened_name = _names[row];
+    accept();
+}
+
+void BrowseDialog::_delete() {
+    const int row = _list->currentRow();
+    if (row < 0 || row >= _names.size())
+        return;
+    const QString name = _names[row];
+    if (_cloud) {
+        cloud_service::delete_level(_base_name(name));
+    } else {
+        const QStringList keys = prefs::get_keys();
+        for (const QString &key : keys) {
+            if (key.startsWith(prefs::RECENT_PREFIX) && prefs::get_string(key) == name) {
+                prefs::remove(key);
+                break;
+            }
+        }
+    }
+    _load_list();
+}
+
+} // namespace dialogs

@@ -1,0 +1,29 @@
+#include "dialogs/level_name_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace dialogs {
+
+LevelNameDialog::LevelNameDialog(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(tr("Save to Cloud"));
+    setModal(true);
+
+    _edit = new QLineEdit(this);
+    auto *form = new QFormLayout;
+    form->addRow(tr("Level name:"), _edit);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+QString LevelNameDialog::level_name() const { return _edit->text().trimmed(); }
+
+} // namespace dialogs

@@ -1,0 +1,696 @@
+// The level browser in recent and cloud mode: its layout, the list, the preview at every board
+// size, Open and Delete, the message when the cloud cannot be reached, and the two main-window
+// commands that load the opened level.
+#include "app/main_window.h"
+#include "cloud/cloud_service.h"
+#include "dialogs/browse_dialog.h"
+#include "dialogs/prompts.h"
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "prefs/recent_files.h"
+#include "tests/fake_http_server.h"
+#include "tests/test_support.h"
+#include "view/cell_images.h"
+#include "view/level_view.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+
+using cell_types::CellType;
+using dialogs::BrowseDialog;
+using test_support::FakeHttpServer;
+namespace lw = level_widget;
+
+namespace {
+
+constexpr int PREVIEW_CELL = 40;
+const QColor ROCK_COLOUR(200, 30, 200);
+const QColor WATER_COLOUR(20, 40, 230);
+const QColor BOARD_COLOUR(130, 103, 56);
+
+using Cell = std::pair<int, int>;
+
+// Level text of the given width and height with a rock on each listed cell and water on each
+// cell of `water`; every other cell is empty.
+QString level_text(int w, int h, const std::set<Cell> &rocks, const std::set<Cell> &water = {}) {
+    QStringList rows;
+    for (int y = 0; y < h; ++y) {
+        QString row;
+        for (int x = 0; x < w; ++x)
+            row += rocks.count({x, y})
+                       ? QLatin1Char('*')
+                       : (water.count({x, y}) ? QLatin1Char('w') : QLatin1Char(' '));
+        rows << row;
+    }
+    return rows.join(QLatin1Char('\n')) + QStringLiteral("\nmaxArrows=3\n");
+}
+
+std::set<Cell> corners(int w, int h) { return {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}; }
+
+bool write_text(const QString &path, const QString &text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text.toLocal8Bit()) >= 0;
+}
+
+// The colour at the centre of a board cell of a rendered preview.
+QColor cell_colour(const QImage &image, int x, int y) {
+    return image.pixelColor(x * PREVIEW_CELL + PREVIEW_CELL / 2,
+                            y * PREVIEW_CELL + PREVIEW_CELL / 2);
+}
+
+QImage render(lw::LevelWidget *widget) { return widget->grab().toImage(); }
+
+QStringList row_texts(const QListWidget *list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList recent_values() {
+    QStringList values;
+    for (const QString &key : prefs::get_keys())
+        if (key.startsWith(prefs::RECENT_PREFIX))
+            values << prefs::get_string(key);
+    return values;
+}
+
+// The path and the decoded query parameters of a recorded request.
+struct Request {
+    QString path;
+    QMap<QString, QString> query;
+};
+
+Request parse(const test_support::RecordedRequest &recorded) {
+    const QString target = QString::fromUtf8(recorded.target);
+    const qsizetype mark = target.indexOf(QLatin1Char('?'));
+    Request request{target.left(mark), {}};
+    const QUrlQuery query(target.mid(mark + 1));
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
+        request.query.insert(name, value);
+    return request;
+}
+
+// Runs every dialog through `drive` and every message box through a recorder.
+struct Prompter {
+    Prompter() {
+        dialogs::prompts().message = [this](QWidget *, QMessageBox::Icon, const QString &title,
+                                            const QString &text, QMessageBox::StandardButtons) {
+            messages << title + QStringLiteral(": ") + text;
+            return QMessageBox::Ok;
+        };
+        dialogs::prompts().run_dialog = [this](QDialog &dialog) {
+            ++dialogs_run;
+            return drive ? drive(dynamic_cast<BrowseDialog &>(dialog)) : int(QDialog::Rejected);
+        };
+    }
+    ~Prompter() { dialogs::reset_prompts(); }
+    Prompter(const Prompter &) = delete;
+    Prompter &operator=(const Prompter &) = delete;
+
+    std::function<int(BrowseDialog &)> drive;
+    QStringList messages;
+    int dialogs_run = 0;
+};
+
+// A driver that makes the row current, presses Open and gives the dialog's result.
+std::function<int(BrowseDialog &)> open_row(int row) {
+    return [row](BrowseDialog &dialog) {
+        dialog._list->setCurrentRow(row);
+        dialog._open();
+        return dialog.result();
+    };
+}
+
+} // namespace
+
+class TestBrowseDialog : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test_support::IsolatedSettings> _settings;
+    std::unique_ptr<QTemporaryDir> _files;
+    QTemporaryDir _images;
+    QString _default_base_url;
+
+    QString file_path(const QString &name) const { return _files->filePath(name); }
+
+    // Writes a level file and records it as the newest recent entry.
+    QString add_recent_level(const QString &name, const QString &text) {
+        const QString path = file_path(name);
+        QDir().mkpath(QFileInfo(path).path());
+        if (!write_text(path, text))
+            return QString();
+        prefs::add_to_recent(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // Plain one-colour pictures for rocks and water make the preview's cells easy to tell.
+        for (const auto &[kind, file] : lw::CELL_IMAGE()) {
+            QColor colour;
+            if (kind == CellType::ROCK)
+                colour = ROCK_COLOUR;
+            else if (kind == CellType::WATER)
+                colour = WATER_COLOUR;
+            else
+                continue;
+            QImage image(cell_types::NATIVE_CELL_SIZE, cell_types::NATIVE_CELL_SIZE,
+                         QImage::Format_RGB32);
+            image.fill(colour);
+            QVERIFY(image.save(_images.filePath(file)));
+        }
+        lw::_load_images(_images.path());
+        QVERIFY(lw::get_pixmap(CellType::ROCK));
+        _default_base_url = cloud_service::base_url();
+    }
+
+    void init() {
+        _settings = std::make_unique<test_support::IsolatedSettings>();
+        _files = std::make_unique<QTemporaryDir>();
+        QVERIFY(_files->isValid());
+        lw::resize_grid(lw::GridSize::MID);
+        lw::init_grid();
+        cloud_service::init();
+    }
+
+    void cleanup() {
+        dialogs::reset_prompts();
+        cloud_service::set_base_url(_default_base_url);
+        _files.reset();
+        _settings.reset();
+    }
+
+    void layout_data() {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("recent") << false << QStringLiteral("Varnisk Recent Levels");
+        QTest::newRow("cloud") << true << QStringLiteral("Varnisk Cloud Levels");
+    }
+
+    void layout() {
+        QFETCH(bool, cloud);
+        QFETCH(QString, title);
+        FakeHttpServer server;
+        server.answer(200, "");
+        cloud_service::set_base_url(server.base_url());
+
+        BrowseDialog dialog(cloud, nullptr);
+        QCOMPARE(dialog.windowTitle(), title);
+        QVERIFY(dialog.isModal());
+        QCOMPARE(dialog._list->minimumWidth(), 250);
+        QCOMPARE(dialog._list->maximumWidth(), 250);
+        QVERIFY(dialog._preview->_preview);
+        QCOMPARE(dialog._preview->parentWidget(), &dialog);
+
+        // A row holding the left column and then the preview.
+        auto *row = qobject_cast<QHBoxLayout *>(dialog.layout());
+        QVERIFY(row);
+        QCOMPARE(row->count(), 2);
+        QCOMPARE(row->itemAt(1)->widget(), dialog._preview);
+        QLayout *left = row->itemAt(0)->layout();
+        QVERIFY(left);
+        auto *label = qobject_cast<QLabel *>(left->itemAt(0)->widget());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Levels:"));
+        QCOMPARE(left->itemAt(1)->widget(), dialog._list);
+        QLayout *buttons = left->itemAt(left->count() - 1)->layout();
+        QVERIFY(buttons);
+        QStringList texts;
+        for (int i = 0; i < buttons->count(); ++i) {
+            auto *button = qobject_cast<QPushButton *>(buttons->itemAt(i)->widget());
+            QVERIFY(button);
+            texts << button->text();
+        }
+        QCOMPARE(texts, (QStringList{"Open", "Delete", "Cancel"}));
+
+        // The buttons are wired: Cancel rejects, and Open and Delete do nothing without a row.
+        dialog.setResult(-1);
+        qobject_cast<QPushButton *>(buttons->itemAt(0)->widget())->click();
+        qobject_cast<QPushButton *>(buttons->itemAt(1)->widget())->click();
+        QCOMPARE(dialog.result(), -1);
+        QVERIFY(!dialog.opened_data());
+        qobject_cast<QPushButton *>(buttons->itemAt(2)->widget())->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void preview_size_data() {
+        QTest::addColumn<lw::GridSize>("size");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("17x9") << lw::GridSize::MIN << QSize(680, 360);
+        QTest::newRow("25x14") << lw::GridSize::MID << QSize(1000, 560);
+        QTest::newRow("28x16") << lw::GridSize::MAX << QSize(1120, 640);
+    }
+
+    // The preview's size follows the edited board, not the level it shows.
+    void preview_size() {
+        QFETCH(lw::GridSize, size);
+        QFETCH(QSize, expected);
+        lw::resize_grid(size);
+        add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
+        BrowseDialog dialog(false, nullptr);
+        QCOMPARE(dialog._preview->minimumSize(), expected);
+        QCOMPARE(dialog._preview->maximumSize(), expected);
+        dialog._list->setCurrentRow(0);
+        QCOMPARE(dialog._preview->size(), expected);
+        QCOMPARE(render(dialog._preview).size(), expected);
+    }
+
+    void preview_cells_data() {
+        QTest::addColumn<lw::GridSize>("edited");
+        QTest::addColumn<int>("level_w");
+        QTest::addColumn<int>("level_h");
+        QTest::newRow("28x16 level on a 17x9 board") << lw::GridSize::MIN << 28 << 16;
+        QTest::newRow("28x16 level on a 25x14 board") << lw::GridSize::MID << 28 << 16;
+        QTest::newRow("17x9 level on a 28x16 board") << lw::GridSize::MAX << 17 << 9;
+        QTest::newRow("17x9 level on a 25x14 board") << lw::GridSize::MID << 17 << 9;
+        QTest::newRow("25x14 level on a 17x9 board") << lw::GridSize::MIN << 25 << 14;
+    }
+
+    // The preview draws the top-left cells of the level at the edited board's size: cut off at
+    // the right and bottom, or with empty cells there.
+    void preview_cells() {
+        QFETCH(lw::GridSize, edited);
+        QFETCH(int, level_w);
+        QFETCH(int, level_h);
+        lw::resize_grid(edited);
+        const int board_w = lw::get_grid_width(), board_h = lw::get_grid_height();
+        // Rocks in the level's corners and on the last cell the edited board shows.
+        std::set<Cell> rocks = corners(level_w, level_h);
+        rocks.insert({std::min(board_w, level_w) - 1, std::min(board_h, level_h) - 1});
+        add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
+        const int spawners = lw::state._spawner_count, exits = lw::state._exit_count;
+
+        BrowseDialog dialog(false, nullptr);
+        QVERIFY(!dialog._preview->_get_grid());
+        dialog._list->setCurrentRow(0);
+        const lw::Grid *grid = dialog._preview->_get_grid();
+        QVERIFY(grid);
+        const QImage image = render(dialog._preview);
+        QCOMPARE(image.size(), QSize(board_w * PREVIEW_CELL, board_h * PREVIEW_CELL));
+        for (int x = 0; x < board_w; ++x)
+            for (int y = 0; y < board_h; ++y) {
+                const bool rock = rocks.count({x, y}) > 0;
+                QCOMPARE((*grid)[x][y], rock ? CellType::ROCK : CellType::EMPTY);
+                if (cell_colour(image, x, y) != (rock ? ROCK_COLOUR : BOARD_COLOUR))
+                    QFAIL(qPrintable(QStringLiteral("cell %1,%2").arg(x).arg(y)));
+            }
+        // The edited level and its tallies are not touched.
+        QCOMPARE(lw::get_grid_width(), board_w);
+        QCOMPARE(lw::state._spawner_count, spawners);
+        QCOMPARE(lw::state._exit_count, exits);
+    }
+
+    // The rows show base names, newest first; two files of one name are two rows, each
+    // opening its own file; missing files are not listed.
+    void recent_rows() {
+        const QString one =
+            add_recent_level(QStringLiteral("one/same.txt"), level_text(17, 9, {{1, 1}}));
+        add_recent_level(QStringLiteral("gone.txt"), level_text(17, 9, {}));
+        const QString two =
+            add_recent_level(QStringLiteral("two/same.txt"), level_text(17, 9, {{2, 2}}));
+        add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
+        QVERIFY(QFile::remove(file_path(QStringLiteral("gone.txt"))));
+
+        BrowseDialog dialog(false, nullptr);
+        QCOMPARE(row_texts(dialog._list), (QStringList{"last", "same.txt", "same.txt"}));
+        QCOMPARE(dialog._list->currentRow(), -1);
+        QVERIFY(!dialog.opened_data());
+        QVERIFY(!dialog.opened_name());
+
+        for (const auto &[row, path] : {std::pair{1, two}, std::pair{2, one}}) {
+            BrowseDialog each(false, nullptr);
+            each._list->setCurrentRow(row);
+            each._open();
+            QCOMPARE(each.result(), int(QDialog::Accepted));
+            QCOMPARE(each.opened_name(), std::optional<QString>(path));
+            QCOMPARE(each.opened_data(), std::optional<QString>(level_text(
+                                             17, 9, {path == one ? Cell{1, 1} : Cell{2, 2}})));
+        }
+    }
+
+    // A row whose file has become unreadable leaves the earlier level in the preview; Open on
+    // it still closes the dialog, with empty data.
+    void unreadable_row_keeps_preview_data() {
+        QTest::addColumn<bool>("as_folder");
+        QTest::newRow("file removed") << false;
+        QTest::newRow("folder in its place") << true;
+    }
+
+    void unreadable_row_keeps_preview() {
+        QFETCH(bool, as_folder);
+        const QString broken =
+            add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
+        add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
+
+        BrowseDialog dialog(false, nullptr);
+        QCOMPARE(row_texts(dialog._list), (QStringList{"good.txt", "broken.txt"}));
+        dialog._list->setCurrentRow(0);
+        const lw::Grid shown = *dialog._preview->_get_grid();
+        const QImage before = render(dialog._preview);
+        QCOMPARE(cell_colour(before, 0, 0), ROCK_COLOUR);
+
+        QVERIFY(QFile::remove(broken));
+        if (as_folder)
+            QVERIFY(QDir().mkdir(broken));
+        dialog._list->setCurrentRow(1);
+        QCOMPARE(dialog._list->currentRow(), 1);
+        QCOMPARE(*dialog._preview->_get_grid(), shown);
+        QCOMPARE(render(dialog._preview), before);
+
+        dialog._open();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.opened_data(), std::optional<QString>(QString()));
+        QCOMPARE(dialog.opened_name(), std::optional<QString>(broken));
+    }
+
+    // Delete drops the first recent entry of the row's path, keeps the file and the preview,
+    // and leaves no row current, so a second Delete does nothing.
+    void delete_recent() {
+        const QString a = add_recent_level(QStringLiteral("a.txt"), level_text(25, 14, {}));
+        const QString b = add_recent_level(QStringLiteral("b.txt"), level_text(25, 14, {{5, 5}}));
+        const QString c = add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
+
+        BrowseDialog dialog(false, nullptr);
+        dialog._list->setCurrentRow(1);
+        const lw::Grid shown = *dialog._preview->_get_grid();
+        QCOMPARE(shown[5][5], CellType::ROCK);
+        dialog._delete();
+
+        QCOMPARE(dialog._list->currentRow(), -1);
+        QCOMPARE(row_texts(dialog._list), (QStringList{"c.txt", "a.txt"}));
+        QCOMPARE(prefs::get_recent_files(), (QStringList{c, a}));
+        QVERIFY(QFile::exists(b));
+        QCOMPARE(*dialog._preview->_get_grid(), shown);
+
+        dialog._delete();
+        QCOMPARE(prefs::get_recent_files(), (QStringList{c, a}));
+        QCOMPARE(dialog._list->count(), 2);
+        QVERIFY(!dialog.opened_data());
+    }
+
+    // Of two entries with the same path, Delete removes one only.
+    void delete_removes_one_entry() {
+        const QString a = add_recent_level(QStringLiteral("a.txt"), level_text(25, 14, {}));
+        prefs::set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
+        QCOMPARE(recent_values(), (QStringList{a, a}));
+
+        BrowseDialog dialog(false, nullptr);
+        QCOMPARE(dialog._list->count(), 2);
+        dialog._list->setCurrentRow(0);
+        dialog._delete();
+        QCOMPARE(recent_values(), QStringList{a});
+        QCOMPARE(row_texts(dialog._list), QStringList{"a.txt"});
+    }
+
+    // Open on a current row fetches the level again and accepts; Delete sends the base name.
+    void cloud_names_with_slash() {
+        FakeHttpServer server;
+        QVERIFY(server.listening());
+        cloud_service::set_base_url(server.base_url());
+        prefs::set_user_id(QStringLiteral("user 7"));
+        cloud_service::init();
+        server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
+
+        BrowseDialog dialog(true, nullptr);
+        QCOMPARE(row_texts(dialog._list), (QStringList{"Cave 3", "plain"}));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(parse(server.requests()[0]).path, QStringLiteral("/get-level-list"));
+        QCOMPARE(parse(server.requests()[0]).query.value("user_id"), QStringLiteral("user 7"));
+        QVERIFY(dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME)->isHidden());
+
+        const QString level = level_text(28, 16, {{27, 15}, {4, 2}});
+        server.answer(200, level.toUtf8());
+        dialog._list->setCurrentRow(0);
+        QCOMPARE(server.requests().size(), 2);
+        Request fetch = parse(server.requests()[1]);
+        QCOMPARE(fetch.path, QStringLiteral("/get-level"));
+        QCOMPARE(fetch.query.value("level_name"), QStringLiteral("Cave 3"));
+        QVERIFY(server.requests()[1].target.endsWith("&level_name=Cave%203"));
+        QCOMPARE((*dialog._preview->_get_grid())[4][2], CellType::ROCK);
+
+        // A failed fetch leaves the preview as it was.
+        server.answer(404, level_text(25, 14, {{1, 1}}).toUtf8());
+        dialog._list->setCurrentRow(1);
+        QCOMPARE((*dialog._preview->_get_grid())[4][2], CellType::ROCK);
+        QCOMPARE((*dialog._preview->_get_grid())[1][1], CellType::EMPTY);
+
+        // Delete sends the base name, then lists afresh.
+        server.answer(200, "plain\n");
+        dialog._list->setCurrentRow(0);
+        const qsizetype before = server.requests().size();
+        dialog._delete();
+        QCOMPARE(server.requests().size(), before + 2);
+        const Request removal = parse(server.requests()[before]);
+        QCOMPARE(removal.path, QStringLiteral("/delete-level"));
+        QCOMPARE(removal.query.value("level_name"), QStringLiteral("Cave 3"));
+        QCOMPARE(parse(server.requests()[before + 1]).path, QStringLiteral("/get-level-list"));
+        QCOMPARE(row_texts(dialog._list), QStringList{"plain"});
+        QCOMPARE(dialog._list->currentRow(), -1);
+
+        server.answer(200, level.toUtf8());
+        dialog._list->setCurrentRow(0);
+        dialog._open();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.opened_data(), std::optional<QString>(level));
+        QCOMPARE(dialog.opened_name(), std::optional<QString>(QStringLiteral("plain")));
+    }
+
+    void cloud_list_failure_data() {
+        QTest::addColumn<int>("status"); // 0: connection refused
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("error_shown");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("refused") << 0 << QByteArray() << true << 0;
+        QTest::newRow("server error") << 500 << QByteArray("a\nb\n") << true << 0;
+        QTest::newRow("not UTF-8") << 200 << QByteArray("a\n\xff\xfe\n") << true << 0;
+        QTest::newRow("no levels") << 200 << QByteArray() << false << 0;
+        QTest::newRow("blank lines only") << 200 << QByteArray("\n  \r\n") << false << 0;
+        QTest::newRow("two levels") << 200 << QByteArray("a\nb\n") << false << 2;
+    }
+
+    // A list request that fails says so in the dialog; an empty list does not.
+    void cloud_list_failure() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, error_shown);
+        QFETCH(int, rows);
+        FakeHttpServer server;
+        cloud_service::set_base_url(server.base_url());
+        if (status == 0)
+            server.close();
+        else
+            server.answer(status, body);
+
+        BrowseDialog dialog(true, nullptr);
+        QCOMPARE(dialog._list->count(), rows);
+        auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
+        QVERIFY(error);
+        QCOMPARE(error->text(), QStringLiteral("Could not reach the cloud service."));
+        QCOMPARE(!error->isHidden(), error_shown);
+
+        // Open and Delete do nothing without a current row.
+        const qsizetype requests = server.requests().size();
+        dialog.setResult(-1);
+        dialog._open();
+        dialog._delete();
+        QCOMPARE(dialog.result(), -1);
+        QVERIFY(!dialog.opened_data());
+        QCOMPARE(server.requests().size(), requests);
+    }
+
+    // The message goes away once a later list request succeeds.
+    void cloud_list_recovers() {
+        FakeHttpServer server;
+        cloud_service::set_base_url(server.base_url());
+        server.answer(503, "");
+        BrowseDialog dialog(true, nullptr);
+        auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
+        QVERIFY(!error->isHidden());
+        server.answer(200, "a\n");
+        dialog._load_list();
+        QVERIFY(error->isHidden());
+        QCOMPARE(row_texts(dialog._list), QStringList{"a"});
+    }
+
+    // Opening from the recent browser makes the file current, saved and the newest recent
+    // entry, and replaces the level without asking; Save then writes to that file.
+    void browse_recent_opens_file() {
+        const QString older =
+            add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
+        const QString newer = add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
+        editor::MainWindow window;
+        window._mark_modified();
+        Prompter prompter;
+        prompter.drive = [&](BrowseDialog &dialog) {
+            [&] { QCOMPARE(row_texts(dialog._list), (QStringList{"newer.txt", "older.txt"})); }();
+            return open_row(1)(dialog);
+        };
+        window._action_browse_recent();
+
+        QCOMPARE(prompter.dialogs_run, 1);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(window._current_file, older);
+        QVERIFY(window._saved);
+        QCOMPARE(prefs::get_recent_files(), (QStringList{older, newer}));
+        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
+        for (const Cell &cell : corners(17, 9))
+            QCOMPARE(lw::state.grid[cell.first][cell.second], CellType::ROCK);
+        QCOMPARE(lw::state.max_arrows, 3);
+        QCOMPARE(window._level_widget->width(), 17 * lw::usable_cell_size(prefs::get_cell_size()));
+
+        int save_choosers = 0;
+        dialogs::prompts().save_file_name = [&](QWidget *, const QString &, const QString &,
+                                                const QString &) {
+            ++save_choosers;
+            return QString();
+        };
+        lw::state.grid[1][1] = CellType::ROCK;
+        window._action_save();
+        QCOMPARE(save_choosers, 0);
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() != level_text(17, 9, corners(17, 9)).toLocal8Bit());
+    }
+
+    void browse_recent_changes_nothing_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("cancelled") << 0;
+        QTest::newRow("unreadable row opened") << 1;
+        QTest::newRow("empty file opened") << 2;
+    }
+
+    // Cancel, or Open on a row without level text, leaves the level and the document alone.
+    void browse_recent_changes_nothing() {
+        QFETCH(int, how);
+        const QString path =
+            add_recent_level(QStringLiteral("x.txt"), how == 2 ? QString() : level_text(17, 9, {}));
+        editor::MainWindow window;
+        window._current_file = QStringLiteral("/somewhere/else.txt");
+        window._mark_modified();
+        lw::state.grid[2][3] = CellType::WATER;
+        const lw::Grid grid = lw::state.grid;
+        const QStringList recent = prefs::get_recent_files();
+
+        Prompter prompter;
+        prompter.drive = [&](BrowseDialog &dialog) {
+            if (how == 0)
+                return int(QDialog::Rejected);
+            if (how == 1)
+                QFile::remove(path);
+            return open_row(0)(dialog);
+        };
+        window._action_browse_recent();
+        QCOMPARE(prompter.dialogs_run, 1);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(window._current_file, QStringLiteral("/somewhere/else.txt"));
+        QVERIFY(!window._saved);
+        QCOMPARE(lw::state._grid_size, lw::GridSize::MID);
+        QVERIFY(lw::state.grid == grid);
+        QCOMPARE(prefs::get_recent_files(), how == 1 ? QStringList() : recent);
+    }
+
+    // Opening from the cloud browser leaves the level unsaved, without a file, and the recent
+    // list unchanged.
+    void browse_cloud_opens_level() {
+        const QString recent = add_recent_level(QStringLiteral("r.txt"), level_text(17, 9, {}));
+        FakeHttpServer server;
+        cloud_service::set_base_url(server.base_url());
+        server.answer(200, "shared/first\nsecond\n");
+        editor::MainWindow window;
+        window._current_file = recent;
+        QVERIFY(window._saved);
+        const QString level = level_text(17, 9, {{3, 4}});
+
+        Prompter prompter;
+        prompter.drive = [&](BrowseDialog &dialog) {
+            server.answer(200, level.toUtf8());
+            return open_row(0)(dialog);
+        };
+        window._action_browse_cloud();
+
+        QCOMPARE(prompter.dialogs_run, 1);
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(window._current_file.isEmpty());
+        QVERIFY(!window._saved);
+        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
+        QCOMPARE(lw::state.grid[3][4], CellType::ROCK);
+        QCOMPARE(prefs::get_recent_files(), QStringList{recent});
+        // The row was fetched on selection and again on Open, each time by its base name.
+        QCOMPARE(server.requests().size(), 3);
+        for (int i : {1, 2})
+            QCOMPARE(parse(server.requests()[i]).query.value("level_name"),
+                     QStringLiteral("first"));
+    }
+
+    // A failed fetch on Open closes the browser and changes nothing.
+    void browse_cloud_failed_fetch() {
+        FakeHttpServer server;
+        cloud_service::set_base_url(server.base_url());
+        server.answer(200, "only\n");
+        editor::MainWindow window;
+        const lw::Grid grid = lw::state.grid;
+
+        Prompter prompter;
+        prompter.drive = [&](BrowseDialog &dialog) {
+            server.answer(500, level_text(17, 9, {{3, 4}}).toUtf8());
+            return open_row(0)(dialog);
+        };
+        window._action_browse_cloud();
+        QCOMPARE(prompter.dialogs_run, 1);
+        QVERIFY(window._saved);
+        QVERIFY(lw::state.grid == grid);
+        QCOMPARE(lw::state._grid_size, lw::GridSize::MID);
+    }
+
+    void base_name_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "level"
+                               << "level";
+        QTest::newRow("folders") << "/a/b/level.txt"
+                                 << "level.txt";
+        QTest::newRow("trailing slash") << "a/b/"
+                                        << "";
+        QTest::newRow("spaces kept") << " x/ y "
+                                     << " y ";
+#ifdef Q_OS_WIN
+        QTest::newRow("backslash") << "C:\\a\\level"
+                                   << "level";
+        QTest::newRow("mixed") << "a\\b/c\\d"
+                               << "d";
+        QTest::newRow("drive only") << "C:level"
+                                    << "level";
+#else
+        QTest::newRow("backslash kept") << "a\\b/c\\d"
+                                        << "c\\d";
+        QTest::newRow("colon kept") << "C:level"
+                                    << "C:level";
+#endif
+    }
+
+    void base_name() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(dialogs::_base_name(name), expected);
+    }
+};
+
+QTEST_MAIN(TestBrowseDialog)
+#include "test_browse_dialog.moc"
