@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_LINUX
@@ -106,19 +107,18 @@ class TestCloudService : public QObject {
 
 private:
     std::optional<test_support::IsolatedSettings> _settings;
-    FakeHttpServer *_server = nullptr;
+    std::unique_ptr<FakeHttpServer> _server;
 
 private Q_SLOTS:
     void init() {
         _settings.emplace();
         link_as(QString());
-        _server = new FakeHttpServer;
+        _server = std::make_unique<FakeHttpServer>();
         QVERIFY(_server->listening());
         cloud_service::set_base_url(_server->base_url());
     }
     void cleanup() {
-        delete _server;
-        _server = nullptr;
+        _server.reset();
         _settings.reset();
     }
 
