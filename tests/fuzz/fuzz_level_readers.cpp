@@ -1,0 +1,82 @@
+// Feeds arbitrary text to the level reader and the preview reader and checks what must hold
+// whatever the text: both grids stay 28 × 16, the board size is one of the three, the two
+// readers agree on the grid part, and a level read once is written and read back unchanged.
+#include "app/level_text.h"
+#include "dialogs/preview_reader.h"
+#include "model/level_state.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace lw = level_widget;
+
+namespace {
+
+void check(bool ok, const char *what) {
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_level_readers: %s\n", what);
+        std::abort();
+    }
+}
+
+bool is_full_size(const lw::Grid &g) {
+    if (g.size() != size_t(cell_types::MAX_GRID_WIDTH))
+        return false;
+    for (const auto &column : g)
+        if (column.size() != size_t(cell_types::MAX_GRID_HEIGHT))
+            return false;
+    return true;
+}
+
+// What the view's painting pass does before anything is written.
+void count_items() {
+    lw::reset_spawner_count();
+    lw::reset_exit_count();
+    for (int y = 0; y < lw::get_grid_height(); ++y)
+        for (int x = 0; x < lw::get_grid_width(); ++x) {
+            if (cell_types::is_spawner(lw::state.grid[x][y]))
+                lw::increment_spawner_count();
+            if (cell_types::is_exit(lw::state.grid[x][y]))
+                lw::increment_exit_count();
+        }
+}
+
+void read_text(const QString &text) {
+    editor::_decode_level(text);
+    check(is_full_size(lw::state.grid) && is_full_size(lw::state.overlay_grid),
+          "level reader grids are not 28 x 16");
+    const auto size = lw::state._grid_size;
+    check(size == lw::GridSize::MIN || size == lw::GridSize::MID || size == lw::GridSize::MAX,
+          "board size out of range");
+    for (const auto &column : lw::state.overlay_grid)
+        for (cell_types::CellType t : column)
+            check(t == cell_types::CellType::EMPTY || cell_types::is_ground_type(t),
+                  "overlay holds a kind that is no ground");
+
+    const auto [content, overlay] = dialogs::_parse_level_for_preview(text);
+    check(content == lw::state.grid && overlay == lw::state.overlay_grid,
+          "preview reader and level reader disagree");
+
+    count_items();
+    const QString written = editor::_encode_level();
+    editor::_decode_level(written);
+    count_items();
+    check(editor::_encode_level() == written, "written level does not read back unchanged");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const char *bytes = reinterpret_cast<const char *>(data);
+    // As a file would be read...
+    read_text(QString::fromUtf8(bytes, qsizetype(size)));
+    // ...and as raw UTF-16, which also reaches lone surrogates and every code unit.
+    QString units(qsizetype(size / 2), Qt::Uninitialized);
+    std::memcpy(units.data(), data, (size / 2) * 2);
+    read_text(units);
+    return 0;
+}
