@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(recent_entries(), expected);
     }
 
-    void special_characters_round_trip() {
+    void unusual_characters_round_trip() {
         const QString path = make_file(QStringLiteral("a, b; c=d #e @f \"g\" ñ€.txt"));
         const QString other = make_file(QStringLiteral("other"));
         prefs::add_to_recent(path);
