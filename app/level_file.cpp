@@ -63,8 +63,11 @@ bool write_level_file(const QString &path, const QString &text, QString *error) 
                                            "text encoding cannot store.")));
         return false;
     }
+    // Unbuffered, so that a short write (a full disk) is seen and the old file kept. A folder
+    // that takes no new files still lets an existing writable file be replaced in place.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
         set_error(error, describe(path, file.errorString()));
         file.cancelWriting();
         return false;

@@ -26,7 +26,13 @@ bool is_missing(const QString &path) { return path.isEmpty() || !QFileInfo::exis
 
 // Absolute and normalised by text alone: no symbolic link is resolved, no case changed.
 QString absolute_path(const QString &filepath) {
-    return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(filepath)));
+    QString path = QDir::cleanPath(QDir::current().absoluteFilePath(filepath));
+    // ".." above the root stays at the root.
+    while (path.startsWith(QLatin1String("/../")))
+        path.remove(0, 3);
+    if (path == QLatin1String("/.."))
+        path = QStringLiteral("/");
+    return QDir::toNativeSeparators(path);
 }
 
 }  // namespace

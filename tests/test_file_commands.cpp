@@ -591,9 +591,6 @@ private Q_SLOTS:
 #else
             QSKIP("file size limits need a Unix system");
 #endif
-            // Known fault: the buffered save file drops the bytes of a short write, commits the
-            // cut file and reports success. Remove this line once the write is unbuffered.
-            QEXPECT_FAIL("file size limit", "a short write is not detected", Abort);
         } else {
             lw::state.win_condition = QString(QChar(0xD800)); // a lone surrogate
             _window->_action_save();
@@ -621,9 +618,6 @@ private Q_SLOTS:
         PromptRecorder prompts;
         _window->_action_save();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // Known fault: the save file needs a temporary file beside the target and gives up
-        // without one. Remove this line once it falls back to writing the file in place.
-        QEXPECT_FAIL("", "no fallback to writing in place", Abort);
         QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.value(0).text));
         QCOMPARE(command_tests::file_bytes(file), stored_bytes(editor::_encode_level()));
         QCOMPARE(_window->_saved, true);

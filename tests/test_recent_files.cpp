@@ -142,6 +142,18 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(target));
     }
 
+#ifdef Q_OS_UNIX
+    // Climbing above the root stays at the root, so one file is never stored under two names.
+    void double_dots_above_the_root_stop_at_the_root() {
+        const int depth = _tmp->path().count(QLatin1Char('/'));
+        QString climb = _tmp->path();
+        for (int i = 0; i < depth + 2; ++i)
+            climb += QStringLiteral("/..");
+        prefs::add_to_recent(climb + QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(recent_entries(), (QMap<QString, QString>{{key(1), QStringLiteral("/tmp/a.txt")}}));
+    }
+#endif
+
     void paths_differing_in_case_are_two_entries() {
         const QString lower = _tmp->filePath(QStringLiteral("level.txt"));
         const QString upper = _tmp->filePath(QStringLiteral("LEVEL.txt"));
