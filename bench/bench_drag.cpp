@@ -1,6 +1,8 @@
 // Drag benchmark: exits dragged across the 28×16 board through the view's mouse handlers,
 // each move timed together with a full repaint of the view, against the bare repaint of the
-// same board. Dragging exits over exits re-packs the exit-limit table twice per cell.
+// same board in the same run. Dragging exits over exits re-packs the exit-limit table twice
+// per cell. Each sample is taken both as wall time and as the CPU time of the GUI thread; on a
+// busy machine the wall times carry the waits for a processor, the CPU times do not.
 //
 // Run: QT_QPA_PLATFORM=offscreen ./bench_drag [rounds]
 #include "model/level_state.h"
@@ -15,7 +17,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <time.h>
+#endif
 
 namespace lw = level_widget;
 using cell_types::CellType;
@@ -23,6 +30,34 @@ using cell_types::CellType;
 namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60.0;
+
+// CPU time of the calling thread in nanoseconds, or -1 where the platform has no such clock.
+qint64 thread_cpu_ns() {
+#if defined(Q_OS_UNIX) && defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec ts;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#endif
+    return -1;
+}
+
+struct Samples {
+    std::vector<qint64> wall, cpu;
+};
+
+class Stopwatch {
+public:
+    Stopwatch() : _cpu0(thread_cpu_ns()) { _wall.start(); }
+    void stop(Samples &into) const {
+        into.wall.push_back(_wall.nsecsElapsed());
+        if (_cpu0 >= 0)
+            into.cpu.push_back(thread_cpu_ns() - _cpu0);
+    }
+
+private:
+    QElapsedTimer _wall;
+    qint64 _cpu0;
+};
 
 struct Stats {
     double median_ms = 0, p95_ms = 0, max_ms = 0;
@@ -45,27 +80,27 @@ class Bench {
 public:
     Bench() : _image(_view.size(), QImage::Format_ARGB32_Premultiplied), _painter(&_image) {}
 
-    qint64 time_paint() {
-        QElapsedTimer t;
-        t.start();
+    void time_paint(Samples &out) {
+        Stopwatch t;
         _view.paint(_painter);
-        return t.nsecsElapsed();
+        t.stop(out);
     }
 
     // One drag along the given cells: a press on the first, then one move per further cell.
     // Each move is timed with the repaint that follows it (or without, for the model alone).
-    void drag(const std::vector<QPoint> &cells, bool with_paint, std::vector<qint64> &out) {
+    void drag(const std::vector<QPoint> &cells, bool with_paint, Samples &out) {
         send(QEvent::MouseButtonPress, cells.front(), Qt::LeftButton);
         for (size_t i = 1; i < cells.size(); ++i) {
-            QElapsedTimer t;
-            t.start();
+            Stopwatch t;
             send(QEvent::MouseMove, cells[i], Qt::NoButton);
             if (with_paint)
                 _view.paint(_painter);
-            out.push_back(t.nsecsElapsed());
+            t.stop(out);
         }
         send(QEvent::MouseButtonRelease, cells.back(), Qt::LeftButton);
     }
+
+    int cell_size() const { return _view.cell_size(); }
 
 private:
     void send(QEvent::Type type, QPoint cell, Qt::MouseButton button) {
@@ -82,9 +117,21 @@ private:
     QPainter _painter;
 };
 
-void report(const char *what, const Stats &s, double baseline_ms) {
-    std::printf("%-44s median %7.3f ms  p95 %7.3f ms  max %7.3f ms  n %5zu  ratio %5.2f\n", what,
-                s.median_ms, s.p95_ms, s.max_ms, s.n, s.median_ms / baseline_ms);
+struct Case {
+    const char *what;
+    Samples samples;
+};
+
+void report(const Case &c, const Samples &baseline) {
+    const Stats wall = stats_of(c.samples.wall), base_wall = stats_of(baseline.wall);
+    std::printf("%-42s n %5zu  wall median %7.3f p95 %7.3f max %7.3f ms  ratio %5.2f\n", c.what,
+                wall.n, wall.median_ms, wall.p95_ms, wall.max_ms,
+                wall.median_ms / base_wall.median_ms);
+    if (!c.samples.cpu.empty()) {
+        const Stats cpu = stats_of(c.samples.cpu), base_cpu = stats_of(baseline.cpu);
+        std::printf("%-42s          cpu median %7.3f p95 %7.3f max %7.3f ms  ratio %5.2f\n", "",
+                    cpu.median_ms, cpu.p95_ms, cpu.max_ms, cpu.median_ms / base_cpu.median_ms);
+    }
 }
 
 } // namespace
@@ -103,59 +150,60 @@ int main(int argc, char **argv) {
     lw::state.current_cell_type = CellType::EXIT;
 
     const int w = lw::get_grid_width(), h = lw::get_grid_height();
-    // The longest diagonal as the pointer crosses it (one move per column), and a full row.
-    std::vector<QPoint> diagonal, row, row_flick, diagonal_flick;
-    for (int x = 0; x < w; ++x)
+    // The longest diagonal as the pointer crosses it (one move per column), a full row, and
+    // each of them crossed in a single move.
+    std::vector<QPoint> diagonal, row;
+    for (int x = 0; x < w; ++x) {
         diagonal.emplace_back(x, x * (h - 1) / (w - 1));
-    for (int x = 0; x < w; ++x)
         row.emplace_back(x, h / 2);
-    row_flick = {QPoint(0, 3), QPoint(w - 1, 3)};
-    diagonal_flick = {QPoint(w - 1, 0), QPoint(0, h - 1)};
+    }
+    const std::vector<QPoint> row_flick = {QPoint(0, 3), QPoint(w - 1, 3)};
+    const std::vector<QPoint> diagonal_flick = {QPoint(w - 1, 0), QPoint(0, h - 1)};
 
     Bench bench;
-    // Fill the board's paths with exits once, so that every timed drag lays exits over exits.
-    std::vector<qint64> scratch;
-    for (const auto *path : {&diagonal, &row, &row_flick, &diagonal_flick})
+    // Lay the exits once, so that every timed drag lays exits over exits; then warm up.
+    Samples scratch;
+    const std::vector<QPoint> *paths[] = {&diagonal, &row, &row_flick, &diagonal_flick};
+    for (const std::vector<QPoint> *path : paths)
         bench.drag(*path, true, scratch);
     for (int i = 0; i < 20; ++i)
-        bench.time_paint();
+        bench.time_paint(scratch);
 
-    std::vector<qint64> paint, diag_ns, row_ns, row_flick_ns, diag_flick_ns, model_ns,
-        flick_model_ns;
+    Samples paint;
+    Case cases[] = {
+        {"diagonal, one move per column + repaint", {}},
+        {"row, one move per cell + repaint", {}},
+        {"row in one move (27 cells) + repaint", {}},
+        {"diagonal in one move (27 cells) + repaint", {}},
+        {"row, one move per cell, no repaint", {}},
+        {"row in one move (27 cells), no repaint", {}},
+    };
     for (int r = 0; r < rounds; ++r) {
         for (int i = 0; i < w; ++i)
-            paint.push_back(bench.time_paint());
-        bench.drag(diagonal, true, diag_ns);
-        bench.drag(row, true, row_ns);
-        bench.drag(row_flick, true, row_flick_ns);
-        bench.drag(diagonal_flick, true, diag_flick_ns);
-        bench.drag(row, false, model_ns);
-        bench.drag(row_flick, false, flick_model_ns);
+            bench.time_paint(paint);
+        bench.drag(diagonal, true, cases[0].samples);
+        bench.drag(row, true, cases[1].samples);
+        bench.drag(row_flick, true, cases[2].samples);
+        bench.drag(diagonal_flick, true, cases[3].samples);
+        bench.drag(row, false, cases[4].samples);
+        bench.drag(row_flick, false, cases[5].samples);
     }
 
-    std::printf("bench_drag: %d×%d board, cell size %d, exits dragged over exits, %d rounds\n", w,
-                h, lw::LevelWidget().cell_size(), rounds);
-    std::printf("exits on the board: %d\n", lw::get_exit_count());
-    const Stats base = stats_of(paint);
-    report("repaint only (baseline)", base, base.median_ms);
-    report("diagonal, one move per column + repaint", stats_of(diag_ns), base.median_ms);
-    report("row, one move per cell + repaint", stats_of(row_ns), base.median_ms);
-    report("row in one move (27 cells) + repaint", stats_of(row_flick_ns), base.median_ms);
-    report("diagonal in one move (27 cells) + repaint", stats_of(diag_flick_ns), base.median_ms);
-    report("row, one move per cell, no repaint", stats_of(model_ns), base.median_ms);
-    report("row in one move (27 cells), no repaint", stats_of(flick_model_ns), base.median_ms);
+    std::printf("bench_drag: %d×%d board, cell size %d, exits dragged over exits, %d rounds, "
+                "%d exits counted by the last paint\n",
+                w, h, bench.cell_size(), rounds, lw::get_exit_count());
+    report({"repaint only (baseline)", paint}, paint);
+    for (const Case &c : cases)
+        report(c, paint);
 
-    // Single maxima include the machine's scheduling noise (see the baseline's own maximum);
-    // the budget is judged on the medians and the 95th percentiles.
-    double worst_median = 0, worst_p95 = 0;
-    for (const auto *v : {&diag_ns, &row_ns, &row_flick_ns, &diag_flick_ns}) {
-        const Stats s = stats_of(*v);
-        worst_median = std::max(worst_median, s.median_ms);
-        worst_p95 = std::max(worst_p95, s.p95_ms);
+    // Judged on the medians: single samples on a shared machine carry its scheduling (see the
+    // baseline's own 95th percentile and maximum).
+    double worst = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto &s = cases[i].samples;
+        worst = std::max(worst, stats_of(s.cpu.empty() ? s.wall : s.cpu).median_ms);
     }
-    std::printf("slowest drag case: median %.3f ms (%.1f%% of a 60 Hz frame of %.1f ms), "
-                "p95 %.3f ms (%.1f%%)\n",
-                worst_median, 100.0 * worst_median / FRAME_MS, FRAME_MS, worst_p95,
-                100.0 * worst_p95 / FRAME_MS);
-    return worst_p95 < FRAME_MS ? 0 : 1;
+    std::printf("slowest drag case: median %.3f ms, %.1f%% of a 60 Hz frame (%.1f ms)\n", worst,
+                100.0 * worst / FRAME_MS, FRAME_MS);
+    return worst < FRAME_MS / 2 ? 0 : 1;
 }
