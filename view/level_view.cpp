@@ -2,6 +2,7 @@
 
 #include "app/settings_commands.h"
 #include "dialogs/exit_count_dialog.h"
+#include "dialogs/prompts.h"
 #include "model/placement.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
@@ -249,7 +250,7 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
         const CellType content = state.grid[mx][my];
         if (is_exit(content)) {
             dialogs::ExitCountDialog dialog(mx, my, this);
-            dialog.exec();
+            dialogs::prompts().run_dialog(dialog);
             update();
             return;
         }
