@@ -251,6 +251,26 @@ private Q_SLOTS:
         QCOMPARE(at(image, 30, 420), RED);
     }
 
+    // A stored size so large that the board cannot be laid out in pixels: whatever cell size
+    // the view settles on, its fixed size is still board × cell size, computed without overflow.
+    void oversized_cell_size_setting_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("largest int") << "2147483647";
+        QTest::newRow("one million") << "1000000";
+    }
+
+    void oversized_cell_size_setting() {
+        QFETCH(QString, stored);
+        prefs::set_string(QStringLiteral("editor-size"), stored);
+        LevelWidget view;
+        const qint64 cs = view.cell_size();
+        QVERIFY(cs >= 1);
+        QCOMPARE(qint64(view.width()), 25 * cs);
+        QCOMPARE(qint64(view.height()), (14 + 6) * cs);
+        const QImage image = paint_view(view, QSize(64, 64));
+        QCOMPARE(at(image, 1, 1), BOARD);
+    }
+
     void board_lines_and_cross_hairs_data() {
         QTest::addColumn<GridSize>("board");
         QTest::addColumn<int>("cs");

@@ -1,0 +1,157 @@
+// One full repaint of the editor view at cell size 60 on a filled 28×16 board, rendered into an
+// image, against a baseline that draws the same cell and palette pixmaps with one painter and
+// nothing else. Prints the medians of both and their ratio.
+//
+//   bench_paint [runs]          (default 200 runs of each, interleaved)
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "view/cell_images.h"
+#include "view/level_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+using cell_types::CellType;
+namespace lw = level_widget;
+using T = CellType;
+
+namespace {
+
+// A busy board: every cell holds an item; exits and spawners with labels, all the coloured
+// families, some big spiders, and ground under a third of the cells.
+void fill_board() {
+    lw::set_grid16();
+    lw::create_grid();
+    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    const auto &palette = cell_types::PLACEABLE_TYPES;
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, ++n) {
+            CellType kind = palette[n % 77]; // spawners … spiders, water excluded below
+            if (cell_types::is_big_spider(kind) && (x + 1 >= w || y + 1 >= h))
+                kind = T::GEM;
+            if (n % 9 == 0)
+                kind = T::WATER;
+            else if (n % 11 == 0)
+                kind = T::LEAF;
+            lw::state.grid[x][y] = kind;
+            if (n % 3 == 0)
+                lw::state.overlay_grid[x][y] = (n % 2) ? T::SAND : T::GRASS;
+        }
+    for (int i = 0; i < lw::TABLE_SIZE; ++i)
+        lw::state.exit_limit[i] = 10 + i;
+}
+
+// The baseline: the same pixmaps into the same rectangles, one painter, nothing else.
+struct Draw {
+    const QPixmap *pixmap;
+    QRect target;
+    QRect source;
+};
+
+std::vector<Draw> baseline_draws(int cs) {
+    std::vector<Draw> draws;
+    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const CellType k = lw::state.grid[x][y];
+            const QPixmap *p = lw::get_pixmap(k);
+            if (!p)
+                continue;
+            const int span = cell_types::is_big_spider(k) ? 2 * cs : cs;
+            const int source = cell_types::is_any_spider(k) ? 120 : 60;
+            draws.push_back({p, QRect(x * cs, y * cs, span, span), QRect(0, 0, source, source)});
+        }
+    const int key_y = h * cs + cs;
+    for (int n = 0; n < cell_types::PLACEABLE_COUNT; ++n) {
+        const CellType k = cell_types::PLACEABLE_TYPES[n];
+        const QPixmap *p = lw::get_pixmap(k);
+        if (!p)
+            continue;
+        const int source = cell_types::is_any_spider(k) ? 120 : 60;
+        draws.push_back({p, QRect((n % w) * cs, key_y + (n / w) * (cs + 1), cs, cs),
+                         QRect(0, 0, source, source)});
+    }
+    return draws;
+}
+
+// Processor time of this thread in milliseconds: other processes on the machine do not count.
+double thread_ms() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+#else
+    static QElapsedTimer wall;
+    if (!wall.isValid())
+        wall.start();
+    return wall.nsecsElapsed() / 1e6;
+#endif
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+
+    QTemporaryDir settings_dir;
+    prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
+    prefs::set_cell_size(60);
+    lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
+    fill_board();
+
+    lw::LevelWidget view;
+    const int cs = view.cell_size();
+    const std::vector<Draw> draws = baseline_draws(cs);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+
+    const auto time_view = [&] {
+        const double start = thread_ms();
+        QPainter painter(&image);
+        view.paint(painter);
+        painter.end();
+        return thread_ms() - start;
+    };
+    const auto time_baseline = [&] {
+        const double start = thread_ms();
+        QPainter painter(&image);
+        for (const Draw &d : draws)
+            painter.drawPixmap(d.target, *d.pixmap, d.source);
+        painter.end();
+        return thread_ms() - start;
+    };
+
+    for (int i = 0; i < 10; ++i) { // warm the caches and the glyph cache
+        time_view();
+        time_baseline();
+    }
+    std::vector<double> view_ms, base_ms;
+    for (int i = 0; i < runs; ++i) {
+        view_ms.push_back(time_view());
+        base_ms.push_back(time_baseline());
+    }
+    const double v = median(view_ms), b = median(base_ms);
+    std::printf("board 28x16 at %d px: %d pixmaps in the baseline, spawners %d, exits %d\n", cs,
+                int(draws.size()), lw::get_spawner_count(), lw::get_exit_count());
+    std::printf("baseline (pixmaps only): median %.3f ms over %d runs\n", b, runs);
+    std::printf("editor view repaint:     median %.3f ms over %d runs\n", v, runs);
+    std::printf("ratio view/baseline: %.2f\n", v / b);
+    return 0;
+}

@@ -1,0 +1,159 @@
+// Start-up to the first painted frame: the editor's start-up (application object, settings,
+// cloud user id, cell images, main window) until its level view has painted once, against a bare
+// Qt main window (bench_bare_window) doing the same. Each run is a fresh process.
+//
+//   bench_startup [runs]     times both programs alternately (default 15 runs of each) and
+//                            prints median wall time, median peak memory and the ratios
+//   bench_startup --child    one editor start-up; quits after the level view's first paint
+//
+// The settings store is a temporary file, never the user's. Without QT_QPA_PLATFORM set, the
+// runs use the offscreen platform.
+#include "app/main_window.h"
+#include "cloud/cloud_service.h"
+#include "prefs/prefs.h"
+#include "view/cell_images.h"
+#include "view/level_view.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#define VARNISK_CAN_SPAWN 1
+#endif
+
+namespace {
+
+class QuitAfterPaint : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool painted = false;
+};
+
+// The editor's start-up, as the program runs it, with a private settings file.
+int run_child(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QTemporaryDir settings_dir;
+    prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
+    cloud_service::init();
+    level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
+    editor::MainWindow window;
+    QuitAfterPaint quit;
+    window._level_widget->installEventFilter(&quit);
+    window.show();
+    const int rc = app.exec();
+    prefs::close();
+    return quit.painted ? rc : 3;
+}
+
+#ifdef VARNISK_CAN_SPAWN
+struct Sample {
+    double ms;
+    double cpu_ms; // user and system time of the process
+    long peak_kib;
+    int status;
+};
+
+Sample spawn(const std::string &program, const std::vector<std::string> &args) {
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return {ms, cpu_ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+template <typename T> double median(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? double(v[m]) : (double(v[m - 1]) + double(v[m])) / 2;
+}
+
+std::string folder_of(const char *path) {
+    const std::string p(path);
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+}
+#endif
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
+        return run_child(argc, argv);
+#ifdef VARNISK_CAN_SPAWN
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string me = n > 0 ? std::string(self, n) : std::string(argv[0]);
+    const std::string bare = folder_of(me.c_str()) + "/bench_bare_window";
+
+    std::vector<double> editor_ms, bare_ms, editor_cpu, bare_cpu;
+    std::vector<long> editor_kib, bare_kib;
+    for (int i = 0; i < runs + 1; ++i) {
+        const Sample b = spawn(bare, {});
+        const Sample e = spawn(me, {"--child"});
+        if (b.status != 0 || e.status != 0) {
+            std::fprintf(stderr, "a run failed: bare %d, editor %d\n", b.status, e.status);
+            return 1;
+        }
+        if (i == 0)
+            continue; // the first pair warms the file cache
+        bare_ms.push_back(b.ms);
+        bare_cpu.push_back(b.cpu_ms);
+        editor_cpu.push_back(e.cpu_ms);
+        editor_ms.push_back(e.ms);
+        bare_kib.push_back(b.peak_kib);
+        editor_kib.push_back(e.peak_kib);
+    }
+    const double bm = median(bare_ms), em = median(editor_ms);
+    const double bk = median(bare_kib), ek = median(editor_kib);
+    const double bc = median(bare_cpu), ec = median(editor_cpu);
+    std::printf("platform: %s, %d runs of each\n", qgetenv("QT_QPA_PLATFORM").constData(), runs);
+    std::printf("bare main window: median %.1f ms wall (%.1f ms processor) to first paint and "
+                "exit, peak %.1f MiB\n",
+                bm, bc, bk / 1024);
+    std::printf("editor:           median %.1f ms wall (%.1f ms processor) to first paint and "
+                "exit, peak %.1f MiB\n",
+                em, ec, ek / 1024);
+    std::printf("ratio editor/bare: wall %.2f, processor %.2f, peak memory %.2f\n", em / bm,
+                ec / bc, ek / bk);
+    return 0;
+#else
+    std::fprintf(stderr, "run with --child under an outside timer on this platform\n");
+    return 2;
+#endif
+}

@@ -1,0 +1,446 @@
+// The main window: title, the level it starts with, the menu bar entry by entry, its size
+// around the level view, and the question before unsaved changes are discarded on close and
+// Quit.
+#include "app/editor.h"
+#include "app/main_window.h"
+#include "dialogs/prompts.h"
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "tests/test_support.h"
+#include "view/level_view.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using cell_types::CellType;
+namespace lw = level_widget;
+using T = CellType;
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+struct MenuEntry {
+    const char *menu;
+    const char *text; // nullptr for a separator
+    const char *shortcut;
+};
+
+// The menu bar as the user sees it with no settings stored and no cloud link.
+const MenuEntry MENU_TABLE[] = {
+    {"File", "Open…", "Ctrl+O"},
+    {"File", "Open Recent…", ""},
+    {"File", "Save", "Ctrl+S"},
+    {"File", "Save As…", "Ctrl+Shift+S"},
+    {"File", nullptr, ""},
+    {"File", "Quit", "Ctrl+Q"},
+    {"Edit", "Use small grid size", ""},
+    {"Edit", "Toggle Cross-Hairs", ""},
+    {"Edit", nullptr, ""},
+    {"Edit", "Clear All", ""},
+    {"Edit", "Clear with rocks", ""},
+    {"Edit", "Clear with water", ""},
+    {"Edit", "Clear with sand", ""},
+    {"Edit", "Clear with mud", ""},
+    {"Options", "28×16 Grid", ""},
+    {"Options", "25×14 Grid", ""},
+    {"Options", "17×9 Grid", ""},
+    {"Options", nullptr, ""},
+    {"Options", "Edit Limits…", ""},
+    {"Options", "Spawner Pattern…", ""},
+    {"Options", "Win Condition…", ""},
+    {"Recent", "Browse Recent…", ""},
+    {"Recent", "Clear Missing Recent…", ""},
+    {"Recent", "Clear All Recent…", ""},
+    {"Cloud", "Link to Cloud…", ""},
+    {"Help", "About", ""},
+    {"Help", "Testing Help", ""},
+    {"Help", "Tips", ""},
+    {"Help", "Key Controls", ""},
+};
+
+const QStringList MENU_TITLES = {"File", "Edit", "Options", "Recent", "Cloud", "Help"};
+
+QList<QMenu *> menus_of(QMainWindow &window) {
+    QList<QMenu *> menus;
+    for (QAction *a : window.menuBar()->actions())
+        if (a->menu())
+            menus.append(a->menu());
+    return menus;
+}
+
+QMenu *menu_titled(QMainWindow &window, const QString &title) {
+    for (QMenu *m : menus_of(window))
+        if (m->title() == title)
+            return m;
+    return nullptr;
+}
+
+QAction *action_titled(QMainWindow &window, const QString &menu, const QString &text) {
+    if (QMenu *m = menu_titled(window, menu))
+        for (QAction *a : m->actions())
+            if (a->text() == text)
+                return a;
+    return nullptr;
+}
+
+struct Question {
+    QWidget *parent;
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers every message box with one button and records what was asked.
+class Answering {
+public:
+    explicit Answering(QMessageBox::StandardButton answer) {
+        dialogs::prompts().message = [this, answer](QWidget *parent, QMessageBox::Icon icon,
+                                                    const QString &title, const QString &text,
+                                                    QMessageBox::StandardButtons buttons) {
+            asked.append({parent, icon, title, text, buttons});
+            return answer;
+        };
+    }
+    ~Answering() { dialogs::reset_prompts(); }
+    QList<Question> asked;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test_support::IsolatedSettings> _settings;
+    std::unique_ptr<editor::MainWindow> _window;
+
+    editor::MainWindow &make_window() {
+        _window = std::make_unique<editor::MainWindow>();
+        return *_window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { test_support::load_images(); }
+
+    void init() {
+        _settings = std::make_unique<test_support::IsolatedSettings>();
+        lw::state = lw::LevelState();
+    }
+
+    void cleanup() {
+        _window.reset();
+        dialogs::reset_prompts();
+        lw::state = lw::LevelState(); // drops the callback into the destroyed window
+        _settings.reset();
+    }
+
+    // The window starts on the default level with an unnamed, saved document.
+    void starts_with_default_level() {
+        lw::set_grid_size(lw::GridSize::MAX);
+        lw::create_grid();
+        for (auto &column : lw::state.grid)
+            std::fill(column.begin(), column.end(), T::ROCK);
+        lw::state.win_condition = QStringLiteral("3");
+        lw::state.current_cell_type = T::GEM;
+
+        editor::MainWindow &w = make_window();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Varnisk Level Editor"));
+        QCOMPARE(w._current_file, QString());
+        QVERIFY(w._saved);
+        QCOMPARE(lw::get_grid_width(), 28); // the board size is kept
+        QCOMPARE(lw::state.grid[10][10], T::EXIT);
+        QCOMPARE(lw::state.grid[14][10], T::SPAWNER_RIGHT);
+        QCOMPARE(lw::state.grid[0][0], T::EMPTY);
+        QCOMPARE(lw::state.exit_limit[0], 12);
+        QCOMPARE(lw::state.win_condition, QStringLiteral("all"));
+        QCOMPARE(lw::state.current_cell_type, T::GEM);
+
+        auto *view = qobject_cast<lw::LevelWidget *>(w.centralWidget());
+        QVERIFY(view);
+        QCOMPARE(view, w._level_widget);
+        QCOMPARE(view->parentWidget(), &w);
+        QVERIFY(!view->_preview);
+
+        // The level model's modified-callback marks the document unsaved; nothing else changes.
+        QVERIFY(lw::state.on_modified);
+        lw::state.on_modified();
+        QVERIFY(!w._saved);
+        QCOMPARE(w._current_file, QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Varnisk Level Editor"));
+    }
+
+    // Start-up reads the images folder that lies beside the program (in the build tree the
+    // tests sit beside the editor).
+    void images_folder_is_beside_the_program() {
+        QCOMPARE(QDir(editor::images_folder()).canonicalPath(),
+                 QDir(QStringLiteral(VARNISK_TEST_IMAGES_DIR)).canonicalPath());
+        QVERIFY(QFileInfo::exists(QDir(editor::images_folder()).filePath("anthill.png")));
+    }
+
+    void menus_in_order() {
+        editor::MainWindow &w = make_window();
+        QStringList titles;
+        for (QMenu *m : menus_of(w))
+            titles.append(m->title());
+        QCOMPARE(titles, MENU_TITLES);
+        QCOMPARE(w.menuBar()->actions().size(), 6);
+        for (const QString &title : MENU_TITLES) {
+            int expected = 0;
+            for (const MenuEntry &e : MENU_TABLE)
+                expected += title == QString::fromUtf8(e.menu);
+            QCOMPARE(menu_titled(w, title)->actions().size(), expected);
+        }
+        QCOMPARE(w._cloud_menu, menu_titled(w, QStringLiteral("Cloud")));
+        QCOMPARE(w._size_action, menu_titled(w, QStringLiteral("Edit"))->actions().first());
+    }
+
+    void menu_entry_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("separator");
+        QMap<QString, int> positions;
+        for (const MenuEntry &e : MENU_TABLE) {
+            const QString menu = QString::fromUtf8(e.menu);
+            const int position = positions[menu]++;
+            const QString text = e.text ? QString::fromUtf8(e.text) : QStringLiteral("separator");
+            QTest::addRow("%s %d %s", e.menu, position, qPrintable(text))
+                << menu << position << (e.text ? text : QString()) << QString::fromUtf8(e.shortcut)
+                << (e.text == nullptr);
+        }
+    }
+
+    void menu_entry() {
+        QFETCH(QString, menu);
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, separator);
+        editor::MainWindow &w = make_window();
+        QMenu *m = menu_titled(w, menu);
+        QVERIFY(m);
+        QVERIFY(position < m->actions().size());
+        QAction *a = m->actions().at(position);
+        QCOMPARE(a->isSeparator(), separator);
+        if (separator)
+            return;
+        QCOMPARE(a->text(), text);
+        QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
+        QVERIFY(a->isEnabled());
+        QVERIFY(!a->isCheckable());
+    }
+
+    // The Edit menu's first entry offers the other cell size.
+    void size_entry_text_data() {
+        QTest::addColumn<QString>("stored"); // null: the key is absent
+        QTest::addColumn<QString>("text");
+        QTest::newRow("absent") << QString() << "Use small grid size";
+        QTest::newRow("60") << "60"
+                            << "Use small grid size";
+        QTest::newRow("40") << "40"
+                            << "Use default grid size";
+        QTest::newRow(" 40 with spaces") << " 40 "
+                                         << "Use default grid size";
+        QTest::newRow("letters") << "abc"
+                                 << "Use small grid size";
+    }
+
+    void size_entry_text() {
+        QFETCH(QString, stored);
+        QFETCH(QString, text);
+        if (!stored.isNull())
+            prefs::set_string(QStringLiteral("editor-size"), stored);
+        editor::MainWindow &w = make_window();
+        QCOMPARE(w._size_action->text(), text);
+        QCOMPARE(w._size_menu_string(), text);
+    }
+
+    // "Open Recent…" and "Browse Recent…" run the same command: the recent-file browser.
+    void open_recent_and_browse_recent_are_one_command() {
+        editor::MainWindow &w = make_window();
+        QStringList shown;
+        dialogs::prompts().run_dialog = [&shown](QDialog &dialog) {
+            shown.append(QString::fromLatin1(dialog.metaObject()->className()));
+            return int(QDialog::Rejected);
+        };
+        QAction *open_recent =
+            action_titled(w, QStringLiteral("File"), QStringLiteral("Open Recent…"));
+        QAction *browse =
+            action_titled(w, QStringLiteral("Recent"), QStringLiteral("Browse Recent…"));
+        QVERIFY(open_recent && browse);
+        open_recent->trigger();
+        browse->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0], shown[1]);
+        QVERIFY2(shown[0].contains(QStringLiteral("BrowseDialog")), qPrintable(shown[0]));
+        QVERIFY(w._saved);
+    }
+
+    void window_sized_to_contents_data() {
+        QTest::addColumn<int>("cs");
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("60") << 60 << QSize(1500, 1200);
+        QTest::newRow("40") << 40 << QSize(1000, 800);
+    }
+
+    void window_sized_to_contents() {
+        QFETCH(int, cs);
+        QFETCH(QSize, view);
+        prefs::set_cell_size(cs);
+        editor::MainWindow &w = make_window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.centralWidget()->size(), view);
+        const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        QCOMPARE(w.size(), view + QSize(0, bar));
+        QCOMPARE(w.centralWidget()->geometry().topLeft(), QPoint(0, bar));
+    }
+
+    // After a change of board size the window shrinks and grows around the view.
+    void update_window_size_follows_the_board() {
+        editor::MainWindow &w = make_window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        lw::resize_grid(lw::GridSize::MIN);
+        w._update_window_size();
+        QCOMPARE(w.centralWidget()->size(), QSize(1020, 960));
+        QCOMPARE(w.size(), QSize(1020, 960 + bar));
+        lw::resize_grid(lw::GridSize::MAX);
+        w._update_window_size();
+        QCOMPARE(w.centralWidget()->size(), QSize(1680, 1260));
+        QCOMPARE(w.size(), QSize(1680, 1260 + bar));
+    }
+
+    // Closing without unsaved changes asks nothing.
+    void close_when_saved_asks_nothing_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("close") << "close";
+        QTest::newRow("Quit entry") << "quit";
+        QTest::newRow("Ctrl+Q") << "key";
+    }
+
+    void close_when_saved_asks_nothing() {
+        QFETCH(QString, route);
+        editor::MainWindow &w = make_window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Answering prompts(QMessageBox::Cancel);
+        close_by(w, route);
+        QVERIFY(prompts.asked.isEmpty());
+        QVERIFY(!w.isVisible());
+    }
+
+    void close_with_unsaved_changes_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("closes");
+        for (const char *route : {"close", "quit", "key"}) {
+            QTest::addRow("%s, Cancel", route) << route << QMessageBox::Cancel << false;
+            QTest::addRow("%s, Discard", route) << route << QMessageBox::Discard << true;
+            // Escape or closing the box answers as no button at all.
+            QTest::addRow("%s, box closed", route) << route << QMessageBox::NoButton << false;
+        }
+    }
+
+    void close_with_unsaved_changes() {
+        QFETCH(QString, route);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, closes);
+        editor::MainWindow &w = make_window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        lw::state.grid[3][3] = T::ROCK;
+        lw::state.on_modified();
+        w._current_file = QStringLiteral("/levels/one");
+        const lw::Grid grid = lw::state.grid;
+        const lw::Grid overlay = lw::state.overlay_grid;
+
+        Answering prompts(answer);
+        close_by(w, route);
+        QCOMPARE(prompts.asked.size(), 1);
+        const Question &q = prompts.asked.first();
+        QCOMPARE(q.parent, &w);
+        QCOMPARE(q.icon, QMessageBox::Question);
+        QCOMPARE(q.title, QStringLiteral("Unsaved Changes"));
+        QCOMPARE(q.text, QStringLiteral("You have unsaved changes. Discard them?"));
+        QCOMPARE(q.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+
+        QCOMPARE(w.isVisible(), !closes);
+        QVERIFY(lw::state.grid == grid);
+        QVERIFY(lw::state.overlay_grid == overlay);
+        QCOMPARE(w._current_file, QStringLiteral("/levels/one"));
+        if (!closes) {
+            QVERIFY(!w._saved);
+            // Asking again asks again.
+            close_by(w, route);
+            QCOMPARE(prompts.asked.size(), 2);
+        }
+    }
+
+    // The real question box: Cancel keeps the window, Discard lets it close.
+    void real_question_box_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("button");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Cancel") << QMessageBox::Cancel << false;
+        QTest::newRow("Discard") << QMessageBox::Discard << true;
+    }
+
+    void real_question_box() {
+        QFETCH(QMessageBox::StandardButton, button);
+        QFETCH(bool, closes);
+        editor::MainWindow &w = make_window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        lw::state.on_modified();
+        QString title, text;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            if (QAbstractButton *b = box->button(button)) {
+                answered = true;
+                b->click();
+            } else {
+                box->reject();
+            }
+        });
+        w.close();
+        QVERIFY(answered);
+        QCOMPARE(title, QStringLiteral("Unsaved Changes"));
+        QCOMPARE(text, QStringLiteral("You have unsaved changes. Discard them?"));
+        QCOMPARE(w.isVisible(), !closes);
+    }
+
+private:
+    void close_by(editor::MainWindow &w, const QString &route) {
+        if (route == QLatin1String("close")) {
+            w.close();
+        } else if (route == QLatin1String("quit")) {
+            QAction *quit = action_titled(w, QStringLiteral("File"), QStringLiteral("Quit"));
+            QVERIFY(quit);
+            quit->trigger();
+        } else {
+            QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        }
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
