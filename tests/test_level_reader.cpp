@@ -357,6 +357,14 @@ private Q_SLOTS:
         QTest::newRow("unknown characters after the first row")
             << "E \n~\t\r\nS" << MID << grid_with({{{0, 0}, T::EXIT}, {{0, 1}, T::SPAWNER_RIGHT}})
             << none;
+        // A character outside the basic plane is one character, though two UTF-16 units.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x90\x9C");
+        QTest::newRow("escape before a wide character")
+            << "$" + emoji + "E\nR" << MID << grid_with({{{1, 0}, T::EXIT}, {{0, 1}, T::RED_EXIT}})
+            << none;
+        QTest::newRow("rock code letter as a wide character")
+            << "=" + emoji + "xE\n"
+            << MID << grid_with({{{0, 0}, T::ROCK}, {{1, 0}, T::EXIT}}) << none;
         // The letters of a key line are cell codes while rows are still missing.
         QTest::newRow("key line read as cells") << "S\nmaxArrows=3\n"
                                                 << MID
