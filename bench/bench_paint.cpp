@@ -122,36 +122,45 @@ int main(int argc, char **argv) {
     const std::vector<Draw> draws = baseline_draws(cs);
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
 
-    const auto time_view = [&] {
-        const double start = thread_ms();
-        QPainter painter(&image);
-        view.paint(painter);
-        painter.end();
-        return thread_ms() - start;
+    // Each run gives its processor time (the figure to compare on a busy machine) and its
+    // wall time.
+    struct Run {
+        double cpu, wall;
     };
-    const auto time_baseline = [&] {
+    const auto timed = [&](const auto &draw) {
+        QElapsedTimer wall;
+        wall.start();
         const double start = thread_ms();
         QPainter painter(&image);
+        draw(painter);
+        painter.end();
+        return Run{thread_ms() - start, wall.nsecsElapsed() / 1e6};
+    };
+    const auto paint_view = [&](QPainter &painter) { view.paint(painter); };
+    const auto paint_baseline = [&](QPainter &painter) {
         for (const Draw &d : draws)
             painter.drawPixmap(d.target, *d.pixmap, d.source);
-        painter.end();
-        return thread_ms() - start;
     };
 
     for (int i = 0; i < 10; ++i) { // warm the caches and the glyph cache
-        time_view();
-        time_baseline();
+        timed(paint_view);
+        timed(paint_baseline);
     }
-    std::vector<double> view_ms, base_ms;
+    std::vector<double> view_cpu, base_cpu, view_wall, base_wall;
     for (int i = 0; i < runs; ++i) {
-        view_ms.push_back(time_view());
-        base_ms.push_back(time_baseline());
+        const Run v = timed(paint_view), b = timed(paint_baseline);
+        view_cpu.push_back(v.cpu);
+        view_wall.push_back(v.wall);
+        base_cpu.push_back(b.cpu);
+        base_wall.push_back(b.wall);
     }
-    const double v = median(view_ms), b = median(base_ms);
-    std::printf("board 28x16 at %d px: %d pixmaps in the baseline, spawners %d, exits %d\n", cs,
-                int(draws.size()), lw::get_spawner_count(), lw::get_exit_count());
-    std::printf("baseline (pixmaps only): median %.3f ms over %d runs\n", b, runs);
-    std::printf("editor view repaint:     median %.3f ms over %d runs\n", v, runs);
-    std::printf("ratio view/baseline: %.2f\n", v / b);
+    const double vc = median(view_cpu), bc = median(base_cpu);
+    const double vw = median(view_wall), bw = median(base_wall);
+    std::printf("board 28x16 at %d px: %d pixmaps in the baseline, spawners %d, exits %d, "
+                "%d runs of each\n",
+                cs, int(draws.size()), lw::get_spawner_count(), lw::get_exit_count(), runs);
+    std::printf("baseline (pixmaps only): median %.3f ms processor, %.3f ms wall\n", bc, bw);
+    std::printf("editor view repaint:     median %.3f ms processor, %.3f ms wall\n", vc, vw);
+    std::printf("ratio view/baseline: processor %.2f, wall %.2f\n", vc / bc, vw / bw);
     return 0;
 }
