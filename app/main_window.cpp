@@ -50,6 +50,9 @@ MainWindow::MainWindow() {
     _unset_macos_help_menu();
 }
 
+// The level outlives the window; its callback must not.
+MainWindow::~MainWindow() { lw::state.on_modified = nullptr; }
+
 void MainWindow::_mark_modified() { _saved = false; }
 
 QAction *MainWindow::_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),

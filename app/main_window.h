@@ -19,6 +19,7 @@ class MainWindow : public QMainWindow {
 
 public:
     MainWindow();
+    ~MainWindow() override;
 
     QString _current_file;  // empty for a level without a file
     bool _saved = true;     // no unsaved changes

@@ -67,9 +67,24 @@ void draw_cell_image(QPainter &painter, const QPixmap &pixmap, CellType kind, co
     painter.drawPixmap(target, pixmap, QRect(0, 0, source, source));
 }
 
+// The outline a one-pixel black pen draws for the square x, y, size, size: both end points of
+// every side included.
+void draw_outline(QPainter &painter, int x, int y, int size) {
+    painter.fillRect(x, y, size + 1, 1, Qt::black);
+    painter.fillRect(x, y + size, size + 1, 1, Qt::black);
+    painter.fillRect(x, y + 1, 1, size - 1, Qt::black);
+    painter.fillRect(x + size, y + 1, 1, size - 1, Qt::black);
+}
+
 }  // namespace
 
-int usable_cell_size(int stored) { return stored >= 1 ? stored : DEFAULT_CELL_SIZE; }
+// The largest cell size whose view still fits Qt's largest widget on every board: the widest
+// board has more columns than any view has rows.
+constexpr int MAX_USABLE_CELL_SIZE = QWIDGETSIZE_MAX / MAX_GRID_WIDTH;
+
+int usable_cell_size(int stored) {
+    return stored >= 1 && stored <= MAX_USABLE_CELL_SIZE ? stored : DEFAULT_CELL_SIZE;
+}
 
 LevelWidget::LevelWidget(bool preview, QWidget *parent) : QWidget(parent), _preview(preview) {
     if (!_preview)
@@ -124,11 +139,12 @@ void LevelWidget::paint(QPainter &painter) {
     const int draw_h = g->empty() ? 0 : std::min<int>(h, static_cast<int>((*g)[0].size()));
 
     painter.fillRect(0, 0, w * cs, h * cs, BOARD_COLOUR);
-    painter.setPen(QPen(Qt::black, 1));
+    // The grid lines are one pixel wide and cover both end points, as a one-pixel pen draws
+    // them; filled as rectangles they cost a fraction of stroking.
     for (int x = 0; x <= w; ++x)
-        painter.drawLine(x * cs, 0, x * cs, h * cs);
+        painter.fillRect(x * cs, 0, 1, h * cs + 1, Qt::black);
     for (int y = 0; y <= h; ++y)
-        painter.drawLine(0, y * cs, w * cs, y * cs);
+        painter.fillRect(0, y * cs, w * cs + 1, 1, Qt::black);
 
     if (!_preview && state.cross_hairs) {
         painter.setPen(LABEL_RED);
@@ -202,11 +218,10 @@ void LevelWidget::_paint_key_area(QPainter &painter, int cs, int w, int h) {
         if (kind == state.current_cell_type) {
             painter.setPen(QPen(LABEL_RED, 3));
             painter.drawRect(px - 2, py - 2, cs + 4, cs + 4);
-        } else {
             painter.setPen(QPen(Qt::black, 1));
-            painter.drawRect(px, py, cs, cs);
+        } else {
+            draw_outline(painter, px, py, cs);
         }
-        painter.setPen(QPen(Qt::black, 1));
         px += cs;
         if (px >= w * cs) {
             px = 0;

@@ -56,7 +56,8 @@ private:
     std::optional<Grid> _prev_overlay_grid;
 };
 
-// The cell size used when the stored one cannot lay out a view (zero or negative).
+// The cell size to use for a stored one: the stored size, or the default when the stored one
+// cannot lay out a view (zero, negative, or too large for a widget).
 int usable_cell_size(int stored);
 
 }  // namespace level_widget
