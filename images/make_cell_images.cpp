@@ -21,6 +21,8 @@ QImage paint_picture(const cell_art::CellPicture &picture) {
     return image;
 }
 
+constexpr int UNCOMPRESSED = 100; // PNG quality 100 means compression level 0
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -32,7 +34,9 @@ int main(int argc, char **argv) {
     int failures = 0;
     for (const cell_art::CellPicture &picture : cell_art::cell_pictures()) {
         const QString path = out.filePath(picture.file);
-        if (!paint_picture(picture).save(path, "PNG")) {
+        // Stored without compression: the editor decodes all of them at every start, and
+        // inflating costs more time there than the extra disk space is worth.
+        if (!paint_picture(picture).save(path, "PNG", UNCOMPRESSED)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             ++failures;
         }
