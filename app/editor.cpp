@@ -24,4 +24,4 @@ int run(int argc, char **argv) {
     return app.exec();
 }
 
-}  // namespace editor
+} // namespace editor

@@ -12,7 +12,7 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("editor::MainWindow", text); }
 
-}  // namespace
+} // namespace
 
 QString about_text() {
     return tr("Varnisk Level Editor version %1").arg(VERSION) + QLatin1Char('\n') +
@@ -25,8 +25,8 @@ QString testing_help_text(const QString &ip) {
 }
 
 QString tips_text() {
-    return tr("Here are some tips when creating a level:") + QLatin1Char('\n') +
-           QLatin1Char('\t') + tr("There must be at least one exit.") + QLatin1Char('\n');
+    return tr("Here are some tips when creating a level:") + QLatin1Char('\n') + QLatin1Char('\t') +
+           tr("There must be at least one exit.") + QLatin1Char('\n');
 }
 
 QString key_controls_text() {
@@ -74,4 +74,4 @@ QString local_ipv4_address() {
     return QStringLiteral("unknown");
 }
 
-}  // namespace editor
+} // namespace editor

@@ -23,7 +23,7 @@ void set_error(QString *error, const QString &text) {
         *error = text;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QString> read_level_file(const QString &path, QString *error) {
     if (QFileInfo(path).isDir()) {
@@ -67,7 +67,8 @@ bool write_level_file(const QString &path, const QString &text, QString *error) 
     // that takes no new files still lets an existing writable file be replaced in place.
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         set_error(error, describe(path, file.errorString()));
         file.cancelWriting();
         return false;
@@ -75,4 +76,4 @@ bool write_level_file(const QString &path, const QString &text, QString *error) 
     return true;
 }
 
-}  // namespace editor
+} // namespace editor

@@ -37,7 +37,7 @@ namespace {
 
 const QString ALL_FILES = QStringLiteral("All Files (*)");
 
-}  // namespace
+} // namespace
 
 MainWindow::MainWindow() {
     setWindowTitle(tr("Varnisk Level Editor"));
@@ -421,4 +421,4 @@ void MainWindow::_unset_macos_help_menu() {
 #endif
 }
 
-}  // namespace editor
+} // namespace editor

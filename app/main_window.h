@@ -21,8 +21,8 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    QString _current_file;  // empty for a level without a file
-    bool _saved = true;     // no unsaved changes
+    QString _current_file; // empty for a level without a file
+    bool _saved = true;    // no unsaved changes
     level_widget::LevelWidget *_level_widget;
     QAction *_size_action = nullptr;
     QMenu *_cloud_menu = nullptr;
@@ -89,4 +89,4 @@ private:
     void _unset_macos_help_menu();
 };
 
-}  // namespace editor
+} // namespace editor

@@ -1,6 +1,7 @@
 #include "dialogs/edit_limits_dialog.h"
 
 #include "dialogs/limit_properties.h"
+#include "dialogs/ok_cancel.h"
 #include "model/int_text.h"
 
 #include <QDialogButtonBox>
@@ -22,13 +23,7 @@ EditLimitsDialog::EditLimitsDialog(QWidget *parent) : QDialog(parent) {
         _fields.emplace_back(key, edit);
     }
     layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        _save();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(make_save_cancel(this, [this] { _save(); }));
 }
 
 QLineEdit *EditLimitsDialog::_field(const QString &key) const {

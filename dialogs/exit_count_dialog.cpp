@@ -1,5 +1,6 @@
 #include "dialogs/exit_count_dialog.h"
 
+#include "dialogs/ok_cancel.h"
 #include "model/int_text.h"
 #include "model/level_state.h"
 
@@ -18,13 +19,7 @@ ExitCountDialog::ExitCountDialog(int gx, int gy, QWidget *parent)
     auto *form = new QFormLayout(this);
     _edit = new QLineEdit(QString::number(lw::get_grid_exit_limit(_gx, _gy)), this);
     form->addRow(tr("Exit limit:"), _edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        _save();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(make_save_cancel(this, [this] { _save(); }));
 }
 
 // Text that does not read as a whole number leaves the limit as it was.

@@ -1,5 +1,6 @@
 #include "dialogs/level_name_dialog.h"
 
+#include "dialogs/ok_cancel.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -15,9 +16,7 @@ LevelNameDialog::LevelNameDialog(QWidget *parent) : QDialog(parent) {
     auto *form = new QFormLayout;
     form->addRow(tr("Level name:"), _edit);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = make_ok_cancel(this, [this] { accept(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -1,6 +1,7 @@
 #include "dialogs/link_dialog.h"
 
 #include "cloud/cloud_service.h"
+#include "dialogs/ok_cancel.h"
 #include "dialogs/prompts.h"
 
 #include <QDialogButtonBox>
@@ -15,9 +16,7 @@ LinkDialog::LinkDialog(QWidget *parent) : QDialog(parent) {
     setModal(true);
 
     _edit = new QLineEdit(this);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &LinkDialog::_link);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = make_ok_cancel(this, [this] { _link(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Enter link code:"), this));

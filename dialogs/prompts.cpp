@@ -26,7 +26,7 @@ Prompts standard_prompts() {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 Prompts &prompts() {
     static Prompts current = standard_prompts();
@@ -43,4 +43,4 @@ void show_warning(QWidget *parent, const QString &title, const QString &text) {
     prompts().message(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
-}  // namespace dialogs
+} // namespace dialogs

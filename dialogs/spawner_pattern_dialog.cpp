@@ -1,5 +1,6 @@
 #include "dialogs/spawner_pattern_dialog.h"
 
+#include "dialogs/ok_cancel.h"
 #include "model/level_state.h"
 
 #include <QDialogButtonBox>
@@ -26,13 +27,7 @@ SpawnerPatternDialog::SpawnerPatternDialog(QWidget *parent) : QDialog(parent) {
         _fields.push_back(edit);
     }
     layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        _save();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(make_save_cancel(this, [this] { _save(); }));
 }
 
 void SpawnerPatternDialog::_save() {

@@ -1,5 +1,6 @@
 #include "dialogs/win_condition_dialog.h"
 
+#include "dialogs/ok_cancel.h"
 #include "model/level_state.h"
 
 #include <QDialogButtonBox>
@@ -19,13 +20,7 @@ WinConditionDialog::WinConditionDialog(QWidget *parent) : QDialog(parent) {
         tr("Win Condition (1 \u2013 %1 or 'all'):").arg(lw::get_total_ant_count()), this));
     _edit = new QLineEdit(lw::state.win_condition, this);
     layout->addWidget(_edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        _save();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(make_save_cancel(this, [this] { _save(); }));
 }
 
 void WinConditionDialog::_save() { lw::state.win_condition = _edit->text().trimmed(); }

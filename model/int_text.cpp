@@ -53,4 +53,4 @@ std::optional<int> parse_int(QStringView text) {
     return static_cast<int>(value);
 }
 
-}  // namespace cell_types
+} // namespace cell_types

@@ -98,26 +98,28 @@ int get_total_ant_count() {
     return total;
 }
 
-// Exits past the 99th in scan order have no entry in exit_limit: the re-pack stops there.
-void update_exit_limits() {
+namespace {
+
+// Visits the first 99 exits of the board in scan order with their ordinal k from 0; exits past
+// the 99th have no entry in exit_limit and are not visited.
+template <typename Visit> void for_each_exit(Visit visit) {
     if (state.grid.empty())
         return;
     int k = 0;
     for (int y = 0; y < get_grid_height(); ++y)
         for (int x = 0; x < get_grid_width() && k < TABLE_SIZE; ++x)
             if (is_exit(state.grid[x][y]))
-                state.exit_limit[k++] = state.grid_exit_limit[x][y];
+                visit(x, y, k++);
 }
 
-// Exits past the 99th keep their per-cell limit.
+} // namespace
+
+void update_exit_limits() {
+    for_each_exit([](int x, int y, int k) { state.exit_limit[k] = state.grid_exit_limit[x][y]; });
+}
+
 void update_grid_exit_limits() {
-    if (state.grid.empty())
-        return;
-    int k = 0;
-    for (int y = 0; y < get_grid_height(); ++y)
-        for (int x = 0; x < get_grid_width() && k < TABLE_SIZE; ++x)
-            if (is_exit(state.grid[x][y]))
-                state.grid_exit_limit[x][y] = state.exit_limit[k++];
+    for_each_exit([](int x, int y, int k) { state.grid_exit_limit[x][y] = state.exit_limit[k]; });
 }
 
 int get_grid_exit_limit(int x, int y) { return state.grid_exit_limit[x][y]; }
@@ -127,4 +129,4 @@ void set_grid_exit_limit(int x, int y, int value) {
     update_exit_limits();
 }
 
-}  // namespace level_widget
+} // namespace level_widget

@@ -13,7 +13,7 @@ namespace {
 
 std::unique_ptr<QSettings> store;
 
-}  // namespace
+} // namespace
 
 void init() { store = std::make_unique<QSettings>(ORGANISATION, APPLICATION); }
 
@@ -65,4 +65,4 @@ int get_cell_size() {
 }
 void set_cell_size(int size) { set_int(QStringLiteral("editor-size"), size); }
 
-}  // namespace prefs
+} // namespace prefs

@@ -35,7 +35,7 @@ QString absolute_path(const QString &filepath) {
     return QDir::toNativeSeparators(path);
 }
 
-}  // namespace
+} // namespace
 
 void add_to_recent(const QString &filepath) {
     const QString path = absolute_path(filepath);
@@ -92,4 +92,4 @@ void clear_recent() {
             remove(key);
 }
 
-}  // namespace prefs
+} // namespace prefs

@@ -150,7 +150,8 @@ private Q_SLOTS:
         for (int i = 0; i < depth + 2; ++i)
             climb += QStringLiteral("/..");
         prefs::add_to_recent(climb + QStringLiteral("/tmp/a.txt"));
-        QCOMPARE(recent_entries(), (QMap<QString, QString>{{key(1), QStringLiteral("/tmp/a.txt")}}));
+        QCOMPARE(recent_entries(),
+                 (QMap<QString, QString>{{key(1), QStringLiteral("/tmp/a.txt")}}));
     }
 #endif
 

@@ -64,8 +64,8 @@ std::vector<std::pair<CellType, QString>> build_table() {
     };
     // The coloured families share one naming pattern per family.
     const char *colours[] = {"red", "orange", "yellow", "green", "blue", "purple", "white"};
-    const CellType painters[] = {T::RED_PAINTER, T::ORANGE_PAINTER, T::YELLOW_PAINTER,
-                                 T::GREEN_PAINTER, T::BLUE_PAINTER, T::PURPLE_PAINTER,
+    const CellType painters[] = {T::RED_PAINTER,   T::ORANGE_PAINTER, T::YELLOW_PAINTER,
+                                 T::GREEN_PAINTER, T::BLUE_PAINTER,   T::PURPLE_PAINTER,
                                  T::WHITE_PAINTER};
     for (int c = 0; c < 7; ++c) {
         const QString colour = QString::fromLatin1(colours[c]);
@@ -85,13 +85,14 @@ std::vector<std::pair<CellType, QString>> build_table() {
                                                             {T::WHITE_ARROW_LEFT, "left"}};
     for (const auto &[first, dir] : directions)
         for (int c = 0; c < 7; ++c)
-            t.push_back({static_cast<CellType>(static_cast<int>(first) + c),
-                         QStringLiteral("fixed_arrow_%1_%2.png")
-                             .arg(QString::fromLatin1(arrow_colours[c]), QString::fromLatin1(dir))});
+            t.push_back(
+                {static_cast<CellType>(static_cast<int>(first) + c),
+                 QStringLiteral("fixed_arrow_%1_%2.png")
+                     .arg(QString::fromLatin1(arrow_colours[c]), QString::fromLatin1(dir))});
     return t;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<std::pair<CellType, QString>> &CELL_IMAGE() {
     static const auto table = build_table();
@@ -116,4 +117,4 @@ const QPixmap *get_pixmap(CellType t) {
     return &pixmaps()[n];
 }
 
-}  // namespace level_widget
+} // namespace level_widget

@@ -76,7 +76,7 @@ void draw_outline(QPainter &painter, int x, int y, int size) {
     painter.fillRect(x + size, y + 1, 1, size - 1, Qt::black);
 }
 
-}  // namespace
+} // namespace
 
 // The largest cell size whose view still fits Qt's largest widget on every board: the widest
 // board has more columns than any view has rows.
@@ -177,9 +177,11 @@ void LevelWidget::paint(QPainter &painter) {
             const CellType k = (*g)[x][y];
             int spawner_number = 0, exit_number = 0;
             if (is_spawner(k))
-                spawner_number = _preview ? ++preview_spawners : (increment_spawner_count(), get_spawner_count());
+                spawner_number = _preview ? ++preview_spawners
+                                          : (increment_spawner_count(), get_spawner_count());
             else if (is_exit(k))
-                exit_number = _preview ? ++preview_exits : (increment_exit_count(), get_exit_count());
+                exit_number =
+                    _preview ? ++preview_exits : (increment_exit_count(), get_exit_count());
             const QPixmap *pixmap = k == CellType::EMPTY ? nullptr : get_pixmap(k);
             if (!pixmap)
                 continue;
@@ -338,4 +340,4 @@ bool LevelWidget::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-}  // namespace level_widget
+} // namespace level_widget

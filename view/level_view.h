@@ -60,4 +60,4 @@ private:
 // cannot lay out a view (zero, negative, or too large for a widget).
 int usable_cell_size(int stored);
 
-}  // namespace level_widget
+} // namespace level_widget

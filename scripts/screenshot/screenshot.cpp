@@ -70,7 +70,7 @@ void sample_level() {
     lw::state.current_cell_type = CellType::BLUE_ARROW_UP;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
