@@ -17,25 +17,6 @@ using cell_types::CellType;
 
 namespace {
 
-struct LimitKey {
-    QLatin1StringView key;
-    int lw::LevelState::*field;
-};
-
-// The ten limit keys in the order they are written.
-const LimitKey LIMIT_KEYS[] = {
-    {QLatin1StringView("maxArrows"), &lw::LevelState::max_arrows},
-    {QLatin1StringView("maxRed"), &lw::LevelState::max_red},
-    {QLatin1StringView("maxOrange"), &lw::LevelState::max_orange},
-    {QLatin1StringView("maxYellow"), &lw::LevelState::max_yellow},
-    {QLatin1StringView("maxGreen"), &lw::LevelState::max_green},
-    {QLatin1StringView("maxBlue"), &lw::LevelState::max_blue},
-    {QLatin1StringView("maxPurple"), &lw::LevelState::max_purple},
-    {QLatin1StringView("maxTunnels"), &lw::LevelState::max_tunnels},
-    {QLatin1StringView("timedArrowsMax"), &lw::LevelState::timed_arrows_max},
-    {QLatin1StringView("timedArrowsMin"), &lw::LevelState::timed_arrows_min},
-};
-
 const QLatin1StringView WIN_CONDITION_KEY("winCondition");
 const QLatin1StringView SPAWN_PATTERN_KEY("sP");
 const QLatin1StringView EXIT_LIMIT_KEY("eL");
@@ -103,8 +84,8 @@ void read_key_line(QStringView line) {
     if (eq < 0)
         return;
     const QStringView key = line.left(eq), value = line.mid(eq + 1);
-    for (const LimitKey &limit : LIMIT_KEYS)
-        if (key == limit.key) {
+    for (const lw::LimitField &limit : lw::LIMIT_FIELDS)
+        if (key == QLatin1StringView(limit.key)) {
             lw::state.*limit.field = int_value(value);
             return;
         }
@@ -151,8 +132,8 @@ QString _encode_level() {
             append_cell(out, lw::state.overlay_grid[x][y], converted[x][y]);
         out += u'\n';
     }
-    for (const LimitKey &limit : LIMIT_KEYS)
-        append_key_line(out, limit.key, QString::number(lw::state.*limit.field));
+    for (const lw::LimitField &limit : lw::LIMIT_FIELDS)
+        append_key_line(out, QLatin1StringView(limit.key), QString::number(lw::state.*limit.field));
     const int spawners = table_count(lw::get_spawner_count());
     for (int i = 0; i < spawners; ++i)
         append_numbered_line(out, SPAWN_PATTERN_KEY, i + 1, lw::state.spawn_pattern[i]);

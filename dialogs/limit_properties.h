@@ -17,29 +17,30 @@ struct LimitRow {
     int level_widget::LevelState::*field;
 };
 
+// The labels of the limit rows, in the order of the level's limits.
+inline constexpr std::array<const char *, 10> LIMIT_LABELS = {
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max white arrows"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max red arrows"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max orange arrows"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max yellow arrows"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max green arrows"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max blue arrows"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max purple arrows"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max tunnels"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows max"),
+    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows min"),
+};
+
+constexpr std::array<LimitRow, 10> make_limit_rows() {
+    std::array<LimitRow, 10> rows{};
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {LIMIT_LABELS[i], level_widget::LIMIT_FIELDS[i].key,
+                   level_widget::LIMIT_FIELDS[i].field};
+    return rows;
+}
+
 // In the order of the rows of the limits dialog, which is also the order they are saved in.
-inline constexpr std::array<LimitRow, 10> LIMIT_ROWS = {{
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max white arrows"), "maxArrows",
-     &level_widget::LevelState::max_arrows},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max red arrows"), "maxRed",
-     &level_widget::LevelState::max_red},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max orange arrows"), "maxOrange",
-     &level_widget::LevelState::max_orange},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max yellow arrows"), "maxYellow",
-     &level_widget::LevelState::max_yellow},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max green arrows"), "maxGreen",
-     &level_widget::LevelState::max_green},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max blue arrows"), "maxBlue",
-     &level_widget::LevelState::max_blue},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max purple arrows"), "maxPurple",
-     &level_widget::LevelState::max_purple},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max tunnels"), "maxTunnels",
-     &level_widget::LevelState::max_tunnels},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows max"), "timedArrowsMax",
-     &level_widget::LevelState::timed_arrows_max},
-    {QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows min"), "timedArrowsMin",
-     &level_widget::LevelState::timed_arrows_min},
-}};
+inline constexpr std::array<LimitRow, 10> LIMIT_ROWS = make_limit_rows();
 
 // The current value of the limit with this key, or 0 for a key that is not in the table.
 int _get_property(const QString &key);

@@ -13,4 +13,11 @@ namespace cell_types {
 // outside the range of int, gives nothing.
 std::optional<int> parse_int(QStringView text);
 
-}  // namespace cell_types
+// Integer division rounding toward minus infinity (pixels left of the view, lines drawn
+// toward the top or the left).
+constexpr int floor_div(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+} // namespace cell_types

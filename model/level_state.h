@@ -17,19 +17,19 @@ using cell_types::CellType;
 // A grid is indexed [x][y]: one column per x, each holding one entry per row y.
 using Grid = std::vector<std::vector<CellType>>;
 
-enum class GridSize { MIN, MID, MAX };  // 17×9, 25×14, 28×16
+enum class GridSize { MIN, MID, MAX }; // 17×9, 25×14, 28×16
 
-constexpr int TABLE_SIZE = 99;  // entries of exit_limit and spawn_pattern
+constexpr int TABLE_SIZE = 99; // entries of exit_limit and spawn_pattern
 inline const QString DEFAULT_SPAWN_PATTERN = QStringLiteral("roygbproygbp");
 
 struct LevelState {
-    Grid grid;          // content layer
-    Grid overlay_grid;  // ground overlay: SAND, MUD, GRASS or EMPTY
+    Grid grid;         // content layer
+    Grid overlay_grid; // ground overlay: SAND, MUD, GRASS or EMPTY
     // Limit of the exit standing in each cell, 0 elsewhere; always 28 × 16.
     std::array<std::array<int, cell_types::MAX_GRID_HEIGHT>, cell_types::MAX_GRID_WIDTH>
         grid_exit_limit{};
     std::array<int, TABLE_SIZE> exit_limit{};        // entry i: the (i+1)-th exit in scan order
-    std::array<QString, TABLE_SIZE> spawn_pattern{};  // entry i: the (i+1)-th spawner
+    std::array<QString, TABLE_SIZE> spawn_pattern{}; // entry i: the (i+1)-th spawner
 
     int max_arrows = 20;
     int max_red = 5, max_orange = 5, max_yellow = 5, max_green = 5, max_blue = 5, max_purple = 5;
@@ -44,6 +44,25 @@ struct LevelState {
     int _exit_count = 0;
     std::function<void()> on_modified;
 };
+
+// The ten limits of a level: each one's key in the level text and its field, in the order they
+// are written and shown.
+struct LimitField {
+    const char *key;
+    int LevelState::*field;
+};
+inline constexpr std::array<LimitField, 10> LIMIT_FIELDS = {{
+    {"maxArrows", &LevelState::max_arrows},
+    {"maxRed", &LevelState::max_red},
+    {"maxOrange", &LevelState::max_orange},
+    {"maxYellow", &LevelState::max_yellow},
+    {"maxGreen", &LevelState::max_green},
+    {"maxBlue", &LevelState::max_blue},
+    {"maxPurple", &LevelState::max_purple},
+    {"maxTunnels", &LevelState::max_tunnels},
+    {"timedArrowsMax", &LevelState::timed_arrows_max},
+    {"timedArrowsMin", &LevelState::timed_arrows_min},
+}};
 
 // The process-wide level.
 extern LevelState state;
@@ -77,4 +96,4 @@ void set_grid_exit_limit(int x, int y, int value);
 // A new grid of the given size with every cell EMPTY.
 Grid make_grid(int width, int height);
 
-}  // namespace level_widget
+} // namespace level_widget

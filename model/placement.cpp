@@ -1,5 +1,6 @@
 #include "model/placement.h"
 
+#include "model/int_text.h"
 #include "model/level_state.h"
 
 #include <cstdlib>
@@ -11,12 +12,6 @@ using namespace cell_types;
 namespace {
 
 constexpr int PLACED_EXIT_LIMIT = 12;
-
-// Integer division rounding toward minus infinity.
-int floor_div(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
 
 // A cell whose exit is overwritten, erased or touched by the background eraser loses its limit
 // and its entry in the limit table; the exits after it in scan order move one entry forward.

@@ -3,6 +3,7 @@
 #include "app/settings_commands.h"
 #include "dialogs/exit_count_dialog.h"
 #include "dialogs/prompts.h"
+#include "model/int_text.h"
 #include "model/placement.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
@@ -23,12 +24,6 @@ namespace {
 const QColor BOARD_COLOUR(130, 103, 56);
 const QColor PALETTE_COLOUR(230, 204, 179);
 const QColor LABEL_RED(255, 0, 0);
-
-// Integer division rounding toward minus infinity, for pixels left of or above the view.
-int floor_div(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
 
 // Palette rows below the board: room for the palette plus the empty row above it.
 int extra_rows(int h) { return h <= 9 ? 7 : (h <= 14 ? 6 : 5); }
