@@ -35,7 +35,7 @@ namespace lw = level_widget;
 
 namespace {
 
-const QString ALL_FILES = QStringLiteral("All Files (*)");
+QString all_files() { return MainWindow::tr("All Files (*)"); }
 
 } // namespace
 
@@ -155,7 +155,7 @@ void MainWindow::_action_open() {
     if (!_confirm_discard())
         return;
     const QString path =
-        prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), ALL_FILES);
+        prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), all_files());
     if (path.isEmpty())
         return;
     QString error;
@@ -183,7 +183,7 @@ void MainWindow::_action_save() {
 
 void MainWindow::_action_save_as() {
     const QString path =
-        prompts().save_file_name(this, tr("Save Level"), prefs::get_chooser_dir(), ALL_FILES);
+        prompts().save_file_name(this, tr("Save Level"), prefs::get_chooser_dir(), all_files());
     if (path.isEmpty() || !_save_to_file(path))
         return;
     _current_file = path;
