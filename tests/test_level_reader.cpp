@@ -3,6 +3,7 @@
 #include "app/level_text.h"
 #include "dialogs/preview_reader.h"
 #include "model/level_state.h"
+#include "tests/count_items.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -17,20 +18,6 @@ namespace {
 using T = CellType;
 
 QString spaces(int n) { return QString(n, u' '); }
-
-// What the view's painting pass does before the writer runs: count spawners and exits in scan
-// order.
-void count_items() {
-    lw::reset_spawner_count();
-    lw::reset_exit_count();
-    for (int y = 0; y < lw::get_grid_height(); ++y)
-        for (int x = 0; x < lw::get_grid_width(); ++x) {
-            if (cell_types::is_spawner(lw::state.grid[x][y]))
-                lw::increment_spawner_count();
-            if (cell_types::is_exit(lw::state.grid[x][y]))
-                lw::increment_exit_count();
-        }
-}
 
 // The kinds that can stand in the content grid, and the overlay kinds.
 QList<CellType> content_kinds() {

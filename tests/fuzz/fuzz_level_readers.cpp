@@ -4,6 +4,7 @@
 #include "app/level_text.h"
 #include "dialogs/preview_reader.h"
 #include "model/level_state.h"
+#include "tests/count_items.h"
 
 #include <QString>
 
@@ -30,19 +31,6 @@ bool is_full_size(const lw::Grid &g) {
         if (column.size() != size_t(cell_types::MAX_GRID_HEIGHT))
             return false;
     return true;
-}
-
-// What the view's painting pass does before anything is written.
-void count_items() {
-    lw::reset_spawner_count();
-    lw::reset_exit_count();
-    for (int y = 0; y < lw::get_grid_height(); ++y)
-        for (int x = 0; x < lw::get_grid_width(); ++x) {
-            if (cell_types::is_spawner(lw::state.grid[x][y]))
-                lw::increment_spawner_count();
-            if (cell_types::is_exit(lw::state.grid[x][y]))
-                lw::increment_exit_count();
-        }
 }
 
 void read_text(const QString &text) {
