@@ -299,6 +299,8 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
 }
 
 Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, qint64 *level_id) {
+    if (const Result r = _user_exists(user_key); r != Result::ok)
+        return r;
     QSqlQuery exact(_db);
     exact.prepare(QStringLiteral("SELECT id FROM levels WHERE user_key = ? AND name = ?"));
     exact.addBindValue(user_key);
@@ -329,8 +331,6 @@ Store::Result Store::get_level(const QByteArray &user_key, const QString &name, 
     Transaction txn(*this, false);
     if (txn.begun() != Result::ok)
         return txn.begun();
-    if (const Result r = _user_exists(user_key); r != Result::ok)
-        return r;
     qint64 id = 0;
     if (const Result r = _resolve(user_key, name, &id); r != Result::ok)
         return r;
@@ -350,8 +350,6 @@ Store::Result Store::delete_level(const QByteArray &user_key, const QString &nam
     Transaction txn(*this, true);
     if (txn.begun() != Result::ok)
         return txn.begun();
-    if (const Result r = _user_exists(user_key); r != Result::ok)
-        return r;
     qint64 id = 0;
     if (const Result r = _resolve(user_key, name, &id); r != Result::ok)
         return r;

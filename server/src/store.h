@@ -67,6 +67,8 @@ private:
     bool _create_schema();
     Result _fail(const class QSqlQuery &query);
     Result _user_exists(const QByteArray &user_key);
+    // The id of the user's level of that name (or of the one level whose last part it is);
+    // an unknown user or level gives its own result.
     Result _resolve(const QByteArray &user_key, const QString &name, qint64 *level_id);
     Result _purge_expired(qint64 now_ms);
 
