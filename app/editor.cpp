@@ -1,12 +1,14 @@
 #include "app/editor.h"
 
 #include "app/main_window.h"
+#include "app/translation.h"
 #include "cloud/cloud_service.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 namespace editor {
 
@@ -14,8 +16,19 @@ QString images_folder() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
 }
 
+QIcon window_icon(const QString &folder) {
+    QIcon icon;
+    const QDir dir(folder);
+    for (const QString &file :
+         dir.entryList({QStringLiteral("varnisk-editor-*.png")}, QDir::Files, QDir::Name))
+        icon.addFile(dir.filePath(file));
+    return icon;
+}
+
 int run(int argc, char **argv) {
     QApplication app(argc, argv);
+    install_translations(QLocale());
+    QApplication::setWindowIcon(window_icon(images_folder()));
     prefs::init();
     cloud_service::init();
     level_widget::_load_images(images_folder());

@@ -1,6 +1,7 @@
 #include "app/help_texts.h"
 
 #include "app/editor.h"
+#include "app/main_window.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -8,25 +9,22 @@
 
 namespace editor {
 
-namespace {
-
-QString tr(const char *text) { return QCoreApplication::translate("editor::MainWindow", text); }
-
-} // namespace
-
+// The help texts are shown by the main window and translated in its context.
 QString about_text() {
-    return tr("Varnisk Level Editor version %1").arg(VERSION) + QLatin1Char('\n') +
-           tr("Made by Brackwater for everyone who builds Varnisk levels.") + QLatin1Char('\n');
+    return MainWindow::tr("Varnisk Level Editor version %1").arg(VERSION) + QLatin1Char('\n') +
+           MainWindow::tr("Made by Brackwater for everyone who builds Varnisk levels.") +
+           QLatin1Char('\n');
 }
 
 QString testing_help_text(const QString &ip) {
-    return tr("Run Varnisk Pro on your Roku, then go to") + QLatin1Char('\n') +
-           tr("Help/Settings/Editor and set the IP address to: %1").arg(ip);
+    return MainWindow::tr("Run Varnisk Pro on your Roku, then go to") + QLatin1Char('\n') +
+           MainWindow::tr("Help/Settings/Editor and set the IP address to: %1").arg(ip);
 }
 
 QString tips_text() {
-    return tr("Here are some tips when creating a level:") + QLatin1Char('\n') + QLatin1Char('\t') +
-           tr("There must be at least one exit.") + QLatin1Char('\n');
+    return MainWindow::tr("Here are some tips when creating a level:") + QLatin1Char('\n') +
+           QLatin1Char('\t') + MainWindow::tr("There must be at least one exit.") +
+           QLatin1Char('\n');
 }
 
 QString key_controls_text() {
@@ -58,20 +56,20 @@ QString key_controls_text() {
     };
     QString text;
     for (const char *line : lines)
-        text += tr(line) + QLatin1Char('\n');
+        text += MainWindow::tr(line) + QLatin1Char('\n');
     return text;
 }
 
 QString local_ipv4_address() {
     const QString host = QHostInfo::localHostName();
     if (host.isEmpty())
-        return QStringLiteral("unknown");
+        return MainWindow::tr("unknown");
     const QHostInfo info = QHostInfo::fromName(host);
     if (info.error() == QHostInfo::NoError)
         for (const QHostAddress &address : info.addresses())
             if (address.protocol() == QAbstractSocket::IPv4Protocol)
                 return address.toString();
-    return QStringLiteral("unknown");
+    return MainWindow::tr("unknown");
 }
 
 } // namespace editor

@@ -11,7 +11,8 @@ QString testing_help_text(const QString &ip);
 QString tips_text();
 QString key_controls_text();
 
-// This machine's IPv4 address in dotted form, or "unknown" when the host name does not resolve.
+// This machine's IPv4 address in dotted form, or "unknown" (translated) when the host name
+// does not resolve.
 QString local_ipv4_address();
 
 }  // namespace editor

@@ -12,8 +12,6 @@ namespace editor {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("editor::LevelFile", text); }
-
 QString describe(const QString &path, const QString &reason) {
     return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
@@ -27,7 +25,9 @@ void set_error(QString *error, const QString &text) {
 
 std::optional<QString> read_level_file(const QString &path, QString *error) {
     if (QFileInfo(path).isDir()) {
-        set_error(error, describe(path, tr("This is a folder, not a level file.")));
+        set_error(error,
+                  describe(path, QCoreApplication::translate(
+                                     "editor::LevelFile", "This is a folder, not a level file.")));
         return std::nullopt;
     }
     QFile file(path);
@@ -43,7 +43,9 @@ std::optional<QString> read_level_file(const QString &path, QString *error) {
     QStringDecoder decode(QStringDecoder::System);
     QString text = decode(bytes);
     if (decode.hasError()) {
-        set_error(error, describe(path, tr("The file is not text in the system's encoding.")));
+        set_error(error, describe(path, QCoreApplication::translate(
+                                            "editor::LevelFile",
+                                            "The file is not text in the system's encoding.")));
         return std::nullopt;
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -59,8 +61,10 @@ bool write_level_file(const QString &path, const QString &text, QString *error) 
     QStringEncoder encode(QStringEncoder::System);
     const QByteArray bytes = encode(native);
     if (encode.hasError()) {
-        set_error(error, describe(path, tr("The level holds characters that the system's "
-                                           "text encoding cannot store.")));
+        set_error(error, describe(path, QCoreApplication::translate(
+                                            "editor::LevelFile",
+                                            "The level holds characters that the system's "
+                                            "text encoding cannot store.")));
         return false;
     }
     // Unbuffered, so that a short write (a full disk) is seen and the old file kept. A folder

@@ -1,5 +1,6 @@
-// Paints every cell picture of the editor and writes it as a PNG file into the folder given as
-// the only argument.
+// Paints every cell picture of the editor and the editor's icon at each of its sizes, and writes
+// them as PNG files into the folder given as the only argument.
+#include "images/paint_icon.h"
 #include "images/picture_table.h"
 
 #include <QDir>
@@ -10,18 +11,26 @@
 
 namespace {
 
-QImage paint_picture(const cell_art::CellPicture &picture) {
-    QImage image(picture.edge, picture.edge, QImage::Format_ARGB32_Premultiplied);
+QImage paint_picture(int edge, const std::function<void(QPainter &)> &paint) {
+    QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    picture.paint(p);
+    paint(p);
     p.end();
     return image;
 }
 
+bool write(const QImage &image, const QString &path, int quality) {
+    if (image.save(path, "PNG", quality))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 constexpr int UNCOMPRESSED = 100; // PNG quality 100 means compression level 0
+constexpr int COMPRESSED = -1;    // the default compression
 
 } // namespace
 
@@ -36,10 +45,15 @@ int main(int argc, char **argv) {
         const QString path = out.filePath(picture.file);
         // Stored without compression: the editor decodes all of them at every start, and
         // inflating costs more time there than the extra disk space is worth.
-        if (!paint_picture(picture).save(path, "PNG", UNCOMPRESSED)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!write(paint_picture(picture.edge, picture.paint), path, UNCOMPRESSED))
             ++failures;
-        }
+    }
+    // The icon is read rarely (the window and the desktop's menu), so it is stored compressed.
+    for (int size : cell_art::EDITOR_ICON_SIZES) {
+        const auto paint = [size](QPainter &p) { cell_art::draw_editor_icon(p, size); };
+        if (!write(paint_picture(size, paint), out.filePath(cell_art::editor_icon_file(size)),
+                   COMPRESSED))
+            ++failures;
     }
     return failures == 0 ? 0 : 1;
 }
