@@ -15,4 +15,4 @@ QString key_controls_text();
 // does not resolve.
 QString local_ipv4_address();
 
-}  // namespace editor
+} // namespace editor
