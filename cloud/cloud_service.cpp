@@ -108,6 +108,26 @@ QString _reason(const QNetworkReply &reply, const QByteArray &body) {
     return reason;
 }
 
+// A request for the target that is sent only to its host, over a connection of its own, and
+// that gives up after inactivity_ms without progress.
+QNetworkRequest _request(const QUrl &target, int inactivity_ms) {
+    QNetworkRequest request(target);
+    request.setTransferTimeout(inactivity_ms);
+    // The user id travels in the query, so the request must never be passed on to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setRawHeader("Connection", "close");
+    // Asked for explicitly, the identity coding also keeps Qt from unpacking a compressed body,
+    // so that the size limit counts the bytes as they arrive.
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
 std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
     if (_busy || QCoreApplication::instance() == nullptr)
         return std::nullopt;
@@ -122,21 +142,7 @@ std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
     auto manager = std::make_unique<QNetworkAccessManager>();
     manager->setProxy(QNetworkProxy::NoProxy);
     manager->setCookieJar(nullptr);
-
-    QNetworkRequest request(target);
-    request.setTransferTimeout(limits.inactivity_ms);
-    // The user id travels in the query, so the request must never be passed on to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Connection", "close");
-    // Asked for explicitly, the identity coding also keeps Qt from unpacking a compressed body,
-    // so that the size limit counts the bytes as they arrive.
-    request.setRawHeader("Accept-Encoding", "identity");
+    QNetworkRequest request = _request(target, limits.inactivity_ms);
 
     std::unique_ptr<QNetworkReply> reply;
     if (body) {
