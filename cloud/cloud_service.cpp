@@ -183,6 +183,8 @@ std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
     const auto waiting = std::make_shared<bool>(true);
     QTimer deadline, note_timer;
     deadline.setSingleShot(true);
+    // A coarse timer may fire a little early; the deadline must not.
+    deadline.setTimerType(Qt::PreciseTimer);
     note_timer.setSingleShot(true);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, check_length);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
