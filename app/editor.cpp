@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/translation.h"
 #include "cloud/cloud_service.h"
+#include "dialogs/prompts.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 
@@ -31,6 +32,7 @@ int run(int argc, char **argv) {
     QApplication::setWindowIcon(window_icon(images_folder()));
     prefs::init();
     cloud_service::init();
+    dialogs::show_cloud_wait_notes();
     level_widget::_load_images(images_folder());
     MainWindow window;
     window.show();

@@ -339,7 +339,11 @@ void MainWindow::_action_save_cloud() {
         return;
     const std::optional<QString> reply = cloud_service::save_level(name, _encode_level());
     if (!reply) {
-        dialogs::show_warning(this, tr("Error"), tr("Could not save to the cloud."));
+        QString text = tr("Could not save to the cloud.");
+        const QString reason = cloud_service::error_reason();
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        dialogs::show_warning(this, tr("Error"), text);
         return;
     }
     dialogs::show_information(this, tr("Cloud Save"), reply->isEmpty() ? tr("Saved.") : *reply);

@@ -10,7 +10,9 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -22,6 +24,9 @@ namespace {
 QString _user_id;
 QString _base_url = QStringLiteral(VARNISK_BASE_URL);
 bool _busy = false;
+Limits _limits;
+WaitNote _wait_note;
+QString _error_reason;
 
 // Marks a request as running and shows the busy cursor for its lifetime.
 class RequestScope {
@@ -77,21 +82,37 @@ QByteArray _url(const char *path, std::initializer_list<std::pair<const char *, 
     return url;
 }
 
-std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
-    if (_busy || QCoreApplication::instance() == nullptr)
-        return std::nullopt;
-    const QUrl target = QUrl::fromEncoded(url, QUrl::StrictMode);
-    if (!target.isValid())
-        return std::nullopt;
-    RequestScope scope;
+// The reason of an error reply, when it is one short line of plain text; else empty.
+QString _reason(const QNetworkReply &reply, const QByteArray &body) {
+    const QByteArray type = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QList<QByteArray> parts = type.split(';');
+    if (parts.value(0).trimmed().toLower() != "text/plain")
+        return QString();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed().toLower().replace('"', "");
+        if (param.startsWith("charset=") && param != "charset=utf-8" && param != "charset=us-ascii")
+            return QString();
+    }
+    const std::optional<QString> text = _decode_utf8(body);
+    if (!text)
+        return QString();
+    const QString reason = text->trimmed();
+    if (reason.isEmpty() || reason.toUcs4().size() > MAX_REASON_CHARS)
+        return QString();
+    for (const QChar c : reason) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return QString();
+    }
+    return reason;
+}
 
-    // A manager per request: its own connection, no cookie jar, no cache, no proxy.
-    auto manager = std::make_unique<QNetworkAccessManager>();
-    manager->setProxy(QNetworkProxy::NoProxy);
-    manager->setCookieJar(nullptr);
-
+// A request for the target that is sent only to its host, over a connection of its own, and
+// that gives up after inactivity_ms without progress.
+QNetworkRequest _request(const QUrl &target, int inactivity_ms) {
     QNetworkRequest request(target);
-    request.setTransferTimeout(NETWORK_TIMEOUT_MS);
+    request.setTransferTimeout(inactivity_ms);
     // The user id travels in the query, so the request must never be passed on to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -101,6 +122,27 @@ std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setRawHeader("Connection", "close");
+    // Asked for explicitly, the identity coding also keeps Qt from unpacking a compressed body,
+    // so that the size limit counts the bytes as they arrive.
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
+    if (_busy || QCoreApplication::instance() == nullptr)
+        return std::nullopt;
+    _error_reason.clear();
+    const QUrl target = QUrl::fromEncoded(url, QUrl::StrictMode);
+    if (!target.isValid())
+        return std::nullopt;
+    RequestScope scope;
+    const Limits limits = _limits;
+
+    // A manager per request: its own connection, no cookie jar, no cache, no proxy.
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    manager->setProxy(QNetworkProxy::NoProxy);
+    manager->setCookieJar(nullptr);
+    QNetworkRequest request = _request(target, limits.inactivity_ms);
 
     std::unique_ptr<QNetworkReply> reply;
     if (body) {
@@ -111,22 +153,88 @@ std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
     } else {
         reply.reset(manager->get(request));
     }
+    // Qt holds back no more than this much unread reply, so a flood waits in the socket.
+    reply->setReadBufferSize(64 * 1024);
+
+    QByteArray received;
+    bool over_limit = false;
+    const auto take = [&] {
+        const qint64 room = limits.max_reply_bytes - received.size();
+        if (reply->bytesAvailable() > room) {
+            over_limit = true;
+            reply->abort();
+            return;
+        }
+        received += reply->readAll();
+    };
+    const auto check_length = [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits.max_reply_bytes) {
+            over_limit = true;
+            reply->abort();
+        }
+    };
+
+    QEventLoop loop;
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents;
+    bool run_again = false;
+    std::function<void()> take_note_away;
+    // Cancelling counts only while the request waits.
+    const auto waiting = std::make_shared<bool>(true);
+    QTimer deadline, note_timer;
+    deadline.setSingleShot(true);
+    // A coarse timer may fire a little early; the deadline must not.
+    deadline.setTimerType(Qt::PreciseTimer);
+    note_timer.setSingleShot(true);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, check_length);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { reply->abort(); });
+    QObject::connect(&note_timer, &QTimer::timeout, &loop, [&] {
+        if (!_wait_note || reply->isFinished())
+            return;
+        QPointer<QNetworkReply> guarded(reply.get());
+        take_note_away = _wait_note([guarded, waiting] {
+            if (*waiting && guarded)
+                guarded->abort();
+        });
+        // The note is modal: from now on user input may flow, and only the note takes it.
+        flags = QEventLoop::AllEvents;
+        run_again = true;
+        loop.quit();
+    });
 
     if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        deadline.start(limits.overall_ms);
+        note_timer.start(limits.note_after_ms);
+        do {
+            run_again = false;
+            loop.exec(flags);
+        } while (run_again && !reply->isFinished());
     }
+    deadline.stop();
+    note_timer.stop();
+    *waiting = false;
+    if (take_note_away)
+        take_note_away();
     if (!reply->isFinished()) {
         // The loop was left early (the application is quitting): give up on the request.
         reply->abort();
         return std::nullopt;
     }
+    if (!over_limit && reply->error() != QNetworkReply::OperationCanceledError)
+        take();
+    if (over_limit)
+        return std::nullopt;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        if (status >= 400 && status <= 599 &&
+            reply->error() != QNetworkReply::OperationCanceledError)
+            _error_reason = _reason(*reply, received);
         return std::nullopt;
-    return _decode_utf8(reply->readAll());
+    }
+    return _decode_utf8(received);
 }
 
 } // namespace
@@ -141,12 +249,33 @@ void set_base_url(const QString &url) { _base_url = url; }
 
 bool request_running() { return _busy; }
 
+Limits limits() { return _limits; }
+
+void set_limits(const Limits &limits) { _limits = limits; }
+
+void set_wait_note(WaitNote note) { _wait_note = std::move(note); }
+
+QString error_reason() { return _error_reason; }
+
+bool _is_user_id(const QString &text) {
+    if (text.isEmpty() || text.size() > MAX_USER_ID_CHARS)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
+                             (u >= u'a' && u <= u'z') || u == u'_' || u == u'-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> get_user(const QString &code) {
     const std::optional<QString> reply = _get(_url("/get-user", {{"code", code}}));
     if (!reply)
         return std::nullopt;
     const QString id = reply->trimmed();
-    if (id.isEmpty())
+    if (!_is_user_id(id))
         return std::nullopt;
     _user_id = id;
     prefs::set_user_id(id);

@@ -3,20 +3,27 @@
 //
 // Contract of the request operations:
 // - Every request is synchronous and runs on the GUI thread. While it runs, a nested event loop
-//   keeps timers, painting and the network going but holds back user input, and a busy cursor is
-//   shown. Requests never overlap: a request started while another is running (for example from
-//   a timer firing inside that loop) fails at once without touching the network.
-// - Each request uses its own connection (no cookies, caches or proxies) and follows no
-//   redirects. Every wait on the network (connecting, sending, each wait for reply data) is
-//   limited to NETWORK_TIMEOUT_MS; the exchange as a whole has no limit.
+//   keeps timers, painting and the network going but holds back user input (the wait note
+//   below excepted), and a busy cursor is shown. Requests never overlap: a request started while
+//   another is running (for example from a timer firing inside that loop) fails at once without
+//   touching the network.
+// - Each request uses its own connection (no cookies, caches, proxies or compression) and
+//   follows no redirects. Every wait on the network (connecting, sending, each wait for reply
+//   data) is limited to Limits::inactivity_ms, the exchange as a whole to Limits::overall_ms,
+//   and the reply body to Limits::max_reply_bytes: a request that passes any of them fails,
+//   and reading stops at once.
+// - Once a request has waited Limits::note_after_ms, the wait note (see set_wait_note) is
+//   shown; cancelling it fails the request as a time-out does.
 // - A request succeeds only when the final status is 2xx and the body is valid UTF-8; its result
 //   is then the body as text, which may be empty.
 // - std::nullopt means the request failed: the host could not be reached, the connection was
-//   refused, reset or timed out, the reply was no valid HTTP, the final status was not 2xx
-//   (redirects included), the body was not valid UTF-8, or another request was running.
-//   An engaged but empty result is a successful empty reply.
+//   refused, reset or timed out, the request was cancelled, the reply was no valid HTTP or too
+//   large, the final status was not 2xx (redirects included), the body was not valid UTF-8, or
+//   another request was running. An engaged but empty result is a successful empty reply.
+//   After a failure, error_reason() may hold the reason the service gave.
 // - get_user() is the exception: it also answers std::nullopt when the reply, trimmed of white
-//   space, is empty, because an empty user id is no link. In both cases the user id held in
+//   space, does not look like a user id (1 to 128 of the characters 0-9, A-Z, a-z, "_" and
+//   "-"), because anything else is no link. In both cases the user id held in
 //   memory and in the settings store stays as it was.
 // - Nothing is logged: the user id is the only credential of the account.
 #pragma once
@@ -25,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace cloud_service {
@@ -33,6 +41,33 @@ namespace cloud_service {
 inline const QString GAME = QStringLiteral("varnisk");
 // The limit of each single wait on the network, in milliseconds.
 constexpr int NETWORK_TIMEOUT_MS = 10000;
+// The limit of a whole request, however steadily the reply arrives, in milliseconds.
+constexpr int REQUEST_DEADLINE_MS = 30000;
+// The largest reply body taken, in bytes. The service's own replies stay far below it.
+constexpr qint64 MAX_REPLY_BYTES = 1024 * 1024;
+// How long a request waits before the wait note is shown, in milliseconds.
+constexpr int WAIT_NOTE_AFTER_MS = 2000;
+// The longest user id taken from the service, in characters.
+constexpr int MAX_USER_ID_CHARS = 128;
+// The longest reason taken from an error reply, in characters.
+constexpr int MAX_REASON_CHARS = 200;
+
+struct Limits {
+    int inactivity_ms = NETWORK_TIMEOUT_MS;
+    int overall_ms = REQUEST_DEADLINE_MS;
+    qint64 max_reply_bytes = MAX_REPLY_BYTES;
+    int note_after_ms = WAIT_NOTE_AFTER_MS;
+};
+// The limits of the following requests; the program keeps the defaults, tests shorten them.
+Limits limits();
+void set_limits(const Limits &limits);
+
+// Shows that a request is still waiting and lets the user give up on it: gets the operation
+// that cancels the request and gives the operation that takes the note away again. Called at
+// most once per request, on the GUI thread; while the note is shown, user input reaches the
+// application again, so the note must be modal. Unset, requests wait without a note.
+using WaitNote = std::function<std::function<void()>(std::function<void()> cancel)>;
+void set_wait_note(WaitNote note);
 
 // Takes the stored user id from the settings store. Called once at start, after the settings
 // store is opened.
@@ -45,8 +80,8 @@ QString user_id();
 QString base_url();
 void set_base_url(const QString &url);
 
-// Turns a link code into a user id. On success (a non-empty trimmed reply) the trimmed reply
-// becomes the user id, in memory and in the settings store, and is returned.
+// Turns a link code into a user id. On success (a trimmed reply that looks like a user id) the
+// trimmed reply becomes the user id, in memory and in the settings store, and is returned.
 std::optional<QString> get_user(const QString &code);
 // Stores the level text under the name for the current user; gives the service's reply.
 std::optional<QString> save_level(const QString &level_name, const QString &level_data);
@@ -61,6 +96,11 @@ std::optional<QString> delete_level(const QString &level_name);
 // True while a request is running.
 bool request_running();
 
+// The reason the service gave for the last request's failure: the body of its error status,
+// trimmed, when it was plain text of one line of at most MAX_REASON_CHARS characters. Empty
+// after a success, after any other failure and when the body was anything else.
+QString error_reason();
+
 // Building blocks, open to the tests.
 // Percent-encodes the UTF-8 bytes of the text, keeping ASCII letters, digits and "_.-~/".
 QByteArray _percent_encode(const QString &value);
@@ -69,6 +109,8 @@ QByteArray _percent_encode(const QString &value);
 QStringList _split_lines(const QString &text);
 // Decodes strict UTF-8; std::nullopt for any invalid sequence.
 std::optional<QString> _decode_utf8(const QByteArray &bytes);
+// Whether the text looks like a user id.
+bool _is_user_id(const QString &text);
 // The two carriers: the reply body of a 2xx status as text, or std::nullopt.
 std::optional<QString> _get(const QByteArray &url);
 std::optional<QString> _post(const QByteArray &url, const QByteArray &body);

@@ -3,6 +3,7 @@
 #include "app/level_file.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/preview_reader.h"
+#include "dialogs/prompts.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
@@ -131,7 +132,12 @@ void BrowseDialog::_delete() {
         return;
     const QString name = _names[row];
     if (_cloud) {
-        cloud_service::delete_level(_base_name(name));
+        // Unlike a recent entry, a level deleted on the service cannot be got back.
+        const QString level = _base_name(name);
+        if (!confirm(this, tr("Delete from Cloud"),
+                     tr("Delete “%1” from the cloud? This cannot be undone.").arg(level)))
+            return;
+        cloud_service::delete_level(level);
     } else {
         const QStringList keys = prefs::get_keys();
         for (const QString &key : keys) {

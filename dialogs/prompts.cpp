@@ -1,11 +1,54 @@
 #include "dialogs/prompts.h"
 
+#include "cloud/cloud_service.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressDialog>
 
 namespace dialogs {
 
 namespace {
+
+// Replies of the cloud service and names of files reach these boxes: shown as rich text they
+// could be made to look like something else or to load local files.
+QMessageBox::StandardButton run_box(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                    const QString &text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton default_button) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (default_button != QMessageBox::NoButton)
+        box.setDefaultButton(default_button);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::function<void()> show_wait_note(QWidget *parent, std::function<void()> cancel) {
+    auto *note = new QProgressDialog(parent);
+    note->setWindowTitle(QCoreApplication::translate("dialogs::Prompts", "Cloud"));
+    auto *label = new QLabel(
+        QCoreApplication::translate("dialogs::Prompts", "Waiting for the cloud service…"), note);
+    label->setTextFormat(Qt::PlainText);
+    note->setLabel(label);
+    note->setCancelButtonText(QCoreApplication::translate("dialogs::Prompts", "Cancel"));
+    note->setRange(0, 0);
+    note->setAutoClose(false);
+    note->setAutoReset(false);
+    note->setMinimumDuration(0);
+    note->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(note, &QProgressDialog::canceled, note, cancel);
+    QObject::connect(note, &QDialog::rejected, note, cancel);
+    note->show();
+    QPointer<QProgressDialog> guarded(note);
+    return [guarded] {
+        if (!guarded)
+            return;
+        guarded->hide();
+        guarded->deleteLater();
+    };
+}
 
 Prompts standard_prompts() {
     Prompts p;
@@ -19,10 +62,15 @@ Prompts standard_prompts() {
     };
     p.message = [](QWidget *parent, QMessageBox::Icon icon, const QString &title,
                    const QString &text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, title, text, buttons, parent);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
+        return run_box(parent, icon, title, text, buttons, QMessageBox::NoButton);
+    };
+    p.question = [](QWidget *parent, const QString &title, const QString &text,
+                    QMessageBox::StandardButtons buttons,
+                    QMessageBox::StandardButton default_button) {
+        return run_box(parent, QMessageBox::Question, title, text, buttons, default_button);
     };
     p.run_dialog = [](QDialog &dialog) { return dialog.exec(); };
+    p.wait_note = show_wait_note;
     return p;
 }
 
@@ -41,6 +89,17 @@ void show_information(QWidget *parent, const QString &title, const QString &text
 
 void show_warning(QWidget *parent, const QString &title, const QString &text) {
     prompts().message(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
+}
+
+bool confirm(QWidget *parent, const QString &title, const QString &text) {
+    return prompts().question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
+void show_cloud_wait_notes() {
+    cloud_service::set_wait_note([](std::function<void()> cancel) {
+        return prompts().wait_note(QApplication::activeWindow(), std::move(cancel));
+    });
 }
 
 } // namespace dialogs

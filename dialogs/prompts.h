@@ -20,13 +20,22 @@ struct Prompts {
     std::function<QString(QWidget *parent, const QString &title, const QString &dir,
                           const QString &filter)>
         save_file_name;
-    // A modal message box; gives the button that closed it.
+    // A modal message box showing its text as plain text; gives the button that closed it.
     std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon,
                                               const QString &title, const QString &text,
                                               QMessageBox::StandardButtons buttons)>
         message;
+    // A modal question box like `message`, with `default_button` preselected.
+    std::function<QMessageBox::StandardButton(
+        QWidget *parent, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button)>
+        question;
     // Runs a modal dialog; gives its result (QDialog::Accepted or Rejected).
     std::function<int(QDialog &dialog)> run_dialog;
+    // Shows at once a modal note that the editor is waiting for the cloud service, whose Cancel
+    // button (and Escape, and closing it) runs `cancel`; gives the operation that takes the
+    // note away again.
+    std::function<std::function<void()>(QWidget *parent, std::function<void()> cancel)> wait_note;
 };
 
 // The prompts in use; the standard Qt ones until something replaces them.
@@ -37,5 +46,11 @@ void reset_prompts();
 // Shorthands for the usual boxes.
 void show_information(QWidget *parent, const QString &title, const QString &text);
 void show_warning(QWidget *parent, const QString &title, const QString &text);
+// Asks a yes/no question with No preselected; true only for Yes.
+bool confirm(QWidget *parent, const QString &title, const QString &text);
 
-}  // namespace dialogs
+// Lets cloud requests that wait long show the wait note of the prompts in use, over the active
+// window.
+void show_cloud_wait_notes();
+
+} // namespace dialogs

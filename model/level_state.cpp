@@ -1,5 +1,7 @@
 #include "model/level_state.h"
 
+#include <QList>
+
 #include <algorithm>
 
 namespace level_widget {
@@ -94,7 +96,7 @@ int get_total_ant_count() {
     const int n = std::clamp(state._spawner_count, 0, TABLE_SIZE);
     int total = 0;
     for (int i = 0; i < n; ++i)
-        total += static_cast<int>(state.spawn_pattern[i].size());
+        total += static_cast<int>(state.spawn_pattern[i].toUcs4().size());
     return total;
 }
 

@@ -86,6 +86,8 @@ void increment_spawner_count();
 void increment_exit_count();
 int get_spawner_count();
 int get_exit_count();
+// The number of ants of the counted spawners: the characters (code points, not UTF-16 units)
+// of their patterns.
 int get_total_ant_count();
 
 void update_exit_limits();

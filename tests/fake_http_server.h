@@ -1,6 +1,7 @@
 // A small HTTP/1.1 server inside the test process, on 127.0.0.1 and a free port. It records each
-// request and answers as the test tells it: a status and body (optionally after a delay), no
-// answer at all, or closing the connection as soon as anything arrives. It is serviced by the
+// request and answers as the test tells it: a status and body (optionally after a delay), a body
+// that never ends, a body sent a byte at a time, no answer at all, or closing the connection as
+// soon as anything arrives. It is serviced by the
 // event loop of the thread that owns it, so a client that waits in a nested event loop on the
 // same thread still reaches it.
 #pragma once
@@ -27,7 +28,7 @@ struct RecordedRequest {
 
 class FakeHttpServer {
 public:
-    enum class Mode { Answer, Silent, CloseAtOnce };
+    enum class Mode { Answer, Endless, Trickle, Silent, CloseAtOnce };
 
     FakeHttpServer() {
         QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
@@ -55,6 +56,24 @@ public:
         _extra_headers = extra_headers;
         _delay_ms = delay_ms;
     }
+    // Every later request gets the status and its head at once, then `chunk` every interval_ms
+    // without end, with no length declared, until the client closes the connection.
+    void answer_endless(int status, const QByteArray &chunk, int interval_ms) {
+        _mode = Mode::Endless;
+        _status = status;
+        _body = chunk;
+        _extra_headers.clear();
+        _delay_ms = interval_ms;
+    }
+    // Every later request gets the status and a head that declares the whole body at once,
+    // then the body one byte every interval_ms.
+    void answer_trickling(int status, const QByteArray &body, int interval_ms) {
+        _mode = Mode::Trickle;
+        _status = status;
+        _body = body;
+        _extra_headers.clear();
+        _delay_ms = interval_ms;
+    }
     // Accept connections and read requests, but never answer.
     void stay_silent() { _mode = Mode::Silent; }
     // Close each connection as soon as any bytes arrive, without answering.
@@ -62,6 +81,10 @@ public:
 
     const QList<RecordedRequest> &requests() const { return _requests; }
     int connections() const { return _connections; }
+    // Connections that have been closed, by either side. Endless answers never close one.
+    int closed_connections() const { return _closed_connections; }
+    // Body bytes written so far by endless and trickling answers.
+    qint64 streamed_bytes() const { return _streamed; }
     // Everything received on the first connection, raw.
     QByteArray first_bytes() const { return _first_bytes; }
 
@@ -69,6 +92,8 @@ private:
     void _serve(QTcpSocket *socket) {
         ++_connections;
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket,
+                         [this] { ++_closed_connections; });
         const bool first = _connections == 1;
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, first] {
@@ -87,6 +112,8 @@ private:
                 _requests.append(request);
                 if (_mode == Mode::Answer)
                     _respond(socket);
+                else if (_mode == Mode::Endless || _mode == Mode::Trickle)
+                    _stream(socket);
             }
         });
     }
@@ -132,6 +159,35 @@ private:
         });
     }
 
+    // Writes the head at once and the body in steps on a timer that dies with the socket.
+    void _stream(QTcpSocket *socket) {
+        const bool endless = _mode == Mode::Endless;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(_status) + " Whatever\r\n";
+        if (!endless)
+            head += "Content-Length: " + QByteArray::number(_body.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        socket->write(head);
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        const QByteArray body = _body;
+        QObject::connect(timer, &QTimer::timeout, socket,
+                         [this, socket, timer, sent, body, endless] {
+                             if (socket->state() != QAbstractSocket::ConnectedState) {
+                                 timer->stop();
+                                 return;
+                             }
+                             const QByteArray piece = endless ? body : body.mid(*sent, 1);
+                             socket->write(piece);
+                             *sent += piece.size();
+                             _streamed += piece.size();
+                             if (!endless && *sent >= body.size()) {
+                                 timer->stop();
+                                 socket->disconnectFromHost();
+                             }
+                         });
+        timer->start(_delay_ms);
+    }
+
     QTcpServer _server;
     Mode _mode = Mode::Answer;
     int _status = 200;
@@ -141,6 +197,8 @@ private:
     bool _keep_open = false;
     QList<RecordedRequest> _requests;
     int _connections = 0;
+    int _closed_connections = 0;
+    qint64 _streamed = 0;
     QByteArray _first_bytes;
 };
 

@@ -114,6 +114,14 @@ struct Prompter {
             messages << title + QStringLiteral(": ") + text;
             return QMessageBox::Ok;
         };
+        dialogs::prompts().question = [this](QWidget *, const QString &title, const QString &text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton default_button) {
+            questions << title + QStringLiteral(": ") + text;
+            question_buttons = buttons;
+            question_default = default_button;
+            return answer;
+        };
         dialogs::prompts().run_dialog = [this](QDialog &dialog) {
             ++dialogs_run;
             return drive ? drive(dynamic_cast<BrowseDialog &>(dialog)) : int(QDialog::Rejected);
@@ -126,6 +134,11 @@ struct Prompter {
     std::function<int(BrowseDialog &)> drive;
     QStringList messages;
     int dialogs_run = 0;
+    // Every question is answered with `answer`.
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QStringList questions;
+    QMessageBox::StandardButtons question_buttons;
+    QMessageBox::StandardButton question_default = QMessageBox::NoButton;
 };
 
 // A driver that makes the row current, presses Open and gives the dialog's result.
@@ -387,11 +400,14 @@ private Q_SLOTS:
         const QString b = add_recent_level(QStringLiteral("b.txt"), level_text(25, 14, {{5, 5}}));
         const QString c = add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
 
+        Prompter prompter;
         BrowseDialog dialog(false, nullptr);
         dialog._list->setCurrentRow(1);
         const lw::Grid shown = *dialog._preview->_get_grid();
         QCOMPARE(shown[5][5], CellType::ROCK);
         dialog._delete();
+        // Only a list entry goes, which opening the file brings back: nothing is asked.
+        QVERIFY(prompter.questions.isEmpty());
 
         QCOMPARE(dialog._list->currentRow(), -1);
         QCOMPARE(row_texts(dialog._list), (QStringList{"c.txt", "a.txt"}));
@@ -455,7 +471,9 @@ private Q_SLOTS:
         server.answer(200, "plain\n");
         dialog._list->setCurrentRow(0);
         const qsizetype before = server.requests().size();
+        Prompter prompter;
         dialog._delete();
+        QCOMPARE(prompter.questions.size(), 1);
         QCOMPARE(server.requests().size(), before + 2);
         const Request removal = parse(server.requests()[before]);
         QCOMPARE(removal.path, QStringLiteral("/delete-level"));
@@ -470,6 +488,48 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.opened_data(), std::optional<QString>(level));
         QCOMPARE(dialog.opened_name(), std::optional<QString>(QStringLiteral("plain")));
+    }
+
+    void cloud_delete_asks_first_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("No") << int(QMessageBox::No) << false;
+        QTest::newRow("box closed") << int(QMessageBox::Escape) << false;
+    }
+
+    // Delete in cloud mode asks first, with No preselected, naming the level as the list shows
+    // it; only Yes deletes.
+    void cloud_delete_asks_first() {
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        FakeHttpServer server;
+        QVERIFY(server.listening());
+        cloud_service::set_base_url(server.base_url());
+        server.answer(200, "caves/Cave 3\nplain\n");
+        BrowseDialog dialog(true, nullptr);
+        dialog._list->setCurrentRow(0);
+        const qsizetype before = server.requests().size();
+
+        Prompter prompter;
+        prompter.answer = static_cast<QMessageBox::StandardButton>(answer);
+        dialog._delete();
+        QCOMPARE(prompter.questions,
+                 QStringList{"Delete from Cloud: Delete \u201cCave 3\u201d from the cloud? This "
+                             "cannot be undone."});
+        QCOMPARE(prompter.question_buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(prompter.question_default, QMessageBox::No);
+        if (deleted) {
+            QCOMPARE(server.requests().size(), before + 2);
+            QCOMPARE(parse(server.requests()[before]).path, QStringLiteral("/delete-level"));
+            QCOMPARE(parse(server.requests()[before]).query.value("level_name"),
+                     QStringLiteral("Cave 3"));
+        } else {
+            // Nothing is sent, and the list and its current row stay as they were.
+            QCOMPARE(server.requests().size(), before);
+            QCOMPARE(row_texts(dialog._list), (QStringList{"Cave 3", "plain"}));
+            QCOMPARE(dialog._list->currentRow(), 0);
+        }
     }
 
     void cloud_list_failure_data() {

@@ -13,21 +13,25 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace lw = level_widget;
 
@@ -47,8 +51,14 @@ public:
         QByteArray body;
     };
     struct Reply {
-        int status = 200;
+        Reply(int status_ = 200, QByteArray body_ = {}, QByteArray content_type_ = {},
+              int delay_ms_ = 0)
+            : status(status_), body(std::move(body_)), content_type(std::move(content_type_)),
+              delay_ms(delay_ms_) {}
+        int status;
         QByteArray body;
+        QByteArray content_type; // empty: none sent
+        int delay_ms;
     };
 
     ScriptedServer() {
@@ -96,10 +106,19 @@ private:
                 request.query.insert(name, value);
             requests.append(request);
             const Reply reply = answer(request);
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
-                          " X\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + reply.body);
-            socket->disconnectFromHost();
+            QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                               " X\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                               "\r\nConnection: close\r\n";
+            if (!reply.content_type.isEmpty())
+                bytes += "Content-Type: " + reply.content_type + "\r\n";
+            bytes += "\r\n" + reply.body;
+            QPointer<QTcpSocket> guarded(socket);
+            QTimer::singleShot(reply.delay_ms, socket, [guarded, bytes] {
+                if (!guarded)
+                    return;
+                guarded->write(bytes);
+                guarded->disconnectFromHost();
+            });
         });
     }
 
@@ -239,6 +258,8 @@ private Q_SLOTS:
 
     void cleanup() {
         dialogs::reset_prompts();
+        cloud_service::set_wait_note({});
+        cloud_service::set_limits({});
         cloud_service::set_base_url(_default_base_url);
         _server.reset();
         _files.reset();
@@ -408,6 +429,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("status"); // 0: connection refused
         QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("type"); // the reply's content type; empty: none
         QTest::addColumn<bool>("saved_before");
         QTest::addColumn<QString>("sent_name"); // empty: nothing is sent
         QTest::addColumn<int>("icon");
@@ -415,24 +437,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         const QString cloud_save = QStringLiteral("Cloud Save");
+        const QByteArray plain = "text/plain; charset=utf-8";
+        const int warning = int(QMessageBox::Warning);
         QTest::newRow("blank name")
-            << "  \t " << true << 200 << QByteArray() << false << "" << 0 << ""
+            << "  \t " << true << 200 << QByteArray() << QByteArray() << false << "" << 0 << ""
             << "";
         QTest::newRow("cancelled")
-            << "Level" << false << 200 << QByteArray() << true << "" << 0 << ""
+            << "Level" << false << 200 << QByteArray() << QByteArray() << true << "" << 0 << ""
             << "";
         QTest::newRow("empty reply")
-            << "My Level" << true << 200 << QByteArray() << false << "My Level"
+            << "My Level" << true << 200 << QByteArray() << QByteArray() << false << "My Level"
             << int(QMessageBox::Information) << cloud_save << "Saved.";
         QTest::newRow("reply shown unchanged")
-            << " Caves/deep one " << true << 200 << QByteArray("  Stored as #4\nthanks ") << true
-            << "Caves/deep one" << int(QMessageBox::Information) << cloud_save
+            << " Caves/deep one " << true << 200 << QByteArray("  Stored as #4\nthanks ") << plain
+            << true << "Caves/deep one" << int(QMessageBox::Information) << cloud_save
             << "  Stored as #4\nthanks ";
-        QTest::newRow("server error") << "x" << true << 500 << QByteArray("stored") << false << "x"
-                                      << int(QMessageBox::Warning) << "Error"
+        QTest::newRow("server error") << "x" << true << 500 << QByteArray("stored") << QByteArray()
+                                      << false << "x" << warning << "Error"
                                       << "Could not save to the cloud.";
-        QTest::newRow("refused") << "x" << true << 0 << QByteArray() << true << ""
-                                 << int(QMessageBox::Warning) << "Error"
+        QTest::newRow("the service's reason")
+            << "x" << true << 403 << QByteArray(" Too many levels\r\n") << plain << false << "x"
+            << warning << "Error"
+            << "Could not save to the cloud.\nToo many levels";
+        QTest::newRow("reason of 200 characters")
+            << "x" << true << 400 << QByteArray(200, 'n') << plain << false << "x" << warning
+            << "Error"
+            << "Could not save to the cloud.\n" + QString(200, QLatin1Char('n'));
+        QTest::newRow("reason too long") << "x" << true << 400 << QByteArray(201, 'n') << plain
+                                         << false << "x" << warning << "Error"
+                                         << "Could not save to the cloud.";
+        QTest::newRow("reason of two lines") << "x" << true << 400 << QByteArray("Name\nrefused")
+                                             << plain << false << "x" << warning << "Error"
+                                             << "Could not save to the cloud.";
+        QTest::newRow("HTML reason")
+            << "x" << true << 400 << QByteArray("<b>No</b>") << QByteArray("text/html") << false
+            << "x" << warning << "Error"
+            << "Could not save to the cloud.";
+        QTest::newRow("refused") << "x" << true << 0 << QByteArray() << QByteArray() << true << ""
+                                 << warning << "Error"
                                  << "Could not save to the cloud.";
     }
 
@@ -443,6 +485,7 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, type);
         QFETCH(bool, saved_before);
         QFETCH(QString, sent_name);
         QFETCH(int, icon);
@@ -452,7 +495,7 @@ private Q_SLOTS:
         if (status == 0)
             _server->close();
         _server->answer = [=](const ScriptedServer::Request &) {
-            return ScriptedServer::Reply{status, reply};
+            return ScriptedServer::Reply{status, reply, type};
         };
         editor::MainWindow window;
         window._current_file = QStringLiteral("/x/level.txt");
@@ -487,6 +530,46 @@ private Q_SLOTS:
         }
         QCOMPARE(window._saved, saved_before);
         QCOMPARE(window._current_file, QStringLiteral("/x/level.txt"));
+    }
+
+    // A request that waits long shows the wait note over the window; Cancel there fails the
+    // request, which Save to Cloud reports as any failure.
+    void save_to_cloud_cancelled() {
+        link_as(LINKED);
+        _server->answer = [](const ScriptedServer::Request &) {
+            return ScriptedServer::Reply{200, "stored", {}, 20000};
+        };
+        cloud_service::Limits limits;
+        limits.note_after_ms = 100;
+        cloud_service::set_limits(limits);
+        dialogs::show_cloud_wait_notes();
+        editor::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        Prompter prompter;
+        prompter.drive = name_with(QStringLiteral("Slow"));
+        int notes = 0, taken_away = 0;
+        QWidget *note_parent = nullptr;
+        dialogs::prompts().wait_note = [&](QWidget *parent, std::function<void()> cancel) {
+            ++notes;
+            note_parent = parent;
+            QTimer::singleShot(100, cancel);
+            return std::function<void()>([&] { ++taken_away; });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()));
+
+        QCOMPARE(notes, 1);
+        QCOMPARE(taken_away, 1);
+        QCOMPARE(note_parent, &window);
+        QCOMPARE(_server->requests.size(), 1);
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(prompter.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(prompter.messages[0].text, QStringLiteral("Could not save to the cloud."));
     }
 
     // Unreadable files are skipped and not counted; every other recent file is sent under its

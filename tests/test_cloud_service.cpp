@@ -1,6 +1,7 @@
 // The cloud client against a fake HTTP server in this process: request URLs and bodies, reply
-// decoding and splitting, every kind of failure, the user id, redirects, time-outs and the
-// guard against overlapping requests.
+// decoding and splitting, every kind of failure, hostile replies, the user id, redirects,
+// time-outs, the wait note and its Cancel, the service's reasons and the guard against
+// overlapping requests.
 #include "cloud/cloud_service.h"
 #include "prefs/prefs.h"
 #include "tests/fake_http_server.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -112,12 +114,16 @@ private:
 private Q_SLOTS:
     void init() {
         _settings.emplace();
+        cloud_service::set_limits({});
+        cloud_service::set_wait_note({});
         link_as(QString());
         _server = std::make_unique<FakeHttpServer>();
         QVERIFY(_server->listening());
         cloud_service::set_base_url(_server->base_url());
     }
     void cleanup() {
+        cloud_service::set_limits({});
+        cloud_service::set_wait_note({});
         _server.reset();
         _settings.reset();
     }
@@ -339,13 +345,195 @@ private Q_SLOTS:
             cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(backlog->port()));
         }
 #endif
+        cloud_service::Limits limits;
+        limits.inactivity_ms = 500;
+        cloud_service::set_limits(limits);
         _server->stay_silent();
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!cloud_service::get_level(QStringLiteral("n")).has_value());
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(_server->requests().size(), connects ? 1 : 0);
-        QVERIFY2(elapsed >= 9000 && elapsed <= 20000, QByteArray::number(elapsed));
+        QVERIFY2(elapsed >= 450 && elapsed <= 5000, QByteArray::number(elapsed));
+    }
+
+    void hostile_replies_data() {
+        QTest::addColumn<QString>("kind"); // answer, endless or trickle
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("interval_ms");
+        QTest::addColumn<int>("overall_ms"); // 0: the default
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("min_ms");
+        QTest::addColumn<int>("max_ms");
+
+        const qsizetype cap = cloud_service::MAX_REPLY_BYTES;
+        QTest::newRow("body of exactly 1 MiB")
+            << "answer" << 200 << QByteArray(cap, 'R') << 0 << 0 << true << 0 << 10000;
+        QTest::newRow("body one byte over 1 MiB")
+            << "answer" << 200 << QByteArray(cap + 1, 'R') << 0 << 0 << false << 0 << 10000;
+        QTest::newRow("error status, body over 1 MiB")
+            << "answer" << 500 << QByteArray(cap + 1, 'E') << 0 << 0 << false << 0 << 10000;
+        QTest::newRow("endless body")
+            << "endless" << 200 << QByteArray(16 * 1024, 'R') << 1 << 0 << false << 0 << 10000;
+        QTest::newRow("body trickling past the overall deadline")
+            << "trickle" << 200 << QByteArray(100, 'R') << 100 << 3000 << false << 2900 << 8000;
+        QTest::newRow("body trickling within the overall deadline")
+            << "trickle" << 200 << QByteArray("abcde") << 100 << 3000 << true << 400 << 2900;
+    }
+
+    // Replies too large or too slow as a whole fail, and the client stops reading at once.
+    void hostile_replies() {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, interval_ms);
+        QFETCH(int, overall_ms);
+        QFETCH(bool, success);
+        QFETCH(int, min_ms);
+        QFETCH(int, max_ms);
+        cloud_service::Limits limits;
+        limits.inactivity_ms = 1000; // longer than any pause between two pieces of the body
+        if (overall_ms > 0)
+            limits.overall_ms = overall_ms;
+        cloud_service::set_limits(limits);
+        if (kind == QLatin1String("endless"))
+            _server->answer_endless(status, body, interval_ms);
+        else if (kind == QLatin1String("trickle"))
+            _server->answer_trickling(status, body, interval_ms);
+        else
+            _server->answer(status, body);
+
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(reply.has_value(), success);
+        if (success)
+            QCOMPARE(reply->toUtf8(), body);
+        QVERIFY2(elapsed >= min_ms && elapsed <= max_ms, QByteArray::number(elapsed));
+        QVERIFY(cloud_service::error_reason().isEmpty());
+        // The client has hung up: an endless answer stops there.
+        QTRY_COMPARE(_server->closed_connections(), 1);
+        const qint64 streamed = _server->streamed_bytes();
+        QTest::qWait(50);
+        QCOMPARE(_server->streamed_bytes(), streamed);
+    }
+
+    void error_reason_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+
+        const QByteArray plain = "Content-Type: text/plain; charset=utf-8\r\n";
+        QTest::newRow("one line, trimmed")
+            << 403 << plain << QByteArray("  Too many levels\r\n") << "Too many levels";
+        QTest::newRow("plain text without charset")
+            << 400 << QByteArray("Content-Type: text/plain\r\n") << QByteArray("Name refused")
+            << "Name refused";
+        QTest::newRow("markup kept as it is")
+            << 409 << plain << QByteArray("Stored &lt;Cave&gt; as <b>x</b>")
+            << "Stored &lt;Cave&gt; as <b>x</b>";
+        const QString ants = QString::fromUcs4(U"\U0001F41C").repeated(200);
+        QTest::newRow("200 characters outside the basic plane")
+            << 400 << plain << ants.toUtf8() << ants;
+        QTest::newRow("201 characters") << 400 << plain << QByteArray(201, 'x') << QString();
+        QTest::newRow("two lines") << 500 << plain << QByteArray("Storage\nfailure") << QString();
+        QTest::newRow("control character") << 500 << plain << QByteArray("bell\x07") << QString();
+        QTest::newRow("HTML") << 500 << QByteArray("Content-Type: text/html\r\n")
+                              << QByteArray("<b>down</b>") << QString();
+        QTest::newRow("no content type") << 500 << QByteArray() << QByteArray("down") << QString();
+        QTest::newRow("another charset")
+            << 500 << QByteArray("Content-Type: text/plain; charset=iso-8859-1\r\n")
+            << QByteArray("down") << QString();
+        QTest::newRow("not UTF-8") << 500 << plain << QByteArray("H\xf6hle") << QString();
+        QTest::newRow("white space only") << 503 << plain << QByteArray(" \r\n") << QString();
+        QTest::newRow("redirect") << 302 << plain << QByteArray("moved") << QString();
+    }
+
+    // An error status with a short plain-text body leaves its reason for the caller; the next
+    // request clears it.
+    void error_reason() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, headers);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        _server->answer(status, body, headers);
+        QVERIFY(!cloud_service::save_level(QStringLiteral("n"), QStringLiteral("d")).has_value());
+        QCOMPARE(cloud_service::error_reason(), reason);
+
+        _server->answer(200, "ok");
+        QVERIFY(cloud_service::get_level(QStringLiteral("n")).has_value());
+        QCOMPARE(cloud_service::error_reason(), QString());
+    }
+
+    void no_reason_after_refused_connection() {
+        _server->answer(403, "Too many levels", "Content-Type: text/plain\r\n");
+        QVERIFY(!cloud_service::get_level_list().has_value());
+        QCOMPARE(cloud_service::error_reason(), QStringLiteral("Too many levels"));
+        _server->close();
+        QVERIFY(!cloud_service::get_level_list().has_value());
+        QCOMPARE(cloud_service::error_reason(), QString());
+    }
+
+    void wait_note_data() {
+        QTest::addColumn<int>("delay_ms");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("note_shown");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("quick answer, no note") << 0 << false << false << true;
+        QTest::newRow("slow answer after the note") << 600 << false << true << true;
+        QTest::newRow("cancelled") << 20000 << true << true << false;
+    }
+
+    // A request that waits long shows the note; Cancel on it fails the request at once, as a
+    // time-out would, and the note goes away with the request either way.
+    void wait_note() {
+        QFETCH(int, delay_ms);
+        QFETCH(bool, cancel);
+        QFETCH(bool, note_shown);
+        QFETCH(bool, success);
+        cloud_service::Limits limits;
+        limits.note_after_ms = 200;
+        cloud_service::set_limits(limits);
+        int shown = 0, taken_away = 0;
+        qint64 shown_at = -1;
+        bool running_when_shown = false;
+        std::function<void()> cancel_request;
+        QElapsedTimer clock;
+        cloud_service::set_wait_note([&](std::function<void()> cancel_it) {
+            ++shown;
+            shown_at = clock.elapsed();
+            running_when_shown = cloud_service::request_running();
+            cancel_request = cancel_it;
+            if (cancel)
+                QTimer::singleShot(100, cancel_it);
+            return std::function<void()>([&] { ++taken_away; });
+        });
+        _server->answer(200, "level", {}, delay_ms);
+
+        clock.start();
+        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(reply.has_value(), success);
+        QCOMPARE(shown, note_shown ? 1 : 0);
+        QCOMPARE(taken_away, shown);
+        if (note_shown) {
+            QVERIFY(running_when_shown);
+            QVERIFY2(shown_at >= 180 && shown_at < 1000, QByteArray::number(shown_at));
+        }
+        if (cancel) {
+            QVERIFY2(elapsed < 2000, QByteArray::number(elapsed));
+            QVERIFY(cloud_service::error_reason().isEmpty());
+        }
+        QVERIFY(!cloud_service::request_running());
+
+        // A cancel that comes after the request has ended touches nothing.
+        if (cancel_request)
+            cancel_request();
+        _server->answer(200, "next");
+        QCOMPARE(cloud_service::get_level(QStringLiteral("n")), QStringLiteral("next"));
     }
 
     void each_request_is_independent() {
@@ -388,6 +576,27 @@ private Q_SLOTS:
         QTest::newRow("empty reply") << 200 << QByteArray();
         QTest::newRow("white space only") << 200 << QByteArray(" \r\n\t");
         QTest::newRow("not UTF-8") << 200 << QByteArray("\xff\xfe");
+        QTest::newRow("129 characters") << 200 << QByteArray(129, 'a');
+        QTest::newRow("inner space") << 200 << QByteArray("ab cd");
+        QTest::newRow("full stop") << 200 << QByteArray("ab.cd");
+        QTest::newRow("markup") << 200 << QByteArray("<b>x</b>");
+        QTest::newRow("two lines") << 200 << QByteArray("abc\ndef");
+        QTest::newRow("letter beyond ASCII") << 200 << QByteArray("h\xc3\xb6hle");
+        QTest::newRow("2 MiB") << 200 << QByteArray(2 * 1024 * 1024, 'a');
+    }
+
+    void get_user_accepts_user_ids_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("every kind of character") << QByteArray("AZaz09_-");
+        QTest::newRow("one character") << QByteArray("7");
+        QTest::newRow("128 characters") << QByteArray(128, 'f');
+    }
+    void get_user_accepts_user_ids() {
+        QFETCH(QByteArray, body);
+        link_as(QStringLiteral("old-id"));
+        _server->answer(200, body + "\n");
+        QCOMPARE(cloud_service::get_user(QStringLiteral("CODE")), QString::fromLatin1(body));
+        QCOMPARE(prefs::get_user_id(), QString::fromLatin1(body));
     }
     void get_user_failure_keeps_user_id() {
         QFETCH(int, status);

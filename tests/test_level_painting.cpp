@@ -236,6 +236,10 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-5";
         QTest::newRow("letters") << "big";
         QTest::newRow("empty") << "";
+        // Past 585 the widest board would be more than 16384 pixels wide.
+        QTest::newRow("586") << "586";
+        QTest::newRow("3000") << "3000";
+        QTest::newRow("largest int") << "2147483647";
     }
 
     void unusable_cell_size_setting() {
@@ -251,22 +255,27 @@ private Q_SLOTS:
         QCOMPARE(at(image, 30, 420), RED);
     }
 
-    // A stored size so large that the board cannot be laid out in pixels: whatever cell size
-    // the view settles on, its fixed size is still board × cell size, computed without overflow.
-    void oversized_cell_size_setting_data() {
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("largest int") << "2147483647";
-        QTest::newRow("one million") << "1000000";
+    // The largest stored size in use: the widest board then stays within 16384 pixels, and
+    // every board keeps board × cell size.
+    void largest_usable_cell_size_data() {
+        QTest::addColumn<GridSize>("board");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows"); // with the palette
+        QTest::newRow("28x16") << GridSize::MAX << 28 << 16 + 5;
+        QTest::newRow("25x14") << GridSize::MID << 25 << 14 + 6;
+        QTest::newRow("17x9") << GridSize::MIN << 17 << 9 + 7;
     }
 
-    void oversized_cell_size_setting() {
-        QFETCH(QString, stored);
-        prefs::set_string(QStringLiteral("editor-size"), stored);
+    void largest_usable_cell_size() {
+        QFETCH(GridSize, board);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        prefs::set_string(QStringLiteral("editor-size"), QStringLiteral("585"));
+        new_level(board);
         LevelWidget view;
-        const qint64 cs = view.cell_size();
-        QVERIFY(cs >= 1);
-        QCOMPARE(qint64(view.width()), 25 * cs);
-        QCOMPARE(qint64(view.height()), (14 + 6) * cs);
+        QCOMPARE(view.cell_size(), 585);
+        QCOMPARE(view.size(), QSize(columns * 585, rows * 585));
+        QVERIFY(view.width() <= 16384 && view.height() <= 16384);
         const QImage image = paint_view(view, QSize(64, 64));
         QCOMPARE(at(image, 1, 1), BOARD);
     }

@@ -410,6 +410,9 @@ private Q_SLOTS:
         QTest::newRow("two default") << 2 << QStringList{} << 24;
         QTest::newRow("own patterns") << 3 << QStringList{"r", "", "gggg", "bbbbbbbb"} << 5;
         QTest::newRow("only the tally counts") << 1 << QStringList{"ro", "yyyyyy"} << 2;
+        // Characters count, not UTF-16 units: the last one lies outside the basic plane.
+        QTest::newRow("character outside the basic plane")
+            << 1 << QStringList{QString::fromUcs4(U"r\U0001F600")} << 2;
         // Spawners past the 99th have no pattern of their own and bring no ants.
         QTest::newRow("more than 99 spawners") << 150 << QStringList{} << 99 * 12;
     }

@@ -321,20 +321,26 @@ private Q_SLOTS:
 
     void win_condition_label_data() {
         QTest::addColumn<int>("tally");
+        QTest::addColumn<QString>("first"); // the first spawner's pattern
         QTest::addColumn<QString>("label");
-        QTest::newRow("no spawner") << 0 << QStringLiteral("Win Condition (1 \u2013 0 or 'all'):");
+        QTest::newRow("no spawner")
+            << 0 << QString() << QStringLiteral("Win Condition (1 \u2013 0 or 'all'):");
         QTest::newRow("two spawners")
-            << 2 << QStringLiteral("Win Condition (1 \u2013 7 or 'all'):");
+            << 2 << QString() << QStringLiteral("Win Condition (1 \u2013 7 or 'all'):");
         QTest::newRow("more spawners than patterns")
-            << 150 << QStringLiteral("Win Condition (1 \u2013 783 or 'all'):");
+            << 150 << QString() << QStringLiteral("Win Condition (1 \u2013 783 or 'all'):");
+        QTest::newRow("a character outside the basic plane is one ant")
+            << 1 << QString::fromUcs4(U"r\U0001F600")
+            << QStringLiteral("Win Condition (1 \u2013 2 or 'all'):");
     }
 
     void win_condition_label() {
         QFETCH(int, tally);
+        QFETCH(QString, first);
         QFETCH(QString, label);
         lw::state.spawn_pattern.fill(QStringLiteral("roygbpro")); // 8 ants each
         lw::state.spawn_pattern[1] = QStringLiteral("rrrrrrr");   // 7
-        lw::state.spawn_pattern[0] = QString();                   // none
+        lw::state.spawn_pattern[0] = first;                       // none unless given
         // Two spawners: 0 + 7 ants; 99 or more: 0 + 7 + 97 × 8 = 783, the rest have no pattern.
         set_spawner_tally(tally);
         dialogs::WinConditionDialog dialog;

@@ -73,9 +73,12 @@ void draw_outline(QPainter &painter, int x, int y, int size) {
 
 } // namespace
 
-// The largest cell size whose view still fits Qt's largest widget on every board: the widest
-// board has more columns than any view has rows.
-constexpr int MAX_USABLE_CELL_SIZE = QWIDGETSIZE_MAX / MAX_GRID_WIDTH;
+// The widest view, in pixels, that every platform still paints: larger backing stores fail to
+// be made on some (and the painter then draws nothing at all).
+constexpr int MAX_VIEW_PIXELS = 16384;
+// The largest cell size whose view fits that on every board: the widest board has more
+// columns than any view has rows.
+constexpr int MAX_USABLE_CELL_SIZE = MAX_VIEW_PIXELS / MAX_GRID_WIDTH;
 
 int usable_cell_size(int stored) {
     return stored >= 1 && stored <= MAX_USABLE_CELL_SIZE ? stored : DEFAULT_CELL_SIZE;

@@ -57,7 +57,8 @@ private:
 };
 
 // The cell size to use for a stored one: the stored size, or the default when the stored one
-// cannot lay out a view (zero, negative, or too large for a widget).
+// cannot make a view that paints (zero, negative, or so large that the widest board would be
+// more than 16384 pixels wide).
 int usable_cell_size(int stored);
 
 } // namespace level_widget
