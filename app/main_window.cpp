@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/help_texts.h"
-#include "app/level_file.h"
-#include "app/level_text.h"
+#include "model/level_file.h"
+#include "model/level_text.h"
 #include "app/settings_commands.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"

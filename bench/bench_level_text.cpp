@@ -1,7 +1,7 @@
 // The level writer and the level reader on a full 28 × 16 level of mixed items, against copying
 // the same text into a QString one character at a time. Prints the median time of one call
 // over many batches and the ratio to the baseline.
-#include "app/level_text.h"
+#include "model/level_text.h"
 #include "model/level_state.h"
 
 #include <QRandomGenerator>

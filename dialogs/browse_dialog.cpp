@@ -1,8 +1,8 @@
 #include "dialogs/browse_dialog.h"
 
-#include "app/level_file.h"
+#include "model/level_file.h"
 #include "cloud/cloud_service.h"
-#include "dialogs/preview_reader.h"
+#include "model/preview_reader.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"

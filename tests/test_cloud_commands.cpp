@@ -1,6 +1,6 @@
 // The Cloud menu and its commands against an HTTP server in this process: the menu before and
 // after linking, the link dialog, Save to Cloud and Copy Recent to Cloud.
-#include "app/level_text.h"
+#include "model/level_text.h"
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/level_name_dialog.h"

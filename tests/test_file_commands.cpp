@@ -1,7 +1,7 @@
 // The File menu's Open…, Save and Save As… commands and the level file layer beneath them:
 // document state, chooser folder, recent-file list, window size, line ends and failures.
-#include "app/level_file.h"
-#include "app/level_text.h"
+#include "model/level_file.h"
+#include "model/level_text.h"
 #include "app/main_window.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"

@@ -1,7 +1,7 @@
 // The level reader and the preview reader: the grid grammar, the key lines, and reading back
 // what the writer wrote.
-#include "app/level_text.h"
-#include "dialogs/preview_reader.h"
+#include "model/level_text.h"
+#include "model/preview_reader.h"
 #include "model/level_state.h"
 #include "tests/count_items.h"
 

@@ -1,6 +1,6 @@
 // The level writer: grid rows with rock shape codes, overlay prefixes and escape codes, then
 // the key lines.
-#include "app/level_text.h"
+#include "model/level_text.h"
 #include "model/level_state.h"
 #include "model/rock_mask.h"
 

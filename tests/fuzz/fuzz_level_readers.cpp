@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the level reader and the preview reader and checks what must hold
 // whatever the text: both grids stay 28 × 16, the board size is one of the three, the two
 // readers agree on the grid part, and a level read once is written and read back unchanged.
-#include "app/level_text.h"
-#include "dialogs/preview_reader.h"
+#include "model/level_text.h"
+#include "model/preview_reader.h"
 #include "model/level_state.h"
 #include "tests/count_items.h"
 
