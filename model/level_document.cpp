@@ -144,7 +144,10 @@ void LevelDocument::replace(Level level, const QString &file_path, bool saved) {
     const GridSize old_size = _level._grid_size;
     _level = std::move(level);
     _stack->clear();
-    if (!saved)
+    // clear() leaves an empty stack's clean state as it was.
+    if (saved)
+        _stack->setClean();
+    else
         _stack->resetClean();
     set_path(file_path);
     notify_all(old_size);

@@ -6,6 +6,7 @@
 #include "model/level_state.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -56,6 +57,11 @@ public:
     void continue_stroke(CellType item, int x, int y);
     void end_stroke();
     bool stroke_open() const { return _stroke.has_value(); }
+    // The item pressed with and the last cell of the open stroke; INVALID and (-1, -1) without.
+    CellType stroke_item() const { return _stroke ? _stroke->press_item : CellType::INVALID; }
+    QPoint stroke_cell() const {
+        return _stroke ? QPoint(_stroke->last_x, _stroke->last_y) : QPoint(-1, -1);
+    }
 
     // Undoes or redoes one step; an open stroke is ended first.
     void undo();

@@ -14,9 +14,4 @@ std::optional<QString> read_level_file(const QString &path, QString *error = nul
 // Writes the text; false with a description of the failure in *error.
 bool write_level_file(const QString &path, const QString &text, QString *error = nullptr);
 
-}  // namespace level_widget
-
-namespace editor {
-using level_widget::read_level_file;
-using level_widget::write_level_file;
-} // namespace editor
+} // namespace level_widget

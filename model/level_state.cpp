@@ -6,14 +6,40 @@ namespace level_widget {
 
 using namespace cell_types;
 
+namespace {
+
+// Whether two levels of the same board size agree on the board part of their layers and of the
+// exit-limit grid. Cells beyond the board are never shown, written or read.
+bool same_board(const Level &a, const Level &b) {
+    const int w = get_grid_width(a), h = get_grid_height(a);
+    const auto layer_fits = [w, h](const Grid &g) {
+        return static_cast<int>(g.size()) >= w && (w == 0 || static_cast<int>(g[0].size()) >= h);
+    };
+    const bool a_fits = layer_fits(a.grid) && layer_fits(a.overlay_grid);
+    const bool b_fits = layer_fits(b.grid) && layer_fits(b.overlay_grid);
+    if (!a_fits || !b_fits)
+        return a.grid == b.grid && a.overlay_grid == b.overlay_grid &&
+               a.grid_exit_limit == b.grid_exit_limit;
+    for (int x = 0; x < w; ++x) {
+        const auto column_equal = [x, h](const auto &p, const auto &q) {
+            return std::equal(p[x].begin(), p[x].begin() + h, q[x].begin());
+        };
+        if (!column_equal(a.grid, b.grid) || !column_equal(a.overlay_grid, b.overlay_grid) ||
+            !column_equal(a.grid_exit_limit, b.grid_exit_limit))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Level::operator==(const Level &o) const {
-    return _grid_size == o._grid_size && grid == o.grid && overlay_grid == o.overlay_grid &&
-           grid_exit_limit == o.grid_exit_limit && exit_limit == o.exit_limit &&
-           spawn_pattern == o.spawn_pattern && max_arrows == o.max_arrows &&
-           max_red == o.max_red && max_orange == o.max_orange && max_yellow == o.max_yellow &&
-           max_green == o.max_green && max_blue == o.max_blue && max_purple == o.max_purple &&
-           max_tunnels == o.max_tunnels && timed_arrows_max == o.timed_arrows_max &&
-           timed_arrows_min == o.timed_arrows_min && win_condition == o.win_condition;
+    return _grid_size == o._grid_size && exit_limit == o.exit_limit &&
+           spawn_pattern == o.spawn_pattern && max_arrows == o.max_arrows && max_red == o.max_red &&
+           max_orange == o.max_orange && max_yellow == o.max_yellow && max_green == o.max_green &&
+           max_blue == o.max_blue && max_purple == o.max_purple && max_tunnels == o.max_tunnels &&
+           timed_arrows_max == o.timed_arrows_max && timed_arrows_min == o.timed_arrows_min &&
+           win_condition == o.win_condition && same_board(*this, o);
 }
 
 int grid_width_of(GridSize size) {
@@ -128,13 +154,15 @@ template <typename Visit> void for_each_exit(const Level &level, Visit visit) {
 } // namespace
 
 void update_exit_limits(Level &level) {
-    for_each_exit(level,
-                  [&level](int x, int y, int k) { level.exit_limit[k] = level.grid_exit_limit[x][y]; });
+    for_each_exit(level, [&level](int x, int y, int k) {
+        level.exit_limit[k] = level.grid_exit_limit[x][y];
+    });
 }
 
 void update_grid_exit_limits(Level &level) {
-    for_each_exit(level,
-                  [&level](int x, int y, int k) { level.grid_exit_limit[x][y] = level.exit_limit[k]; });
+    for_each_exit(level, [&level](int x, int y, int k) {
+        level.grid_exit_limit[x][y] = level.exit_limit[k];
+    });
 }
 
 int get_grid_exit_limit(const Level &level, int x, int y) { return level.grid_exit_limit[x][y]; }
@@ -143,38 +171,5 @@ void set_grid_exit_limit(Level &level, int x, int y, int value) {
     level.grid_exit_limit[x][y] = value;
     update_exit_limits(level);
 }
-
-// ---- The process-wide level ----
-
-LevelState state;
-
-int get_grid_width() { return get_grid_width(state); }
-int get_grid_height() { return get_grid_height(state); }
-void set_grid_size(GridSize size) { set_grid_size(state, size); }
-void set_grid9() { set_grid_size(GridSize::MIN); }
-void set_grid14() { set_grid_size(GridSize::MID); }
-void set_grid16() { set_grid_size(GridSize::MAX); }
-void create_grid() { create_grid(state); }
-void init_grid() { init_grid(state); }
-void resize_grid(GridSize new_size) { resize_grid(state, new_size); }
-void reset_spawner_count() { state._spawner_count = 0; }
-void reset_exit_count() { state._exit_count = 0; }
-void increment_spawner_count() { ++state._spawner_count; }
-void increment_exit_count() { ++state._exit_count; }
-int get_spawner_count() { return state._spawner_count; }
-int get_exit_count() { return state._exit_count; }
-
-int get_total_ant_count() {
-    const int n = std::clamp(state._spawner_count, 0, TABLE_SIZE);
-    int total = 0;
-    for (int i = 0; i < n; ++i)
-        total += static_cast<int>(state.spawn_pattern[i].size());
-    return total;
-}
-
-void update_exit_limits() { update_exit_limits(state); }
-void update_grid_exit_limits() { update_grid_exit_limits(state); }
-int get_grid_exit_limit(int x, int y) { return get_grid_exit_limit(state, x, y); }
-void set_grid_exit_limit(int x, int y, int value) { set_grid_exit_limit(state, x, y, value); }
 
 } // namespace level_widget

@@ -41,6 +41,9 @@ struct Level {
 
     GridSize _grid_size = GridSize::MID;
 
+    // Equal when they agree on everything that is shown and written: the board size, the
+    // board part of both layers and of grid_exit_limit, the tables, the limits and the win
+    // condition.
     bool operator==(const Level &other) const;
     bool operator!=(const Level &other) const { return !(*this == other); }
 };
@@ -99,38 +102,5 @@ void set_grid_exit_limit(Level &level, int x, int y, int value);
 
 // A new grid of the given size with every cell EMPTY.
 Grid make_grid(int width, int height);
-
-// ---- The process-wide level, being retired in favour of LevelDocument ----
-
-struct LevelState : Level {
-    CellType current_cell_type = CellType::SPAWNER_UP;
-    bool cross_hairs = true;
-    int _spawner_count = 0;
-    int _exit_count = 0;
-    std::function<void()> on_modified;
-};
-
-extern LevelState state;
-
-int get_grid_width();
-int get_grid_height();
-void set_grid_size(GridSize size);
-void set_grid9();
-void set_grid14();
-void set_grid16();
-void create_grid();
-void init_grid();
-void resize_grid(GridSize new_size);
-void reset_spawner_count();
-void reset_exit_count();
-void increment_spawner_count();
-void increment_exit_count();
-int get_spawner_count();
-int get_exit_count();
-int get_total_ant_count();
-void update_exit_limits();
-void update_grid_exit_limits();
-int get_grid_exit_limit(int x, int y);
-void set_grid_exit_limit(int x, int y, int value);
 
 } // namespace level_widget

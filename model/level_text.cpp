@@ -156,8 +156,4 @@ void _decode_level(Level &level, const QString &data) {
     level = std::move(read);
 }
 
-QString _encode_level() { return _encode_level(state); }
-
-void _decode_level(const QString &data) { _decode_level(state, data); }
-
 } // namespace level_widget

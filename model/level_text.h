@@ -14,13 +14,4 @@ QString _encode_level(const Level &level);
 // Replaces `level` as a whole with the level that `data` describes. Never rejects a text.
 void _decode_level(Level &level, const QString &data);
 
-// The same on the process-wide level; being retired.
-QString _encode_level();
-void _decode_level(const QString &data);
-
 } // namespace level_widget
-
-namespace editor {
-using level_widget::_decode_level;
-using level_widget::_encode_level;
-} // namespace editor

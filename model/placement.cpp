@@ -94,10 +94,4 @@ void fill_line(Level &level, CellType item, int x0, int y0, int x1, int y1) {
     }
 }
 
-void fill_with_item(int x, int y) { fill_with_item(state, state.current_cell_type, x, y); }
-
-void fill_line(int x0, int y0, int x1, int y1) {
-    fill_line(state, state.current_cell_type, x0, y0, x1, y1);
-}
-
 } // namespace level_widget

@@ -13,8 +13,4 @@ void fill_with_item(Level &level, CellType item, int x, int y);
 // excluded and the end cell included.
 void fill_line(Level &level, CellType item, int x0, int y0, int x1, int y1);
 
-// The same on the process-wide level with its current item; being retired.
-void fill_with_item(int x, int y);
-void fill_line(int x0, int y0, int x1, int y1);
-
-}  // namespace level_widget
+} // namespace level_widget

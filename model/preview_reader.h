@@ -10,11 +10,7 @@
 namespace level_widget {
 
 // The content and overlay grids, 28 × 16 each, of the grid part of `data`. Cells outside them
-// are dropped; nothing after the grid part is read and the level state is not touched.
+// are dropped; nothing after the grid part is read and the level is not touched.
 std::pair<Grid, Grid> _parse_level_for_preview(const QString &data);
 
 } // namespace level_widget
-
-namespace dialogs {
-using level_widget::_parse_level_for_preview;
-} // namespace dialogs

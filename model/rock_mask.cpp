@@ -28,6 +28,4 @@ Grid convert_grid_rock(const Level &level) {
     return converted;
 }
 
-Grid convert_grid_rock() { return convert_grid_rock(state); }
-
 } // namespace level_widget

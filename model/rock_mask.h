@@ -10,6 +10,5 @@ namespace level_widget {
 // its rock neighbours (NW 1, N 2, NE 4, E 8, SE 16, S 32, SW 64, W 128). Cells outside the
 // board never count as neighbours.
 Grid convert_grid_rock(const Level &level);
-Grid convert_grid_rock(); // of the process-wide level; being retired
 
 } // namespace level_widget
