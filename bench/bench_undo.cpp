@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <malloc.h>
+#include <time.h>
 #include <vector>
 
 namespace lw = level_widget;
@@ -60,6 +61,23 @@ struct Stats {
 Stats stats_of(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)]};
+}
+
+// Processor time of this thread, in milliseconds: the figure to judge on a busy machine.
+double thread_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+std::vector<double> timed_cpu(int rounds, const std::function<void()> &work) {
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        const double start = thread_ms();
+        work();
+        ms.push_back(thread_ms() - start);
+    }
+    return ms;
 }
 
 std::vector<double> timed(int rounds, const std::function<void()> &before,
@@ -150,9 +168,9 @@ int main(int argc, char **argv) {
     view._update_size();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    const std::vector<double> paint_only = timed(rounds / 4, {}, [&] { view.paint(painter); });
+    const std::vector<double> paint_only = timed_cpu(rounds / 4, [&] { view.paint(painter); });
     bool undo_next = true;
-    const std::vector<double> undo_paint = timed(rounds / 4, {}, [&] {
+    const std::vector<double> undo_paint = timed_cpu(rounds / 4, [&] {
         if (undo_next)
             document.undo();
         else
@@ -173,9 +191,9 @@ int main(int argc, char **argv) {
                 per_step, sizeof(lw::Level),
                 per_step * double(lw::LevelDocument::UNDO_LIMIT) / (1024.0 * 1024.0));
     const Stats paint = stats_of(paint_only), both = stats_of(undo_paint);
-    std::printf("%-46s median %8.4f ms  p95 %8.4f ms\n", "repaint of the view alone", paint.median,
-                paint.p95);
-    std::printf("%-46s median %8.4f ms  p95 %8.4f ms  %.1f%% of a 60 Hz frame\n",
+    std::printf("%-46s median %8.4f ms  p95 %8.4f ms processor\n", "repaint of the view alone",
+                paint.median, paint.p95);
+    std::printf("%-46s median %8.4f ms  p95 %8.4f ms processor, %.1f%% of a 60 Hz frame\n",
                 "undo or redo + repaint", both.median, both.p95, 100.0 * both.median / FRAME_MS);
     return both.median < FRAME_MS ? 0 : 1;
 }
