@@ -3,6 +3,7 @@
 // nothing else. Prints the medians of both and their ratio.
 //
 //   bench_paint [runs]          (default 200 runs of each, interleaved)
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
@@ -25,12 +26,14 @@ using T = CellType;
 
 namespace {
 
+lw::Level lvl;
+
 // A busy board: every cell holds an item; exits and spawners with labels, all the coloured
 // families, some big spiders, and ground under a third of the cells.
 void fill_board() {
-    lw::set_grid16();
-    lw::create_grid();
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    lw::set_grid_size(lvl, lw::GridSize::MAX);
+    lw::create_grid(lvl);
+    const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     const auto &palette = cell_types::PLACEABLE_TYPES;
     int n = 0;
     for (int y = 0; y < h; ++y)
@@ -42,12 +45,12 @@ void fill_board() {
                 kind = T::WATER;
             else if (n % 11 == 0)
                 kind = T::LEAF;
-            lw::state.grid[x][y] = kind;
+            lvl.grid[x][y] = kind;
             if (n % 3 == 0)
-                lw::state.overlay_grid[x][y] = (n % 2) ? T::SAND : T::GRASS;
+                lvl.overlay_grid[x][y] = (n % 2) ? T::SAND : T::GRASS;
         }
     for (int i = 0; i < lw::TABLE_SIZE; ++i)
-        lw::state.exit_limit[i] = 10 + i;
+        lvl.exit_limit[i] = 10 + i;
 }
 
 // The baseline: the same pixmaps into the same rectangles, one painter, nothing else.
@@ -59,10 +62,10 @@ struct Draw {
 
 std::vector<Draw> baseline_draws(int cs) {
     std::vector<Draw> draws;
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const CellType k = lw::state.grid[x][y];
+            const CellType k = lvl.grid[x][y];
             const QPixmap *p = lw::get_pixmap(k);
             if (!p)
                 continue;
@@ -117,7 +120,10 @@ int main(int argc, char **argv) {
     lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     fill_board();
 
-    lw::LevelWidget view;
+    lw::LevelDocument document;
+    document.replace(lvl, QString(), true);
+    lw::LevelWidget view(&document);
+    view._update_size();
     const int cs = view.cell_size();
     const std::vector<Draw> draws = baseline_draws(cs);
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -158,7 +164,8 @@ int main(int argc, char **argv) {
     const double vw = median(view_wall), bw = median(base_wall);
     std::printf("board 28x16 at %d px: %d pixmaps in the baseline, spawners %d, exits %d, "
                 "%d runs of each\n",
-                cs, int(draws.size()), lw::get_spawner_count(), lw::get_exit_count(), runs);
+                cs, int(draws.size()), lw::count_items(lvl).spawners, lw::count_items(lvl).exits,
+                runs);
     std::printf("baseline (pixmaps only): median %.3f ms processor, %.3f ms wall\n", bc, bw);
     std::printf("editor view repaint:     median %.3f ms processor, %.3f ms wall\n", vc, vw);
     std::printf("ratio view/baseline: processor %.2f, wall %.2f\n", vc / bc, vw / bw);

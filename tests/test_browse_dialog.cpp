@@ -5,11 +5,11 @@
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
-#include "tests/fake_http_server.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
 
@@ -106,39 +106,16 @@ Request parse(const test_support::RecordedRequest &recorded) {
     return request;
 }
 
-// Runs every dialog through `drive` and every message box through a recorder.
-struct Prompter {
+// The kit's prompt recorder, each dialog answered by `drive` as a level browser and each
+// question with Yes.
+struct Prompter : command_tests::PromptRecorder {
     Prompter() {
-        dialogs::prompts().message = [this](QWidget *, QMessageBox::Icon, const QString &title,
-                                            const QString &text, QMessageBox::StandardButtons) {
-            messages << title + QStringLiteral(": ") + text;
-            return QMessageBox::Ok;
-        };
-        dialogs::prompts().question = [this](QWidget *, const QString &title, const QString &text,
-                                             QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton default_button) {
-            questions << title + QStringLiteral(": ") + text;
-            question_buttons = buttons;
-            question_default = default_button;
-            return answer;
-        };
-        dialogs::prompts().run_dialog = [this](QDialog &dialog) {
-            ++dialogs_run;
+        question_otherwise = QMessageBox::Yes;
+        answer_dialog = [this](QDialog &dialog) {
             return drive ? drive(dynamic_cast<BrowseDialog &>(dialog)) : int(QDialog::Rejected);
         };
     }
-    ~Prompter() { dialogs::reset_prompts(); }
-    Prompter(const Prompter &) = delete;
-    Prompter &operator=(const Prompter &) = delete;
-
     std::function<int(BrowseDialog &)> drive;
-    QStringList messages;
-    int dialogs_run = 0;
-    // Every question is answered with `answer`.
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    QStringList questions;
-    QMessageBox::StandardButtons question_buttons;
-    QMessageBox::StandardButton question_default = QMessageBox::NoButton;
 };
 
 // A driver that makes the row current, presses Open and gives the dialog's result.
@@ -160,6 +137,8 @@ private:
     std::unique_ptr<QTemporaryDir> _files;
     QTemporaryDir _images;
     QString _default_base_url;
+    // The size of the board being edited, at which the preview draws.
+    lw::GridSize _board_size = lw::GridSize::MID;
 
     QString file_path(const QString &name) const { return _files->filePath(name); }
 
@@ -198,8 +177,7 @@ private Q_SLOTS:
         _settings = std::make_unique<test_support::IsolatedSettings>();
         _files = std::make_unique<QTemporaryDir>();
         QVERIFY(_files->isValid());
-        lw::resize_grid(lw::GridSize::MID);
-        lw::init_grid();
+        _board_size = lw::GridSize::MID;
         cloud_service::init();
     }
 
@@ -224,7 +202,7 @@ private Q_SLOTS:
         server.answer(200, "");
         cloud_service::set_base_url(server.base_url());
 
-        BrowseDialog dialog(cloud, nullptr);
+        BrowseDialog dialog(cloud, _board_size, nullptr);
         QCOMPARE(dialog.windowTitle(), title);
         QVERIFY(dialog.isModal());
         QCOMPARE(dialog._list->minimumWidth(), 250);
@@ -275,9 +253,9 @@ private Q_SLOTS:
     void preview_size() {
         QFETCH(lw::GridSize, size);
         QFETCH(QSize, expected);
-        lw::resize_grid(size);
+        _board_size = size;
         add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(dialog._preview->minimumSize(), expected);
         QCOMPARE(dialog._preview->maximumSize(), expected);
         dialog._list->setCurrentRow(0);
@@ -302,15 +280,14 @@ private Q_SLOTS:
         QFETCH(lw::GridSize, edited);
         QFETCH(int, level_w);
         QFETCH(int, level_h);
-        lw::resize_grid(edited);
-        const int board_w = lw::get_grid_width(), board_h = lw::get_grid_height();
+        _board_size = edited;
+        const int board_w = lw::grid_width_of(edited), board_h = lw::grid_height_of(edited);
         // Rocks in the level's corners and on the last cell the edited board shows.
         std::set<Cell> rocks = corners(level_w, level_h);
         rocks.insert({std::min(board_w, level_w) - 1, std::min(board_h, level_h) - 1});
         add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
-        const int spawners = lw::state._spawner_count, exits = lw::state._exit_count;
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QVERIFY(!dialog._preview->_get_grid());
         dialog._list->setCurrentRow(0);
         const lw::Grid *grid = dialog._preview->_get_grid();
@@ -324,10 +301,6 @@ private Q_SLOTS:
                 if (cell_colour(image, x, y) != (rock ? ROCK_COLOUR : BOARD_COLOUR))
                     QFAIL(qPrintable(QStringLiteral("cell %1,%2").arg(x).arg(y)));
             }
-        // The edited level and its tallies are not touched.
-        QCOMPARE(lw::get_grid_width(), board_w);
-        QCOMPARE(lw::state._spawner_count, spawners);
-        QCOMPARE(lw::state._exit_count, exits);
     }
 
     // The rows show base names, newest first; two files of one name are two rows, each
@@ -341,14 +314,14 @@ private Q_SLOTS:
         add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
         QVERIFY(QFile::remove(file_path(QStringLiteral("gone.txt"))));
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(row_texts(dialog._list), (QStringList{"last", "same.txt", "same.txt"}));
         QCOMPARE(dialog._list->currentRow(), -1);
         QVERIFY(!dialog.opened_data());
         QVERIFY(!dialog.opened_name());
 
         for (const auto &[row, path] : {std::pair{1, two}, std::pair{2, one}}) {
-            BrowseDialog each(false, nullptr);
+            BrowseDialog each(false, _board_size, nullptr);
             each._list->setCurrentRow(row);
             each._open();
             QCOMPARE(each.result(), int(QDialog::Accepted));
@@ -372,7 +345,7 @@ private Q_SLOTS:
             add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
         add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(row_texts(dialog._list), (QStringList{"good.txt", "broken.txt"}));
         dialog._list->setCurrentRow(0);
         const lw::Grid shown = *dialog._preview->_get_grid();
@@ -401,7 +374,7 @@ private Q_SLOTS:
         const QString c = add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
 
         Prompter prompter;
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         dialog._list->setCurrentRow(1);
         const lw::Grid shown = *dialog._preview->_get_grid();
         QCOMPARE(shown[5][5], CellType::ROCK);
@@ -427,7 +400,7 @@ private Q_SLOTS:
         prefs::set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
         QCOMPARE(recent_values(), (QStringList{a, a}));
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(dialog._list->count(), 2);
         dialog._list->setCurrentRow(0);
         dialog._delete();
@@ -444,7 +417,7 @@ private Q_SLOTS:
         cloud_service::init();
         server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
 
-        BrowseDialog dialog(true, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr);
         QCOMPARE(row_texts(dialog._list), (QStringList{"Cave 3", "plain"}));
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(parse(server.requests()[0]).path, QStringLiteral("/get-level-list"));
@@ -507,18 +480,20 @@ private Q_SLOTS:
         QVERIFY(server.listening());
         cloud_service::set_base_url(server.base_url());
         server.answer(200, "caves/Cave 3\nplain\n");
-        BrowseDialog dialog(true, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr);
         dialog._list->setCurrentRow(0);
         const qsizetype before = server.requests().size();
 
         Prompter prompter;
-        prompter.answer = static_cast<QMessageBox::StandardButton>(answer);
+        prompter.question_otherwise = static_cast<QMessageBox::StandardButton>(answer);
         dialog._delete();
-        QCOMPARE(prompter.questions,
-                 QStringList{"Delete from Cloud: Delete \u201cCave 3\u201d from the cloud? This "
-                             "cannot be undone."});
-        QCOMPARE(prompter.question_buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(prompter.question_default, QMessageBox::No);
+        QCOMPARE(prompter.questions.size(), 1);
+        QCOMPARE(prompter.questions[0].title, QStringLiteral("Delete from Cloud"));
+        QCOMPARE(
+            prompter.questions[0].text,
+            QStringLiteral("Delete \u201cCave 3\u201d from the cloud? This cannot be undone."));
+        QCOMPARE(prompter.questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(prompter.questions[0].default_button, QMessageBox::No);
         if (deleted) {
             QCOMPARE(server.requests().size(), before + 2);
             QCOMPARE(parse(server.requests()[before]).path, QStringLiteral("/delete-level"));
@@ -558,7 +533,7 @@ private Q_SLOTS:
         else
             server.answer(status, body);
 
-        BrowseDialog dialog(true, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr);
         QCOMPARE(dialog._list->count(), rows);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(error);
@@ -580,7 +555,7 @@ private Q_SLOTS:
         FakeHttpServer server;
         cloud_service::set_base_url(server.base_url());
         server.answer(503, "");
-        BrowseDialog dialog(true, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(!error->isHidden());
         server.answer(200, "a\n");
@@ -596,7 +571,8 @@ private Q_SLOTS:
             add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
         const QString newer = add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
         editor::MainWindow window;
-        window._mark_modified();
+        lw::LevelDocument &doc = *window.document();
+        test_kit::set_up_file(doc, QString(), false);
         Prompter prompter;
         prompter.drive = [&](BrowseDialog &dialog) {
             [&] { QCOMPARE(row_texts(dialog._list), (QStringList{"newer.txt", "older.txt"})); }();
@@ -604,26 +580,22 @@ private Q_SLOTS:
         };
         window._action_browse_recent();
 
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(window._current_file, older);
-        QVERIFY(window._saved);
+        QCOMPARE(doc.file_path(), older);
+        QVERIFY(doc.is_saved());
+        QVERIFY(!doc.can_undo()); // a fresh history
         QCOMPARE(prefs::get_recent_files(), (QStringList{older, newer}));
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);
         for (const Cell &cell : corners(17, 9))
-            QCOMPARE(lw::state.grid[cell.first][cell.second], CellType::ROCK);
-        QCOMPARE(lw::state.max_arrows, 3);
+            QCOMPARE(doc.level().grid[cell.first][cell.second], CellType::ROCK);
+        QCOMPARE(doc.level().max_arrows, 3);
         QCOMPARE(window._level_widget->width(), 17 * lw::usable_cell_size(prefs::get_cell_size()));
 
-        int save_choosers = 0;
-        dialogs::prompts().save_file_name = [&](QWidget *, const QString &, const QString &,
-                                                const QString &) {
-            ++save_choosers;
-            return QString();
-        };
-        lw::state.grid[1][1] = CellType::ROCK;
+        QVERIFY(
+            doc.edit(QStringLiteral("Paint"), [](lw::Level &l) { l.grid[1][1] = CellType::ROCK; }));
         window._action_save();
-        QCOMPARE(save_choosers, 0);
+        QVERIFY(prompter.save_calls.isEmpty());
         QFile file(older);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() != level_text(17, 9, corners(17, 9)).toLocal8Bit());
@@ -642,10 +614,11 @@ private Q_SLOTS:
         const QString path =
             add_recent_level(QStringLiteral("x.txt"), how == 2 ? QString() : level_text(17, 9, {}));
         editor::MainWindow window;
-        window._current_file = QStringLiteral("/somewhere/else.txt");
-        window._mark_modified();
-        lw::state.grid[2][3] = CellType::WATER;
-        const lw::Grid grid = lw::state.grid;
+        lw::LevelDocument &doc = *window.document();
+        test_kit::set_up_level(
+            doc, [](lw::Level &l) { l.grid[2][3] = CellType::WATER; },
+            QStringLiteral("/somewhere/else.txt"), false);
+        const lw::Grid grid = doc.level().grid;
         const QStringList recent = prefs::get_recent_files();
 
         Prompter prompter;
@@ -657,12 +630,12 @@ private Q_SLOTS:
             return open_row(0)(dialog);
         };
         window._action_browse_recent();
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(window._current_file, QStringLiteral("/somewhere/else.txt"));
-        QVERIFY(!window._saved);
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MID);
-        QVERIFY(lw::state.grid == grid);
+        QCOMPARE(doc.file_path(), QStringLiteral("/somewhere/else.txt"));
+        QVERIFY(!doc.is_saved());
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MID);
+        QVERIFY(doc.level().grid == grid);
         QCOMPARE(prefs::get_recent_files(), how == 1 ? QStringList() : recent);
     }
 
@@ -674,8 +647,8 @@ private Q_SLOTS:
         cloud_service::set_base_url(server.base_url());
         server.answer(200, "shared/first\nsecond\n");
         editor::MainWindow window;
-        window._current_file = recent;
-        QVERIFY(window._saved);
+        lw::LevelDocument &doc = *window.document();
+        test_kit::set_up_file(doc, recent, true);
         const QString level = level_text(17, 9, {{3, 4}});
 
         Prompter prompter;
@@ -685,12 +658,12 @@ private Q_SLOTS:
         };
         window._action_browse_cloud();
 
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(window._current_file.isEmpty());
-        QVERIFY(!window._saved);
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
-        QCOMPARE(lw::state.grid[3][4], CellType::ROCK);
+        QVERIFY(doc.file_path().isEmpty());
+        QVERIFY(!doc.is_saved());
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);
+        QCOMPARE(doc.level().grid[3][4], CellType::ROCK);
         QCOMPARE(prefs::get_recent_files(), QStringList{recent});
         // The row was fetched on selection and again on Open, each time by its base name.
         QCOMPARE(server.requests().size(), 3);
@@ -705,7 +678,8 @@ private Q_SLOTS:
         cloud_service::set_base_url(server.base_url());
         server.answer(200, "only\n");
         editor::MainWindow window;
-        const lw::Grid grid = lw::state.grid;
+        lw::LevelDocument &doc = *window.document();
+        const lw::Grid grid = doc.level().grid;
 
         Prompter prompter;
         prompter.drive = [&](BrowseDialog &dialog) {
@@ -713,10 +687,10 @@ private Q_SLOTS:
             return open_row(0)(dialog);
         };
         window._action_browse_cloud();
-        QCOMPARE(prompter.dialogs_run, 1);
-        QVERIFY(window._saved);
-        QVERIFY(lw::state.grid == grid);
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MID);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
+        QVERIFY(doc.is_saved());
+        QVERIFY(doc.level().grid == grid);
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MID);
     }
 
     void base_name_data() {

@@ -1,12 +1,10 @@
 #include "view/level_view.h"
 
-#include "app/settings_commands.h"
-#include "dialogs/exit_count_dialog.h"
-#include "dialogs/prompts.h"
 #include "model/int_text.h"
-#include "model/placement.h"
+#include "model/level_document.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
+#include "view/palette_geometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,29 +82,57 @@ int usable_cell_size(int stored) {
     return stored >= 1 && stored <= MAX_USABLE_CELL_SIZE ? stored : DEFAULT_CELL_SIZE;
 }
 
-LevelWidget::LevelWidget(bool preview, QWidget *parent) : QWidget(parent), _preview(preview) {
-    if (!_preview)
+LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent)
+    : LevelWidget(document, false, GridSize::MID, parent) {}
+
+LevelWidget::LevelWidget(GridSize board, QWidget *parent)
+    : LevelWidget(nullptr, true, board, parent) {}
+
+LevelWidget::LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent)
+    : QWidget(parent), _preview(preview), _document(document), _preview_board(board) {
+    if (!_preview) {
         setFocusPolicy(Qt::StrongFocus);
+        // The size is fixed by _update_size when the owner asks, as after a board-size change.
+        connect(_document, &LevelDocument::changed, this, [this] { update(); });
+    }
     _update_size();
+}
+
+void LevelWidget::set_current_item(CellType item) {
+    if (item == _current_item)
+        return;
+    _current_item = item;
+    update();
+    Q_EMIT currentItemChanged(item);
+}
+
+void LevelWidget::set_cross_hairs(bool on) {
+    _cross_hairs = on;
+    update();
 }
 
 int LevelWidget::cell_size() const {
     return _preview ? SMALL_CELL_SIZE : usable_cell_size(prefs::get_cell_size());
 }
 
-int LevelWidget::_grid_w() const { return get_grid_width(); }
-int LevelWidget::_grid_h() const { return get_grid_height(); }
+int LevelWidget::_grid_w() const {
+    return _preview ? grid_width_of(_preview_board) : _document->width();
+}
+
+int LevelWidget::_grid_h() const {
+    return _preview ? grid_height_of(_preview_board) : _document->height();
+}
 
 const Grid *LevelWidget::_get_grid() const {
     if (_preview)
         return _prev_grid ? &*_prev_grid : nullptr;
-    return state.grid.empty() ? nullptr : &state.grid;
+    return _document->level().grid.empty() ? nullptr : &_document->level().grid;
 }
 
 const Grid *LevelWidget::_get_overlay() const {
     if (_preview)
         return _prev_overlay_grid ? &*_prev_overlay_grid : nullptr;
-    return state.overlay_grid.empty() ? nullptr : &state.overlay_grid;
+    return _document->level().overlay_grid.empty() ? nullptr : &_document->level().overlay_grid;
 }
 
 void LevelWidget::set_preview_grids(Grid grid, Grid overlay) {
@@ -132,7 +158,7 @@ void LevelWidget::paint(QPainter &painter) {
     if (!g || !o)
         return;
     const int cs = cell_size(), w = _grid_w(), h = _grid_h();
-    // Preview grids are always 28 × 16; the level state's are at least the board size.
+    // Preview grids are always 28 × 16; the level's are at least the board size.
     const int draw_w = std::min<int>(w, static_cast<int>(g->size()));
     const int draw_h = g->empty() ? 0 : std::min<int>(h, static_cast<int>((*g)[0].size()));
 
@@ -144,17 +170,12 @@ void LevelWidget::paint(QPainter &painter) {
     for (int y = 0; y <= h; ++y)
         painter.fillRect(0, y * cs, w * cs + 1, 1, Qt::black);
 
-    if (!_preview && state.cross_hairs) {
+    if (!_preview && _cross_hairs) {
         painter.setPen(LABEL_RED);
         const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
         painter.drawLine(0, my, w * cs, my);
         painter.drawLine(mx, 0, mx, h * cs);
     }
-    if (!_preview) {
-        reset_spawner_count();
-        reset_exit_count();
-    }
-
     for (int y = 0; y < draw_h; ++y)
         for (int x = 0; x < draw_w; ++x) {
             const CellType ground = (*o)[x][y];
@@ -169,17 +190,16 @@ void LevelWidget::paint(QPainter &painter) {
     font.setPointSize(cs == SMALL_CELL_SIZE ? 16 : 24);
     painter.setFont(font);
 
-    int preview_spawners = 0, preview_exits = 0;
+    // Spawners and exits are numbered in scan order.
+    int spawners = 0, exits = 0;
     for (int y = 0; y < draw_h; ++y)
         for (int x = 0; x < draw_w; ++x) {
             const CellType k = (*g)[x][y];
             int spawner_number = 0, exit_number = 0;
             if (is_spawner(k))
-                spawner_number = _preview ? ++preview_spawners
-                                          : (increment_spawner_count(), get_spawner_count());
+                spawner_number = ++spawners;
             else if (is_exit(k))
-                exit_number =
-                    _preview ? ++preview_exits : (increment_exit_count(), get_exit_count());
+                exit_number = ++exits;
             const QPixmap *pixmap = k == CellType::EMPTY ? nullptr : get_pixmap(k);
             if (!pixmap)
                 continue;
@@ -196,7 +216,7 @@ void LevelWidget::paint(QPainter &painter) {
                 if (_preview)
                     label = QString::number(exit_number);
                 else if (exit_number <= TABLE_SIZE)
-                    label = QString::number(state.exit_limit[exit_number - 1]);
+                    label = QString::number(_document->level().exit_limit[exit_number - 1]);
                 const Rgb c = EXIT_COLOR(k);
                 painter.setPen(QColor(c.r, c.g, c.b));
                 painter.drawText(x * cs + cs / 4, y * cs + (2 * cs) / 3, label);
@@ -209,23 +229,19 @@ void LevelWidget::paint(QPainter &painter) {
 }
 
 void LevelWidget::_paint_key_area(QPainter &painter, int cs, int w, int h) {
-    const int key_y = h * cs + cs;
-    painter.fillRect(0, key_y, w * cs, 6 * cs, PALETTE_COLOUR);
-    int px = 0, py = key_y;
-    for (const CellType kind : PLACEABLE_TYPES) {
+    const PaletteGeometry palette(cs, w, h);
+    painter.fillRect(0, palette.top(), w * cs, 6 * cs, PALETTE_COLOUR);
+    for (int i = 0; i < PLACEABLE_COUNT; ++i) {
+        const CellType kind = PLACEABLE_TYPES[i];
+        const QRect r = palette.entry_rect(i);
         if (const QPixmap *pixmap = get_pixmap(kind))
-            draw_cell_image(painter, *pixmap, kind, QRect(px, py, cs, cs));
-        if (kind == state.current_cell_type) {
+            draw_cell_image(painter, *pixmap, kind, r);
+        if (kind == _current_item) {
             painter.setPen(QPen(LABEL_RED, 3));
-            painter.drawRect(px - 2, py - 2, cs + 4, cs + 4);
+            painter.drawRect(r.x() - 2, r.y() - 2, cs + 4, cs + 4);
             painter.setPen(QPen(Qt::black, 1));
         } else {
-            draw_outline(painter, px, py, cs);
-        }
-        px += cs;
-        if (px >= w * cs) {
-            px = 0;
-            py += cs + 1;
+            draw_outline(painter, r.x(), r.y(), cs);
         }
     }
 }
@@ -237,90 +253,67 @@ std::pair<int, int> LevelWidget::_cell_at(const QPoint &pos) const {
     return {mx, my};
 }
 
-void LevelWidget::_notify_modified() {
-    if (state.on_modified)
-        state.on_modified();
-}
-
 void LevelWidget::mousePressEvent(QMouseEvent *event) {
     if (_preview)
         return;
     const int cs = cell_size(), gw = _grid_w(), gh = _grid_h();
     const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
     if (pos.y() > gh * cs) {
-        const int key_y = gh * cs + cs;
-        if (pos.y() <= key_y)
-            return;
-        const int kx = floor_div(pos.x(), cs);
-        const int ky = floor_div(pos.y() - key_y, cs + 1);
-        const int idx = ky * gw + kx;
-        if (kx >= 0 && kx < gw && idx >= 0 && idx < PLACEABLE_COUNT) {
-            state.current_cell_type = PLACEABLE_TYPES[idx];
-            update();
-        }
+        const int index = PaletteGeometry(cs, gw, gh).entry_at(pos);
+        if (index >= 0)
+            set_current_item(PLACEABLE_TYPES[index]);
         return;
     }
     const auto [mx, my] = _cell_at(pos);
     if (event->button() == Qt::RightButton) {
-        const CellType content = state.grid[mx][my];
+        const CellType content = _document->level().grid[mx][my];
         if (is_exit(content)) {
-            dialogs::ExitCountDialog dialog(mx, my, this);
-            dialogs::prompts().run_dialog(dialog);
-            update();
+            Q_EMIT exitRightClicked(mx, my);
             return;
         }
         if (is_spawner(content)) {
-            editor::show_spawner_pattern_dialog(this);
+            Q_EMIT spawnerRightClicked(mx, my);
             return;
         }
     }
-    if (is_big_spider(state.current_cell_type) && (mx + 1 >= gw || my + 1 >= gh))
-        return;
-    _drag_type = state.current_cell_type;
-    _drag_on = true;
-    _last_x = mx;
-    _last_y = my;
-    fill_with_item(mx, my);
-    _notify_modified();
-    update();
+    _pressed_cell = {mx, my};
+    Q_EMIT cellPressed(mx, my);
 }
 
 void LevelWidget::mouseMoveEvent(QMouseEvent *event) {
-    if (!_drag_on || _preview)
+    if (!_pressed_cell || _preview)
         return;
-    const auto [mx, my] =
+    const std::pair<int, int> cell =
         _cell_at(QPoint(qFloor(event->position().x()), qFloor(event->position().y())));
-    if (mx == _last_x && my == _last_y)
+    if (cell == *_pressed_cell)
         return;
-    if (_drag_type == CellType::INVALID || is_spawner(_drag_type) || is_big_spider(_drag_type))
-        return;
-    if (_last_x >= 0) {
-        fill_line(_last_x, _last_y, mx, my);
-        _notify_modified();
-    }
-    _last_x = mx;
-    _last_y = my;
-    update();
+    _pressed_cell = cell;
+    Q_EMIT cellDragged(cell.first, cell.second);
 }
 
 void LevelWidget::mouseReleaseEvent(QMouseEvent *) {
-    _drag_on = false;
-    _last_x = -1;
-    _last_y = -1;
+    if (!_pressed_cell)
+        return;
+    _pressed_cell.reset();
+    Q_EMIT cellReleased();
 }
 
 void LevelWidget::keyPressEvent(QKeyEvent *event) {
+    // The undo and redo keys reach the view only while there is nothing to undo or redo; they
+    // choose no item then.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const CellType item = key_item(event->key());
     if (item != CellType::INVALID) {
-        state.current_cell_type = item;
-        update();
+        set_current_item(item);
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Space) {
-        const int idx = std::max(0, placeable_index(state.current_cell_type));
+        const int idx = std::max(0, placeable_index(_current_item));
         const int step = event->key() == Qt::Key_Tab ? 1 : PLACEABLE_COUNT - 1;
-        state.current_cell_type = PLACEABLE_TYPES[(idx + step) % PLACEABLE_COUNT];
-        update();
+        set_current_item(PLACEABLE_TYPES[(idx + step) % PLACEABLE_COUNT]);
         return;
     }
     QWidget::keyPressEvent(event);

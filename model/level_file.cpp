@@ -1,4 +1,4 @@
-#include "app/level_file.h"
+#include "model/level_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace editor {
+namespace level_widget {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool write_level_file(const QString &path, const QString &text, QString *error) 
     return true;
 }
 
-} // namespace editor
+} // namespace level_widget
