@@ -31,6 +31,8 @@ private Q_SLOTS:
         QTest::newRow("highest code point")
             << QByteArray("%F4%8F%BF%BF") << true << QString::fromUcs4(U"\U0010FFFF");
         QTest::newRow("NUL is UTF-8") << QByteArray("%00") << true << QString(QChar(0));
+        QTest::newRow("leading byte order mark kept")
+            << QByteArray("%EF%BB%BFabc") << true << QStringLiteral("\uFEFFabc");
         QTest::newRow("lone percent") << QByteArray("%") << false << QString();
         QTest::newRow("one digit") << QByteArray("ab%4") << false << QString();
         QTest::newRow("non-hex digit") << QByteArray("%4G") << false << QString();
@@ -132,6 +134,16 @@ private Q_SLOTS:
         QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << false;
         QTest::newRow("ends in a slash") << QStringLiteral("pack/") << false;
         QTest::newRow("blank after the last slash") << QStringLiteral("pack/  ") << false;
+        // Format characters (Unicode Cf) change how a name looks without showing themselves.
+        QTest::newRow("right-to-left override") << QStringLiteral("evil\u202Etxt.exe") << false;
+        QTest::newRow("zero width space") << QStringLiteral("\u200B") << false;
+        QTest::newRow("zero width joiner") << QStringLiteral("a\u200Db") << false;
+        QTest::newRow("leading byte order mark") << QStringLiteral("\uFEFFabc") << false;
+        QTest::newRow("soft hyphen") << QStringLiteral("Ca\u00ADve") << false;
+        QTest::newRow("tag character outside the BMP")
+            << QString::fromUcs4(U"a\U000E0041") << false;
+        QTest::newRow("combining accent is not a format character")
+            << QStringLiteral("Ho\u0308hle") << true;
     }
     void level_names() {
         QFETCH(QString, name);
