@@ -4,6 +4,7 @@
 #include "credentials.h"
 #include "level_names.h"
 #include "query.h"
+#include "throttle.h"
 
 #include <QtTest>
 
@@ -149,6 +150,33 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, accepted);
         QCOMPARE(level_name_problem(name).isEmpty(), accepted);
+    }
+
+    // The per-address limit counts an IPv6 client by its /64 network.
+    void address_scopes_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("IPv4") << "192.0.2.7"
+                              << "192.0.2.7";
+        QTest::newRow("IPv4-mapped IPv6") << "::ffff:192.0.2.7"
+                                          << "192.0.2.7";
+        QTest::newRow("IPv6") << "2001:db8:1:2:aaaa:bbbb:cccc:dddd"
+                              << "2001:db8:1:2::/64";
+        QTest::newRow("IPv6, same /64") << "2001:db8:1:2::1"
+                                        << "2001:db8:1:2::/64";
+        QTest::newRow("IPv6, next /64") << "2001:db8:1:3::1"
+                                        << "2001:db8:1:3::/64";
+        QTest::newRow("IPv6 loopback") << "::1"
+                                       << "::/64";
+        QTest::newRow("IPv6 with a zone") << "fe80::1%lo"
+                                          << "fe80::/64";
+        QTest::newRow("not an address") << "?"
+                                        << "?";
+    }
+    void address_scopes() {
+        QFETCH(QString, address);
+        QFETCH(QString, scope);
+        QCOMPARE(address_scope(address.toStdString()), scope);
     }
 
     void typed_link_codes_data() {
