@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace varnisk_cloud {
 
@@ -343,20 +344,23 @@ void Store::_close_connection() {
     QSqlDatabase::removeDatabase(_connection);
 }
 
-// A PostgreSQL server that restarted or dropped the connection leaves this connection dead;
-// open a new one. False if the connection works (the failure was something else) or if it
-// cannot be reopened.
+// A PostgreSQL server that restarted or dropped the connection (or was down when this store
+// was made) leaves this connection dead; open a new one. False if the connection works (the
+// failure was something else) or if it cannot be reopened.
 bool Store::_reconnect_if_lost() {
-    if (_location.engine != Engine::postgresql || !_open)
+    if (_location.engine != Engine::postgresql)
         return false;
-    {
+    if (_open) {
         QSqlQuery probe(_db);
         if (probe.exec(QStringLiteral("SELECT 1")))
             return false;
     }
     const QString error = _error;
+    // Reopening (and checking the tables) is not held to the request's deadline.
+    const bool had_deadline = std::exchange(_has_deadline, false);
     _close_connection();
     _open = _open_connection();
+    _has_deadline = had_deadline;
     if (!_open)
         _error = error + QStringLiteral("; reconnecting: ") + _error;
     return _open;
@@ -456,7 +460,7 @@ Store::Result Store::_apply_lock_wait() {
 }
 
 Store::Result Store::ping() {
-    if (!_open)
+    if (!_open && !_reconnect_if_lost())
         return Result::failed;
     const auto once = [this] {
         QSqlQuery &query = _query(ping_db);

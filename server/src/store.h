@@ -68,7 +68,8 @@ public:
     void set_deadline(std::chrono::steady_clock::time_point when);
     void clear_deadline();
 
-    // One round trip to the database.
+    // One round trip to the database. A PostgreSQL store that lost its connection, or could not
+    // open it at first, tries to open it again here (as every other call does on a failure).
     Result ping();
 
     // Adds an account and a link code that turns into its user id until `expires_at_ms`.
