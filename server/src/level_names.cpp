@@ -15,6 +15,10 @@ QString level_name_problem(const QString &name) {
         if (cat == QChar::Other_Control || cat == QChar::Separator_Line ||
             cat == QChar::Separator_Paragraph)
             return QStringLiteral("Level name holds a control character or line break");
+        // Invisible characters that reorder or hide text (U+202E, U+200B, U+FEFF ...) would let
+        // two names look alike in the editor's list.
+        if (cat == QChar::Other_Format)
+            return QStringLiteral("Level name holds an invisible formatting character");
     }
     if (level_base_name(name).trimmed().isEmpty())
         return QStringLiteral("Level name ends in '/'");

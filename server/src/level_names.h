@@ -10,7 +10,8 @@ inline constexpr int MAX_LEVEL_NAME_LENGTH = 100; // in characters (code points)
 
 // Empty if the name is acceptable, else a short reason. A name must hold something other than
 // white space, be at most MAX_LEVEL_NAME_LENGTH characters, hold no control character or line
-// break of any kind, and not end in "/" (the editor shows and fetches the part after the last "/").
+// break of any kind, no format character (Unicode Cf, such as U+202E or U+FEFF), and not end in "/"
+// (the editor shows and fetches the part after the last "/").
 QString level_name_problem(const QString &name);
 
 // The part after the last "/" (the whole name if it has none).

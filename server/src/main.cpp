@@ -2,6 +2,7 @@
 // line and service.h for the requests it answers.
 
 #include "credentials.h"
+#include "db_location.h"
 #include "http_server.h"
 #include "log.h"
 #include "options.h"
@@ -29,8 +30,8 @@ int print_error(const QString &message) {
 int new_code(const CommandLine &line) {
     Store store(line.db_path);
     if (!store.is_open())
-        return print_error(
-            QStringLiteral("cannot open the database %1: %2").arg(line.db_path, store.error()));
+        return print_error(QStringLiteral("cannot open the database %1: %2")
+                               .arg(db_location_for_log(line.db_path), store.error()));
     const Service service;
     QString error;
     const std::optional<QString> code =
@@ -63,7 +64,7 @@ int serve(const CommandLine &line) {
     log_line(QStringLiteral("listening on http://%1:%2 (database %3)")
                  .arg(line.address)
                  .arg(server.port())
-                 .arg(line.db_path));
+                 .arg(db_location_for_log(line.db_path)));
     boost::system::error_code ec;
     const auto address = boost::asio::ip::make_address(options.address, ec);
     if (!ec && !address.is_loopback())

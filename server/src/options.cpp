@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "db_location.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
@@ -28,8 +30,10 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
                                   QStringLiteral("port"), QStringLiteral("8765"));
     const QCommandLineOption db(
         QStringLiteral("db"),
-        QStringLiteral("SQLite database file (default %1).").arg(default_db_path()),
-        QStringLiteral("path"));
+        QStringLiteral("SQLite database file (default %1), or a PostgreSQL database as "
+                       "postgresql://user:password@host:port/dbname?sslmode=require")
+            .arg(default_db_path()),
+        QStringLiteral("path|uri"));
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Number of server threads (default 4)."),
                                      QStringLiteral("count"), QStringLiteral("4"));
@@ -85,6 +89,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         *error = QStringLiteral("empty database path");
         return std::nullopt;
     }
+    if (!parse_db_location(line.db_path, error))
+        return std::nullopt;
     line.quiet = parser.isSet(quiet);
     return line;
 }

@@ -1,6 +1,7 @@
 // The command line of varnisk-cloud:
-//   varnisk-cloud [serve] [--address A] [--port P] [--db PATH] [--threads N] [--quiet]
-//   varnisk-cloud new-code [--db PATH]
+//   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI] [--threads N] [--quiet]
+//   varnisk-cloud new-code [--db PATH|URI]
+// where URI is a postgresql:// connection URI (see db_location.h).
 #pragma once
 
 #include <QString>
@@ -15,7 +16,7 @@ struct CommandLine {
     Command command = Command::serve;
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 8765;
-    QString db_path; // default_db_path() unless given
+    QString db_path; // default_db_path() unless given; a file path or a postgresql:// URI
     int threads = 4;
     bool quiet = false;
     bool help = false;

@@ -1,6 +1,7 @@
 #include "query.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -91,7 +92,9 @@ std::optional<QString> percent_decode(const QByteArray &component) {
     }
     if (!is_valid_utf8(out))
         return std::nullopt;
-    return QString::fromUtf8(out);
+    // QString::fromUtf8() would drop a leading byte order mark; a name keeps every character.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(decoder(out));
 }
 
 std::optional<Target> parse_target(const QByteArray &target, QString *error) {

@@ -26,7 +26,12 @@ Response store_failure(Store::Result result) {
     case Store::Result::no_level: return reply(404, QStringLiteral("No such level"));
     case Store::Result::ambiguous:
         return reply(409, QStringLiteral("Several levels end in this name; use the full name"));
+    case Store::Result::name_taken:
+        return reply(409, QStringLiteral("Another level is listed under the same name (the part "
+                                         "after the last '/'); choose another name"));
     case Store::Result::full: return reply(403, QStringLiteral("Too many levels"));
+    case Store::Result::limited:
+        return reply(429, QStringLiteral("Too many wrong link codes; try again later"));
     case Store::Result::busy: {
         Response r = reply(503, QStringLiteral("Busy, try again"));
         r.retry_after_s = 1;
@@ -56,8 +61,7 @@ const Endpoint ENDPOINTS[] = {
 
 } // namespace
 
-Service::Service(ServiceOptions options)
-    : _options(std::move(options)), _throttle(_options.throttle) {}
+Service::Service(ServiceOptions options) : _options(std::move(options)) {}
 
 qint64 Service::now_ms() const {
     return _options.clock ? _options.clock() : QDateTime::currentMSecsSinceEpoch();
@@ -111,20 +115,19 @@ Response Service::handle(const Request &request, Store &store) {
 
 Response Service::_get_user(const std::map<QString, QString> &params, const Request &request,
                             Store &store) {
-    const qint64 now = now_ms();
-    if (const qint64 wait = _throttle.blocked_for(request.client, now); wait > 0) {
-        Response r = reply(429, QStringLiteral("Too many wrong link codes; try again later"));
-        r.retry_after_s = (wait + 999) / 1000;
+    // A malformed code still counts as a wrong one; "-" is never a code.
+    const QString code =
+        normalize_link_code(params.at(QStringLiteral("code"))).value_or(QStringLiteral("-"));
+    QString user_id;
+    qint64 wait_ms = 0;
+    const Store::Result result = store.redeem_code(code, address_scope(request.client),
+                                                   _options.throttle, now_ms(), &user_id, &wait_ms);
+    if (result != Store::Result::ok) {
+        Response r = store_failure(result);
+        if (result == Store::Result::limited)
+            r.retry_after_s = qMax<qint64>(1, (wait_ms + 999) / 1000);
         return r;
     }
-    const std::optional<QString> code = normalize_link_code(params.at(QStringLiteral("code")));
-    QString user_id;
-    const Store::Result result =
-        code ? store.redeem_code(*code, now, &user_id) : Store::Result::no_code;
-    if (result == Store::Result::no_code)
-        _throttle.record_failure(request.client, now);
-    if (result != Store::Result::ok)
-        return store_failure(result);
     Response r;
     r.body = user_id.toStdString();
     r.user = user_id_prefix(user_id);

@@ -68,7 +68,6 @@ private:
     Response _delete_level(const std::map<QString, QString> &params, Store &store);
 
     ServiceOptions _options;
-    Throttle _throttle;
 };
 
 // Creates an account with a fresh link code valid for `ttl_ms`; returns the code in its normal

@@ -2,6 +2,7 @@
 
 #include "credentials.h"
 #include "level_names.h"
+#include "store_schema.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -11,62 +12,203 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace varnisk_cloud {
 
+enum Store::Statement : int {
+    begin_write,
+    commit,
+    rollback,
+    ping_db,
+    lock_wait,
+    purge_users,
+    purge_codes,
+    insert_code,
+    insert_user,
+    take_code,
+    drop_unlinked_user,
+    blocked_until,
+    window_failures,
+    add_failure,
+    clear_failures,
+    old_failures,
+    block_scope,
+    sweep_failures,
+    sweep_blocks,
+    lock_user,
+    user_level_count,
+    same_base,
+    update_level,
+    insert_level,
+    add_to_count,
+    exact_level,
+    base_levels,
+    level_data,
+    remove_level,
+    list_names,
+    statement_count
+};
+
 namespace {
 
-constexpr int SCHEMA_VERSION = 1;
+using Engine = DbLocation::Engine;
+
+struct StatementText {
+    const char *sqlite;
+    const char *postgresql; // nullptr: as for SQLite
+};
+
+// Indexed by Store::Statement. Every value from outside is a bound parameter.
+const StatementText STATEMENTS[] = {
+    {"BEGIN IMMEDIATE", "BEGIN"},
+    {"COMMIT", nullptr},
+    {"ROLLBACK", nullptr},
+    {"SELECT 1", nullptr},
+    {nullptr, "SELECT set_config('lock_timeout', ?, false),"
+              " set_config('statement_timeout', ?, false)"},
+    {"DELETE FROM users WHERE level_count = 0 AND key IN"
+     " (SELECT user_key FROM link_codes WHERE expires_at <= ?)",
+     nullptr},
+    {"DELETE FROM link_codes WHERE expires_at <= ?", nullptr},
+    {"INSERT INTO link_codes (code, user_id, user_key, expires_at) VALUES (?, ?, ?, ?)"
+     " ON CONFLICT (code) DO NOTHING",
+     nullptr},
+    {"INSERT INTO users (key, created_at, level_count) VALUES (?, ?, 0)", nullptr},
+    {"DELETE FROM link_codes WHERE code = ? RETURNING user_id, user_key, expires_at", nullptr},
+    {"DELETE FROM users WHERE key = ? AND level_count = 0", nullptr},
+    {"SELECT until_at FROM code_blocks WHERE scope = ? AND until_at > ?", nullptr},
+    {"SELECT COUNT(*), MIN(at) FROM wrong_codes WHERE scope = ? AND at > ?", nullptr},
+    {"INSERT INTO wrong_codes (scope, at) VALUES (?, ?)", nullptr},
+    {"DELETE FROM wrong_codes WHERE scope = ?", nullptr},
+    {"DELETE FROM wrong_codes WHERE scope = ? AND at <= ?", nullptr},
+    {"INSERT INTO code_blocks (scope, until_at) VALUES (?, ?)"
+     " ON CONFLICT (scope) DO UPDATE SET until_at = excluded.until_at",
+     nullptr},
+    {"DELETE FROM wrong_codes WHERE at <= ?", nullptr},
+    {"DELETE FROM code_blocks WHERE until_at <= ?", nullptr},
+    // SQLite has taken the write lock at BEGIN IMMEDIATE; PostgreSQL locks the account's row,
+    // so that the changes to one account's levels happen one after the other.
+    {"SELECT level_count FROM users WHERE key = ?",
+     "SELECT level_count FROM users WHERE key = ? FOR UPDATE"},
+    {"SELECT level_count FROM users WHERE key = ?", nullptr},
+    {"SELECT name FROM levels WHERE user_key = ? AND base_name = ?", nullptr},
+    {"UPDATE levels SET data = ?, updated_at = ? WHERE user_key = ? AND name = ?", nullptr},
+    {"INSERT INTO levels (user_key, name, base_name, data, updated_at) VALUES (?, ?, ?, ?, ?)",
+     nullptr},
+    {"UPDATE users SET level_count = level_count + ? WHERE key = ?", nullptr},
+    {"SELECT id, data FROM levels WHERE user_key = ? AND name = ?", nullptr},
+    {"SELECT id FROM levels WHERE user_key = ? AND base_name = ? ORDER BY id LIMIT 2", nullptr},
+    {"SELECT data FROM levels WHERE id = ?", nullptr},
+    {"DELETE FROM levels WHERE id = ?", nullptr},
+    {"SELECT name FROM levels WHERE user_key = ? ORDER BY id", nullptr},
+};
+static_assert(std::size(STATEMENTS) == Store::statement_count);
+static_assert(Store::statement_count <= 32, "see Store::_statements");
 
 QAtomicInteger<quint64> connection_counter;
 
-// Held by every write transaction of this process (see Store::Transaction).
-std::mutex write_mutex;
+// Held by every SQLite write transaction of this process (see Store::Transaction).
+std::timed_mutex write_mutex;
 
-// SQLITE_BUSY and SQLITE_LOCKED, also in their extended forms.
-bool is_busy(const QSqlError &error) {
+// Lock waits are set on the connection in steps of this size, so that a fresh request's
+// deadline seldom changes them.
+constexpr int LOCK_WAIT_STEP_MS = 100;
+
+// Serialises migrations of instances starting together on one PostgreSQL database.
+constexpr qint64 MIGRATION_LOCK = 0x7661726e69736bLL;
+
+bool is_busy(Engine engine, const QSqlError &error) {
+    if (engine == Engine::postgresql) {
+        // lock_not_available, query_canceled (statement_timeout), serialization_failure,
+        // deadlock_detected
+        const QString state = error.nativeErrorCode();
+        return state == QLatin1String("55P03") || state == QLatin1String("57014") ||
+               state == QLatin1String("40001") || state == QLatin1String("40P01");
+    }
+    // SQLITE_BUSY and SQLITE_LOCKED, also in their extended forms.
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok && ((code & 0xFF) == 5 || (code & 0xFF) == 6);
 }
 
+bool run(QSqlQuery &query, std::initializer_list<QVariant> values) {
+    int i = 0;
+    for (const QVariant &v : values)
+        query.bindValue(i++, v);
+    return query.exec();
+}
+
+// Lets go of a statement's result (and SQLite's read snapshot) when the scope ends.
+class Done {
+public:
+    explicit Done(QSqlQuery &query) : _query(query) {}
+    ~Done() { _query.finish(); }
+    Done(const Done &) = delete;
+    Done &operator=(const Done &) = delete;
+
+private:
+    QSqlQuery &_query;
+};
+
 } // namespace
 
-// BEGIN on construction, ROLLBACK on destruction unless commit() succeeded. Write transactions
-// take the write lock at once (BEGIN IMMEDIATE), so that two writers never both read and then
-// collide when upgrading; the busy timeout makes the second one wait instead.
+// BEGIN on construction, ROLLBACK on destruction unless commit() succeeded. A SQLite write
+// transaction takes the write lock at once (BEGIN IMMEDIATE), so that two writers never both
+// read and then collide when upgrading; the busy timeout makes the second one wait instead.
 //
-// Writers of this process also queue on a mutex before that: SQLite's busy handler waits by
-// sleeping in growing steps, which under many concurrent writers costs far more than the writes
-// themselves. The busy timeout still covers other processes (such as `varnisk-cloud new-code`).
+// SQLite writers of this process also queue on a mutex before that: SQLite's busy handler waits
+// by sleeping in growing steps, which under many concurrent writers costs far more than the
+// writes themselves. The busy timeout still covers other processes (such as `new-code`).
 class Store::Transaction {
 public:
-    Transaction(Store &store, bool write) : _store(store) {
-        if (write)
-            _write_lock = std::unique_lock(write_mutex);
-        _result = store._run(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    explicit Transaction(Store &store) : _store(store) {
+        _result = store._apply_lock_wait();
+        if (_result != Result::ok)
+            return;
+        if (store.engine() == Engine::sqlite) {
+            const bool locked =
+                store._has_deadline
+                    ? write_mutex.try_lock_until(store._deadline)
+                    : write_mutex.try_lock_for(std::chrono::milliseconds(store._busy_timeout_ms));
+            if (!locked) {
+                store._error = QStringLiteral("waited too long for the other writers");
+                _result = Result::busy;
+                return;
+            }
+            _locked = true;
+        }
+        _result = store._control(begin_write);
+        _begun = _result == Result::ok;
     }
     ~Transaction() {
-        if (_result == Result::ok && !_committed)
-            _store._run(QStringLiteral("ROLLBACK"));
+        if (_begun && !_committed)
+            _store._control(rollback);
+        if (_locked)
+            write_mutex.unlock();
     }
     Result begun() const { return _result; }
     Result commit() {
-        const Result r = _store._run(QStringLiteral("COMMIT"));
+        const Result r = _store._control(Store::commit);
         _committed = r == Result::ok;
         return r;
     }
 
 private:
     Store &_store;
-    std::unique_lock<std::mutex> _write_lock;
     Result _result = Result::failed;
+    bool _locked = false;
+    bool _begun = false;
     bool _committed = false;
 };
 
-bool Store::prepare_path(const QString &path, QString *error) {
-    const QFileInfo info(path);
+bool Store::prepare_path(const QString &location, QString *error) {
+    if (is_postgresql_uri(location))
+        return true;
+    const QFileInfo info(location);
     QDir dir = info.absoluteDir();
     if (!dir.exists()) {
         if (!dir.mkpath(QStringLiteral("."))) {
@@ -76,11 +218,11 @@ bool Store::prepare_path(const QString &path, QString *error) {
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     if (!info.exists()) {
-        QFile file(path);
+        QFile file(location);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(path))
+            if (QFileInfo::exists(location))
                 return true; // made by someone else meanwhile
-            *error = QStringLiteral("cannot create %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("cannot create %1: %2").arg(location, file.errorString());
             return false;
         }
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -88,33 +230,179 @@ bool Store::prepare_path(const QString &path, QString *error) {
     return true;
 }
 
-Store::Store(const QString &path, int busy_timeout_ms)
-    : _connection(QStringLiteral("varnisk-cloud-%1").arg(++connection_counter)) {
-    _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
-    _db.setDatabaseName(path);
-    _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout_ms));
-    if (!_db.open()) {
-        _error = _db.lastError().text();
+Store::Store(const QString &location, int busy_timeout_ms)
+    : _connection(QStringLiteral("varnisk-cloud-%1").arg(++connection_counter)),
+      _busy_timeout_ms(busy_timeout_ms) {
+    const std::optional<DbLocation> parsed = parse_db_location(location, &_error);
+    if (!parsed)
         return;
-    }
-    QSqlQuery wal(_db);
-    if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next() ||
-        wal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        _error = QStringLiteral("cannot switch the database to WAL mode: %1")
-                     .arg(wal.lastError().text());
-        return;
-    }
-    wal.finish();
-    if (_run(QStringLiteral("PRAGMA synchronous=NORMAL")) != Result::ok ||
-        _run(QStringLiteral("PRAGMA foreign_keys=ON")) != Result::ok || !_create_schema())
-        return;
-    _open = true;
+    _location = *parsed;
+    _open = _open_connection();
 }
 
-Store::~Store() {
-    _db.close();
+Store::~Store() { _close_connection(); }
+
+bool Store::_open_connection() {
+    _lock_wait_ms = -1;
+    if (_location.engine == Engine::sqlite) {
+        _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
+        _db.setDatabaseName(_location.path);
+        _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(_busy_timeout_ms));
+    } else {
+        _db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), _connection);
+        _db.setHostName(_location.host);
+        if (_location.port > 0)
+            _db.setPort(_location.port);
+        _db.setUserName(_location.user);
+        _db.setPassword(_location.password);
+        _db.setDatabaseName(_location.database);
+        QString options = _location.options;
+        if (!options.contains(QLatin1String("connect_timeout=")))
+            options += QLatin1String(options.isEmpty() ? "" : ";") +
+                       QStringLiteral("connect_timeout=%1").arg(qMax(1, _busy_timeout_ms / 1000));
+        _db.setConnectOptions(options);
+    }
+    if (!_db.isValid()) {
+        _error = QStringLiteral("the Qt SQL driver for this database is not installed");
+        return false;
+    }
+    if (!_db.open()) {
+        _error = _db.lastError().text();
+        return false;
+    }
+    if (_location.engine == Engine::sqlite) {
+        QSqlQuery wal(_db);
+        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next() ||
+            wal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            _error = QStringLiteral("cannot switch the database to WAL mode: %1")
+                         .arg(wal.lastError().text());
+            return false;
+        }
+        wal.finish();
+        if (_run(QStringLiteral("PRAGMA synchronous=NORMAL")) != Result::ok ||
+            _run(QStringLiteral("PRAGMA foreign_keys=ON")) != Result::ok)
+            return false;
+    }
+
+    // Bring the tables to this version of the service.
+    Transaction txn(*this);
+    if (txn.begun() != Result::ok)
+        return false;
+    int found = 0;
+    QSqlQuery version(_db);
+    if (_location.engine == Engine::sqlite) {
+        if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+            return _fail(version), false;
+        found = version.value(0).toInt();
+    } else {
+        version.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        if (!run(version, {MIGRATION_LOCK}))
+            return _fail(version), false;
+        if (!version.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL")) ||
+            !version.next())
+            return _fail(version), false;
+        if (version.value(0).toBool()) {
+            if (!version.exec(QStringLiteral("SELECT version FROM schema_version")) ||
+                !version.next())
+                return _fail(version), false;
+            found = version.value(0).toInt();
+        } else if (_run(QStringLiteral("CREATE TABLE schema_version (version BIGINT NOT NULL)")) !=
+                       Result::ok ||
+                   _run(QStringLiteral("INSERT INTO schema_version (version) VALUES (0)")) !=
+                       Result::ok) {
+            return false;
+        }
+    }
+    version.finish();
+    if (found > SCHEMA_VERSION) {
+        _error = QStringLiteral("the database was made by a newer version of this service");
+        return false;
+    }
+    if (found == SCHEMA_VERSION)
+        return true;
+    for (int v = found + 1; v <= SCHEMA_VERSION; ++v) {
+        for (const QString &sql : migration(v, _location.engine)) {
+            if (_run(sql) != Result::ok)
+                return false;
+        }
+    }
+    // The number is this program's own constant, never outside input.
+    const QString set_version =
+        _location.engine == Engine::sqlite
+            ? QStringLiteral("PRAGMA user_version=%1").arg(SCHEMA_VERSION)
+            : QStringLiteral("UPDATE schema_version SET version = %1").arg(SCHEMA_VERSION);
+    return _run(set_version) == Result::ok && txn.commit() == Result::ok;
+}
+
+void Store::_close_connection() {
+    for (auto &statement : _statements)
+        statement.reset();
+    _plain.reset();
+    if (_db.isValid())
+        _db.close();
     _db = QSqlDatabase();
     QSqlDatabase::removeDatabase(_connection);
+}
+
+// A PostgreSQL server that restarted or dropped the connection (or was down when this store
+// was made) leaves this connection dead; open a new one. False if the connection works (the
+// failure was something else) or if it cannot be reopened.
+bool Store::_reconnect_if_lost() {
+    if (_location.engine != Engine::postgresql)
+        return false;
+    if (_open) {
+        QSqlQuery probe(_db);
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return false;
+    }
+    const QString error = _error;
+    // Reopening (and checking the tables) is not held to the request's deadline.
+    const bool had_deadline = std::exchange(_has_deadline, false);
+    _close_connection();
+    _open = _open_connection();
+    _has_deadline = had_deadline;
+    if (!_open)
+        _error = error + QStringLiteral("; reconnecting: ") + _error;
+    return _open;
+}
+
+QSqlQuery &Store::_query(Statement statement) {
+    std::unique_ptr<QSqlQuery> &slot = _statements[std::size_t(statement)];
+    if (slot && !slot->isValid() && slot->lastQuery().isEmpty())
+        slot.reset(); // its prepare failed (see below): try again
+    if (!slot) {
+        slot = std::make_unique<QSqlQuery>(_db);
+        slot->setForwardOnly(true);
+        const StatementText &text = STATEMENTS[statement];
+        const char *sql = _location.engine == Engine::postgresql && text.postgresql
+                              ? text.postgresql
+                              : text.sqlite;
+        if (!slot->prepare(QString::fromLatin1(sql))) {
+            // PostgreSQL prepares on the server, which can fail like any statement (a lock
+            // wait past the deadline, a lost connection). The exec that follows fails too;
+            // _fail() then reports this error, and the next use prepares afresh.
+            _prepare_error = slot->lastError();
+            _prepare_failed = true;
+            _statements[std::size_t(statement)] = std::make_unique<QSqlQuery>(_db);
+        }
+    }
+    return *slot;
+}
+
+// BEGIN, COMMIT and ROLLBACK: prepared once for SQLite; PostgreSQL cannot prepare them, and
+// they cost it nothing to parse.
+Store::Result Store::_control(Statement statement) {
+    if (_location.engine == Engine::sqlite) {
+        QSqlQuery &query = _query(statement);
+        return query.exec() ? Result::ok : _fail(query);
+    }
+    if (!_plain)
+        _plain = std::make_unique<QSqlQuery>(_db);
+    const StatementText &text = STATEMENTS[statement];
+    if (!_plain->exec(QString::fromLatin1(text.postgresql ? text.postgresql : text.sqlite)))
+        return _fail(*_plain);
+    _plain->finish();
+    return Result::ok;
 }
 
 Store::Result Store::_run(const QString &sql) {
@@ -125,258 +413,363 @@ Store::Result Store::_run(const QString &sql) {
 }
 
 Store::Result Store::_fail(const QSqlQuery &query) {
-    const QSqlError e = query.lastError();
+    const QSqlError e = _prepare_failed ? _prepare_error : query.lastError();
+    _prepare_failed = false;
     _error = e.text();
-    return is_busy(e) ? Result::busy : Result::failed;
+    return is_busy(_location.engine, e) ? Result::busy : Result::failed;
 }
 
-bool Store::_create_schema() {
-    Transaction txn(*this, true);
-    if (txn.begun() != Result::ok)
-        return false;
-    QSqlQuery version(_db);
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
-        _fail(version);
-        return false;
+void Store::set_deadline(std::chrono::steady_clock::time_point when) {
+    _deadline = when;
+    _has_deadline = true;
+}
+
+void Store::clear_deadline() { _has_deadline = false; }
+
+// Gives the connection the lock wait that the deadline leaves (or the busy timeout without
+// one), rounded down to a step; busy if the deadline has passed.
+Store::Result Store::_apply_lock_wait() {
+    int wait_ms = _busy_timeout_ms;
+    if (_has_deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              _deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            _error = QStringLiteral("the request's time is up");
+            return Result::busy;
+        }
+        wait_ms = int(qMin<qint64>(left, _busy_timeout_ms));
     }
-    const int found = version.value(0).toInt();
-    version.finish();
-    if (found > SCHEMA_VERSION) {
-        _error = QStringLiteral("the database was made by a newer version of this service");
-        return false;
+    wait_ms = qMax(1, wait_ms / LOCK_WAIT_STEP_MS * LOCK_WAIT_STEP_MS);
+    if (wait_ms == _lock_wait_ms)
+        return Result::ok;
+    if (_location.engine == Engine::sqlite) {
+        // The number is computed here, never outside input.
+        if (const Result r = _run(QStringLiteral("PRAGMA busy_timeout=%1").arg(wait_ms));
+            r != Result::ok)
+            return r;
+    } else {
+        QSqlQuery &query = _query(lock_wait);
+        const QString value = QStringLiteral("%1ms").arg(wait_ms);
+        if (!run(query, {value, value}))
+            return _fail(query);
+        query.finish();
     }
-    if (found == SCHEMA_VERSION)
-        return true;
-    const QString statements[] = {
-        QStringLiteral("CREATE TABLE users ("
-                       " key BLOB PRIMARY KEY,"
-                       " created_at INTEGER NOT NULL) WITHOUT ROWID"),
-        QStringLiteral("CREATE TABLE link_codes ("
-                       " code TEXT PRIMARY KEY,"
-                       " user_id TEXT NOT NULL,"
-                       " user_key BLOB NOT NULL,"
-                       " expires_at INTEGER NOT NULL) WITHOUT ROWID"),
-        QStringLiteral("CREATE TABLE levels ("
-                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                       " user_key BLOB NOT NULL REFERENCES users(key) ON DELETE CASCADE,"
-                       " name TEXT NOT NULL,"
-                       " base_name TEXT NOT NULL,"
-                       " data BLOB NOT NULL,"
-                       " updated_at INTEGER NOT NULL,"
-                       " UNIQUE (user_key, name))"),
-        QStringLiteral("CREATE INDEX levels_by_base_name ON levels (user_key, base_name)"),
-        QStringLiteral("PRAGMA user_version=%1").arg(SCHEMA_VERSION),
+    _lock_wait_ms = wait_ms;
+    return Result::ok;
+}
+
+Store::Result Store::ping() {
+    if (!_open && !_reconnect_if_lost())
+        return Result::failed;
+    const auto once = [this] {
+        QSqlQuery &query = _query(ping_db);
+        Done done(query);
+        if (!query.exec() || !query.next())
+            return _fail(query);
+        return Result::ok;
     };
-    for (const QString &sql : statements) {
-        if (_run(sql) != Result::ok)
-            return false;
-    }
-    return txn.commit() == Result::ok;
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
 Store::Result Store::_purge_expired(qint64 now_ms) {
-    QSqlQuery users(_db);
-    users.prepare(QStringLiteral(
-        "DELETE FROM users WHERE key IN (SELECT user_key FROM link_codes WHERE expires_at <= ?)"
-        " AND NOT EXISTS (SELECT 1 FROM levels WHERE levels.user_key = users.key)"));
-    users.addBindValue(now_ms);
-    if (!users.exec())
+    QSqlQuery &users = _query(purge_users);
+    if (!run(users, {now_ms}))
         return _fail(users);
-    QSqlQuery codes(_db);
-    codes.prepare(QStringLiteral("DELETE FROM link_codes WHERE expires_at <= ?"));
-    codes.addBindValue(now_ms);
-    if (!codes.exec())
+    QSqlQuery &codes = _query(purge_codes);
+    if (!run(codes, {now_ms}))
         return _fail(codes);
     return Result::ok;
 }
 
 Store::Result Store::create_account(const QString &user_id, const QString &code,
                                     qint64 expires_at_ms, qint64 now_ms) {
-    Transaction txn(*this, true);
-    if (txn.begun() != Result::ok)
-        return txn.begun();
-    if (const Result r = _purge_expired(now_ms); r != Result::ok)
-        return r;
-    QSqlQuery taken(_db);
-    taken.prepare(QStringLiteral("SELECT 1 FROM link_codes WHERE code = ?"));
-    taken.addBindValue(code);
-    if (!taken.exec())
-        return _fail(taken);
-    if (taken.next())
-        return Result::duplicate;
-    taken.finish();
-
-    const QByteArray key = user_key(user_id);
-    QSqlQuery user(_db);
-    user.prepare(QStringLiteral("INSERT INTO users (key, created_at) VALUES (?, ?)"));
-    user.addBindValue(key);
-    user.addBindValue(now_ms);
-    if (!user.exec())
-        return _fail(user);
-    QSqlQuery link(_db);
-    link.prepare(QStringLiteral(
-        "INSERT INTO link_codes (code, user_id, user_key, expires_at) VALUES (?, ?, ?, ?)"));
-    link.addBindValue(code);
-    link.addBindValue(user_id);
-    link.addBindValue(key);
-    link.addBindValue(expires_at_ms);
-    if (!link.exec())
-        return _fail(link);
-    return txn.commit();
+    const auto once = [&] {
+        Transaction txn(*this);
+        if (txn.begun() != Result::ok)
+            return txn.begun();
+        if (const Result r = _purge_expired(now_ms); r != Result::ok)
+            return r;
+        const QByteArray key = user_key(user_id);
+        QSqlQuery &link = _query(insert_code);
+        if (!run(link, {code, user_id, key, expires_at_ms}))
+            return _fail(link);
+        if (link.numRowsAffected() == 0)
+            return Result::duplicate;
+        QSqlQuery &user = _query(insert_user);
+        if (!run(user, {key, now_ms}))
+            return _fail(user);
+        return txn.commit();
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
-Store::Result Store::redeem_code(const QString &code, qint64 now_ms, QString *user_id) {
-    Transaction txn(*this, true);
-    if (txn.begun() != Result::ok)
-        return txn.begun();
-    QSqlQuery find(_db);
-    find.prepare(QStringLiteral("SELECT user_id, expires_at FROM link_codes WHERE code = ?"));
-    find.addBindValue(code);
-    if (!find.exec())
-        return _fail(find);
-    const bool known = find.next();
-    const QString id = known ? find.value(0).toString() : QString();
-    const bool live = known && find.value(1).toLongLong() > now_ms;
-    find.finish();
-    if (known && live) {
-        QSqlQuery use(_db);
-        use.prepare(QStringLiteral("DELETE FROM link_codes WHERE code = ?"));
-        use.addBindValue(code);
-        if (!use.exec())
-            return _fail(use);
-    }
-    if (const Result r = _purge_expired(now_ms); r != Result::ok)
-        return r;
-    if (const Result r = txn.commit(); r != Result::ok)
-        return r;
-    if (!live)
-        return Result::no_code;
-    *user_id = id;
+// Forgets the scope's wrong codes that have left the window and, now and then, every other
+// stale entry.
+Store::Result Store::_forget_old_failures(const QString &scope, const ThrottleRules &rules,
+                                          qint64 now_ms) {
+    QSqlQuery &old = _query(old_failures);
+    if (!run(old, {scope, now_ms - rules.window_ms}))
+        return _fail(old);
+    if (now_ms - _last_sweep_ms < rules.window_ms)
+        return Result::ok;
+    QSqlQuery &failures = _query(sweep_failures);
+    if (!run(failures, {now_ms - rules.window_ms}))
+        return _fail(failures);
+    QSqlQuery &blocks = _query(sweep_blocks);
+    if (!run(blocks, {now_ms}))
+        return _fail(blocks);
+    _last_sweep_ms = now_ms;
     return Result::ok;
 }
 
+Store::Result Store::redeem_code(const QString &code, const QString &scope,
+                                 const ThrottleRules &rules, qint64 now_ms, QString *user_id,
+                                 qint64 *retry_after_ms) {
+    const auto once = [&] {
+        Transaction txn(*this);
+        if (txn.begun() != Result::ok)
+            return txn.begun();
+        {
+            QSqlQuery &blocked = _query(blocked_until);
+            Done done(blocked);
+            if (!run(blocked, {scope, now_ms}))
+                return _fail(blocked);
+            if (blocked.next()) {
+                *retry_after_ms = blocked.value(0).toLongLong() - now_ms;
+                return Result::limited;
+            }
+        }
+        {
+            QSqlQuery &spent = _query(window_failures);
+            Done done(spent);
+            if (!run(spent, {SERVICE_SCOPE, now_ms - rules.window_ms}) || !spent.next())
+                return _fail(spent);
+            if (spent.value(0).toInt() >= rules.service_max_failures) {
+                *retry_after_ms =
+                    qMax<qint64>(1, spent.value(1).toLongLong() + rules.window_ms - now_ms);
+                return Result::limited;
+            }
+        }
+        bool live = false;
+        QString id;
+        {
+            QSqlQuery &take = _query(take_code);
+            Done done(take);
+            if (!run(take, {code}))
+                return _fail(take);
+            if (take.next()) {
+                id = take.value(0).toString();
+                const QByteArray key = take.value(1).toByteArray();
+                live = take.value(2).toLongLong() > now_ms;
+                take.finish();
+                if (!live) {
+                    // An expired code's account was never linked.
+                    QSqlQuery &drop = _query(drop_unlinked_user);
+                    if (!run(drop, {key}))
+                        return _fail(drop);
+                }
+            }
+        }
+        if (!live) {
+            for (const QString &s : {scope, SERVICE_SCOPE}) {
+                QSqlQuery &add = _query(add_failure);
+                if (!run(add, {s, now_ms}))
+                    return _fail(add);
+                if (const Result r = _forget_old_failures(s, rules, now_ms); r != Result::ok)
+                    return r;
+            }
+            QSqlQuery &count = _query(window_failures);
+            Done done(count);
+            if (!run(count, {scope, now_ms - rules.window_ms}) || !count.next())
+                return _fail(count);
+            if (count.value(0).toInt() >= rules.max_failures) {
+                count.finish();
+                QSqlQuery &block = _query(block_scope);
+                if (!run(block, {scope, now_ms + rules.block_ms}))
+                    return _fail(block);
+                QSqlQuery &clear = _query(clear_failures);
+                if (!run(clear, {scope}))
+                    return _fail(clear);
+            }
+        }
+        if (const Result r = txn.commit(); r != Result::ok)
+            return r;
+        if (!live)
+            return Result::no_code;
+        *user_id = id;
+        return Result::ok;
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+}
+
 Store::Result Store::_user_exists(const QByteArray &user_key) {
-    QSqlQuery query(_db);
-    query.prepare(QStringLiteral("SELECT 1 FROM users WHERE key = ?"));
-    query.addBindValue(user_key);
-    if (!query.exec())
+    int count = 0;
+    return level_count(user_key, &count);
+}
+
+Store::Result Store::level_count(const QByteArray &user_key, int *count) {
+    QSqlQuery &query = _query(user_level_count);
+    Done done(query);
+    if (!run(query, {user_key}))
         return _fail(query);
-    return query.next() ? Result::ok : Result::no_user;
+    if (!query.next())
+        return Result::no_user;
+    *count = query.value(0).toInt();
+    return Result::ok;
+}
+
+Store::Result Store::_lock_user(const QByteArray &user_key, int *count) {
+    QSqlQuery &query = _query(lock_user);
+    Done done(query);
+    if (!run(query, {user_key}))
+        return _fail(query);
+    if (!query.next())
+        return Result::no_user;
+    *count = query.value(0).toInt();
+    return Result::ok;
 }
 
 Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
                                 const QByteArray &data, int max_levels, qint64 now_ms) {
-    Transaction txn(*this, true);
-    if (txn.begun() != Result::ok)
-        return txn.begun();
-    if (const Result r = _user_exists(user_key); r != Result::ok)
-        return r;
-    QSqlQuery count(_db);
-    count.prepare(QStringLiteral("SELECT COUNT(*), SUM(name = ?) FROM levels WHERE user_key = ?"));
-    count.addBindValue(name);
-    count.addBindValue(user_key);
-    if (!count.exec() || !count.next())
-        return _fail(count);
-    const bool exists = count.value(1).toInt() > 0;
-    if (!exists && count.value(0).toInt() >= max_levels)
-        return Result::full;
-    count.finish();
-
-    QSqlQuery save(_db);
-    save.prepare(QStringLiteral(
-        "INSERT INTO levels (user_key, name, base_name, data, updated_at) VALUES (?, ?, ?, ?, ?)"
-        " ON CONFLICT (user_key, name) DO UPDATE"
-        " SET data = excluded.data, updated_at = excluded.updated_at"));
-    save.addBindValue(user_key);
-    save.addBindValue(name);
-    save.addBindValue(level_base_name(name));
-    // A null QByteArray would be stored as NULL; an empty level is an empty blob.
-    save.addBindValue(data.isNull() ? QByteArray("") : data);
-    save.addBindValue(now_ms);
-    if (!save.exec())
-        return _fail(save);
-    return txn.commit();
+    const auto once = [&] {
+        Transaction txn(*this);
+        if (txn.begun() != Result::ok)
+            return txn.begun();
+        int count = 0;
+        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+            return r;
+        const QString base = level_base_name(name);
+        bool exists = false;
+        bool other = false;
+        {
+            QSqlQuery &same = _query(same_base);
+            Done done(same);
+            if (!run(same, {user_key, base}))
+                return _fail(same);
+            while (same.next())
+                (same.value(0).toString() == name ? exists : other) = true;
+        }
+        // A null QByteArray would be stored as NULL; an empty level is an empty blob.
+        const QByteArray text = data.isNull() ? QByteArray("") : data;
+        if (exists) {
+            QSqlQuery &update = _query(update_level);
+            if (!run(update, {text, now_ms, user_key, name}))
+                return _fail(update);
+        } else {
+            // The editor shows, fetches and deletes a level by its last part alone.
+            if (other)
+                return Result::name_taken;
+            if (count >= max_levels)
+                return Result::full;
+            QSqlQuery &insert = _query(insert_level);
+            if (!run(insert, {user_key, name, base, text, now_ms}))
+                return _fail(insert);
+            QSqlQuery &add = _query(add_to_count);
+            if (!run(add, {1, user_key}))
+                return _fail(add);
+        }
+        return txn.commit();
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
-Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, qint64 *level_id) {
-    if (const Result r = _user_exists(user_key); r != Result::ok)
-        return r;
-    QSqlQuery exact(_db);
-    exact.prepare(QStringLiteral("SELECT id FROM levels WHERE user_key = ? AND name = ?"));
-    exact.addBindValue(user_key);
-    exact.addBindValue(name);
-    if (!exact.exec())
-        return _fail(exact);
-    if (exact.next()) {
-        *level_id = exact.value(0).toLongLong();
-        return Result::ok;
+Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, qint64 *level_id,
+                              QByteArray *data) {
+    {
+        QSqlQuery &exact = _query(exact_level);
+        Done done(exact);
+        if (!run(exact, {user_key, name}))
+            return _fail(exact);
+        if (exact.next()) {
+            *level_id = exact.value(0).toLongLong();
+            if (data)
+                *data = exact.value(1).toByteArray();
+            return Result::ok;
+        }
     }
-    if (name.contains(QLatin1Char('/')))
-        return Result::no_level;
-    // The editor lists "folder/name" as "name" and asks for it by that part alone.
-    QSqlQuery by_base(_db);
-    by_base.prepare(QStringLiteral("SELECT id FROM levels WHERE user_key = ? AND base_name = ?"
-                                   " ORDER BY id LIMIT 2"));
-    by_base.addBindValue(user_key);
-    by_base.addBindValue(name);
-    if (!by_base.exec())
-        return _fail(by_base);
-    if (!by_base.next())
-        return Result::no_level;
-    *level_id = by_base.value(0).toLongLong();
-    return by_base.next() ? Result::ambiguous : Result::ok;
+    if (!name.contains(QLatin1Char('/'))) {
+        // The editor lists "folder/name" as "name" and asks for it by that part alone.
+        QSqlQuery &by_base = _query(base_levels);
+        Done done(by_base);
+        if (!run(by_base, {user_key, name}))
+            return _fail(by_base);
+        if (by_base.next()) {
+            *level_id = by_base.value(0).toLongLong();
+            if (by_base.next())
+                return Result::ambiguous;
+            by_base.finish();
+            if (!data)
+                return Result::ok;
+            QSqlQuery &text = _query(level_data);
+            Done text_done(text);
+            if (!run(text, {*level_id}))
+                return _fail(text);
+            if (!text.next())
+                return Result::no_level; // deleted meanwhile
+            *data = text.value(0).toByteArray();
+            return Result::ok;
+        }
+    }
+    const Result user = _user_exists(user_key);
+    return user == Result::ok ? Result::no_level : user;
 }
 
 Store::Result Store::get_level(const QByteArray &user_key, const QString &name, QByteArray *data) {
-    Transaction txn(*this, false);
-    if (txn.begun() != Result::ok)
-        return txn.begun();
-    qint64 id = 0;
-    if (const Result r = _resolve(user_key, name, &id); r != Result::ok)
-        return r;
-    QSqlQuery query(_db);
-    query.prepare(QStringLiteral("SELECT data FROM levels WHERE id = ?"));
-    query.addBindValue(id);
-    if (!query.exec())
-        return _fail(query);
-    if (!query.next())
-        return Result::no_level;
-    *data = query.value(0).toByteArray();
-    query.finish();
-    return txn.commit();
+    const auto once = [&] {
+        if (const Result r = _apply_lock_wait(); r != Result::ok)
+            return r;
+        qint64 id = 0;
+        return _resolve(user_key, name, &id, data);
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
 Store::Result Store::delete_level(const QByteArray &user_key, const QString &name) {
-    Transaction txn(*this, true);
-    if (txn.begun() != Result::ok)
-        return txn.begun();
-    qint64 id = 0;
-    if (const Result r = _resolve(user_key, name, &id); r != Result::ok)
-        return r;
-    QSqlQuery query(_db);
-    query.prepare(QStringLiteral("DELETE FROM levels WHERE id = ?"));
-    query.addBindValue(id);
-    if (!query.exec())
-        return _fail(query);
-    return txn.commit();
+    const auto once = [&] {
+        Transaction txn(*this);
+        if (txn.begun() != Result::ok)
+            return txn.begun();
+        int count = 0;
+        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+            return r;
+        qint64 id = 0;
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+            return r;
+        QSqlQuery &remove = _query(remove_level);
+        if (!run(remove, {id}))
+            return _fail(remove);
+        QSqlQuery &add = _query(add_to_count);
+        if (!run(add, {-1, user_key}))
+            return _fail(add);
+        return txn.commit();
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
 Store::Result Store::list_levels(const QByteArray &user_key, QStringList *names) {
-    Transaction txn(*this, false);
-    if (txn.begun() != Result::ok)
-        return txn.begun();
-    if (const Result r = _user_exists(user_key); r != Result::ok)
-        return r;
-    QSqlQuery query(_db);
-    query.prepare(QStringLiteral("SELECT name FROM levels WHERE user_key = ? ORDER BY id"));
-    query.addBindValue(user_key);
-    if (!query.exec())
-        return _fail(query);
-    names->clear();
-    while (query.next())
-        names->append(query.value(0).toString());
-    query.finish();
-    return txn.commit();
+    const auto once = [&] {
+        if (const Result r = _apply_lock_wait(); r != Result::ok)
+            return r;
+        names->clear();
+        {
+            QSqlQuery &query = _query(list_names);
+            Done done(query);
+            if (!run(query, {user_key}))
+                return _fail(query);
+            while (query.next())
+                names->append(query.value(0).toString());
+        }
+        return names->isEmpty() ? _user_exists(user_key) : Result::ok;
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
 } // namespace varnisk_cloud

@@ -1,15 +1,33 @@
-// The service's data in SQLite, through Qt's SQL module: accounts, pending link codes and
-// levels. One Store is one connection and belongs to the thread that made it; every thread
-// that touches the database opens its own. The database runs in WAL mode with a busy timeout,
-// and every change is one transaction, so concurrent writers queue instead of tearing each
-// other's writes, readers never wait for writers, and a process killed mid-write leaves the
-// last committed state.
+// The service's data: accounts, pending link codes, levels and the wrong-code limits, in one of
+// two engines behind this one interface, chosen by the location (see db_location.h):
+//  - SQLite, the embedded default: one file in WAL mode with a busy timeout. Writers of this
+//    process queue on a mutex before taking the file's write lock, readers never wait.
+//  - PostgreSQL through Qt's QPSQL driver, for several instances of the service on one
+//    database: everything that must be shared between them (link codes, accounts, levels,
+//    wrong-code limits) lives there, and each change that depends on earlier state locks what
+//    it depends on, so several instances behave like one.
+// Both run the same versioned migrations (store_schema.h) on opening, so a database is created
+// and upgraded by whichever instance opens it first.
+//
+// One Store is one connection and belongs to the thread that made it; every thread that touches
+// the database opens its own and keeps it, since it also keeps its prepared statements. Every
+// change is one transaction: a process killed mid-write leaves the last committed state.
 #pragma once
+
+#include "db_location.h"
+#include "throttle.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+class QSqlQuery;
 
 namespace varnisk_cloud {
 
@@ -17,40 +35,59 @@ class Store {
 public:
     enum class Result {
         ok,
-        no_code,   // unknown, used or expired link code
-        no_user,   // no account with this key
-        no_level,  // the account has no such level
-        ambiguous, // several levels share the base name asked for
-        full,      // the account holds the most levels allowed
-        duplicate, // the new code is already taken; make another
-        busy,      // the database stayed locked past the busy timeout
-        failed,    // any other database failure
+        no_code,    // unknown, used or expired link code
+        no_user,    // no account with this key
+        no_level,   // the account has no such level
+        ambiguous,  // several levels share the base name asked for
+        name_taken, // another level of the account is listed under the same last part
+        full,       // the account holds the most levels allowed
+        duplicate,  // the new code is already taken; make another
+        limited,    // too many wrong link codes: from this address, or from everyone
+        busy,       // a lock was not had in time (busy timeout or deadline)
+        failed,     // any other database failure
     };
 
-    // Makes the folder (owner-only) and an empty database file (owner read/write only) if they
-    // are missing. False and a reason in *error if that fails.
-    static bool prepare_path(const QString &path, QString *error);
+    // For a SQLite file: makes the folder (owner-only) and an empty database file (owner
+    // read/write only) if they are missing. Nothing to do for PostgreSQL. False and a reason in
+    // *error if that fails.
+    static bool prepare_path(const QString &location, QString *error);
 
-    // Opens a connection and creates the tables on first use.
-    explicit Store(const QString &path, int busy_timeout_ms = 5000);
+    // Opens a connection and creates or upgrades the tables. `location` is a file path or a
+    // postgresql:// URI. `busy_timeout_ms` is the longest wait for a lock when no deadline is set.
+    explicit Store(const QString &location, int busy_timeout_ms = 5000);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
     bool is_open() const { return _open; }
     QString error() const { return _error; }
+    DbLocation::Engine engine() const { return _location.engine; }
+
+    // No call waits for a lock past `when`; one that would answers busy instead. Stays until the
+    // next set_deadline() or clear_deadline().
+    void set_deadline(std::chrono::steady_clock::time_point when);
+    void clear_deadline();
+
+    // One round trip to the database. A PostgreSQL store that lost its connection, or could not
+    // open it at first, tries to open it again here (as every other call does on a failure).
+    Result ping();
 
     // Adds an account and a link code that turns into its user id until `expires_at_ms`.
     // Also forgets expired codes and the never-linked accounts behind them.
     Result create_account(const QString &user_id, const QString &code, qint64 expires_at_ms,
                           qint64 now_ms);
 
-    // Uses up a link code: the code is gone afterwards, whatever the outcome. ok and the user id
-    // if it was known and not expired at `now_ms`, else no_code.
-    Result redeem_code(const QString &code, qint64 now_ms, QString *user_id);
+    // Uses up a link code from a client in `scope` (see address_scope()): the code is gone
+    // afterwards, whatever the outcome, and succeeds for at most one caller. ok and the user id
+    // if it was known and not expired at `now_ms`; no_code (counted against the limits)
+    // otherwise; limited and the wait in *retry_after_ms, without looking at the code, while the
+    // scope is refused or the service-wide budget is spent.
+    Result redeem_code(const QString &code, const QString &scope, const ThrottleRules &rules,
+                       qint64 now_ms, QString *user_id, qint64 *retry_after_ms);
 
-    // Stores the level under the name, replacing the text of an existing level of that name
-    // but keeping its place in the list.
+    // Stores the level under the name, replacing the text of an existing level of that name but
+    // keeping its place in the list. name_taken if another level of the account has the same
+    // last part (see level_base_name()), since the editor fetches and deletes by that part.
     Result save_level(const QByteArray &user_key, const QString &name, const QByteArray &data,
                       int max_levels, qint64 now_ms);
 
@@ -61,21 +98,45 @@ public:
     // The account's level names in the order they were first saved.
     Result list_levels(const QByteArray &user_key, QStringList *names);
 
+    // The number of levels the account holds, as kept beside the account.
+    Result level_count(const QByteArray &user_key, int *count);
+
+    // The statements, prepared once per connection on first use.
+    enum Statement : int;
+
 private:
     class Transaction;
+    bool _open_connection();
+    void _close_connection();
+    bool _reconnect_if_lost();
+    QSqlQuery &_query(Statement statement);
+    Result _control(Statement statement);
     Result _run(const QString &sql);
-    bool _create_schema();
-    Result _fail(const class QSqlQuery &query);
+    Result _fail(const QSqlQuery &query);
+    Result _apply_lock_wait();
     Result _user_exists(const QByteArray &user_key);
-    // The id of the user's level of that name (or of the one level whose last part it is);
-    // an unknown user or level gives its own result.
-    Result _resolve(const QByteArray &user_key, const QString &name, qint64 *level_id);
+    // The id of the user's level of that name (or of the one level whose last part it is) and,
+    // if `data` is given, its text; an unknown user or level gives its own result.
+    Result _resolve(const QByteArray &user_key, const QString &name, qint64 *level_id,
+                    QByteArray *data);
+    Result _lock_user(const QByteArray &user_key, int *count);
     Result _purge_expired(qint64 now_ms);
+    Result _forget_old_failures(const QString &scope, const ThrottleRules &rules, qint64 now_ms);
 
     QString _connection;
+    DbLocation _location;
+    int _busy_timeout_ms;
     QSqlDatabase _db;
     bool _open = false;
     QString _error;
+    std::array<std::unique_ptr<QSqlQuery>, 32> _statements;
+    std::unique_ptr<QSqlQuery> _plain; // for what PostgreSQL cannot prepare
+    QSqlError _prepare_error;
+    bool _prepare_failed = false;
+    std::chrono::steady_clock::time_point _deadline{};
+    bool _has_deadline = false;
+    int _lock_wait_ms = -1; // the lock wait the connection has now; -1 before it is set
+    qint64 _last_sweep_ms = 0;
 };
 
 } // namespace varnisk_cloud

@@ -1,40 +1,24 @@
 #include "throttle.h"
 
+#include <boost/asio/ip/address.hpp>
+
 namespace varnisk_cloud {
 
-qint64 Throttle::blocked_for(const std::string &address, qint64 now_ms) {
-    std::lock_guard lock(_mutex);
-    const auto it = _entries.find(address);
-    if (it == _entries.end() || it->second.blocked_until <= now_ms)
-        return 0;
-    return it->second.blocked_until - now_ms;
-}
-
-void Throttle::record_failure(const std::string &address, qint64 now_ms) {
-    std::lock_guard lock(_mutex);
-    _forget_old(now_ms);
-    Entry &entry = _entries[address];
-    entry.failures.push_back(now_ms);
-    while (!entry.failures.empty() && entry.failures.front() <= now_ms - _rules.window_ms)
-        entry.failures.pop_front();
-    if (int(entry.failures.size()) >= _rules.max_failures) {
-        entry.blocked_until = now_ms + _rules.block_ms;
-        entry.failures.clear();
-    }
-}
-
-// Drops addresses with nothing left to remember, at most once per window, so that the table
-// stays as small as the set of recently failing addresses.
-void Throttle::_forget_old(qint64 now_ms) {
-    if (now_ms - _last_sweep < _rules.window_ms)
-        return;
-    _last_sweep = now_ms;
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        const Entry &e = it->second;
-        const bool stale = e.blocked_until <= now_ms &&
-                           (e.failures.empty() || e.failures.back() <= now_ms - _rules.window_ms);
-        it = stale ? _entries.erase(it) : std::next(it);
-    }
+QString address_scope(const std::string &address) {
+    namespace ip = boost::asio::ip;
+    boost::system::error_code ec;
+    const ip::address parsed = ip::make_address(address, ec);
+    if (ec)
+        return QString::fromStdString(address);
+    if (parsed.is_v4())
+        return QString::fromStdString(parsed.to_v4().to_string());
+    const ip::address_v6 v6 = parsed.to_v6();
+    if (v6.is_v4_mapped())
+        return QString::fromStdString(ip::make_address_v4(ip::v4_mapped, v6).to_string());
+    ip::address_v6::bytes_type bytes = v6.to_bytes();
+    for (std::size_t i = 8; i < bytes.size(); ++i)
+        bytes[i] = 0;
+    return QString::fromStdString(ip::address_v6(bytes).to_string()) + QStringLiteral("/64");
 }
 
 } // namespace varnisk_cloud

@@ -175,6 +175,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(db));
     }
 
+    void bad_database_uris_are_refused_data() {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<int>("exit_code");
+        QTest::newRow("port out of range") << "postgresql://u@h:70000/db" << 2;
+        QTest::newRow("port parameter not a number") << "postgresql://u@h/db?port=x" << 2;
+        QTest::newRow("option value with a space") << "postgresql://u@h/db?sslmode=a%20b" << 2;
+        QTest::newRow("option value with a semicolon") << "postgresql://u@h/db?sslmode=a;b" << 2;
+        QTest::newRow("slash in the database name") << "postgresql://u@h/a/b" << 2;
+        // Well-formed, but nothing listens there.
+        QTest::newRow("no server") << "postgresql://u:SECRET@/db?host=/nonexistent-varnisk" << 1;
+    }
+    void bad_database_uris_are_refused() {
+        QFETCH(QString, uri);
+        QFETCH(int, exit_code);
+        const Run r = run({QStringLiteral("new-code"), QStringLiteral("--db"), uri});
+        QCOMPARE(r.exit_code, exit_code);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY2(!r.err.contains("SECRET"), r.err.constData());
+    }
+
     void killing_the_process_mid_write_keeps_the_database_consistent() {
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("cloud.sqlite"));

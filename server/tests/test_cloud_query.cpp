@@ -4,6 +4,7 @@
 #include "credentials.h"
 #include "level_names.h"
 #include "query.h"
+#include "throttle.h"
 
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
         QTest::newRow("highest code point")
             << QByteArray("%F4%8F%BF%BF") << true << QString::fromUcs4(U"\U0010FFFF");
         QTest::newRow("NUL is UTF-8") << QByteArray("%00") << true << QString(QChar(0));
+        QTest::newRow("leading byte order mark kept")
+            << QByteArray("%EF%BB%BFabc") << true << QStringLiteral("\uFEFFabc");
         QTest::newRow("lone percent") << QByteArray("%") << false << QString();
         QTest::newRow("one digit") << QByteArray("ab%4") << false << QString();
         QTest::newRow("non-hex digit") << QByteArray("%4G") << false << QString();
@@ -132,11 +135,48 @@ private Q_SLOTS:
         QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << false;
         QTest::newRow("ends in a slash") << QStringLiteral("pack/") << false;
         QTest::newRow("blank after the last slash") << QStringLiteral("pack/  ") << false;
+        // Format characters (Unicode Cf) change how a name looks without showing themselves.
+        QTest::newRow("right-to-left override") << QStringLiteral("evil\u202Etxt.exe") << false;
+        QTest::newRow("zero width space") << QStringLiteral("\u200B") << false;
+        QTest::newRow("zero width joiner") << QStringLiteral("a\u200Db") << false;
+        QTest::newRow("leading byte order mark") << QStringLiteral("\uFEFFabc") << false;
+        QTest::newRow("soft hyphen") << QStringLiteral("Ca\u00ADve") << false;
+        QTest::newRow("tag character outside the BMP")
+            << QString::fromUcs4(U"a\U000E0041") << false;
+        QTest::newRow("combining accent is not a format character")
+            << QStringLiteral("Ho\u0308hle") << true;
     }
     void level_names() {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
         QCOMPARE(level_name_problem(name).isEmpty(), accepted);
+    }
+
+    // The per-address limit counts an IPv6 client by its /64 network.
+    void address_scopes_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("IPv4") << "192.0.2.7"
+                              << "192.0.2.7";
+        QTest::newRow("IPv4-mapped IPv6") << "::ffff:192.0.2.7"
+                                          << "192.0.2.7";
+        QTest::newRow("IPv6") << "2001:db8:1:2:aaaa:bbbb:cccc:dddd"
+                              << "2001:db8:1:2::/64";
+        QTest::newRow("IPv6, same /64") << "2001:db8:1:2::1"
+                                        << "2001:db8:1:2::/64";
+        QTest::newRow("IPv6, next /64") << "2001:db8:1:3::1"
+                                        << "2001:db8:1:3::/64";
+        QTest::newRow("IPv6 loopback") << "::1"
+                                       << "::/64";
+        QTest::newRow("IPv6 with a zone") << "fe80::1%lo"
+                                          << "fe80::/64";
+        QTest::newRow("not an address") << "?"
+                                        << "?";
+    }
+    void address_scopes() {
+        QFETCH(QString, address);
+        QFETCH(QString, scope);
+        QCOMPARE(address_scope(address.toStdString()), scope);
     }
 
     void typed_link_codes_data() {

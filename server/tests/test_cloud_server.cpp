@@ -157,6 +157,28 @@ private Q_SLOTS:
         QCOMPARE(server.get(target).status, 200);
     }
 
+    void wrong_codes_have_a_service_wide_budget() {
+        ServiceOptions options;
+        options.throttle.service_max_failures = 6;
+        TestServer &server = start(options);
+        const auto get_user = [&](const QString &code, const std::string &source) {
+            return http_raw(server.port(),
+                            "GET /get-user?game=varnisk&code=" + encode(code) +
+                                " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                            std::chrono::seconds(10), source);
+        };
+        // Three addresses, two wrong codes each: no address is near its own limit.
+        for (const char *source : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+            for (int i = 0; i < 2; ++i)
+                QCOMPARE(get_user(QStringLiteral("ZZZZ-ZZZZ"), source).status, 404);
+        const QString code = server.new_code();
+        const HttpReply refused = get_user(code, "127.0.0.5");
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(refused.retry_after, std::string("60"));
+        server.advance(MINUTE);
+        QCOMPARE(get_user(code, "127.0.0.5").status, 200);
+    }
+
     void failures_outside_the_window_are_forgotten() {
         TestServer &server = start();
         for (int round = 0; round < 3; ++round) {
@@ -226,7 +248,8 @@ private Q_SLOTS:
         QCOMPARE(server.get(for_level("/get-level", other, QStringLiteral("A"))).status, 404);
     }
 
-    // The editor lists "pack/Cave" as "Cave" and fetches and deletes it by that part alone.
+    // The editor lists "pack/Cave" as "Cave" and fetches and deletes it by that part alone, so
+    // a second level with that last part is refused rather than hidden behind the first.
     void names_with_a_slash_are_found_by_their_last_part() {
         TestServer &server = start();
         const QString user = server.link();
@@ -235,17 +258,23 @@ private Q_SLOTS:
         QCOMPARE(server.get(for_level("/get-level", user, QStringLiteral("Cave"))).body,
                  QByteArray("in pack"));
         QCOMPARE(server.get(for_level("/get-level", user, QStringLiteral("ave"))).status, 404);
-        QCOMPARE(save(server, user, QStringLiteral("other/Cave"), "in other"), 200);
-        QCOMPARE(server.get(for_level("/get-level", user, QStringLiteral("Cave"))).status, 409);
-        QCOMPARE(server.get(for_level("/delete-level", user, QStringLiteral("Cave"))).status, 409);
-        QCOMPARE(save(server, user, QStringLiteral("Cave"), "plain"), 200);
+        for (const char *clash : {"other/Cave", "Cave", "a/b/Cave"}) {
+            const HttpReply r =
+                server.post(for_level("/save-level", user, QLatin1String(clash)), "clash");
+            QCOMPARE(r.status, 409);
+            QVERIFY2(r.body.endsWith('\n') && r.body.count('\n') == 1 && r.body.size() > 10,
+                     r.body.constData());
+        }
+        QCOMPARE(save(server, user, QStringLiteral("pack/Cave"), "again"), 200);
+        QCOMPARE(level_list(server, user), QStringList{"pack/Cave"});
         QCOMPARE(server.get(for_level("/get-level", user, QStringLiteral("Cave"))).body,
-                 QByteArray("plain"));
-        QCOMPARE(server.get(for_level("/delete-level", user, QStringLiteral("Cave"))).status, 200);
-        QCOMPARE(server.get(for_level("/delete-level", user, QStringLiteral("pack/Cave"))).status,
-                 200);
+                 QByteArray("again"));
         QCOMPARE(server.get(for_level("/delete-level", user, QStringLiteral("Cave"))).status, 200);
         QCOMPARE(level_list(server, user), QStringList());
+        QCOMPARE(save(server, user, QStringLiteral("Cave"), "plain"), 200);
+        QCOMPARE(save(server, user, QStringLiteral("pack/Cave"), "clash"), 409);
+        QCOMPARE(server.get(for_level("/get-level", user, QStringLiteral("Cave"))).body,
+                 QByteArray("plain"));
     }
 
     void unknown_users_and_levels_are_refused_data() {
@@ -302,6 +331,11 @@ private Q_SLOTS:
         row("next line U+0085", "POST", save + "a%C2%85b", 400);
         row("line separator U+2028", "POST", save + "a%E2%80%A8b", 400);
         row("ends in a slash", "POST", save + "pack/", 400);
+        row("right-to-left override U+202E", "POST", save + "evil%E2%80%AEtxt.exe", 400);
+        row("zero width space U+200B", "POST", save + "%E2%80%8B", 400);
+        // Must neither overwrite "Kept" nor be stored beside it.
+        row("leading byte order mark", "POST", save + "%EF%BB%BFKept", 400);
+        row("name taken by a folder level", "POST", save + "pack/Kept", 409);
         row("other game", "POST", "/save-level?game=other&user_id={U}&level_name=New", 400);
         row("no game", "POST", "/save-level?user_id={U}&level_name=New", 400);
         row("no name", "POST", "/save-level?game=varnisk&user_id={U}", 400);
@@ -404,7 +438,7 @@ private Q_SLOTS:
                         QStringLiteral("client %1 level %2\n").arg(c).arg(i).toUtf8();
                     if (save(server, users[c], name, data) != 200)
                         ++failures;
-                    if (save(server, shared, QStringLiteral("c%1/%2").arg(c).arg(name), data) !=
+                    if (save(server, shared, QStringLiteral("c%1/c%1 %2").arg(c).arg(name), data) !=
                         200)
                         ++failures;
                     if (level_list(server, users[c]).size() != i + 1)
@@ -425,7 +459,7 @@ private Q_SLOTS:
                          data);
                 QCOMPARE(server
                              .get(for_level("/get-level", shared,
-                                            QStringLiteral("c%1/L%2").arg(c).arg(i)))
+                                            QStringLiteral("c%1/c%1 L%2").arg(c).arg(i)))
                              .body,
                          data);
             }

@@ -1,0 +1,83 @@
+#include "db_location.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace varnisk_cloud {
+
+bool is_postgresql_uri(const QString &location) {
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+std::optional<DbLocation> parse_db_location(const QString &location, QString *error) {
+    DbLocation out;
+    if (!is_postgresql_uri(location)) {
+        out.path = location;
+        return out;
+    }
+    out.engine = DbLocation::Engine::postgresql;
+    const QUrl url(location, QUrl::StrictMode);
+    if (!url.isValid()) {
+        *error = QStringLiteral("malformed PostgreSQL URI: %1").arg(url.errorString());
+        return std::nullopt;
+    }
+    out.host = url.host(QUrl::FullyDecoded);
+    out.port = url.port(-1);
+    out.user = url.userName(QUrl::FullyDecoded);
+    out.password = url.password(QUrl::FullyDecoded);
+    out.database = url.path(QUrl::FullyDecoded).mid(1);
+    if (out.database.contains(QLatin1Char('/'))) {
+        *error = QStringLiteral("malformed PostgreSQL URI: the database name holds a '/'");
+        return std::nullopt;
+    }
+    // QPSQL passes options on as "key=value" pairs; keep out anything that could end one pair
+    // early or start another.
+    static const QRegularExpression key_form(QStringLiteral("^[a-z_]+$"));
+    static const QRegularExpression value_form(QStringLiteral("^[^\\s;'\\\\=]*$"));
+    QStringList options;
+    const QUrlQuery query(url);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("host")) {
+            out.host = value;
+        } else if (key == QLatin1String("port")) {
+            bool ok = false;
+            out.port = value.toInt(&ok);
+            if (!ok || out.port <= 0 || out.port > 65535) {
+                *error = QStringLiteral("bad port in the PostgreSQL URI: %1").arg(value);
+                return std::nullopt;
+            }
+        } else if (key == QLatin1String("user")) {
+            out.user = value;
+        } else if (key == QLatin1String("password")) {
+            out.password = value;
+        } else if (key == QLatin1String("dbname")) {
+            out.database = value;
+        } else if (key_form.match(key).hasMatch() && value_form.match(value).hasMatch()) {
+            options << key + QLatin1Char('=') + value;
+        } else {
+            *error = QStringLiteral("unsupported parameter in the PostgreSQL URI: %1").arg(key);
+            return std::nullopt;
+        }
+    }
+    out.options = options.join(QLatin1Char(';'));
+    return out;
+}
+
+QString db_location_for_log(const QString &location) {
+    if (!is_postgresql_uri(location))
+        return location;
+    QUrl url(location);
+    if (!url.password().isEmpty())
+        url.setPassword(QStringLiteral("***"));
+    QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("password"))) {
+        query.removeAllQueryItems(QStringLiteral("password"));
+        query.addQueryItem(QStringLiteral("password"), QStringLiteral("***"));
+        url.setQuery(query);
+    }
+    return url.toString();
+}
+
+} // namespace varnisk_cloud

@@ -1,0 +1,36 @@
+// Where the service keeps its data: a SQLite file (any argument that is not a URI) or a
+// PostgreSQL database given as a connection URI,
+//   postgresql://[user[:password]@][host][:port][/dbname][?param=value&...]
+// where `host` may also come as a query parameter naming a Unix socket folder (host=/run/pg),
+// and the other parameters are libpq's (sslmode=require, connect_timeout=5, ...).
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace varnisk_cloud {
+
+struct DbLocation {
+    enum class Engine { sqlite, postgresql };
+    Engine engine = Engine::sqlite;
+    QString path; // SQLite: the database file
+    // PostgreSQL: the parts of the URI, percent-decoded.
+    QString host;
+    int port = -1; // -1: libpq's default
+    QString user;
+    QString password;
+    QString database;
+    QString options; // further libpq parameters as "key=value;key=value" (QPSQL's form)
+};
+
+// True if `location` is a PostgreSQL URI (postgresql:// or postgres://).
+bool is_postgresql_uri(const QString &location);
+
+// Reads a location. Nothing and a reason in *error for a malformed URI.
+std::optional<DbLocation> parse_db_location(const QString &location, QString *error);
+
+// The location for messages and logs: the URI without its password.
+QString db_location_for_log(const QString &location);
+
+} // namespace varnisk_cloud

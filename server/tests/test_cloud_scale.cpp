@@ -1,0 +1,282 @@
+// Several varnisk-cloud processes on one PostgreSQL database (a real server started for the
+// test), with the load spread over them as a load balancer would: nothing fails, nothing is
+// lost, a link code works once however it is raced, and killing one instance leaves the other
+// answering with every acknowledged write in place.
+
+#include "credentials.h"
+#include "http_fetch.h"
+#include "pg_fixture.h"
+#include "service.h"
+#include "store.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace cloud_test;
+
+namespace {
+
+const QString PROGRAM = QStringLiteral(VARNISK_CLOUD_PROGRAM);
+
+// A running `varnisk-cloud serve` on a free port.
+class Instance {
+public:
+    explicit Instance(const QString &db) {
+        _process.setProcessChannelMode(QProcess::SeparateChannels);
+        _process.start(PROGRAM,
+                       {QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
+                        QStringLiteral("--db"), db, QStringLiteral("--threads"),
+                        QStringLiteral("4"), QStringLiteral("--quiet")});
+        if (!_process.waitForStarted(10'000))
+            return;
+        const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20'000 && _process.state() == QProcess::Running) {
+            _process.waitForReadyRead(100);
+            _log += _process.readAllStandardError();
+            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(_log));
+            if (m.hasMatch()) {
+                port = m.captured(1).toUShort();
+                return;
+            }
+        }
+    }
+    ~Instance() { kill(); }
+
+    void kill() {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.kill(); // SIGKILL
+            _process.waitForFinished(10'000);
+        }
+    }
+    QByteArray log() { return _log += _process.readAllStandardError(); }
+
+    unsigned short port = 0;
+
+private:
+    QProcess _process;
+    QByteArray _log;
+};
+
+QByteArray for_user(const char *path, const QString &user) {
+    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user);
+}
+
+QByteArray for_level(const char *path, const QString &user, const QString &name) {
+    return for_user(path, user) + "&level_name=" + encode(name);
+}
+
+QStringList level_list(unsigned short port, const QString &user) {
+    const HttpReply r = http_fetch(port, "GET", for_user("/get-level-list", user));
+    if (r.status != 200)
+        return {QStringLiteral("<status %1>").arg(r.status)};
+    return QString::fromUtf8(r.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray level_text(int client, int level) {
+    return QByteArray("R..R\nö\r\n").repeated(1 + level % 7) + QByteArray::number(client) + "/" +
+           QByteArray::number(level);
+}
+
+// Link codes made directly in the database, as `varnisk-cloud new-code` makes them.
+QStringList new_codes(const QString &db, int count) {
+    varnisk_cloud::Store store(db);
+    QStringList codes;
+    QString error;
+    for (int i = 0; i < count; ++i) {
+        const auto code = varnisk_cloud::issue_link_code(store, QDateTime::currentMSecsSinceEpoch(),
+                                                         15 * 60'000, &error);
+        if (!code)
+            qFatal("cannot make a link code: %s", qPrintable(error));
+        codes << *code;
+    }
+    return codes;
+}
+
+QString link(unsigned short port, const QString &code) {
+    const HttpReply r = http_fetch(port, "GET", "/get-user?game=varnisk&code=" + encode(code));
+    return r.status == 200 ? QString::fromUtf8(r.body) : QString();
+}
+
+} // namespace
+
+class TestCloudScale : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PgServer> _pg;
+
+private Q_SLOTS:
+    void initTestCase() {
+        _pg = std::make_unique<PgServer>();
+        QVERIFY2(_pg->started(), qPrintable(_pg->error()));
+    }
+    void cleanupTestCase() { _pg.reset(); }
+
+    void two_instances_share_the_load_and_lose_nothing() {
+        const QString db = _pg->new_database();
+        QVERIFY2(!db.isEmpty(), qPrintable(_pg->error()));
+        Instance a(db);
+        Instance b(db);
+        QVERIFY2(a.port != 0, a.log().constData());
+        QVERIFY2(b.port != 0, b.log().constData());
+        const unsigned short ports[2] = {a.port, b.port};
+        constexpr int CLIENTS = 16;
+        constexpr int LEVELS = 12;
+        const QStringList codes = new_codes(db, CLIENTS);
+        std::atomic<int> failed{0};
+        std::atomic<int> short_lists{0};
+        QStringList users(CLIENTS);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < CLIENTS; ++c) {
+            clients.emplace_back([&, c] {
+                users[c] = link(ports[c % 2], codes[c]);
+                if (users[c].isEmpty()) {
+                    ++failed;
+                    return;
+                }
+                for (int i = 0; i < LEVELS; ++i) {
+                    // Save through one instance, list through the other.
+                    const unsigned short save_port = ports[(c + i) % 2];
+                    const unsigned short list_port = ports[(c + i + 1) % 2];
+                    const QString name = QStringLiteral("c%1/L%2").arg(c).arg(i);
+                    if (http_fetch(save_port, "POST", for_level("/save-level", users[c], name),
+                                   level_text(c, i))
+                            .status != 200)
+                        ++failed;
+                    if (level_list(list_port, users[c]).size() != i + 1)
+                        ++short_lists;
+                }
+            });
+        }
+        for (std::thread &t : clients)
+            t.join();
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(short_lists.load(), 0);
+        int lost = 0;
+        for (int c = 0; c < CLIENTS; ++c) {
+            for (int i = 0; i < LEVELS; ++i) {
+                for (const unsigned short port : ports) {
+                    const HttpReply r =
+                        http_fetch(port, "GET",
+                                   for_level("/get-level", users[c], QStringLiteral("L%1").arg(i)));
+                    lost += r.status != 200 || r.body != level_text(c, i);
+                }
+            }
+        }
+        QCOMPARE(lost, 0);
+    }
+
+    void a_link_code_raced_on_both_instances_works_once() {
+        const QString db = _pg->new_database();
+        QVERIFY2(!db.isEmpty(), qPrintable(_pg->error()));
+        Instance a(db);
+        Instance b(db);
+        QVERIFY2(a.port != 0 && b.port != 0, (a.log() + b.log()).constData());
+        constexpr int CODES = 20;
+        const QStringList codes = new_codes(db, CODES);
+        for (int c = 0; c < CODES; ++c) {
+            const QByteArray request = "GET /get-user?game=varnisk&code=" + encode(codes[c]) +
+                                       " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+            // Each code from its own address, so that the losers stay under the address limit.
+            const std::string source = "127.0.1." + std::to_string(c + 1);
+            std::atomic<int> ready{0};
+            int status[2] = {0, 0};
+            std::thread racers[2];
+            for (int i = 0; i < 2; ++i) {
+                racers[i] = std::thread([&, i] {
+                    ++ready;
+                    while (ready.load() < 2)
+                        std::this_thread::yield();
+                    status[i] = http_raw(i == 0 ? a.port : b.port, request,
+                                         std::chrono::seconds(10), source)
+                                    .status;
+                });
+            }
+            racers[0].join();
+            racers[1].join();
+            QVERIFY2(
+                (status[0] == 200 && status[1] == 404) || (status[0] == 404 && status[1] == 200),
+                qPrintable(
+                    QStringLiteral("code %1: %2 and %3").arg(c).arg(status[0]).arg(status[1])));
+        }
+    }
+
+    void killing_one_instance_loses_no_acknowledged_write() {
+        const QString db = _pg->new_database();
+        QVERIFY2(!db.isEmpty(), qPrintable(_pg->error()));
+        Instance a(db);
+        Instance b(db);
+        QVERIFY2(a.port != 0 && b.port != 0, (a.log() + b.log()).constData());
+        constexpr int CLIENTS = 8;
+        const QStringList codes = new_codes(db, CLIENTS);
+        QStringList users;
+        for (const QString &code : codes)
+            users << link(b.port, code);
+        QVERIFY(!users.contains(QString()));
+
+        std::atomic<bool> killed{false};
+        std::atomic<bool> stop{false};
+        std::atomic<int> acked_by_a{0};
+        std::atomic<int> acked_by_b_after_kill{0};
+        std::atomic<int> failed_on_b{0};
+        std::mutex acked_mutex;
+        std::vector<std::pair<int, int>> acked; // (client, level)
+        std::vector<std::thread> clients;
+        for (int c = 0; c < CLIENTS; ++c) {
+            clients.emplace_back([&, c] {
+                for (int i = 0; !stop; ++i) {
+                    const bool to_a = i % 2 == 0;
+                    const bool after_kill = killed;
+                    const HttpReply r =
+                        http_fetch(to_a ? a.port : b.port, "POST",
+                                   for_level("/save-level", users[c], QStringLiteral("L%1").arg(i)),
+                                   level_text(c, i), std::chrono::seconds(10));
+                    if (r.status == 200) {
+                        std::lock_guard lock(acked_mutex);
+                        acked.emplace_back(c, i);
+                        if (to_a)
+                            ++acked_by_a;
+                        else if (after_kill)
+                            ++acked_by_b_after_kill;
+                    } else if (!to_a) {
+                        ++failed_on_b;
+                    }
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        a.kill();
+        killed = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        stop = true;
+        for (std::thread &t : clients)
+            t.join();
+
+        QCOMPARE(failed_on_b.load(), 0);
+        QVERIFY(acked_by_a.load() > 0);
+        QVERIFY(acked_by_b_after_kill.load() > 0);
+        int lost = 0;
+        for (const auto &[c, i] : acked) {
+            const HttpReply r = http_fetch(
+                b.port, "GET", for_level("/get-level", users[c], QStringLiteral("L%1").arg(i)));
+            lost += r.status != 200 || r.body != level_text(c, i);
+        }
+        QCOMPARE(lost, 0);
+        qInfo("%d writes acknowledged, %d of them by the killed instance", int(acked.size()),
+              acked_by_a.load());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCloudScale)
+#include "test_cloud_scale.moc"

@@ -1,0 +1,508 @@
+// The store on both engines: SQLite in a temporary folder and a real PostgreSQL server started
+// for the test (never a stand-in). Every test runs once per engine. Several Store objects on one
+// database stand for several threads or several instances of the service.
+
+#include "credentials.h"
+#include "pg_fixture.h"
+#include "store.h"
+#include "store_schema.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace varnisk_cloud;
+using Result = Store::Result;
+
+Q_DECLARE_METATYPE(Store::Result)
+
+namespace {
+
+constexpr qint64 T0 = 1'700'000'000'000;
+constexpr qint64 MINUTE = 60'000;
+
+char *result_text(Result r) {
+    static const char *const names[] = {"ok",        "no_code",    "no_user", "no_level",
+                                        "ambiguous", "name_taken", "full",    "duplicate",
+                                        "limited",   "busy",       "failed"};
+    return qstrdup(names[int(r)]);
+}
+
+// A plain connection beside the store, for what the store does not offer (holding a lock,
+// writing an old schema).
+class Raw {
+public:
+    explicit Raw(const QString &location) : _name(QStringLiteral("raw-%1").arg(++_count)) {
+        QString error;
+        const DbLocation where = parse_db_location(location, &error).value_or(DbLocation());
+        if (where.engine == DbLocation::Engine::sqlite) {
+            _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
+            _db.setDatabaseName(where.path);
+        } else {
+            _db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), _name);
+            _db.setHostName(where.host);
+            _db.setPort(where.port);
+            _db.setUserName(where.user);
+            _db.setDatabaseName(where.database);
+        }
+        _db.open();
+    }
+    ~Raw() {
+        _db.close();
+        _db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(_name);
+    }
+    // Runs the statement with the values bound; the error text, empty on success.
+    QString exec(const QString &sql, const QVariantList &values = {}) {
+        QSqlQuery query(_db);
+        bool ok = false;
+        if (values.isEmpty()) {
+            ok = query.exec(sql); // PostgreSQL cannot prepare every statement
+        } else {
+            query.prepare(sql);
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values[i]);
+            ok = query.exec();
+        }
+        return ok ? QString() : query.lastError().text() + QStringLiteral(" in ") + sql;
+    }
+
+private:
+    static inline int _count = 0;
+    QString _name;
+    QSqlDatabase _db;
+};
+
+} // namespace
+
+namespace QTest {
+template <> char *toString(const Store::Result &r) { return result_text(r); }
+} // namespace QTest
+
+class TestCloudStore : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<cloud_test::PgServer> _pg; // started on first use, shared by the tests
+    std::unique_ptr<QTemporaryDir> _dir;
+    QString _location;
+
+    bool postgresql() const {
+        QFETCH_GLOBAL(bool, pg);
+        return pg;
+    }
+
+    // A store on this test's database that has an account; its key in *key.
+    QString linked(Store &store, QByteArray *key) {
+        const QString id = new_user_id();
+        const QString code = new_link_code();
+        if (store.create_account(id, code, T0 + MINUTE, T0) != Result::ok)
+            return {};
+        QString got;
+        qint64 wait = 0;
+        if (store.redeem_code(code, QStringLiteral("10.0.0.1"), {}, T0, &got, &wait) != Result::ok)
+            return {};
+        *key = user_key(got);
+        return got;
+    }
+
+    static QStringList names(Store &store, const QByteArray &key) {
+        QStringList list;
+        if (store.list_levels(key, &list) != Result::ok)
+            return {QStringLiteral("<list failed: %1>").arg(store.error())};
+        return list;
+    }
+
+private Q_SLOTS:
+    void initTestCase_data() {
+        QTest::addColumn<bool>("pg");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgresql") << true;
+    }
+
+    void init() {
+        if (postgresql()) {
+            if (!_pg)
+                _pg = std::make_unique<cloud_test::PgServer>();
+            QVERIFY2(_pg->started(), qPrintable(_pg->error()));
+            _location = _pg->new_database();
+            QVERIFY2(!_location.isEmpty(), qPrintable(_pg->error()));
+        } else {
+            _dir = std::make_unique<QTemporaryDir>();
+            _location = _dir->filePath(QStringLiteral("cloud.sqlite"));
+        }
+    }
+    void cleanup() { _dir.reset(); }
+    void cleanupTestCase() { _pg.reset(); }
+
+    void levels_are_kept_and_counted() {
+        Store store(_location);
+        QVERIFY2(store.is_open(), qPrintable(store.error()));
+        QCOMPARE(store.engine(),
+                 postgresql() ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite);
+        QByteArray key;
+        QVERIFY(!linked(store, &key).isEmpty());
+        const QByteArray bytes("R\0\xff\r\n", 5);
+        QCOMPARE(store.save_level(key, QStringLiteral("A"), bytes, 3, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("pack/B"), "b", 3, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("A"), "a2", 3, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("C"), QByteArray(), 3, T0), Result::ok);
+        int count = -1;
+        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(count, 3);
+        // Full: a new name is refused, overwriting is not.
+        QCOMPARE(store.save_level(key, QStringLiteral("D"), "d", 3, T0), Result::full);
+        QCOMPARE(store.save_level(key, QStringLiteral("C"), "c2", 3, T0), Result::ok);
+        QCOMPARE(names(store, key), (QStringList{"A", "pack/B", "C"}));
+        QByteArray data;
+        QCOMPARE(store.get_level(key, QStringLiteral("B"), &data), Result::ok);
+        QCOMPARE(data, QByteArray("b"));
+        QCOMPARE(store.get_level(key, QStringLiteral("C"), &data), Result::ok);
+        QCOMPARE(data, QByteArray("c2"));
+        QCOMPARE(store.delete_level(key, QStringLiteral("B")), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("B")), Result::no_level);
+        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(count, 2);
+        QCOMPARE(store.save_level(key, QStringLiteral("D"), "d", 3, T0), Result::ok);
+        QCOMPARE(names(store, key), (QStringList{"A", "C", "D"}));
+        // Bytes come back as they went in, also through a second connection.
+        Store other(_location);
+        QCOMPARE(other.get_level(key, QStringLiteral("A"), &data), Result::ok);
+        QCOMPARE(data, QByteArray("a2"));
+        const QByteArray stranger = user_key(new_user_id());
+        QCOMPARE(other.get_level(stranger, QStringLiteral("A"), &data), Result::no_user);
+        QStringList none;
+        QCOMPARE(other.list_levels(stranger, &none), Result::no_user);
+        QCOMPARE(other.save_level(stranger, QStringLiteral("A"), "x", 3, T0), Result::no_user);
+    }
+
+    // The editor shows, fetches and deletes a level by the part after its last "/", so no two
+    // levels of one account may share that part.
+    void names_sharing_a_last_part_are_refused_data() {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Result>("result");
+        const auto row = [](const char *tag, QStringList existing, const char *name, Result r) {
+            QTest::newRow(tag) << existing << QString::fromUtf8(name) << r;
+        };
+        row("folder name after a plain one", {"hard"}, "Cave 3/hard", Result::name_taken);
+        row("plain name after a folder one", {"Cave 3/hard"}, "hard", Result::name_taken);
+        row("two folders, one last part", {"a/hard"}, "b/hard", Result::name_taken);
+        row("deeper folder", {"a/hard"}, "x/y/hard", Result::name_taken);
+        row("same name again overwrites", {"hard"}, "hard", Result::ok);
+        row("same folder name again overwrites", {"Cave 3/hard"}, "Cave 3/hard", Result::ok);
+        row("folder part may repeat", {"Cave 3/hard"}, "Cave 3/easy", Result::ok);
+        row("a name equal to a folder", {"Cave 3/hard"}, "Cave 3", Result::ok);
+        row("case differs", {"hard"}, "x/Hard", Result::ok);
+        row("trailing space differs", {"hard"}, "x/hard ", Result::ok);
+    }
+    void names_sharing_a_last_part_are_refused() {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, name);
+        QFETCH(Result, result);
+        Store store(_location);
+        QByteArray key;
+        QVERIFY(!linked(store, &key).isEmpty());
+        for (const QString &n : existing)
+            QCOMPARE(store.save_level(key, n, "old " + n.toUtf8(), 10, T0), Result::ok);
+        QCOMPARE(store.save_level(key, name, "new", 10, T0), result);
+        QByteArray data;
+        QCOMPARE(store.get_level(key, existing.first(), &data), Result::ok);
+        QCOMPARE(data,
+                 existing.first() == name ? QByteArray("new") : "old " + existing.first().toUtf8());
+        QStringList expected = existing;
+        if (result == Result::ok && !existing.contains(name))
+            expected << name;
+        QCOMPARE(names(store, key), expected);
+        int count = -1;
+        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(count, expected.size());
+    }
+
+    // Two connections are two instances of the service: a code raced on all of them succeeds
+    // exactly once.
+    void a_link_code_raced_on_many_connections_works_once() {
+        constexpr int RACERS = 6;
+        constexpr int CODES = 8;
+        std::vector<std::unique_ptr<Store>> stores;
+        for (int i = 0; i < RACERS; ++i) {
+            stores.push_back(std::make_unique<Store>(_location));
+            QVERIFY2(stores.back()->is_open(), qPrintable(stores.back()->error()));
+        }
+        QStringList codes;
+        for (int c = 0; c < CODES; ++c) {
+            codes << new_link_code();
+            QCOMPARE(stores[0]->create_account(new_user_id(), codes.last(), T0 + MINUTE, T0),
+                     Result::ok);
+        }
+        // Each store belongs to its thread from here on.
+        std::vector<std::unique_ptr<Store>> owned = std::move(stores);
+        std::atomic<int> wins[CODES] = {};
+        std::atomic<int> losses[CODES] = {};
+        std::atomic<int> other{0};
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < RACERS; ++i) {
+            threads.emplace_back([&, i] {
+                ThrottleRules generous;
+                generous.max_failures = 1000;
+                ++ready;
+                while (ready.load() < RACERS)
+                    std::this_thread::yield();
+                for (int c = 0; c < CODES; ++c) {
+                    QString id;
+                    qint64 wait = 0;
+                    const Result r = owned[i]->redeem_code(
+                        codes[c], QStringLiteral("10.0.0.%1").arg(i), generous, T0, &id, &wait);
+                    (r == Result::ok ? wins[c] : r == Result::no_code ? losses[c] : other)++;
+                }
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(other.load(), 0);
+        for (int c = 0; c < CODES; ++c) {
+            QCOMPARE(wins[c].load(), 1);
+            QCOMPARE(losses[c].load(), RACERS - 1);
+        }
+    }
+
+    void link_codes_expire_and_unlinked_accounts_go() {
+        Store store(_location);
+        const QString id = new_user_id();
+        const QString code = new_link_code();
+        QCOMPARE(store.create_account(id, code, T0 + MINUTE, T0), Result::ok);
+        QCOMPARE(store.create_account(new_user_id(), code, T0 + MINUTE, T0), Result::duplicate);
+        QString got;
+        qint64 wait = 0;
+        QCOMPARE(store.redeem_code(code, QStringLiteral("a"), {}, T0 + MINUTE, &got, &wait),
+                 Result::no_code);
+        // The account behind the expired code is gone too.
+        int count = 0;
+        QCOMPARE(store.level_count(user_key(id), &count), Result::no_user);
+        QCOMPARE(store.redeem_code(code, QStringLiteral("a"), {}, T0, &got, &wait),
+                 Result::no_code);
+    }
+
+    // The limits live in the database, so two connections (two instances) share them.
+    void wrong_code_limits_are_shared_by_every_connection() {
+        Store first(_location);
+        Store second(_location);
+        ThrottleRules rules;
+        rules.max_failures = 3;
+        rules.window_ms = MINUTE;
+        rules.block_ms = 2 * MINUTE;
+        rules.service_max_failures = 7;
+        const auto attempt = [&](Store &s, const char *scope, qint64 at, const QString &code,
+                                 qint64 *wait = nullptr) {
+            QString id;
+            qint64 w = 0;
+            const Result r = s.redeem_code(code, QLatin1String(scope), rules, at, &id, &w);
+            if (wait)
+                *wait = w;
+            return r;
+        };
+        const QString wrong = QStringLiteral("ZZZZZZZZ");
+        QCOMPARE(attempt(first, "A", T0, wrong), Result::no_code);
+        QCOMPARE(attempt(second, "A", T0 + 1, wrong), Result::no_code);
+        QCOMPARE(attempt(first, "A", T0 + 2, wrong), Result::no_code); // the third: blocked now
+        qint64 wait = 0;
+        const QString good = new_link_code();
+        QCOMPARE(first.create_account(new_user_id(), good, T0 + 10 * MINUTE, T0), Result::ok);
+        QCOMPARE(attempt(second, "A", T0 + 3, good, &wait), Result::limited);
+        QCOMPARE(wait, 2 * MINUTE - 1);
+        // Another scope is not blocked, and the refused attempt did not use up the code.
+        QCOMPARE(attempt(second, "B", T0 + 4, good), Result::ok);
+        // Service-wide: 3 counted so far; 4 more from other scopes spend the budget of 7.
+        QCOMPARE(attempt(first, "C", T0 + 10, wrong), Result::no_code);
+        QCOMPARE(attempt(second, "D", T0 + 11, wrong), Result::no_code);
+        QCOMPARE(attempt(first, "E", T0 + 12, wrong), Result::no_code);
+        QCOMPARE(attempt(second, "F", T0 + 13, wrong), Result::no_code);
+        const QString later = new_link_code();
+        QCOMPARE(first.create_account(new_user_id(), later, T0 + 10 * MINUTE, T0), Result::ok);
+        QCOMPARE(attempt(first, "G", T0 + 20, later, &wait), Result::limited);
+        QCOMPARE(wait, MINUTE - 20); // until the first wrong code leaves the window
+        QCOMPARE(attempt(second, "G", T0 + MINUTE, later), Result::ok);
+        // A's block ends on time.
+        const QString third = new_link_code();
+        QCOMPARE(first.create_account(new_user_id(), third, T0 + 10 * MINUTE, T0), Result::ok);
+        QCOMPARE(attempt(first, "A", T0 + 2 + 2 * MINUTE - 1, third), Result::limited);
+        QCOMPARE(attempt(second, "A", T0 + 2 + 2 * MINUTE, third), Result::ok);
+    }
+
+    void saves_from_many_connections_lose_nothing() {
+        constexpr int THREADS = 6;
+        constexpr int LEVELS = 15;
+        QByteArray key;
+        {
+            Store store(_location);
+            QVERIFY(!linked(store, &key).isEmpty());
+        }
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < THREADS; ++t) {
+            threads.emplace_back([&, t] {
+                Store store(_location);
+                for (int i = 0; i < LEVELS; ++i) {
+                    const QString name = QStringLiteral("t%1-L%2").arg(t).arg(i);
+                    const QByteArray text = name.toUtf8();
+                    // Each level is saved twice; only the first save counts it.
+                    for (int round = 0; round < 2; ++round) {
+                        if (store.save_level(key, name, text, 1000, T0) != Result::ok) {
+                            ++failures;
+                            qWarning("%s", qPrintable(store.error()));
+                        }
+                    }
+                }
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        Store store(_location);
+        int count = -1;
+        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(count, THREADS * LEVELS);
+        QCOMPARE(names(store, key).size(), THREADS * LEVELS);
+    }
+
+    // A lock held by someone else makes a write answer busy once the deadline has passed, not
+    // after the longer busy timeout.
+    void a_held_lock_gives_busy_by_the_deadline() {
+        Store store(_location, 20'000);
+        QByteArray key;
+        QVERIFY(!linked(store, &key).isEmpty());
+        Raw holder(_location);
+        QCOMPARE(
+            holder.exec(postgresql() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")),
+            QString());
+        if (postgresql())
+            QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
+        QElapsedTimer timer;
+        timer.start();
+        store.set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(400));
+        const Result saved = store.save_level(key, QStringLiteral("x"), "x", 10, T0);
+        const qint64 took = timer.elapsed();
+        QVERIFY2(saved == Result::busy, qPrintable(store.error()));
+        QVERIFY2(took >= 250 && took < 2'000, qPrintable(QString::number(took)));
+        // Reads do not wait for writers.
+        QByteArray data;
+        store.set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(400));
+        QCOMPARE(store.get_level(key, QStringLiteral("x"), &data), Result::no_level);
+        // A deadline already past is busy at once.
+        store.set_deadline(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
+        QCOMPARE(store.get_level(key, QStringLiteral("x"), &data), Result::busy);
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        store.set_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::ok);
+        store.clear_deadline();
+        QCOMPARE(store.ping(), Result::ok);
+    }
+
+    // A database of the first version (no level count, no limits) is upgraded in place.
+    void an_old_database_is_upgraded() {
+        const DbLocation::Engine engine =
+            postgresql() ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite;
+        const QByteArray key = user_key(new_user_id());
+        {
+            Raw old(_location);
+            if (postgresql())
+                QCOMPARE(old.exec(QStringLiteral(
+                             "CREATE TABLE schema_version (version BIGINT NOT NULL)")),
+                         QString());
+            for (const QString &sql : migration(1, engine))
+                QCOMPARE(old.exec(sql), QString());
+            QCOMPARE(old.exec(postgresql() ? QStringLiteral("INSERT INTO schema_version VALUES (1)")
+                                           : QStringLiteral("PRAGMA user_version=1")),
+                     QString());
+            QCOMPARE(old.exec(QStringLiteral("INSERT INTO users (key, created_at) VALUES (?, 0)"),
+                              {key}),
+                     QString());
+            for (const char *name : {"one", "pack/two"})
+                QCOMPARE(old.exec(QStringLiteral("INSERT INTO levels (user_key, name, base_name,"
+                                                 " data, updated_at) VALUES (?, ?, ?, ?, 0)"),
+                                  {key, QString::fromLatin1(name),
+                                   QString::fromLatin1(name).section(QLatin1Char('/'), -1),
+                                   QByteArray(name)}),
+                         QString());
+        }
+        Store store(_location);
+        QVERIFY2(store.is_open(), qPrintable(store.error()));
+        int count = -1;
+        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(count, 2);
+        QCOMPARE(names(store, key), (QStringList{"one", "pack/two"}));
+        QCOMPARE(store.save_level(key, QStringLiteral("x/one"), "x", 10, T0), Result::name_taken);
+        QCOMPARE(store.save_level(key, QStringLiteral("three"), "3", 10, T0), Result::ok);
+        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(count, 3);
+        QString id;
+        qint64 wait = 0;
+        QCOMPARE(
+            store.redeem_code(QStringLiteral("ZZZZZZZZ"), QStringLiteral("a"), {}, T0, &id, &wait),
+            Result::no_code);
+    }
+
+    void a_newer_database_is_refused() {
+        {
+            Store store(_location);
+            QVERIFY(store.is_open());
+        }
+        {
+            Raw raw(_location);
+            QCOMPARE(raw.exec(postgresql()
+                                  ? QStringLiteral("UPDATE schema_version SET version = 99")
+                                  : QStringLiteral("PRAGMA user_version=99")),
+                     QString());
+        }
+        Store store(_location);
+        QVERIFY(!store.is_open());
+        QVERIFY2(store.error().contains(QLatin1String("newer")), qPrintable(store.error()));
+    }
+
+    // Instances starting together on an empty database create the tables once between them.
+    void connections_opening_together_all_work() {
+        constexpr int COUNT = 5;
+        std::atomic<int> opened{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < COUNT; ++i) {
+            threads.emplace_back([&] {
+                Store store(_location);
+                if (store.is_open() && store.ping() == Result::ok)
+                    ++opened;
+                else
+                    qWarning("%s", qPrintable(store.error()));
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(opened.load(), COUNT);
+    }
+
+    // A PostgreSQL connection that the server drops is opened again on the next call.
+    void a_dropped_connection_is_reopened() {
+        if (!postgresql())
+            QSKIP("SQLite has no server that could drop the connection");
+        Store store(_location);
+        QByteArray key;
+        QVERIFY(!linked(store, &key).isEmpty());
+        {
+            Raw admin(_location);
+            QCOMPARE(admin.exec(QStringLiteral(
+                         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                         " WHERE datname = current_database() AND pid <> pg_backend_pid()")),
+                     QString());
+        }
+        QCOMPARE(store.save_level(key, QStringLiteral("after"), "a", 10, T0), Result::ok);
+        QCOMPARE(names(store, key), QStringList{"after"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCloudStore)
+#include "test_cloud_store.moc"
