@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace varnisk_cloud {
@@ -22,7 +24,7 @@ constexpr int SCHEMA_VERSION = 1;
 QAtomicInteger<quint64> connection_counter;
 
 // Held by every write transaction of this process (see Store::Transaction).
-std::mutex write_mutex;
+std::timed_mutex write_mutex;
 
 // SQLITE_BUSY and SQLITE_LOCKED, also in their extended forms.
 bool is_busy(const QSqlError &error) {
@@ -43,9 +45,20 @@ bool is_busy(const QSqlError &error) {
 class Store::Transaction {
 public:
     Transaction(Store &store, bool write) : _store(store) {
-        if (write)
-            _write_lock = std::unique_lock(write_mutex);
-        _result = store._run(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (write) {
+            _write_lock = std::unique_lock(write_mutex, std::defer_lock);
+            if (store._deadline == std::chrono::steady_clock::time_point::max())
+                _write_lock.lock();
+            else if (!_write_lock.try_lock_until(store._deadline)) {
+                store._error = QStringLiteral("deadline passed waiting for another writer");
+                _result = Result::busy;
+                return;
+            }
+        }
+        _result = store._fit_busy_timeout();
+        if (_result == Result::ok)
+            _result =
+                store._run(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
     ~Transaction() {
         if (_result == Result::ok && !_committed)
@@ -60,7 +73,7 @@ public:
 
 private:
     Store &_store;
-    std::unique_lock<std::mutex> _write_lock;
+    std::unique_lock<std::timed_mutex> _write_lock;
     Result _result = Result::failed;
     bool _committed = false;
 };
@@ -89,7 +102,8 @@ bool Store::prepare_path(const QString &path, QString *error) {
 }
 
 Store::Store(const QString &path, int busy_timeout_ms)
-    : _connection(QStringLiteral("varnisk-cloud-%1").arg(++connection_counter)) {
+    : _connection(QStringLiteral("varnisk-cloud-%1").arg(++connection_counter)),
+      _busy_timeout_ms(busy_timeout_ms), _busy_timeout_set(busy_timeout_ms) {
     _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
     _db.setDatabaseName(path);
     _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout_ms));
@@ -120,6 +134,33 @@ Store::~Store() {
 Store::Result Store::_run(const QString &sql) {
     QSqlQuery query(_db);
     if (!query.exec(sql))
+        return _fail(query);
+    return Result::ok;
+}
+
+Store::Result Store::_fit_busy_timeout() {
+    using namespace std::chrono;
+    if (_deadline == steady_clock::time_point::max())
+        return Result::ok;
+    const auto left = duration_cast<milliseconds>(_deadline - steady_clock::now()).count();
+    if (left <= 0) {
+        _error = QStringLiteral("deadline passed before the database was reached");
+        return Result::busy;
+    }
+    const int wanted = int(std::min<qint64>(left, _busy_timeout_ms));
+    // Setting it costs a statement; a tenth of a second either way does not matter.
+    if (std::abs(wanted - _busy_timeout_set) <= 100)
+        return Result::ok;
+    QSqlQuery pragma(_db);
+    if (!pragma.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(wanted)))
+        return _fail(pragma);
+    _busy_timeout_set = wanted;
+    return Result::ok;
+}
+
+Store::Result Store::ping() {
+    QSqlQuery query(_db);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM users WHERE key = x''")) || !query.next())
         return _fail(query);
     return Result::ok;
 }

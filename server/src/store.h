@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace varnisk_cloud {
 
 class Store {
@@ -39,6 +41,14 @@ public:
 
     bool is_open() const { return _open; }
     QString error() const { return _error; }
+
+    // Operations from now on give up with busy rather than wait for the database (or for another
+    // writer of this process) past `deadline`. Without a deadline they wait at most the busy
+    // timeout.
+    void set_deadline(std::chrono::steady_clock::time_point deadline) { _deadline = deadline; }
+
+    // ok if the database answers a query on the schema.
+    Result ping();
 
     // Adds an account and a link code that turns into its user id until `expires_at_ms`.
     // Also forgets expired codes and the never-linked accounts behind them.
@@ -71,11 +81,16 @@ private:
     // an unknown user or level gives its own result.
     Result _resolve(const QByteArray &user_key, const QString &name, qint64 *level_id);
     Result _purge_expired(qint64 now_ms);
+    // Shortens the busy timeout to the time left before the deadline; busy if none is left.
+    Result _fit_busy_timeout();
 
     QString _connection;
     QSqlDatabase _db;
     bool _open = false;
     QString _error;
+    int _busy_timeout_ms = 5000; // as opened
+    int _busy_timeout_set = 5000; // as last set on the connection
+    std::chrono::steady_clock::time_point _deadline = std::chrono::steady_clock::time_point::max();
 };
 
 } // namespace varnisk_cloud
