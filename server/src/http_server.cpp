@@ -395,20 +395,20 @@ void HttpServer::Impl::accept() {
 }
 
 std::shared_ptr<Session> HttpServer::Impl::longest_idle(const std::string &group) {
-    std::shared_ptr<Session> oldest;
+    // Only raw pointers while scanning: dropping what may be the last reference to a session
+    // would destroy it here, and it would take this mutex again.
+    const std::weak_ptr<Session> *oldest = nullptr;
     std::int64_t oldest_since = 0;
     for (auto &[ptr, weak] : sessions) {
         if (!ptr->counted || (!group.empty() && ptr->group != group))
             continue;
         const std::int64_t since = ptr->idle_since.load();
-        if (since == 0 || (oldest && since >= oldest_since))
-            continue;
-        if (auto session = weak.lock()) {
-            oldest = std::move(session);
+        if (since != 0 && (!oldest || since < oldest_since)) {
+            oldest = &weak;
             oldest_since = since;
         }
     }
-    return oldest;
+    return oldest ? oldest->lock() : nullptr;
 }
 
 void HttpServer::Impl::evict(const std::shared_ptr<Session> &session) {
@@ -442,22 +442,24 @@ void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
     const std::string group = peer_ec ? client : client_group(peer.address());
 
     std::shared_ptr<Session> session;
+    // Released after the lock: one of them may be the last reference to its session.
+    std::shared_ptr<Session> evicted[2];
     QString refusal;
     {
         std::lock_guard lock(sessions_mutex);
         bool room = !stopping;
         const auto found = per_client.find(group);
         if (room && found != per_client.end() && found->second >= caps.per_client) {
-            if (std::shared_ptr<Session> idle = longest_idle(group))
-                evict(idle);
+            if ((evicted[0] = longest_idle(group)))
+                evict(evicted[0]);
             else {
                 room = false;
                 refusal = QStringLiteral("%1 connections from this client").arg(caps.per_client);
             }
         }
         if (room && counted >= caps.overall) {
-            if (std::shared_ptr<Session> idle = longest_idle({}))
-                evict(idle);
+            if ((evicted[1] = longest_idle({})))
+                evict(evicted[1]);
             else {
                 room = false;
                 refusal = QStringLiteral("%1 connections in all").arg(caps.overall);
