@@ -170,19 +170,18 @@ public:
                 return self->_done(false);
             const std::string &request =
                 self->_script.requests[self->_next++ % self->_script.requests.size()];
-            net::async_write(*self->_stream, net::buffer(request),
-                             [self](beast::error_code ec, std::size_t) {
-                                 if (ec)
-                                     return self->_done(false);
-                                 self->_parser.emplace();
-                                 self->_buffer.clear();
-                                 http::async_read(*self->_stream, self->_buffer, *self->_parser,
-                                                  [self](beast::error_code ec, std::size_t) {
-                                                      self->_done(!ec &&
-                                                                  self->_parser->get().result() ==
-                                                                      http::status::ok);
-                                                  });
-                             });
+            net::async_write(
+                *self->_stream, net::buffer(request), [self](beast::error_code ec, std::size_t) {
+                    if (ec)
+                        return self->_done(false);
+                    self->_parser.emplace();
+                    self->_buffer.clear();
+                    http::async_read(*self->_stream, self->_buffer, *self->_parser,
+                                     [self](beast::error_code ec, std::size_t) {
+                                         self->_done(!ec && self->_parser->get().result() ==
+                                                                http::status::ok);
+                                     });
+                });
         });
     }
 
@@ -221,8 +220,8 @@ Result measure(unsigned short port, const std::vector<Script> &scripts, int clie
     const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), port);
     std::vector<std::shared_ptr<Client>> all;
     for (int c = 0; c < clients; ++c) {
-        all.push_back(std::make_shared<Client>(ioc, endpoint, scripts[std::size_t(c) % scripts.size()],
-                                               end, counts));
+        all.push_back(std::make_shared<Client>(
+            ioc, endpoint, scripts[std::size_t(c) % scripts.size()], end, counts));
         all.back()->run();
     }
     all.clear();
@@ -238,7 +237,8 @@ Result measure(unsigned short port, const std::vector<Script> &scripts, int clie
 QByteArray level_text(int client, int level) {
     QByteArray text;
     for (int r = 0; r < 12; ++r)
-        text += QByteArray("R..ö.R").repeated(5) + QByteArray::number(client * 100 + level) + "\r\n";
+        text +=
+            QByteArray("R..ö.R").repeated(5) + QByteArray::number(client * 100 + level) + "\r\n";
     return text + "arrows=3\n";
 }
 
@@ -308,7 +308,8 @@ int main(int argc, char **argv) {
             const std::optional<QString> code =
                 issue_link_code(store, QDateTime::currentMSecsSinceEpoch(), 15 * 60 * 1000, &error);
             const cloud_test::HttpReply r =
-                code ? http_fetch(server.port(), "GET", "/get-user?game=varnisk&code=" + encode(*code))
+                code ? http_fetch(server.port(), "GET",
+                                  "/get-user?game=varnisk&code=" + encode(*code))
                      : cloud_test::HttpReply{};
             if (r.status != 200) {
                 out << "cannot link client " << c << '\n';
@@ -317,7 +318,8 @@ int main(int argc, char **argv) {
             const QByteArray user = "game=varnisk&user_id=" + encode(QString::fromUtf8(r.body));
             Script s, l, g;
             for (int level = 0; level < LEVELS_PER_USER; ++level) {
-                const QByteArray save = "/save-level?" + user + "&level_name=" + encode(level_name(level));
+                const QByteArray save =
+                    "/save-level?" + user + "&level_name=" + encode(level_name(level));
                 if (http_fetch(server.port(), "POST", save, level_text(c, level)).status != 200) {
                     out << "cannot save a level for client " << c << '\n';
                     return 1;
@@ -338,7 +340,8 @@ int main(int argc, char **argv) {
 
     out << "varnisk-cloud against a constant-body server on the same HTTP stack, " << threads
         << " network threads, " << options.workers << " database workers, " << seconds
-        << " s per row, one connection per request, database " << (parser.isSet(db_opt) ? db : QStringLiteral("SQLite in a temporary folder")) << "\n\n";
+        << " s per row, median of " << rounds << " rounds, one connection per request, database "
+        << (parser.isSet(db_opt) ? db : QStringLiteral("SQLite in a temporary folder")) << "\n\n";
     out << "| clients | requests   | requests/s | of minimal | failed |\n";
     out << "|--------:|------------|-----------:|-----------:|-------:|\n";
     out.flush();
@@ -356,9 +359,8 @@ int main(int argc, char **argv) {
             long failed = 0;
             for (const Result &x : r)
                 failed += x.failed;
-            std::sort(r.begin(), r.end(), [](const Result &a, const Result &b) {
-                return a.per_second < b.per_second;
-            });
+            std::sort(r.begin(), r.end(),
+                      [](const Result &a, const Result &b) { return a.per_second < b.per_second; });
             Result m = r[r.size() / 2];
             m.failed = failed;
             return m;

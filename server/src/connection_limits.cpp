@@ -29,7 +29,7 @@ long descriptor_limit() {
 
 ConnectionCaps derive_connection_caps(long descriptor_limit, int reserved, int overall,
                                       int per_client) {
-    constexpr long FLOOR = 16;      // even with a tiny limit, serve a few clients
+    constexpr long FLOOR = 16;        // even with a tiny limit, serve a few clients
     constexpr long CEILING = 100'000; // memory, not descriptors, bounds a large limit
     ConnectionCaps caps;
     const long room = descriptor_limit > 0 ? descriptor_limit - reserved : 1024 - reserved;
@@ -47,8 +47,8 @@ std::string client_group(const boost::asio::ip::address &address) {
         return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
     const auto bytes = v6.to_bytes();
     char text[40];
-    std::snprintf(text, sizeof text, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    std::snprintf(text, sizeof text, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", bytes[0], bytes[1],
+                  bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
     return text;
 }
 

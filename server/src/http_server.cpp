@@ -146,8 +146,7 @@ int transfer_encoding_fault(const http::request_parser<http::string_body>::value
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket &&socket, std::string client, std::string group,
-            HttpServer::Impl &server)
+    Session(tcp::socket &&socket, std::string client, std::string group, HttpServer::Impl &server)
         : group(std::move(group)), _server(server), _stream(std::move(socket)),
           _client(std::move(client)) {}
     ~Session() { _server.forget(this); }
@@ -270,15 +269,15 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + _server.options.deadline;
         auto back = net::prefer(_stream.get_executor(), net::execution::outstanding_work.tracked);
         auto shared = std::make_shared<Request>(std::move(request));
-        const bool queued = _server.pool->submit(
-            deadline, [self = shared_from_this(), back, shared](Store *store) {
-                Response out = store ? self->_server.service.handle(*shared, *store)
-                                     : busy_response(QStringLiteral(
-                                           "no database connection before the deadline"));
-                net::post(back, [self, shared, out = std::move(out)]() mutable {
-                    self->_reply(std::move(out), *shared);
-                });
+        const bool queued = _server.pool->submit(deadline, [self = shared_from_this(), back,
+                                                            shared](Store *store) {
+            Response out =
+                store ? self->_server.service.handle(*shared, *store)
+                      : busy_response(QStringLiteral("deadline passed while waiting for a worker"));
+            net::post(back, [self, shared, out = std::move(out)]() mutable {
+                self->_reply(std::move(out), *shared);
             });
+        });
         if (!queued)
             _reply(busy_response(QStringLiteral("all workers busy and the queue full")), *shared);
     }
@@ -298,13 +297,13 @@ private:
         _response->keep_alive(_keep_alive);
         _response->prepare_payload();
         if (_server.options.log_requests || out.status >= 500) {
-            QString line =
-                QStringLiteral("%1 %2 %3 %4 %5 ms")
-                    .arg(QString::fromStdString(_client),
-                         QString::fromLatin1(request.method.data(), qsizetype(request.method.size())),
-                         path_for_log(request.target))
-                    .arg(out.status)
-                    .arg(_timer.elapsed());
+            QString line = QStringLiteral("%1 %2 %3 %4 %5 ms")
+                               .arg(QString::fromStdString(_client),
+                                    QString::fromLatin1(request.method.data(),
+                                                        qsizetype(request.method.size())),
+                                    path_for_log(request.target))
+                               .arg(out.status)
+                               .arg(_timer.elapsed());
             if (!out.user.isEmpty())
                 line += QStringLiteral(" user=") + out.user;
             if (out.status >= 500)
@@ -538,9 +537,9 @@ bool HttpServer::start(QString *error) {
             return false;
         }
     }
-    s.caps = derive_connection_caps(descriptor_limit(),
-                                    RESERVED_DESCRIPTORS + DESCRIPTORS_PER_WORKER * workers,
-                                    s.options.max_connections, s.options.max_connections_per_client);
+    s.caps = derive_connection_caps(
+        descriptor_limit(), RESERVED_DESCRIPTORS + DESCRIPTORS_PER_WORKER * workers,
+        s.options.max_connections, s.options.max_connections_per_client);
     beast::error_code ec;
     const net::ip::address address = net::ip::make_address(s.options.address, ec);
     if (ec) {

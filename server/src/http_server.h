@@ -32,14 +32,15 @@ struct ServerOptions {
     std::function<std::unique_ptr<Store>()> open_store;
     // One request's wait for a worker plus its time in the database; past it, 503.
     std::chrono::milliseconds deadline{5'000};
-    std::chrono::milliseconds header_timeout{10'000}; // from a request's first byte to its header's end
-    std::chrono::milliseconds body_timeout{15'000};   // reading the body
-    std::chrono::milliseconds write_timeout{15'000};  // writing one reply
-    std::chrono::milliseconds idle_timeout{30'000};   // waiting for the next request
-    std::chrono::milliseconds stop_grace{10'000};     // longest wait for requests in flight
-    int max_connections = 0;            // 0: derived from the descriptor limit
-    int max_connections_per_client = 0; // 0: a quarter of max_connections
-    bool log_requests = true;           // 5xx answers and refusals are logged regardless
+    std::chrono::milliseconds header_timeout{
+        10'000}; // from a request's first byte to its header's end
+    std::chrono::milliseconds body_timeout{15'000};  // reading the body
+    std::chrono::milliseconds write_timeout{15'000}; // writing one reply
+    std::chrono::milliseconds idle_timeout{30'000};  // waiting for the next request
+    std::chrono::milliseconds stop_grace{10'000};    // longest wait for requests in flight
+    int max_connections = 0;                         // 0: derived from the descriptor limit
+    int max_connections_per_client = 0;              // 0: a quarter of max_connections
+    bool log_requests = true; // 5xx answers and refusals are logged regardless
 };
 
 class HttpServer {

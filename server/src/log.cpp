@@ -63,8 +63,9 @@ void RateLimitedLog::log(const QString &message) {
         dropped = _dropped;
         _dropped = 0;
     }
-    log_line(dropped == 0 ? message
-                          : QStringLiteral("%1 (%2 similar messages dropped)").arg(message).arg(dropped));
+    log_line(dropped == 0
+                 ? message
+                 : QStringLiteral("%1 (%2 similar messages dropped)").arg(message).arg(dropped));
 }
 
 } // namespace varnisk_cloud

@@ -54,8 +54,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         QStringLiteral("count"), QStringLiteral("0"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each request."));
-    parser.addOptions(
-        {help, address, port, db, threads, workers, deadline, max_connections, max_per_client, quiet});
+    parser.addOptions({help, address, port, db, threads, workers, deadline, max_connections,
+                       max_per_client, quiet});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("serve or new-code"),
                                  QStringLiteral("[command]"));
 

@@ -7,7 +7,8 @@
 //   GET  /get-level-list?game=varnisk&user_id=U                   -> names, one per line
 //   GET  /delete-level?game=varnisk&user_id=U&level_name=N        -> empty
 //   GET  /health                                                  -> "ok", without the database
-//   GET  /ready                                                   -> "ready" if the database answers
+//   GET  /ready                                                   -> "ready" if the database
+//   answers
 //
 // Every fault is a 4xx (or 5xx for a database failure) with a one-line reason.
 #pragma once

@@ -88,7 +88,7 @@ private:
     QSqlDatabase _db;
     bool _open = false;
     QString _error;
-    int _busy_timeout_ms = 5000; // as opened
+    int _busy_timeout_ms = 5000;  // as opened
     int _busy_timeout_set = 5000; // as last set on the connection
     std::chrono::steady_clock::time_point _deadline = std::chrono::steady_clock::time_point::max();
 };

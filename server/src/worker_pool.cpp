@@ -49,11 +49,11 @@ void WorkerPool::stop() {
 }
 
 void WorkerPool::_run() {
+    // A connection that failed to open stays: a client-server database may come back, and the
+    // store reconnects on its next call; until then its calls fail with a reason.
     std::unique_ptr<Store> store = _factory();
-    if (store && !store->is_open()) {
+    if (store && !store->is_open())
         log_line(QStringLiteral("worker cannot open the database: %1").arg(store->error()));
-        store.reset();
-    }
     {
         std::lock_guard lock(_mutex);
         ++_opened;

@@ -25,7 +25,7 @@ public:
     // Opens one database connection; called on the worker thread that will use it.
     using StoreFactory = std::function<std::unique_ptr<Store>()>;
     // Runs on a worker. `store` is null when the job cannot use the database: its deadline
-    // passed in the queue, the worker has no open connection, or the pool is stopping.
+    // passed in the queue, the factory gave no connection, or the pool is stopping.
     using Job = std::function<void(Store *store)>;
 
     WorkerPool(int workers, std::size_t queue_limit, StoreFactory factory);

@@ -50,22 +50,21 @@ std::unique_ptr<tcp::socket> connect_to(net::io_context &ioc, unsigned short por
 }
 
 // Reads until the peer closes the connection or `timeout` passes; *closed tells which.
-QByteArray read_until_closed(tcp::socket &socket, std::chrono::milliseconds timeout,
-                             bool *closed) {
+QByteArray read_until_closed(tcp::socket &socket, std::chrono::milliseconds timeout, bool *closed) {
     QByteArray received;
     *closed = false;
     std::array<char, 4096> chunk{};
     std::function<void()> next;
     next = [&] {
-        socket.async_read_some(net::buffer(chunk), [&](boost::system::error_code ec,
-                                                       std::size_t n) {
-            received.append(chunk.data(), qsizetype(n));
-            if (ec) {
-                *closed = ec != net::error::operation_aborted; // not our own time-out
-                return;
-            }
-            next();
-        });
+        socket.async_read_some(
+            net::buffer(chunk), [&](boost::system::error_code ec, std::size_t n) {
+                received.append(chunk.data(), qsizetype(n));
+                if (ec) {
+                    *closed = ec != net::error::operation_aborted; // not our own time-out
+                    return;
+                }
+                next();
+            });
     };
     next();
     auto &ioc = static_cast<net::io_context &>(socket.get_executor().context());
@@ -154,8 +153,7 @@ private Q_SLOTS:
                    "\r\nContent-Length: 5\r\n\r\n"
             << 431;
         QTest::newRow("Content-Length over 64 KiB")
-            << QByteArray("POST {T} HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\n")
-            << 413;
+            << QByteArray("POST {T} HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\n") << 413;
         QTest::newRow("two Content-Lengths")
             << QByteArray("POST {T} HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
                           "Content-Length: 7\r\n\r\n")
@@ -180,8 +178,7 @@ private Q_SLOTS:
         QCOMPARE(first_status(reply), status);
         QCOMPARE(reply.count("HTTP/1.1 "), 1);
         QVERIFY(closed);
-        const HttpReply list = server.get(
-            "/get-level-list?game=varnisk&user_id=" + encode(user));
+        const HttpReply list = server.get("/get-level-list?game=varnisk&user_id=" + encode(user));
         QCOMPARE(list.body, QByteArray("Kept\n"));
     }
 
@@ -220,7 +217,8 @@ private Q_SLOTS:
             other.setDatabaseName(db());
             QVERIFY(other.open());
             QSqlQuery lock(other);
-            QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(lock.lastError().text()));
+            QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")),
+                     qPrintable(lock.lastError().text()));
             QVERIFY(lock.exec(QStringLiteral("DELETE FROM levels")));
 
             constexpr int SAVES = 6; // two running, two queued, two refused at once
@@ -229,11 +227,11 @@ private Q_SLOTS:
                 saves.push_back(std::async(std::launch::async, [&, i] {
                     QElapsedTimer timer;
                     timer.start();
-                    const int status = server
-                                           .post(for_level("/save-level", user,
-                                                           QStringLiteral("New %1").arg(i)),
-                                                 "new")
-                                           .status;
+                    const int status =
+                        server
+                            .post(for_level("/save-level", user, QStringLiteral("New %1").arg(i)),
+                                  "new")
+                            .status;
                     return std::pair(status, timer.elapsed());
                 }));
             }
@@ -305,12 +303,13 @@ private Q_SLOTS:
                       for_level("/get-level", user, QStringLiteral("Kept"))}) {
                     QElapsedTimer timer;
                     timer.start();
-                    const HttpReply r = http_raw(
-                        server.port(), "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n",
-                        std::chrono::seconds(5), source);
+                    const HttpReply r =
+                        http_raw(server.port(), "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n",
+                                 std::chrono::seconds(5), source);
                     if (r.status != 200 || timer.elapsed() >= 1000)
                         slow << QStringLiteral("%1 %2: %3 after %4 ms")
-                                    .arg(QLatin1String(source), QString::fromLatin1(target.left(12)))
+                                    .arg(QLatin1String(source),
+                                         QString::fromLatin1(target.left(12)))
                                     .arg(r.status)
                                     .arg(timer.elapsed());
                 }
@@ -327,8 +326,8 @@ private Q_SLOTS:
         const QByteArray rest = head.mid(qsizetype(sent)) + "1\r\nConnection: close\r\n\r\n";
         boost::system::error_code ec;
         for (int i = 1; i < FLOOD; i += 2)
-            net::write(*flood[std::size_t(i)], net::buffer(rest.constData(), std::size_t(rest.size())),
-                       ec);
+            net::write(*flood[std::size_t(i)],
+                       net::buffer(rest.constData(), std::size_t(rest.size())), ec);
         std::map<int, int> statuses;
         for (int i = 1; i < FLOOD; i += 2) {
             bool closed = false;
@@ -390,23 +389,30 @@ private Q_SLOTS:
             net::write(*busy, net::buffer("Host: x\r\n\r\n", 11), ec);
         for (tcp::socket *busy : {a2.get(), a3.get()}) {
             bool closed = false;
-            QCOMPARE(first_status(read_until_closed(*busy, std::chrono::milliseconds(500), &closed)),
-                     200);
+            QCOMPARE(
+                first_status(read_until_closed(*busy, std::chrono::milliseconds(500), &closed)),
+                200);
         }
     }
 
     void log_lines_escape_everything_but_printable_ascii_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("printable ASCII") << QStringLiteral("GET /a-b?c=d 200") << QStringLiteral("GET /a-b?c=d 200");
-        QTest::newRow("line feed and CR") << QStringLiteral("a\nb\rc") << QStringLiteral("a\\x0Ab\\x0Dc");
-        QTest::newRow("escape and DEL") << QStringLiteral("\x1b[2J\x7f") << QStringLiteral("\\x1B[2J\\x7F");
-        QTest::newRow("C1 next line U+0085") << QStringLiteral("a\u0085b") << QStringLiteral("a\\x85b");
+        QTest::newRow("printable ASCII")
+            << QStringLiteral("GET /a-b?c=d 200") << QStringLiteral("GET /a-b?c=d 200");
+        QTest::newRow("line feed and CR")
+            << QStringLiteral("a\nb\rc") << QStringLiteral("a\\x0Ab\\x0Dc");
+        QTest::newRow("escape and DEL")
+            << QStringLiteral("\x1b[2J\x7f") << QStringLiteral("\\x1B[2J\\x7F");
+        QTest::newRow("C1 next line U+0085")
+            << QStringLiteral("a\u0085b") << QStringLiteral("a\\x85b");
         QTest::newRow("C1 CSI U+009B") << QStringLiteral("\u009b31m") << QStringLiteral("\\x9B31m");
-        QTest::newRow("Latin-1 letter") << QStringLiteral("H\u00f6hle") << QStringLiteral("H\\xF6hle");
-        QTest::newRow("right-to-left override") << QStringLiteral("\u202etxt.exe")
-                                                << QStringLiteral("\\u{202E}txt.exe");
-        QTest::newRow("outside the BMP") << QStringLiteral("\U0001F41C") << QStringLiteral("\\u{1F41C}");
+        QTest::newRow("Latin-1 letter")
+            << QStringLiteral("H\u00f6hle") << QStringLiteral("H\\xF6hle");
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("\u202etxt.exe") << QStringLiteral("\\u{202E}txt.exe");
+        QTest::newRow("outside the BMP")
+            << QStringLiteral("\U0001F41C") << QStringLiteral("\\u{1F41C}");
         QTest::newRow("backslash") << QStringLiteral("a\\x41") << QStringLiteral("a\\\\x41");
     }
     void log_lines_escape_everything_but_printable_ascii() {
@@ -435,12 +441,16 @@ private Q_SLOTS:
     void clients_are_grouped_by_address_or_ipv6_network_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("group");
-        QTest::newRow("IPv4") << "203.0.113.7" << "203.0.113.7";
-        QTest::newRow("IPv4 mapped into IPv6") << "::ffff:203.0.113.7" << "203.0.113.7";
-        QTest::newRow("IPv6") << "2001:db8:1:2:aaaa::1" << "2001:0db8:0001:0002::/64";
+        QTest::newRow("IPv4") << "203.0.113.7"
+                              << "203.0.113.7";
+        QTest::newRow("IPv4 mapped into IPv6") << "::ffff:203.0.113.7"
+                                               << "203.0.113.7";
+        QTest::newRow("IPv6") << "2001:db8:1:2:aaaa::1"
+                              << "2001:0db8:0001:0002::/64";
         QTest::newRow("same IPv6 /64") << "2001:db8:1:2:ffff:ffff:ffff:ffff"
                                        << "2001:0db8:0001:0002::/64";
-        QTest::newRow("next IPv6 /64") << "2001:db8:1:3::1" << "2001:0db8:0001:0003::/64";
+        QTest::newRow("next IPv6 /64") << "2001:db8:1:3::1"
+                                       << "2001:0db8:0001:0003::/64";
     }
     void clients_are_grouped_by_address_or_ipv6_network() {
         QFETCH(QString, address);
