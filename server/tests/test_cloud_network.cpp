@@ -329,10 +329,13 @@ private Q_SLOTS:
             net::write(*flood[std::size_t(i)],
                        net::buffer(rest.constData(), std::size_t(rest.size())), ec);
         std::map<int, int> statuses;
+        QElapsedTimer reading; // ten seconds for all, a tenth of one at least for each
+        reading.start();
         for (int i = 1; i < FLOOD; i += 2) {
+            const auto left =
+                std::chrono::milliseconds(std::max<qint64>(100, 10'000 - reading.elapsed()));
             bool closed = false;
-            ++statuses[first_status(
-                read_until_closed(*flood[std::size_t(i)], std::chrono::seconds(2), &closed))];
+            ++statuses[first_status(read_until_closed(*flood[std::size_t(i)], left, &closed))];
         }
         QCOMPARE(statuses, (std::map<int, int>{{200, FLOOD / 2}}));
     }
