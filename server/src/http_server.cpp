@@ -518,6 +518,11 @@ int HttpServer::max_connections() const { return _impl->caps.overall; }
 
 int HttpServer::max_connections_per_client() const { return _impl->caps.per_client; }
 
+int HttpServer::connections() const {
+    std::lock_guard lock(_impl->sessions_mutex);
+    return _impl->counted;
+}
+
 bool HttpServer::start(QString *error) {
     Impl &s = *_impl;
     const int workers = std::max(1, s.options.workers);

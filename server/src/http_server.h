@@ -60,6 +60,9 @@ public:
     int max_connections() const;
     int max_connections_per_client() const;
 
+    // Connections held now (those being closed to make room not counted).
+    int connections() const;
+
     // Stops accepting, lets the requests in flight finish (at most stop_grace), closes the
     // rest and joins the threads. Safe from any thread but the server's own; idempotent.
     void stop();

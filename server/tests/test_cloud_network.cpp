@@ -284,6 +284,8 @@ private Q_SLOTS:
             flood.push_back(connect_to(ioc, server.port()));
             QVERIFY(flood.back());
         }
+        // The flood stands: every connection taken in by the server.
+        QTRY_VERIFY_WITH_TIMEOUT(server.connections() >= FLOOD, 20'000);
         const QByteArray head = "GET /health HTTP/1.1\r\nHost: x\r\nX-Slow: ";
         std::size_t sent = 0;
         const auto trickle = [&] {
@@ -295,7 +297,7 @@ private Q_SLOTS:
         QElapsedTimer tricking;
         tricking.start();
         auto normal = std::async(std::launch::async, [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             QStringList slow;
             for (const char *source : {"127.0.0.1", "127.0.0.2"}) {
                 for (const QByteArray &target :
