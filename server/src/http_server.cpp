@@ -1,8 +1,12 @@
 #include "http_server.h"
 
+#include "db_location.h"
+
+#include "connection_limits.h"
 #include "log.h"
 #include "service.h"
 #include "store.h"
+#include "worker_pool.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -31,14 +35,21 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-// Each server thread has its own database connection.
-thread_local Store *t_store = nullptr;
-
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
 constexpr std::size_t LINGER_LIMIT = 1024 * 1024;
 constexpr std::chrono::seconds LINGER_TIME{2};
+// Descriptors kept for everything but client connections: the listener, the log, and a few
+// files per database connection (database, journal, shared memory).
+constexpr int RESERVED_DESCRIPTORS = 64;
+constexpr int DESCRIPTORS_PER_WORKER = 4;
 
 class Session;
+
+std::int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -48,15 +59,25 @@ struct HttpServer::Impl {
 
     void accept();
     void on_accept(beast::error_code ec, tcp::socket socket);
+    // Under sessions_mutex: the connection that has waited longest for its next request, among
+    // those of `group` (or all if empty), or null.
+    std::shared_ptr<Session> longest_idle(const std::string &group);
+    void evict(const std::shared_ptr<Session> &session);
     void forget(Session *session);
     void thread_main();
 
     ServerOptions options;
     Service &service;
+    ConnectionCaps caps;
 
-    std::mutex sessions_mutex; // guards sessions and the setting of stopping
+    std::mutex sessions_mutex; // guards the tables below and the setting of stopping
     std::unordered_map<Session *, std::weak_ptr<Session>> sessions;
+    std::unordered_map<std::string, int> per_client; // counted connections per client group
+    int counted = 0; // connections that count against the caps (all but those being evicted)
     std::atomic<bool> stopping{false};
+
+    RateLimitedLog refusals;
+    RateLimitedLog accept_failures;
 
     std::mutex done_mutex;
     std::condition_variable done;
@@ -70,23 +91,66 @@ struct HttpServer::Impl {
     net::steady_timer retry_timer;
     unsigned short port = 0;
     std::vector<std::thread> threads;
+    // Declared after the io_context: queued jobs hold work on it and must go first.
+    std::unique_ptr<WorkerPool> pool;
 };
 
 namespace {
 
+Response busy_response(const QString &reason) {
+    Response r;
+    r.status = 503;
+    r.body = "Busy, try again\n";
+    r.retry_after_s = 1;
+    r.reason = reason;
+    return r;
+}
+
+// The request's path for the log, without the query (which holds credentials).
 QString path_for_log(const std::string &target) {
     const std::string path = target.substr(0, std::min(target.find('?'), std::size_t(64)));
     return QString::fromLatin1(path.data(), qsizetype(path.size()));
 }
 
+// A Transfer-Encoding that this service can read is exactly "chunked". Anything else gives the
+// status to refuse it with: 400 if chunked is not the last coding (the body's length cannot be
+// known), 501 for codings we do not implement in front of it.
+int transfer_encoding_fault(const http::request_parser<http::string_body>::value_type &req) {
+    int fields = 0;
+    std::string value;
+    for (const auto &field : req) {
+        if (field.name() == http::field::transfer_encoding) {
+            ++fields;
+            value = std::string(field.value());
+        }
+    }
+    if (fields == 0)
+        return 0;
+    if (fields > 1)
+        return 400;
+    std::vector<std::string> codings;
+    for (const auto &token : http::token_list(value))
+        codings.emplace_back(token);
+    const auto is_chunked = [](const std::string &c) { return beast::iequals(c, "chunked"); };
+    // token_list skips what is not a token, so also compare the raw text.
+    std::string trimmed = value;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!trimmed.empty() && blank(trimmed.back()))
+        trimmed.pop_back();
+    while (!trimmed.empty() && blank(trimmed.front()))
+        trimmed.erase(trimmed.begin());
+    if (codings.size() == 1 && is_chunked(codings[0]) && is_chunked(trimmed))
+        return req.version() >= 11 ? 0 : 400;
+    if (codings.empty() || !is_chunked(codings.back()))
+        return 400;
+    return 501;
+}
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket &&socket, HttpServer::Impl &server)
-        : _server(server), _stream(std::move(socket)) {
-        beast::error_code ec;
-        const tcp::endpoint peer = _stream.socket().remote_endpoint(ec);
-        _client = ec ? std::string("?") : peer.address().to_string();
-    }
+    Session(tcp::socket &&socket, std::string client, std::string group, HttpServer::Impl &server)
+        : group(std::move(group)), _server(server), _stream(std::move(socket)),
+          _client(std::move(client)) {}
     ~Session() { _server.forget(this); }
 
     net::any_io_executor executor() { return _stream.get_executor(); }
@@ -105,19 +169,35 @@ public:
             _stream.socket().cancel(ec);
     }
 
+    // Called on the session's strand to make room for another connection: closes it now if it
+    // waits for a request, else after the reply in progress.
+    void on_evict() {
+        _evicted = true;
+        beast::error_code ec;
+        if (_idle)
+            _stream.socket().cancel(ec);
+    }
+
+    // Steady-clock nanoseconds since when the connection waits for a request; 0 while busy.
+    std::atomic<std::int64_t> idle_since{0};
+    const std::string group; // the client group counted against the per-client cap
+    bool counted = true;     // under the server's sessions_mutex
+
 private:
     void _await_request() {
-        if (_server.stopping)
+        if (_server.stopping || _evicted)
             return _close();
         if (_buffer.size() > 0)
             return _read_header();
         // Wait for the first bytes of the next request with the idle time-out; only once they
         // are here does the request count as in flight.
         _idle = true;
+        idle_since = steady_now_ns();
         _stream.expires_after(_server.options.idle_timeout);
         _stream.async_read_some(_buffer.prepare(4096),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     self->_idle = false;
+                                    self->idle_since = 0;
                                     if (ec)
                                         return self->_close();
                                     self->_buffer.commit(n);
@@ -129,7 +209,7 @@ private:
         _parser.emplace();
         _parser->header_limit(HEADER_LIMIT);
         _parser->body_limit(std::uint64_t(MAX_BODY_BYTES));
-        _stream.expires_after(_server.options.request_timeout);
+        _stream.expires_after(_server.options.header_timeout);
         http::async_read_header(_stream, _buffer, *_parser,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                     self->_on_header(ec);
@@ -140,6 +220,10 @@ private:
         if (ec)
             return _on_read_error(ec);
         const auto &req = _parser->get();
+        if (const int status = transfer_encoding_fault(req))
+            return _reply_and_close(status, status == 501 ? "Transfer coding not supported\n"
+                                                          : "Bad Transfer-Encoding\n");
+        _stream.expires_after(_server.options.body_timeout);
         if (beast::iequals(req[http::field::expect], "100-continue") && !_parser->is_done()) {
             auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
                                                                            req.version());
@@ -176,19 +260,33 @@ private:
     }
 
     void _handle() {
-        QElapsedTimer timer;
-        timer.start();
+        _timer.start();
+        auto &req = _parser->get();
+        Request request{std::string(req.method_string()), std::string(req.target()),
+                        std::move(req.body()), _client};
+        if (std::optional<Response> quick = _server.service.answer_without_store(request))
+            return _reply(std::move(*quick), request);
+        // The database work runs on a worker; the answer comes back to this connection's
+        // strand. The tracked executor keeps the network threads running until it has.
+        const auto deadline = std::chrono::steady_clock::now() + _server.options.deadline;
+        auto back = net::prefer(_stream.get_executor(), net::execution::outstanding_work.tracked);
+        auto shared = std::make_shared<Request>(std::move(request));
+        const bool queued = _server.pool->submit(deadline, [self = shared_from_this(), back,
+                                                            shared](Store *store) {
+            Response out =
+                store ? self->_server.service.handle(*shared, *store)
+                      : busy_response(QStringLiteral("deadline passed while waiting for a worker"));
+            net::post(back, [self, shared, out = std::move(out)]() mutable {
+                self->_reply(std::move(out), *shared);
+            });
+        });
+        if (!queued)
+            _reply(busy_response(QStringLiteral("all workers busy and the queue full")), *shared);
+    }
+
+    void _reply(Response out, const Request &request) {
         const auto &req = _parser->get();
-        Request request{std::string(req.method_string()), std::string(req.target()), req.body(),
-                        _client};
-        Response out;
-        if (t_store) {
-            out = _server.service.handle(request, *t_store);
-        } else {
-            out.status = 503;
-            out.body = "Database unavailable\n";
-        }
-        _keep_alive = req.keep_alive() && !_server.stopping;
+        _keep_alive = req.keep_alive() && !_server.stopping && !_evicted;
         _response.emplace(http::status(out.status), req.version());
         _response->set(http::field::server, "varnisk-cloud");
         _response->set(http::field::content_type, "text/plain; charset=utf-8");
@@ -200,15 +298,19 @@ private:
         _response->body() = std::move(out.body);
         _response->keep_alive(_keep_alive);
         _response->prepare_payload();
-        if (_server.options.log_requests) {
-            QString line =
-                QStringLiteral("%1 %2 %3 %4 %5 ms")
-                    .arg(QString::fromStdString(_client), QString::fromStdString(request.method),
-                         path_for_log(request.target))
-                    .arg(out.status)
-                    .arg(timer.elapsed());
+        if (_server.options.log_requests || out.status >= 500) {
+            QString line = QStringLiteral("%1 %2 %3 %4 %5 ms")
+                               .arg(QString::fromStdString(_client),
+                                    QString::fromLatin1(request.method.data(),
+                                                        qsizetype(request.method.size())),
+                                    path_for_log(request.target))
+                               .arg(out.status)
+                               .arg(_timer.elapsed());
             if (!out.user.isEmpty())
                 line += QStringLiteral(" user=") + out.user;
+            if (out.status >= 500)
+                line += QStringLiteral(" reason: ") +
+                        (out.reason.isEmpty() ? QStringLiteral("unknown") : out.reason);
             log_line(line);
         }
         _parser.reset();
@@ -232,7 +334,7 @@ private:
     }
 
     void _write(bool linger) {
-        _stream.expires_after(_server.options.request_timeout);
+        _stream.expires_after(_server.options.write_timeout);
         http::async_write(_stream, *_response,
                           [self = shared_from_this(), linger](beast::error_code ec, std::size_t) {
                               self->_response.reset();
@@ -278,7 +380,9 @@ private:
     std::optional<http::request_parser<http::string_body>> _parser;
     std::optional<http::response<http::string_body>> _response;
     std::string _client;
+    QElapsedTimer _timer;
     bool _idle = false;
+    bool _evicted = false;
     bool _keep_alive = false;
     std::size_t _drained = 0;
 };
@@ -291,11 +395,39 @@ void HttpServer::Impl::accept() {
     });
 }
 
+std::shared_ptr<Session> HttpServer::Impl::longest_idle(const std::string &group) {
+    // Only raw pointers while scanning: dropping what may be the last reference to a session
+    // would destroy it here, and it would take this mutex again.
+    const std::weak_ptr<Session> *oldest = nullptr;
+    std::int64_t oldest_since = 0;
+    for (auto &[ptr, weak] : sessions) {
+        if (!ptr->counted || (!group.empty() && ptr->group != group))
+            continue;
+        const std::int64_t since = ptr->idle_since.load();
+        if (since != 0 && (!oldest || since < oldest_since)) {
+            oldest = &weak;
+            oldest_since = since;
+        }
+    }
+    return oldest ? oldest->lock() : nullptr;
+}
+
+void HttpServer::Impl::evict(const std::shared_ptr<Session> &session) {
+    // Under sessions_mutex: from now on it no longer counts against the caps.
+    session->counted = false;
+    --counted;
+    if (--per_client[session->group] == 0)
+        per_client.erase(session->group);
+    net::post(session->executor(), [session] { session->on_evict(); });
+}
+
 void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
     if (!acceptor.is_open())
         return;
     if (ec) {
         // Out of descriptors or the like: pause a little instead of spinning.
+        accept_failures.log(QStringLiteral("cannot accept a connection: %1")
+                                .arg(QString::fromLocal8Bit(ec.message().c_str())));
         retry_timer.expires_after(std::chrono::milliseconds(100));
         retry_timer.async_wait([this](beast::error_code) {
             net::dispatch(acceptor.get_executor(), [this] {
@@ -305,32 +437,64 @@ void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
         });
         return;
     }
+    beast::error_code peer_ec;
+    const tcp::endpoint peer = socket.remote_endpoint(peer_ec);
+    const std::string client = peer_ec ? std::string("?") : peer.address().to_string();
+    const std::string group = peer_ec ? client : client_group(peer.address());
+
     std::shared_ptr<Session> session;
+    // Released after the lock: one of them may be the last reference to its session.
+    std::shared_ptr<Session> evicted[2];
+    QString refusal;
     {
         std::lock_guard lock(sessions_mutex);
-        if (!stopping && int(sessions.size()) < options.max_connections) {
-            session = std::make_shared<Session>(std::move(socket), *this);
+        bool room = !stopping;
+        const auto found = per_client.find(group);
+        if (room && found != per_client.end() && found->second >= caps.per_client) {
+            if ((evicted[0] = longest_idle(group)))
+                evict(evicted[0]);
+            else {
+                room = false;
+                refusal = QStringLiteral("%1 connections from this client").arg(caps.per_client);
+            }
+        }
+        if (room && counted >= caps.overall) {
+            if ((evicted[1] = longest_idle({})))
+                evict(evicted[1]);
+            else {
+                room = false;
+                refusal = QStringLiteral("%1 connections in all").arg(caps.overall);
+            }
+        }
+        if (room) {
+            session = std::make_shared<Session>(std::move(socket), client, group, *this);
             sessions.emplace(session.get(), session);
+            ++counted;
+            ++per_client[group];
         }
     }
-    if (session)
+    if (session) {
         session->start();
-    else
+    } else {
+        if (!stopping)
+            refusals.log(QStringLiteral("%1 refused: %2, none idle")
+                             .arg(QString::fromStdString(client), refusal));
         socket.close(ec);
+    }
     accept();
 }
 
 void HttpServer::Impl::forget(Session *session) {
     std::lock_guard lock(sessions_mutex);
     sessions.erase(session);
+    if (session->counted) {
+        --counted;
+        if (--per_client[session->group] == 0)
+            per_client.erase(session->group);
+    }
 }
 
 void HttpServer::Impl::thread_main() {
-    Store store(options.db_path);
-    if (store.is_open())
-        t_store = &store;
-    else
-        log_line(QStringLiteral("cannot open the database: %1").arg(store.error()));
     for (;;) {
         try {
             ioc.run();
@@ -340,7 +504,6 @@ void HttpServer::Impl::thread_main() {
                 QStringLiteral("unexpected failure: %1").arg(QString::fromLocal8Bit(e.what())));
         }
     }
-    t_store = nullptr;
     std::lock_guard lock(done_mutex);
     --running;
     done.notify_all();
@@ -353,17 +516,38 @@ HttpServer::~HttpServer() { stop(); }
 
 unsigned short HttpServer::port() const { return _impl->port; }
 
+int HttpServer::max_connections() const { return _impl->caps.overall; }
+
+int HttpServer::max_connections_per_client() const { return _impl->caps.per_client; }
+
+int HttpServer::connections() const {
+    std::lock_guard lock(_impl->sessions_mutex);
+    return _impl->counted;
+}
+
 bool HttpServer::start(QString *error) {
     Impl &s = *_impl;
+    const int workers = std::max(1, s.options.workers);
+    const int busy_ms = int(std::max<qint64>(1, s.options.deadline.count()));
+    WorkerPool::StoreFactory open = s.options.open_store;
+    if (!open) {
+        open = [path = s.options.db_path, busy_ms] {
+            return std::make_unique<Store>(path, busy_ms);
+        };
+    }
     {
         // Fail before listening if the database cannot be used.
-        Store probe(s.options.db_path);
-        if (!probe.is_open()) {
+        const std::unique_ptr<Store> probe = open();
+        if (!probe || !probe->is_open()) {
             *error = QStringLiteral("cannot open the database %1: %2")
-                         .arg(s.options.db_path, probe.error());
+                         .arg(db_location_for_log(s.options.db_path),
+                              probe ? probe->error() : QString());
             return false;
         }
     }
+    s.caps = derive_connection_caps(
+        descriptor_limit(), RESERVED_DESCRIPTORS + DESCRIPTORS_PER_WORKER * workers,
+        s.options.max_connections, s.options.max_connections_per_client);
     beast::error_code ec;
     const net::ip::address address = net::ip::make_address(s.options.address, ec);
     if (ec) {
@@ -386,6 +570,9 @@ bool HttpServer::start(QString *error) {
         return false;
     }
     s.port = s.acceptor.local_endpoint().port();
+    s.pool = std::make_unique<WorkerPool>(workers, std::size_t(std::max(1, s.options.queue_limit)),
+                                          std::move(open));
+    s.pool->start();
     s.accept();
     const int count = std::max(1, s.options.threads);
     s.running = count;
@@ -424,6 +611,7 @@ void HttpServer::stop() {
     }
     for (std::thread &t : s.threads)
         t.join();
+    s.pool->stop();
     s.stopped = true;
 }
 

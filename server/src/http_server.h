@@ -1,29 +1,46 @@
-// The HTTP side of the service, on Boost.Beast: accepts connections on a pool of threads, reads
-// each request (at most MAX_BODY_BYTES of body), hands it to the Service with the thread's own
-// database connection and writes the reply. Keep-alive is supported; every read and write has a
-// time limit. stop() finishes the requests in flight and closes idle connections.
+// The HTTP side of the service, on Boost.Beast: accepts connections on a few network threads,
+// reads each request (at most MAX_BODY_BYTES of body) and hands everything that needs the
+// database to a pool of workers (see worker_pool.h), so that a slow database never holds up
+// reading, writing or /health. Keep-alive is supported; every read and write has a time limit.
+//
+// Connections are capped overall (from the descriptor limit) and per client; when a cap is
+// reached the connection that has waited longest for its next request makes room, and if none
+// is waiting the new one is refused. Refusals are logged, at most once a second.
+// stop() finishes the requests in flight and closes idle connections.
 #pragma once
 
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace varnisk_cloud {
 
 class Service;
+class Store;
 
 struct ServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 8765; // 0 picks a free port; see HttpServer::port()
-    int threads = 4;
+    int threads = 2;            // network threads
+    int workers = 8;            // database connections, one thread each
+    int queue_limit = 512;      // requests waiting for a worker; beyond it, 503 at once
     QString db_path;
-    std::chrono::milliseconds request_timeout{15'000}; // reading one request, writing one reply
-    std::chrono::milliseconds idle_timeout{30'000};    // waiting for the next request
-    std::chrono::milliseconds stop_grace{10'000};      // longest wait for requests in flight
-    int max_connections = 1000;
-    bool log_requests = true;
+    // Opens one database connection for a worker; empty for SQLite at db_path.
+    std::function<std::unique_ptr<Store>()> open_store;
+    // One request's wait for a worker plus its time in the database; past it, 503.
+    std::chrono::milliseconds deadline{5'000};
+    std::chrono::milliseconds header_timeout{
+        10'000}; // from a request's first byte to its header's end
+    std::chrono::milliseconds body_timeout{15'000};  // reading the body
+    std::chrono::milliseconds write_timeout{15'000}; // writing one reply
+    std::chrono::milliseconds idle_timeout{30'000};  // waiting for the next request
+    std::chrono::milliseconds stop_grace{10'000};    // longest wait for requests in flight
+    int max_connections = 0;                         // 0: derived from the descriptor limit
+    int max_connections_per_client = 0;              // 0: a quarter of max_connections
+    bool log_requests = true; // 5xx answers and refusals are logged regardless
 };
 
 class HttpServer {
@@ -38,6 +55,13 @@ public:
 
     // The port bound by start().
     unsigned short port() const;
+
+    // The connection caps in force after start().
+    int max_connections() const;
+    int max_connections_per_client() const;
+
+    // Connections held now (those being closed to make room not counted).
+    int connections() const;
 
     // Stops accepting, lets the requests in flight finish (at most stop_grace), closes the
     // rest and joins the threads. Safe from any thread but the server's own; idempotent.

@@ -1,6 +1,7 @@
 // varnisk-cloud: the cloud service of the Varnisk level editor. See options.h for the command
 // line and service.h for the requests it answers.
 
+#include "connection_limits.h"
 #include "credentials.h"
 #include "db_location.h"
 #include "http_server.h"
@@ -51,6 +52,10 @@ int serve(const CommandLine &line) {
     options.address = line.address.toStdString();
     options.port = line.port;
     options.threads = line.threads;
+    options.workers = line.workers;
+    options.deadline = std::chrono::milliseconds(line.deadline_ms);
+    options.max_connections = line.max_connections;
+    options.max_connections_per_client = line.max_connections_per_client;
     options.db_path = line.db_path;
     options.log_requests = !line.quiet;
     HttpServer server(options, service);
@@ -58,6 +63,7 @@ int serve(const CommandLine &line) {
     // Catch the stop signals before the server threads exist, so that they land here.
     boost::asio::io_context signals_context;
     boost::asio::signal_set stop_signals(signals_context, SIGINT, SIGTERM);
+    const long descriptors = raise_descriptor_limit();
     QString error;
     if (!server.start(&error))
         return print_error(error);
@@ -65,6 +71,13 @@ int serve(const CommandLine &line) {
                  .arg(line.address)
                  .arg(server.port())
                  .arg(db_location_for_log(line.db_path)));
+    log_line(QStringLiteral("descriptor limit %1: at most %2 connections, %3 per client; "
+                            "%4 database workers, deadline %5 ms")
+                 .arg(descriptors)
+                 .arg(server.max_connections())
+                 .arg(server.max_connections_per_client())
+                 .arg(options.workers)
+                 .arg(line.deadline_ms));
     boost::system::error_code ec;
     const auto address = boost::asio::ip::make_address(options.address, ec);
     if (!ec && !address.is_loopback())

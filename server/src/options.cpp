@@ -35,11 +35,31 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
             .arg(default_db_path()),
         QStringLiteral("path|uri"));
     const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Number of server threads (default 4)."),
-                                     QStringLiteral("count"), QStringLiteral("4"));
+                                     QStringLiteral("Number of network threads (default 2)."),
+                                     QStringLiteral("count"), QStringLiteral("2"));
+    const QCommandLineOption workers(
+        QStringLiteral("workers"),
+        QStringLiteral("Number of database connections, one thread each (default 8)."),
+        QStringLiteral("count"), QStringLiteral("8"));
+    const QCommandLineOption deadline(
+        QStringLiteral("deadline-ms"),
+        QStringLiteral("Longest time a request may wait for the database, in milliseconds "
+                       "(default 5000); past it the answer is 503."),
+        QStringLiteral("ms"), QStringLiteral("5000"));
+    const QCommandLineOption max_connections(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Most connections held at once (default: from the descriptor limit)."),
+        QStringLiteral("count"), QStringLiteral("0"));
+    const QCommandLineOption max_per_client(
+        QStringLiteral("max-connections-per-client"),
+        QStringLiteral("Most connections held for one client address, or one IPv6 /64 "
+                       "(default: a quarter of --max-connections; behind a load balancer, set "
+                       "it to --max-connections)."),
+        QStringLiteral("count"), QStringLiteral("0"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each request."));
-    parser.addOptions({help, address, port, db, threads, quiet});
+    parser.addOptions({help, address, port, db, threads, workers, deadline, max_connections,
+                       max_per_client, quiet});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("serve or new-code"),
                                  QStringLiteral("[command]"));
 
@@ -63,7 +83,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         return std::nullopt;
     }
     if (line.command == CommandLine::Command::new_code) {
-        for (const QCommandLineOption *o : {&address, &port, &threads, &quiet}) {
+        for (const QCommandLineOption *o : {&address, &port, &threads, &workers, &deadline,
+                                            &max_connections, &max_per_client, &quiet}) {
             if (parser.isSet(*o)) {
                 *error = QStringLiteral("new-code takes only --db");
                 return std::nullopt;
@@ -84,6 +105,19 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         *error = QStringLiteral("bad thread count: %1").arg(parser.value(threads));
         return std::nullopt;
     }
+    const auto count = [&](const QCommandLineOption &option, int low, int high, int *out) {
+        bool good = false;
+        *out = parser.value(option).toInt(&good);
+        if (good && *out >= low && *out <= high)
+            return true;
+        *error = QStringLiteral("bad value for --%1: %2")
+                     .arg(option.names().constFirst(), parser.value(option));
+        return false;
+    };
+    if (!count(workers, 1, 256, &line.workers) || !count(deadline, 1, 600'000, &line.deadline_ms) ||
+        !count(max_connections, 0, 10'000'000, &line.max_connections) ||
+        !count(max_per_client, 0, 10'000'000, &line.max_connections_per_client))
+        return std::nullopt;
     line.db_path = parser.isSet(db) ? parser.value(db) : default_db_path();
     if (line.db_path.isEmpty()) {
         *error = QStringLiteral("empty database path");

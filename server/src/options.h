@@ -1,5 +1,7 @@
 // The command line of varnisk-cloud:
-//   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI] [--threads N] [--quiet]
+//   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI] [--threads N] [--workers N]
+//                 [--deadline-ms MS] [--max-connections N] [--max-connections-per-client N]
+//                 [--quiet]
 //   varnisk-cloud new-code [--db PATH|URI]
 // where URI is a postgresql:// connection URI (see db_location.h).
 #pragma once
@@ -17,7 +19,11 @@ struct CommandLine {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 8765;
     QString db_path; // default_db_path() unless given; a file path or a postgresql:// URI
-    int threads = 4;
+    int threads = 2;
+    int workers = 8;
+    int deadline_ms = 5000;
+    int max_connections = 0;            // 0: from the descriptor limit
+    int max_connections_per_client = 0; // 0: a quarter of max_connections
     bool quiet = false;
     bool help = false;
     QString help_text;

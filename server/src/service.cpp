@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <string_view>
+
 namespace varnisk_cloud {
 
 namespace {
@@ -57,6 +59,7 @@ const Endpoint ENDPOINTS[] = {
     {"/get-level-list", "GET", {"game", "user_id"}},
     {"/delete-level", "GET", {"game", "user_id", "level_name"}},
     {"/health", "GET", {}},
+    {"/ready", "GET", {}},
 };
 
 } // namespace
@@ -67,7 +70,12 @@ qint64 Service::now_ms() const {
     return _options.clock ? _options.clock() : QDateTime::currentMSecsSinceEpoch();
 }
 
-Response Service::handle(const Request &request, Store &store) {
+struct Service::Route {
+    const Endpoint *endpoint = nullptr;
+    std::map<QString, QString> params;
+};
+
+std::optional<Response> Service::_route(const Request &request, Route *route) {
     QString error;
     const std::optional<Target> target =
         parse_target(QByteArray::fromStdString(request.target), &error);
@@ -85,12 +93,43 @@ Response Service::handle(const Request &request, Store &store) {
     }
     if (qsizetype(request.body.size()) > MAX_BODY_BYTES)
         return reply(413, QStringLiteral("Request body larger than 64 KiB"));
-    const auto params = take_params(*target, endpoint->params, &error);
+    auto params = take_params(*target, endpoint->params, &error);
     if (!params)
         return reply(400, error);
-    const QString path = QString::fromLatin1(endpoint->path);
+    route->endpoint = endpoint;
+    route->params = std::move(*params);
+    return std::nullopt;
+}
+
+std::optional<Response> Service::answer_without_store(const Request &request) const {
+    Route route;
+    if (std::optional<Response> refused = _route(request, &route))
+        return refused;
+    if (route.endpoint->path == std::string_view("/health"))
+        return reply(200, QStringLiteral("ok"));
+    return std::nullopt;
+}
+
+Response Service::handle(const Request &request, Store &store) {
+    Response r = _handle(request, store);
+    if (r.status >= 500 && r.reason.isEmpty())
+        r.reason = store.error();
+    return r;
+}
+
+Response Service::_handle(const Request &request, Store &store) {
+    Route route;
+    if (std::optional<Response> refused = _route(request, &route))
+        return *refused;
+    const std::map<QString, QString> *params = &route.params;
+    const QString path = QString::fromLatin1(route.endpoint->path);
     if (path == QLatin1String("/health"))
         return reply(200, QStringLiteral("ok"));
+    if (path == QLatin1String("/ready")) {
+        const Store::Result result = store.ping();
+        return result == Store::Result::ok ? reply(200, QStringLiteral("ready"))
+                                           : store_failure(result);
+    }
     if (params->at(QStringLiteral("game")) != QLatin1String(GAME))
         return reply(400, QStringLiteral("Unknown game"));
     if (path == QLatin1String("/get-user"))

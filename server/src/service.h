@@ -6,7 +6,9 @@
 //   GET  /get-level?game=varnisk&user_id=U&level_name=N           -> the level text as saved
 //   GET  /get-level-list?game=varnisk&user_id=U                   -> names, one per line
 //   GET  /delete-level?game=varnisk&user_id=U&level_name=N        -> empty
-//   GET  /health                                                  -> "ok"
+//   GET  /health                                                  -> "ok", without the database
+//   GET  /ready                                                   -> "ready" if the database
+//   answers
 //
 // Every fault is a 4xx (or 5xx for a database failure) with a one-line reason.
 #pragma once
@@ -39,6 +41,7 @@ struct Response {
     qint64 retry_after_s = 0; // sent as Retry-After when not 0
     std::string allow;        // sent as Allow when not empty
     QString user;             // a short prefix of the user id, for the log line
+    QString reason;           // for the log line of a 5xx: what went wrong inside
 };
 
 struct ServiceOptions {
@@ -55,10 +58,18 @@ public:
     // Safe to call from many threads at once, each with its own Store.
     Response handle(const Request &request, Store &store);
 
+    // The answer to a request that needs no database (a malformed request, an unknown path,
+    // /health), or nothing if it needs one. Cheap enough for the network threads.
+    std::optional<Response> answer_without_store(const Request &request) const;
+
     qint64 now_ms() const;
     const ServiceOptions &options() const { return _options; }
 
 private:
+    struct Route;
+    // The endpoint and the parameters of the request, or the answer that refuses it.
+    static std::optional<Response> _route(const Request &request, Route *route);
+    Response _handle(const Request &request, Store &store);
     Response _get_user(const std::map<QString, QString> &params, const Request &request,
                        Store &store);
     Response _save_level(const std::map<QString, QString> &params, const Request &request,

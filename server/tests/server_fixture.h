@@ -26,6 +26,7 @@ public:
     bool started() const { return _started; }
     QString error() const { return _error; }
     unsigned short port() const { return _server->port(); }
+    int connections() const { return _server->connections(); }
     void stop() { _server->stop(); }
     void advance(qint64 ms) { *_clock += ms; }
     std::shared_ptr<std::atomic<qint64>> clock() const { return _clock; }

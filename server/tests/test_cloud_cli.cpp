@@ -162,6 +162,9 @@ private Q_SLOTS:
         QTest::newRow("port out of range") << QStringList{"--port", "70000"};
         QTest::newRow("port not a number") << QStringList{"--port", "http"};
         QTest::newRow("no threads") << QStringList{"--threads", "0"};
+        QTest::newRow("no workers") << QStringList{"--workers", "0"};
+        QTest::newRow("no deadline") << QStringList{"--deadline-ms", "0"};
+        QTest::newRow("negative connection cap") << QStringList{"--max-connections", "-1"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("new-code with a serve option") << QStringList{"new-code", "--port", "1"};
     }
