@@ -1,8 +1,7 @@
 #include "http_server.h"
 
-#include "db_location.h"
-
 #include "connection_limits.h"
+#include "db_location.h"
 #include "log.h"
 #include "service.h"
 #include "store.h"
