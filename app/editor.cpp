@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
+#include "model/safe_file.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 
@@ -15,6 +16,8 @@ QString images_folder() {
 }
 
 int run(int argc, char **argv) {
+    // A save beyond the file-size limit is reported like any failed write.
+    safe_file::ignore_file_size_signal();
     QApplication app(argc, argv);
     prefs::init();
     cloud_service::init();
