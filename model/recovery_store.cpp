@@ -18,6 +18,7 @@ namespace {
 const QString COPY_SUFFIX = QStringLiteral(".recovery");
 const QString LOCK_SUFFIX = QStringLiteral(".lock");
 constexpr int DEFAULT_DELAY_MS = 3000;
+constexpr int BUSY_RETRY_MS = 250;
 
 QByteArray to_bytes(const RecoveryCopy &copy) {
     QJsonObject object;
@@ -84,24 +85,16 @@ void RecoveryStore::level_changed(bool unsaved) {
     if (!_active)
         return;
     if (unsaved)
-        _timer.start();
+        _timer.start(_delay_ms);
     else
         discard();
-}
-
-void RecoveryStore::set_busy(bool busy) {
-    _busy = busy;
-    if (!_busy && _due_while_busy) {
-        _due_while_busy = false;
-        _write_due();
-    }
 }
 
 void RecoveryStore::_write_due() {
     if (!_active)
         return;
-    if (_busy) {
-        _due_while_busy = true;
+    if (_busy && _busy()) {
+        _timer.start(qMin(_delay_ms, BUSY_RETRY_MS));
         return;
     }
     std::optional<RecoveryCopy> copy = _source ? _source() : std::nullopt;
@@ -122,7 +115,6 @@ void RecoveryStore::_write_due() {
 
 void RecoveryStore::discard() {
     _timer.stop();
-    _due_while_busy = false;
     if (!_active)
         return;
     const QString path = copy_path(_id);

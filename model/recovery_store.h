@@ -48,14 +48,15 @@ public:
     using Source = std::function<std::optional<RecoveryCopy>()>;
     void set_source(Source source) { _source = std::move(source); }
     // Milliseconds between the last change and the copy (3 s unless changed).
-    void set_delay(int ms) { _timer.setInterval(ms); }
-    int delay() const { return _timer.interval(); }
+    void set_delay(int ms) { _delay_ms = ms; }
+    int delay() const { return _delay_ms; }
+    // Whether the user is in the middle of an edit (a stroke being drawn); a copy that falls
+    // due then waits, looking again a little later, until the edit is over.
+    void set_busy_check(std::function<bool()> busy) { _busy = std::move(busy); }
 
     // The level changed: with unsaved changes a copy falls due after the delay (counted again
     // from each change); without, this run's copy goes at once.
     void level_changed(bool unsaved);
-    // While busy (a stroke is being drawn) a copy that falls due waits until the stroke ends.
-    void set_busy(bool busy);
     // Removes this run's copy (after a save, or when the level is discarded).
     void discard();
     // Blocks until every copy and removal handed to the writing thread is done.
@@ -82,8 +83,8 @@ private:
     QString _folder;
     QString _id;
     bool _active = false;
-    bool _busy = false;
-    bool _due_while_busy = false;
+    int _delay_ms;
+    std::function<bool()> _busy;
     Source _source;
     QTimer _timer;
     std::unique_ptr<QLockFile> _lock;

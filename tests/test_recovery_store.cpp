@@ -118,15 +118,16 @@ private Q_SLOTS:
             ++asked;
             return std::optional<RecoveryCopy>(RecoveryCopy{{}, {}, {}, QStringLiteral("x")});
         });
+        bool drawing = true;
+        store.set_busy_check([&] { return drawing; });
         QSignalSpy written(&store, &RecoveryStore::copy_written);
-        store.set_busy(true);
         store.level_changed(true);
         QTest::qWait(200);
         QCOMPARE(asked, 0);
         QVERIFY(!QFile::exists(store.copy_path(store.id())));
-        store.set_busy(false);
-        QCOMPARE(asked, 1);
+        drawing = false;
         QVERIFY(written.wait(5000));
+        QCOMPARE(asked, 1);
         QVERIFY(QFile::exists(store.copy_path(store.id())));
     }
 
