@@ -81,8 +81,14 @@ QString RecoveryStore::copy_path(const QString &id) const {
     return QDir(_folder).filePath(id + COPY_SUFFIX);
 }
 
+void RecoveryStore::set_enabled(bool enabled) {
+    _enabled = enabled;
+    if (!_enabled)
+        discard();
+}
+
 void RecoveryStore::level_changed(bool unsaved) {
-    if (!_active)
+    if (!_active || !_enabled)
         return;
     if (unsaved)
         _timer.start(_delay_ms);
@@ -91,7 +97,7 @@ void RecoveryStore::level_changed(bool unsaved) {
 }
 
 void RecoveryStore::_write_due() {
-    if (!_active)
+    if (!_active || !_enabled)
         return;
     if (_busy && _busy()) {
         _timer.start(qMin(_delay_ms, BUSY_RETRY_MS));
@@ -111,6 +117,11 @@ void RecoveryStore::_write_due() {
             QMetaObject::invokeMethod(
                 this, [this] { Q_EMIT copy_written(); }, Qt::QueuedConnection);
     });
+}
+
+void RecoveryStore::write_now() {
+    _timer.stop();
+    _write_due();
 }
 
 void RecoveryStore::discard() {

@@ -40,6 +40,9 @@ public:
     ~RecoveryStore() override;
 
     bool active() const { return _active; }
+    // Switched off, no copies are written and this run's copy goes (on unless switched off).
+    void set_enabled(bool enabled);
+    bool enabled() const { return _enabled; }
     QString folder() const { return _folder; }
     QString id() const { return _id; }
 
@@ -57,6 +60,8 @@ public:
     // The level changed: with unsaved changes a copy falls due after the delay (counted again
     // from each change); without, this run's copy goes at once.
     void level_changed(bool unsaved);
+    // Writes a copy now, without waiting for the delay.
+    void write_now();
     // Removes this run's copy (after a save, or when the level is discarded).
     void discard();
     // Blocks until every copy and removal handed to the writing thread is done.
@@ -83,6 +88,7 @@ private:
     QString _folder;
     QString _id;
     bool _active = false;
+    bool _enabled = true;
     int _delay_ms;
     std::function<bool()> _busy;
     Source _source;
