@@ -170,6 +170,23 @@ private Q_SLOTS:
         QCOMPARE(entries(folder()), QStringList());
     }
 
+    void switched_off_it_writes_nothing_and_drops_its_copy() {
+        RecoveryStore store(folder());
+        store.set_delay(0);
+        store.set_source([] {
+            return std::optional<RecoveryCopy>(RecoveryCopy{{}, {}, {}, QStringLiteral("x")});
+        });
+        QSignalSpy written(&store, &RecoveryStore::copy_written);
+        store.level_changed(true);
+        QVERIFY(written.wait(5000));
+        store.set_enabled(false);
+        store.level_changed(true);
+        QTest::qWait(200);
+        store.wait_for_writes();
+        QCOMPARE(written.count(), 1);
+        QVERIFY(!QFile::exists(store.copy_path(store.id())));
+    }
+
     // A real editor process holds a copy: nobody takes it while it runs; once it is killed,
     // the next editor finds it with its file, its time and its text, and a third editor
     // running beside that one does not take it too.
