@@ -5,10 +5,12 @@
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
 #include "model/level_text.h"
+#include "model/safe_file.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "tests/command_test_helpers.h"
 #include "tests/fake_http_server.h"
+#include "tests/file_failures.h"
 #include "tests/test_support.h"
 #include "view/level_view.h"
 
@@ -106,7 +108,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { _default_base_url = cloud_service::base_url(); }
+    void initTestCase() {
+        _default_base_url = cloud_service::base_url();
+        // As the editor does at start-up.
+        safe_file::ignore_file_size_signal();
+    }
 
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
@@ -220,6 +226,44 @@ private Q_SLOTS:
             QVERIFY(server.requests()[0].target.contains("level_name=good.txt"));
         }
         QVERIFY(WindowState::of(*_window) == before);
+    }
+
+    // Every way a save can fail reports it, keeps the old file and leaves the level unsaved.
+    void failed_saves_keep_the_level_unsaved_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        for (const file_failures::Kind &k : file_failures::KINDS)
+            QTest::newRow(k.row) << QString::fromLatin1(k.kind) << QString::fromUtf8(k.reason);
+    }
+    void failed_saves_keep_the_level_unsaved() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray old_bytes = "old level\n";
+        const std::unique_ptr<file_failures::Failure> failure =
+            file_failures::prepare(kind, _tmp->path(), old_bytes);
+        if (!failure->skip.isEmpty())
+            QSKIP(qPrintable(failure->skip));
+        // More than the 4 KiB that the file-size limit lets through.
+        level_widget::state.win_condition = QString(5000, QLatin1Char('g'));
+        _window->_current_file = failure->save_to;
+        const WindowState before = WindowState::of(*_window);
+        const QStringList entries = file_failures::entries(failure->folder);
+        PromptRecorder prompts;
+
+        failure->arm(kind);
+        _window->_action_save();
+        failure->disarm();
+
+        QCOMPARE(prompts.messages.size(), 1);
+        const command_tests::MessageCall &box = prompts.messages[0];
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Could not save file:\n") +
+                                     QDir::toNativeSeparators(failure->save_to)),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+        QVERIFY(WindowState::of(*_window) == before);
+        QCOMPARE(file_failures::bytes_of(failure->old_file), old_bytes);
+        QCOMPARE(file_failures::entries(failure->folder), entries);
     }
 };
 

@@ -1,6 +1,7 @@
 // Bounded reading and whole-file replacing: hostile paths are refused at once, and every failed
 // save leaves the old bytes as they were and no stray file behind.
 #include "model/safe_file.h"
+#include "tests/file_failures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,87 +15,15 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
-#ifdef Q_OS_LINUX
-#include <sys/mount.h>
-#endif
 
-namespace {
-
-QByteArray bytes_of(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// Entries of a folder other than the expected ones: what a failed save must not leave behind.
-QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
-#ifdef Q_OS_UNIX
-// Lowers the largest file size this process may write, for its lifetime.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_old);
-        rlimit lowered = _old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &_old); }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit _old{};
-};
-#endif
-
-#ifdef Q_OS_LINUX
-// Mounts that a test makes for itself; all are detached again at the end. Needs the right to
-// mount, which a root user in most containers and CI machines has.
-class Mounts {
-public:
-    ~Mounts() {
-        for (auto it = _points.rbegin(); it != _points.rend(); ++it)
-            ::umount2(it->constData(), MNT_DETACH);
-    }
-    bool tmpfs(const QString &at, const char *options) {
-        return add(at, ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, options));
-    }
-    bool bind(const QString &from, const QString &at) {
-        return add(at, ::mount(QFile::encodeName(from).constData(),
-                               QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr));
-    }
-    bool make_read_only(const QString &at) {
-        return ::mount(nullptr, QFile::encodeName(at).constData(), nullptr,
-                       MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    bool add(const QString &at, int result) {
-        if (result != 0)
-            return false;
-        _points.push_back(QFile::encodeName(at));
-        return true;
-    }
-    std::vector<QByteArray> _points;
-};
-#endif
-
-} // namespace
+using file_failures::bytes_of;
+using file_failures::entries;
+using file_failures::put;
 
 class TestSafeFile : public QObject {
     Q_OBJECT
@@ -249,94 +178,37 @@ private Q_SLOTS:
 
     // Every failure leaves the old file byte for byte and nothing else in its folder.
     void a_failed_save_keeps_the_old_bytes_data() {
-        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("file-size limit") << "file-size limit"
-                                         << "File too large";
-        QTest::newRow("full disk") << "full disk"
-                                   << "No space left on device";
-        QTest::newRow("folder takes no new files") << "read-only folder"
-                                                   << "does not allow new files";
-        QTest::newRow("file replaced by a folder") << "replaced by a folder"
-                                                   << "This is a folder, not a level file.";
-        QTest::newRow("vanished folder") << "vanished folder"
-                                         << "does not exist";
-        QTest::newRow("path through a file") << "through a file"
-                                             << "is not a folder";
+        for (const file_failures::Kind &k : file_failures::KINDS)
+            QTest::newRow(k.row) << QString::fromLatin1(k.kind) << QString::fromUtf8(k.reason);
     }
     void a_failed_save_keeps_the_old_bytes() {
-#ifndef Q_OS_LINUX
-        QSKIP("file-size limits and mounts are made here the Linux way");
-#else
-        QFETCH(QString, failure);
+        QFETCH(QString, kind);
         QFETCH(QString, reason);
         const QByteArray old_bytes = "old level\n";
         const QByteArray new_bytes(8192, 'n');
-        const QString folder = path(QStringLiteral("levels"));
-        QVERIFY(QDir().mkdir(folder));
-        QString file = QDir(folder).filePath(QStringLiteral("level.txt"));
-        Mounts mounts;
-        std::unique_ptr<FileSizeLimit> limit;
-        QString old_copy = file; // where the old bytes must still be afterwards
-        QString named;           // the folder the message must name
-
-        if (failure == QLatin1String("file-size limit")) {
-            put(file, old_bytes);
-            limit = std::make_unique<FileSizeLimit>(4096);
-        } else if (failure == QLatin1String("full disk")) {
-            if (!mounts.tmpfs(folder, "size=64k"))
-                QSKIP("no right to mount a small file system here");
-            put(file, old_bytes);
-            QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
-            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size()) {
-            }
-        } else if (failure == QLatin1String("read-only folder")) {
-            // A writable file in a folder that takes no new files, even for root: the folder is
-            // mounted read-only and a writable file is mounted over the level file in it.
-            put(file, old_bytes);
-            const QString writable = path(QStringLiteral("writable.txt"));
-            put(writable, old_bytes);
-            if (!mounts.bind(folder, folder) || !mounts.make_read_only(folder) ||
-                !mounts.bind(writable, file))
-                QSKIP("no right to mount here");
-            QVERIFY(
-                !QFile(QDir(folder).filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly));
-            QVERIFY(QFile(file).open(QIODevice::ReadWrite));
-            named = folder;
-        } else if (failure == QLatin1String("replaced by a folder")) {
-            QVERIFY(QDir().mkdir(file));
-            put(QDir(file).filePath(QStringLiteral("inside")), old_bytes);
-            old_copy = QDir(file).filePath(QStringLiteral("inside"));
-        } else if (failure == QLatin1String("vanished folder")) {
-            put(path(QStringLiteral("level.txt")), old_bytes);
-            old_copy = path(QStringLiteral("level.txt"));
-            file = QDir(folder).filePath(QStringLiteral("gone/level.txt"));
-            named = QDir(folder).filePath(QStringLiteral("gone"));
-        } else if (failure == QLatin1String("through a file")) {
-            put(path(QStringLiteral("level.txt")), old_bytes);
-            old_copy = path(QStringLiteral("level.txt"));
-            file = path(QStringLiteral("level.txt/inner.txt"));
-            named = old_copy;
-        }
-        const QStringList before = entries(folder);
+        const std::unique_ptr<file_failures::Failure> failure =
+            file_failures::prepare(kind, _tmp->path(), old_bytes);
+        if (!failure->skip.isEmpty())
+            QSKIP(qPrintable(failure->skip));
+        const QStringList before = entries(failure->folder);
 
         QElapsedTimer clock;
         clock.start();
         QString error;
-        const bool written = safe_file::write_replacing(file, new_bytes, &error);
-        limit.reset();
+        failure->arm(kind);
+        const bool written = safe_file::write_replacing(failure->save_to, new_bytes, &error);
+        failure->disarm();
         QVERIFY(!written);
         QVERIFY(clock.elapsed() < 2000);
-        QVERIFY2(error.startsWith(QDir::toNativeSeparators(file) + QLatin1Char('\n')),
+        QVERIFY2(error.startsWith(QDir::toNativeSeparators(failure->save_to) + QLatin1Char('\n')),
                  qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
-        if (!named.isEmpty())
-            QVERIFY2(error.contains(QDir::toNativeSeparators(named)), qPrintable(error));
-        QCOMPARE(bytes_of(old_copy), old_bytes);
-        QCOMPARE(entries(folder), before);
-#endif
+        if (!failure->named.isEmpty())
+            QVERIFY2(error.contains(QDir::toNativeSeparators(failure->named)), qPrintable(error));
+        QCOMPARE(bytes_of(failure->old_file), old_bytes);
+        QCOMPARE(entries(failure->folder), before);
     }
 };
 
