@@ -1,6 +1,6 @@
 // Open…, the recent browser's preview and Copy Recent to Cloud… with paths that are no level
-// file: pipes, sockets, endless devices, folders, files far too large, and links to each. Every
-// command refuses at once, says why where it reports, and leaves the edited level alone.
+// file (pipes, sockets, endless devices, folders, files far too large, and links to each), and
+// saves that fail in every real way. Nothing blocks, every refusal says why, no level is lost.
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
@@ -58,7 +58,7 @@ level_widget::Grid preview_grid(dialogs::BrowseDialog &browser) {
 
 } // namespace
 
-class TestHostileFiles : public QObject {
+class TestFileSafety : public QObject {
     Q_OBJECT
 
 private:
@@ -267,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHostileFiles)
-#include "test_hostile_files.moc"
+QTEST_MAIN(TestFileSafety)
+#include "test_file_safety.moc"
