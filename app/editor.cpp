@@ -1,5 +1,6 @@
 #include "app/editor.h"
 
+#include "app/document_guard.h"
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "model/safe_file.h"
@@ -24,6 +25,8 @@ int run(int argc, char **argv) {
     level_widget::_load_images(images_folder());
     MainWindow window;
     window.show();
+    // Work that an editor killed or crashed left behind.
+    window._guard->offer_recovery();
     return app.exec();
 }
 

@@ -72,10 +72,8 @@ int restore(editor::MainWindow &window) {
            {QStringLiteral("file"), document->file_path()},
            {QStringLiteral("saved"), document->is_saved()}});
     // A clean exit: the level is thrown away without a question.
-    dialogs::prompts().message = [](QWidget *, QMessageBox::Icon, const QString &,
-                                    const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::Discard;
-    };
+    dialogs::prompts().message = [](QWidget *, QMessageBox::Icon, const QString &, const QString &,
+                                    QMessageBox::StandardButtons) { return QMessageBox::Discard; };
     return 0;
 }
 

@@ -4,13 +4,14 @@
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
+#include "model/level_document.h"
 #include "model/level_text.h"
 #include "model/safe_file.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
-#include "tests/command_test_helpers.h"
 #include "tests/fake_http_server.h"
 #include "tests/file_failures.h"
+#include "tests/test_kit.h"
 #include "tests/test_support.h"
 #include "view/level_view.h"
 
@@ -39,7 +40,9 @@ struct WindowState {
     bool saved;
 
     static WindowState of(editor::MainWindow &window) {
-        return {editor::_encode_level(), window._current_file, window._saved};
+        const level_widget::LevelDocument &document = *window.document();
+        return {level_widget::_encode_level(document.level()), document.file_path(),
+                document.is_saved()};
     }
     bool operator==(const WindowState &o) const {
         return level_text == o.level_text && file == o.file && saved == o.saved;
@@ -119,9 +122,9 @@ private Q_SLOTS:
         _tmp = std::make_unique<QTemporaryDir>();
         _window = std::make_unique<editor::MainWindow>();
         // An edited level with a file, unsaved: the work that must not be lost.
-        level_widget::state.max_arrows = 3;
-        _window->_current_file = path(QStringLiteral("work.txt"));
-        _window->_saved = false;
+        test_kit::set_up_level(
+            *_window->document(), [](level_widget::Level &level) { level.max_arrows = 3; },
+            path(QStringLiteral("work.txt")), false);
     }
     void cleanup() {
         dialogs::reset_prompts();
@@ -244,8 +247,12 @@ private Q_SLOTS:
         if (!failure->skip.isEmpty())
             QSKIP(qPrintable(failure->skip));
         // More than the 4 KiB that the file-size limit lets through.
-        level_widget::state.win_condition = QString(5000, QLatin1Char('g'));
-        _window->_current_file = failure->save_to;
+        test_kit::set_up_level(
+            *_window->document(),
+            [](level_widget::Level &level) {
+                level.win_condition = QString(5000, QLatin1Char('g'));
+            },
+            failure->save_to);
         const WindowState before = WindowState::of(*_window);
         const QStringList entries = file_failures::entries(failure->folder);
         PromptRecorder prompts;
