@@ -1,6 +1,7 @@
 // Open…, the recent browser's preview and Copy Recent to Cloud… with paths that are no level
 // file (pipes, sockets, endless devices, folders, files far too large, and links to each), and
 // saves that fail in every real way. Nothing blocks, every refusal says why, no level is lost.
+#include "app/document_guard.h"
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -271,6 +273,61 @@ private Q_SLOTS:
         QVERIFY(WindowState::of(*_window) == before);
         QCOMPARE(file_failures::bytes_of(failure->old_file), old_bytes);
         QCOMPARE(file_failures::entries(failure->folder), entries);
+    }
+
+    // The window's own saves are no change; another program's change reloads a saved level
+    // with a note, asks for an unsaved one; a file that goes leaves the level unsaved, so that
+    // closing the window asks.
+    void changes_on_disk() {
+        const QString file = path(QStringLiteral("level.txt"));
+        QVERIFY(command_tests::write_bytes(file, GOOD_LEVEL));
+        PromptRecorder prompts;
+        prompts.answers = {QMessageBox::Discard, QMessageBox::No, QMessageBox::Cancel};
+        prompts.open_paths.push_back(file);
+        _window->_action_open();
+        QCOMPARE(_window->document()->file_path(), file);
+        _window->_guard->file_watch().set_settle_delay(50);
+        level_widget::LevelDocument &document = *_window->document();
+        auto status = [this] {
+            const QStatusBar *bar = _window->findChild<QStatusBar *>();
+            return bar ? bar->currentMessage() : QString();
+        };
+
+        for (int arrows : {11, 12}) {
+            QVERIFY(document.edit(QStringLiteral("Limits"),
+                                  [arrows](level_widget::Level &l) { l.max_arrows = arrows; }));
+            _window->_action_save();
+        }
+        QTest::qWait(800);
+        QCOMPARE(prompts.messages.size(), 1); // the question before opening
+        QCOMPARE(status(), QString());
+        QVERIFY(document.is_saved());
+
+        const QByteArray other = "E  S\nmaxArrows=9\n";
+        QVERIFY(command_tests::write_bytes(file, other));
+        QTRY_COMPARE(status(), QStringLiteral("level.txt was changed by another program and has "
+                                              "been reloaded."));
+        QCOMPARE(document.level().max_arrows, 9);
+        QVERIFY(document.is_saved());
+        QCOMPARE(prompts.messages.size(), 1);
+
+        QVERIFY(document.edit(QStringLiteral("Limits"),
+                              [](level_widget::Level &l) { l.max_arrows = 4; }));
+        QVERIFY(command_tests::write_bytes(file, "E  S\nmaxArrows=8\n"));
+        QTRY_COMPARE(prompts.messages.size(), 2);
+        QCOMPARE(prompts.messages[1].title, QStringLiteral("File Changed"));
+        QCOMPARE(document.level().max_arrows, 4); // kept editing
+
+        QVERIFY(QFile::remove(file));
+        QTRY_VERIFY(status().contains(QStringLiteral("was deleted or renamed")));
+        QVERIFY(!document.is_saved());
+        // Undoing the edit cannot make the level saved again: no file holds it.
+        document.undo();
+        QVERIFY(!document.is_saved());
+        QVERIFY(!_window->close());
+        QCOMPARE(prompts.messages.size(), 3);
+        QCOMPARE(prompts.messages[2].text,
+                 QStringLiteral("You have unsaved changes. Discard them?"));
     }
 };
 
