@@ -17,7 +17,6 @@ namespace {
 
 const QString COPY_SUFFIX = QStringLiteral(".recovery");
 const QString LOCK_SUFFIX = QStringLiteral(".lock");
-constexpr int DEFAULT_DELAY_MS = 3000;
 constexpr int BUSY_RETRY_MS = 250;
 
 QByteArray to_bytes(const RecoveryCopy &copy) {
@@ -56,7 +55,6 @@ QString RecoveryStore::default_folder() {
 RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
     : QObject(parent), _folder(folder), _id(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     _timer.setSingleShot(true);
-    _timer.setInterval(DEFAULT_DELAY_MS);
     connect(&_timer, &QTimer::timeout, this, &RecoveryStore::_write_due);
     _writer.setMaxThreadCount(1); // copies and removals stay in the order they were asked for
     if (!QDir().mkpath(_folder))

@@ -30,6 +30,9 @@ class RecoveryStore : public QObject {
     Q_OBJECT
 
 public:
+    // Milliseconds from the last change to the copy, unless set otherwise.
+    static constexpr int DEFAULT_DELAY_MS = 3000;
+
     // The recovery folder in the user's data folder.
     static QString default_folder();
 
@@ -89,7 +92,7 @@ private:
     QString _id;
     bool _active = false;
     bool _enabled = true;
-    int _delay_ms;
+    int _delay_ms = DEFAULT_DELAY_MS;
     std::function<bool()> _busy;
     Source _source;
     QTimer _timer;

@@ -73,6 +73,10 @@ private Q_SLOTS:
     void init() { _tmp = std::make_unique<QTemporaryDir>(); }
     void cleanup() { _tmp.reset(); }
 
+    void a_copy_falls_due_three_seconds_after_the_last_change() {
+        QCOMPARE(RecoveryStore(folder()).delay(), 3000);
+    }
+
     void default_folder_is_in_the_user_data_folder() {
         QStandardPaths::setTestModeEnabled(true);
         const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
