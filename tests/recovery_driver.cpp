@@ -71,9 +71,11 @@ int restore(editor::MainWindow &window) {
            {QStringLiteral("level"), lw::_encode_level(document->level())},
            {QStringLiteral("file"), document->file_path()},
            {QStringLiteral("saved"), document->is_saved()}});
-    // A clean exit: the level is thrown away without a question.
+    // A clean exit: closing the window, the unsaved level is discarded.
     dialogs::prompts().message = [](QWidget *, QMessageBox::Icon, const QString &, const QString &,
                                     QMessageBox::StandardButtons) { return QMessageBox::Discard; };
+    if (!window.close())
+        return 3;
     return 0;
 }
 

@@ -52,6 +52,7 @@ private:
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), _tmp->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), _tmp->path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -71,7 +72,10 @@ private:
     QJsonObject run_restore() {
         QProcess *child = start({QStringLiteral("restore")});
         const QJsonObject result = line_of(child);
-        child->waitForFinished(20000);
+        // It closes its window and exits cleanly, or its answer does not count.
+        if (!child->waitForFinished(20000) || child->exitStatus() != QProcess::NormalExit ||
+            child->exitCode() != 0)
+            return QJsonObject();
         return result;
     }
 
