@@ -1,9 +1,11 @@
 #include "app/editor.h"
 
+#include "app/document_guard.h"
 #include "app/main_window.h"
 #include "app/translation.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/prompts.h"
+#include "model/safe_file.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 
@@ -27,6 +29,8 @@ QIcon window_icon(const QString &folder) {
 }
 
 int run(int argc, char **argv) {
+    // A save beyond the file-size limit is reported like any failed write.
+    safe_file::ignore_file_size_signal();
     QApplication app(argc, argv);
     install_translations(QLocale());
     QApplication::setWindowIcon(window_icon(images_folder()));
@@ -36,6 +40,8 @@ int run(int argc, char **argv) {
     level_widget::_load_images(images_folder());
     MainWindow window;
     window.show();
+    // Work that an editor killed or crashed left behind.
+    window._guard->offer_recovery();
     return app.exec();
 }
 

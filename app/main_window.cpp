@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/board_tool.h"
+#include "app/document_guard.h"
 #include "app/help_texts.h"
 #include "app/settings_commands.h"
 #include "cloud/cloud_service.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include <exception>
 
@@ -45,6 +47,8 @@ MainWindow::MainWindow() : _document(new lw::LevelDocument(this)) {
     _level_widget = new lw::LevelWidget(_document, this);
     new BoardTool(_level_widget, _document, _level_widget);
     setCentralWidget(_level_widget);
+    _guard = new DocumentGuard(_document, this);
+    connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     _build_menus();
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
     connect(_document, &lw::LevelDocument::historyChanged, this, &MainWindow::_update_undo_actions);
@@ -148,6 +152,13 @@ bool MainWindow::_confirm_discard() {
                              QMessageBox::Discard | QMessageBox::Cancel) == QMessageBox::Discard;
 }
 
+void MainWindow::_show_note(const QString &text) {
+    const bool first = !findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    statusBar()->showMessage(text, 15000);
+    if (first)
+        _update_window_size();
+}
+
 void MainWindow::_action_quit() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
@@ -179,7 +190,8 @@ void MainWindow::_action_open() {
     if (path.isEmpty())
         return;
     QString error;
-    const std::optional<QString> data = lw::read_level_file(path, &error);
+    QByteArray bytes;
+    const std::optional<QString> data = lw::read_level_file(path, &error, &bytes);
     if (!data) {
         dialogs::show_warning(this, tr("Error"), tr("Could not open file:\n") + error);
         return;
@@ -188,6 +200,7 @@ void MainWindow::_action_open() {
     if (!level)
         return;
     _document->replace(std::move(*level), path, true);
+    _guard->file_read_or_written(path, bytes);
     prefs::set_chooser_dir(QFileInfo(path).path());
     prefs::add_to_recent(path);
     _update_window_size();
@@ -211,11 +224,13 @@ void MainWindow::_action_save_as() {
 
 bool MainWindow::_save_to_file(const QString &path) {
     QString error;
-    if (!lw::write_level_file(path, lw::_encode_level(_document->level()), &error)) {
+    QByteArray bytes;
+    if (!lw::write_level_file(path, lw::_encode_level(_document->level()), &error, &bytes)) {
         dialogs::show_warning(this, tr("Error"), tr("Could not save file:\n") + error);
         return false;
     }
     _document->mark_saved(path);
+    _guard->file_read_or_written(path, bytes);
     return true;
 }
 

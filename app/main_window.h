@@ -17,6 +17,8 @@ class LevelWidget;
 
 namespace editor {
 
+class DocumentGuard;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -28,6 +30,8 @@ public:
     level_widget::LevelDocument *document() const { return _document; }
 
     level_widget::LevelWidget *_level_widget;
+    // Recovery copies of the level and the watch on its file.
+    DocumentGuard *_guard;
     QAction *_undo_action = nullptr;
     QAction *_redo_action = nullptr;
     QAction *_size_action = nullptr;
@@ -39,6 +43,8 @@ public:
     QString _size_menu_string() const;
     void _update_window_size();
     bool _confirm_discard();
+    // A short note at the foot of the window.
+    void _show_note(const QString &text);
     void _action_quit();
 
     // File

@@ -1,10 +1,9 @@
 #include "model/level_file.h"
 
+#include "model/safe_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -23,25 +22,13 @@ void set_error(QString *error, const QString &text) {
 
 } // namespace
 
-std::optional<QString> read_level_file(const QString &path, QString *error) {
-    if (QFileInfo(path).isDir()) {
-        set_error(error,
-                  describe(path, QCoreApplication::translate(
-                                     "editor::LevelFile", "This is a folder, not a level file.")));
+std::optional<QString> read_level_file(const QString &path, QString *error,
+                                       QByteArray *bytes_read) {
+    const std::optional<QByteArray> bytes = safe_file::read_bounded(path, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        set_error(error, describe(path, file.errorString()));
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        set_error(error, describe(path, file.errorString()));
-        return std::nullopt;
-    }
     QStringDecoder decode(QStringDecoder::System);
-    QString text = decode(bytes);
+    QString text = decode(*bytes);
     if (decode.hasError()) {
         set_error(error, describe(path, QCoreApplication::translate(
                                             "editor::LevelFile",
@@ -50,10 +37,13 @@ std::optional<QString> read_level_file(const QString &path, QString *error) {
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (bytes_read)
+        *bytes_read = *bytes;
     return text;
 }
 
-bool write_level_file(const QString &path, const QString &text, QString *error) {
+bool write_level_file(const QString &path, const QString &text, QString *error,
+                      QByteArray *bytes_written) {
     QString native = text;
 #ifdef Q_OS_WIN
     native.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -67,16 +57,10 @@ bool write_level_file(const QString &path, const QString &text, QString *error) 
                                             "text encoding cannot store.")));
         return false;
     }
-    // Unbuffered, so that a short write (a full disk) is seen and the old file kept. A folder
-    // that takes no new files still lets an existing writable file be replaced in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        set_error(error, describe(path, file.errorString()));
-        file.cancelWriting();
+    if (!safe_file::write_replacing(path, bytes, error))
         return false;
-    }
+    if (bytes_written)
+        *bytes_written = bytes;
     return true;
 }
 

@@ -624,9 +624,11 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("level.txt")});
     }
 
-    void save_existing_file_in_read_only_folder() {
+    // Replacing the file needs a new file beside it; the old one is never overwritten in place,
+    // where a failure half way would lose it.
+    void save_existing_file_in_read_only_folder_is_refused() {
         if (running_as_root())
-            QSKIP("folder permissions do not stop root");
+            QSKIP("folder permissions do not stop root (test_safe_file covers this with a mount)");
 #ifdef Q_OS_UNIX
         set_up_edited_level(false);
         const QString folder = path(QStringLiteral("locked"));
@@ -636,9 +638,12 @@ private Q_SLOTS:
         PromptRecorder prompts;
         _window->_action_save();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.value(0).text));
-        QCOMPARE(command_tests::file_bytes(file), stored_bytes(lw::_encode_level(level())));
-        QCOMPARE(doc().is_saved(), true);
+        QCOMPARE(prompts.messages.size(), 1);
+        check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);
+        QVERIFY2(prompts.messages.first().text.contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(prompts.messages.first().text));
+        QCOMPARE(command_tests::file_bytes(file), QByteArray("old\n"));
+        QCOMPARE(doc().is_saved(), false);
 #endif
     }
 

@@ -1,0 +1,176 @@
+#include "app/document_guard.h"
+
+#include "dialogs/prompts.h"
+#include "model/level_document.h"
+#include "model/level_file.h"
+#include "model/level_text.h"
+#include "model/safe_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <exception>
+
+namespace editor {
+
+namespace lw = level_widget;
+using dialogs::prompts;
+
+namespace {
+
+// Other programs often write a file in several steps; a reaction waits until a stroke is over.
+constexpr int RETRY_MS = 250;
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+DocumentGuard::DocumentGuard(lw::LevelDocument *document, QWidget *dialog_parent,
+                             const QString &recovery_folder)
+    : QObject(document), _document(document), _parent(dialog_parent), _recovery(recovery_folder) {
+    _recovery.set_source([this]() -> std::optional<recovery::RecoveryCopy> {
+        if (_document->is_saved())
+            return std::nullopt;
+        return recovery::RecoveryCopy{
+            {}, _document->file_path(), {}, lw::_encode_level(_document->level())};
+    });
+    _recovery.set_busy_check([this] { return _document->stroke_open(); });
+    connect(_document, &lw::LevelDocument::changed, this, &DocumentGuard::_level_changed);
+    connect(_document, &lw::LevelDocument::savedChanged, this, &DocumentGuard::_level_changed);
+    connect(_document, &lw::LevelDocument::filePathChanged, this, &DocumentGuard::_watch_path);
+    connect(&_watch, &level_files::FileWatch::changed_on_disk, this,
+            &DocumentGuard::_changed_on_disk);
+    connect(&_watch, &level_files::FileWatch::removed_from_disk, this,
+            &DocumentGuard::_removed_from_disk);
+    _watch_path(_document->file_path());
+}
+
+void DocumentGuard::_level_changed() { _recovery.level_changed(!_document->is_saved()); }
+
+void DocumentGuard::file_read_or_written(const QString &path, const QByteArray &bytes) {
+    _watch.watch(path, bytes);
+}
+
+// A path that came back with an undo, or was set without the editor reading or writing the
+// file: measured against what the file holds now.
+void DocumentGuard::_watch_path(const QString &path) {
+    if (path == _watch.path())
+        return;
+    if (path.isEmpty()) {
+        _watch.watch(QString(), QByteArray());
+        return;
+    }
+    _watch.watch(path, safe_file::read_bounded(path).value_or(QByteArray()));
+}
+
+void DocumentGuard::_changed_on_disk() {
+    if (_document->stroke_open()) {
+        QTimer::singleShot(RETRY_MS, this, &DocumentGuard::_changed_on_disk);
+        return;
+    }
+    const QString path = _document->file_path();
+    if (path.isEmpty() || path != _watch.path())
+        return;
+    if (_document->is_saved()) {
+        if (_reload())
+            Q_EMIT note(tr("%1 was changed by another program and has been reloaded.")
+                            .arg(QFileInfo(path).fileName()));
+        return;
+    }
+    const QMessageBox::StandardButton answer = prompts().message(
+        _parent, QMessageBox::Question, tr("File Changed"),
+        tr("%1 was changed by another program.\nReload it and lose your unsaved changes? "
+           "No keeps editing.")
+            .arg(shown(path)),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        _reload();
+}
+
+bool DocumentGuard::_reload() {
+    const QString path = _document->file_path();
+    QString error;
+    QByteArray bytes;
+    const std::optional<QString> text = lw::read_level_file(path, &error, &bytes);
+    lw::Level level;
+    bool decoded = false;
+    if (text) {
+        try {
+            lw::_decode_level(level, *text);
+            decoded = true;
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    }
+    if (!decoded) {
+        dialogs::show_warning(_parent, tr("Error"), tr("Could not open file:\n") + error);
+        // The level no longer matches its file.
+        _document->undo_stack()->resetClean();
+        return false;
+    }
+    _document->replace(std::move(level), path, true);
+    _watch.watch(path, bytes);
+    return true;
+}
+
+void DocumentGuard::_removed_from_disk() {
+    const QString path = _document->file_path();
+    if (path.isEmpty() || path != _watch.path())
+        return;
+    // Quitting now asks before the level is lost, since it is no longer in any file.
+    _document->undo_stack()->resetClean();
+    Q_EMIT note(tr("%1 was deleted or renamed by another program; the level is unsaved.")
+                    .arg(QFileInfo(path).fileName()));
+}
+
+bool DocumentGuard::offer_recovery() {
+    const QList<recovery::RecoveryCopy> copies = _recovery.take_orphans();
+    bool restored = false;
+    for (const recovery::RecoveryCopy &copy : copies) {
+        if (restored) {
+            _recovery.release_orphan(copy.id);
+            continue;
+        }
+        const QString when = QLocale().toString(copy.written.toLocalTime(), QLocale::LongFormat);
+        const QString what = copy.file.isEmpty() ? tr("a level without a file")
+                                                 : tr("the level file %1").arg(shown(copy.file));
+        const QMessageBox::StandardButton answer = prompts().message(
+            _parent, QMessageBox::Question, tr("Recover Level"),
+            tr("The editor did not exit cleanly and left a recovery copy of %1, written %2.\n"
+               "Restore it as an unsaved level? No deletes the copy; Cancel keeps it for the next "
+               "start.")
+                .arg(what, when),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::No) {
+            _recovery.drop_orphan(copy.id);
+            continue;
+        }
+        if (answer != QMessageBox::Yes) {
+            _recovery.release_orphan(copy.id);
+            continue;
+        }
+        lw::Level level;
+        try {
+            lw::_decode_level(level, copy.text);
+        } catch (const std::exception &e) {
+            dialogs::show_warning(_parent, tr("Error"),
+                                  tr("Could not restore the level:\n") +
+                                      QString::fromLocal8Bit(e.what()));
+            _recovery.release_orphan(copy.id);
+            continue;
+        }
+        _document->replace(std::move(level), copy.file, false);
+        // The restored level is unsaved: a copy of this run takes the old one's place before
+        // that goes.
+        _recovery.write_now();
+        _recovery.wait_for_writes();
+        _recovery.drop_orphan(copy.id);
+        restored = true;
+    }
+    return restored;
+}
+
+} // namespace editor

@@ -1,0 +1,58 @@
+// Keeps the edited level from being lost: recovery copies of unsaved changes (offered again at
+// the next start after a crash), and the level's file watched for changes by other programs.
+#pragma once
+
+#include "model/file_watch.h"
+#include "model/recovery_store.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace level_widget {
+class LevelDocument;
+}
+
+namespace editor {
+
+class DocumentGuard : public QObject {
+    Q_OBJECT
+
+public:
+    // Guards `document`; questions and errors are shown over `dialog_parent`. Recovery copies
+    // go to `recovery_folder`.
+    DocumentGuard(level_widget::LevelDocument *document, QWidget *dialog_parent,
+                  const QString &recovery_folder = recovery::RecoveryStore::default_folder());
+
+    recovery::RecoveryStore &recovery() { return _recovery; }
+    level_files::FileWatch &file_watch() { return _watch; }
+
+    // The level's file holds `bytes` as the editor has just read or written them; changes by
+    // other programs are measured against them.
+    void file_read_or_written(const QString &path, const QByteArray &bytes);
+
+    // Offers, one after another, the recovery copies left by editors that did not exit
+    // cleanly: Yes makes the copy the edited level, unsaved, with its file as the current file;
+    // No deletes the copy; Cancel keeps it for the next start. After a restore the
+    // other copies wait for the next start. Gives true when a copy was restored.
+    bool offer_recovery();
+
+Q_SIGNALS:
+    // A short note for the window (a reload, a file that went away).
+    void note(const QString &text);
+
+private:
+    void _level_changed();
+    void _changed_on_disk();
+    void _removed_from_disk();
+    bool _reload();
+    void _watch_path(const QString &path);
+
+    level_widget::LevelDocument *_document;
+    QWidget *_parent;
+    recovery::RecoveryStore _recovery;
+    level_files::FileWatch _watch;
+};
+
+} // namespace editor

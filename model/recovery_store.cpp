@@ -1,0 +1,181 @@
+#include "model/recovery_store.h"
+
+#include "model/safe_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace recovery {
+
+namespace {
+
+const QString COPY_SUFFIX = QStringLiteral(".recovery");
+const QString LOCK_SUFFIX = QStringLiteral(".lock");
+constexpr int BUSY_RETRY_MS = 250;
+
+QByteArray to_bytes(const RecoveryCopy &copy) {
+    QJsonObject object;
+    object.insert(QStringLiteral("file"), copy.file);
+    object.insert(QStringLiteral("written"), copy.written.toString(Qt::ISODateWithMs));
+    object.insert(QStringLiteral("text"), copy.text);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<RecoveryCopy> from_bytes(const QString &id, const QByteArray &bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    RecoveryCopy copy;
+    copy.id = id;
+    copy.file = object.value(QStringLiteral("file")).toString();
+    copy.written = QDateTime::fromString(object.value(QStringLiteral("written")).toString(),
+                                         Qt::ISODateWithMs);
+    copy.text = object.value(QStringLiteral("text")).toString();
+    if (!object.value(QStringLiteral("text")).isString() || !copy.written.isValid())
+        return std::nullopt;
+    return copy;
+}
+
+} // namespace
+
+QString RecoveryStore::default_folder() {
+    // The data folder of the editor whatever the running program is called, so that every
+    // build of it (and its test drivers) looks in one place.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Brackwater/VarniskEditor/recovery"));
+}
+
+RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
+    : QObject(parent), _folder(folder), _id(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &RecoveryStore::_write_due);
+    _writer.setMaxThreadCount(1); // copies and removals stay in the order they were asked for
+    if (!QDir().mkpath(_folder))
+        return;
+    _lock = std::make_unique<QLockFile>(QDir(_folder).filePath(_id + LOCK_SUFFIX));
+    _lock->setStaleLockTime(0);
+    _active = _lock->tryLock(0);
+}
+
+RecoveryStore::~RecoveryStore() {
+    _timer.stop();
+    _writer.waitForDone();
+    if (_active)
+        QFile::remove(copy_path(_id));
+    for (const std::shared_ptr<QLockFile> &lock : std::as_const(_taken))
+        lock->unlock();
+    if (_lock)
+        _lock->unlock();
+}
+
+QString RecoveryStore::copy_path(const QString &id) const {
+    return QDir(_folder).filePath(id + COPY_SUFFIX);
+}
+
+void RecoveryStore::set_enabled(bool enabled) {
+    _enabled = enabled;
+    if (!_enabled)
+        discard();
+}
+
+void RecoveryStore::level_changed(bool unsaved) {
+    if (!_active || !_enabled)
+        return;
+    if (unsaved)
+        _timer.start(_delay_ms);
+    else
+        discard();
+}
+
+void RecoveryStore::_write_due() {
+    if (!_active || !_enabled)
+        return;
+    if (_busy && _busy()) {
+        _timer.start(qMin(_delay_ms, BUSY_RETRY_MS));
+        return;
+    }
+    std::optional<RecoveryCopy> copy = _source ? _source() : std::nullopt;
+    if (!copy) {
+        discard();
+        return;
+    }
+    copy->id = _id;
+    copy->written = QDateTime::currentDateTimeUtc();
+    const QString path = copy_path(_id);
+    _writer.start([this, path, copy = std::move(*copy)] {
+        // A copy that cannot be written is tried again after the next change.
+        if (safe_file::write_replacing(path, to_bytes(copy)))
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT copy_written(); }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryStore::write_now() {
+    _timer.stop();
+    _write_due();
+}
+
+void RecoveryStore::discard() {
+    _timer.stop();
+    if (!_active)
+        return;
+    const QString path = copy_path(_id);
+    _writer.start([path] { QFile::remove(path); });
+}
+
+void RecoveryStore::wait_for_writes() { _writer.waitForDone(); }
+
+QList<RecoveryCopy> RecoveryStore::take_orphans() {
+    QList<RecoveryCopy> found;
+    if (!_active)
+        return found;
+    const QStringList names =
+        QDir(_folder).entryList({QLatin1Char('*') + COPY_SUFFIX}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString id = name.chopped(COPY_SUFFIX.size());
+        if (id == _id || _taken.contains(id))
+            continue;
+        // A lock that its owner still holds belongs to a running editor; the lock of one that
+        // was killed names a process that is gone, and is taken over.
+        auto lock = std::make_shared<QLockFile>(QDir(_folder).filePath(id + LOCK_SUFFIX));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            continue;
+        const std::optional<QByteArray> bytes = safe_file::read_bounded(copy_path(id));
+        const std::optional<RecoveryCopy> copy =
+            bytes ? from_bytes(id, *bytes) : std::optional<RecoveryCopy>();
+        if (!copy) {
+            lock->unlock();
+            continue;
+        }
+        _taken.insert(id, lock);
+        found.append(*copy);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const RecoveryCopy &a, const RecoveryCopy &b) {
+        return a.written > b.written;
+    });
+    return found;
+}
+
+void RecoveryStore::drop_orphan(const QString &id) {
+    const std::shared_ptr<QLockFile> lock = _taken.take(id);
+    if (!lock)
+        return;
+    QFile::remove(copy_path(id));
+    lock->unlock();
+}
+
+void RecoveryStore::release_orphan(const QString &id) {
+    const std::shared_ptr<QLockFile> lock = _taken.take(id);
+    if (lock)
+        lock->unlock();
+}
+
+} // namespace recovery

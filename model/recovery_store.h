@@ -1,0 +1,104 @@
+// Recovery copies of an unsaved level: while the level has unsaved changes, a copy of its text
+// is written to the user's data folder a few seconds after the last change, on a thread of its
+// own. A clean exit, a save or a discard removes it. Each running editor holds a lock of its own
+// in that folder, so a copy whose lock nobody holds any more was left by an editor that did not
+// exit cleanly, and another editor that is still running never takes it.
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace recovery {
+
+struct RecoveryCopy {
+    QString id;        // the editor run that wrote it
+    QString file;      // the level's file, empty for a level without one
+    QDateTime written; // when the copy was written, in UTC
+    QString text;      // the level text
+};
+
+class RecoveryStore : public QObject {
+    Q_OBJECT
+
+public:
+    // Milliseconds from the last change to the copy, unless set otherwise.
+    static constexpr int DEFAULT_DELAY_MS = 3000;
+
+    // The recovery folder in the user's data folder.
+    static QString default_folder();
+
+    // Takes this run's lock in `folder` (made when missing). Without a usable folder the store
+    // does nothing at all.
+    explicit RecoveryStore(const QString &folder, QObject *parent = nullptr);
+    // Waits for the copy being written, then removes this run's copy and lock: a clean exit.
+    ~RecoveryStore() override;
+
+    bool active() const { return _active; }
+    // Switched off, no copies are written and this run's copy goes (on unless switched off).
+    void set_enabled(bool enabled);
+    bool enabled() const { return _enabled; }
+    QString folder() const { return _folder; }
+    QString id() const { return _id; }
+
+    // What a copy holds when one falls due: the level's file and text, or nothing when the
+    // level has no unsaved changes.
+    using Source = std::function<std::optional<RecoveryCopy>()>;
+    void set_source(Source source) { _source = std::move(source); }
+    // Milliseconds between the last change and the copy (3 s unless changed).
+    void set_delay(int ms) { _delay_ms = ms; }
+    int delay() const { return _delay_ms; }
+    // Whether the user is in the middle of an edit (a stroke being drawn); a copy that falls
+    // due then waits, looking again a little later, until the edit is over.
+    void set_busy_check(std::function<bool()> busy) { _busy = std::move(busy); }
+
+    // The level changed: with unsaved changes a copy falls due after the delay (counted again
+    // from each change); without, this run's copy goes at once.
+    void level_changed(bool unsaved);
+    // Writes a copy now, without waiting for the delay.
+    void write_now();
+    // Removes this run's copy (after a save, or when the level is discarded).
+    void discard();
+    // Blocks until every copy and removal handed to the writing thread is done.
+    void wait_for_writes();
+
+    // The copies in the folder left by editors that are no longer running, newest first. Each
+    // one is locked for this run until it is dropped or let go.
+    QList<RecoveryCopy> take_orphans();
+    // Removes a taken copy and its lock (restored or discarded).
+    void drop_orphan(const QString &id);
+    // Lets a taken copy go, to be found again at the next start.
+    void release_orphan(const QString &id);
+
+    // The path of a run's copy.
+    QString copy_path(const QString &id) const;
+
+Q_SIGNALS:
+    // A copy of this run is on the disk (sent on this object's thread).
+    void copy_written();
+
+private:
+    void _write_due();
+
+    QString _folder;
+    QString _id;
+    bool _active = false;
+    bool _enabled = true;
+    int _delay_ms = DEFAULT_DELAY_MS;
+    std::function<bool()> _busy;
+    Source _source;
+    QTimer _timer;
+    std::unique_ptr<QLockFile> _lock;
+    QHash<QString, std::shared_ptr<QLockFile>> _taken;
+    QThreadPool _writer;
+};
+
+} // namespace recovery

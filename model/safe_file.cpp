@@ -1,0 +1,366 @@
+#include "model/safe_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
+
+namespace safe_file {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("safe_file", text); }
+
+QString describe(const QString &path, const QString &reason) {
+    return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool fail(QString *error, const QString &path, const QString &reason) {
+    if (error)
+        *error = describe(path, reason);
+    return false;
+}
+
+QString folder_reason() { return tr("This is a folder, not a level file."); }
+
+QString not_regular_reason() {
+    return tr("This is not a regular file but a device, a pipe or a socket, so it holds no level.");
+}
+
+QString too_large_reason(qint64 size, qint64 cap) {
+    const QLocale locale;
+    return tr("The file is larger than a level can be (%1; a level file holds at most %2).")
+        .arg(locale.formattedDataSize(size), locale.formattedDataSize(cap));
+}
+
+QString mismatch_reason() {
+    return tr("The file read back after writing differs from what was written.");
+}
+
+// The file a path finally names once links are followed (not resolved when a link dangles).
+QString link_target(const QString &path) {
+    QString target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+QString system_reason(int code) { return qt_error_string(code); }
+
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : _fd(fd) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return _fd; }
+    bool ok() const { return _fd >= 0; }
+    void reset(int fd) {
+        close();
+        _fd = fd;
+    }
+    // False with errno set when closing reports an error.
+    bool close() {
+        if (_fd < 0)
+            return true;
+        const int r = ::close(_fd);
+        _fd = -1;
+        return r == 0;
+    }
+
+private:
+    int _fd;
+};
+
+int open_retrying(const QByteArray &name, int flags, mode_t mode = 0) {
+    int fd;
+    do
+        fd = ::open(name.constData(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Reads up to `limit` bytes from the descriptor's current position into `into`; -1 on error.
+qint64 read_up_to(int fd, QByteArray &into, qint64 limit) {
+    const qint64 start = into.size();
+    qint64 total = 0;
+    while (total < limit) {
+        const qint64 want = qMin<qint64>(limit - total, 64 * 1024);
+        into.resize(start + total + want);
+        const ssize_t got = ::read(fd, into.data() + start + total, size_t(want));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int code = errno;
+            into.resize(start + total);
+            errno = code;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    into.resize(start + total);
+    return total;
+}
+
+bool write_all(int fd, const QByteArray &bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return false;
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+bool sync_descriptor(int fd) {
+#ifdef F_FULLFSYNC
+    if (::fcntl(fd, F_FULLFSYNC) == 0)
+        return true;
+#endif
+    return ::fsync(fd) == 0;
+}
+
+// The folder's own entry on the disk, so that a rename survives a power cut. Folders that
+// cannot be synced (some network file systems) are no failure of the save.
+void sync_folder(const QString &folder) {
+    Descriptor dir(open_retrying(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY));
+    if (dir.ok())
+        ::fsync(dir.get());
+}
+
+QString temporary_name(const QString &folder, const QString &file_name) {
+    const quint32 n = QRandomGenerator::global()->generate();
+    return QDir(folder).filePath(
+        QStringLiteral(".%1.%2.tmp").arg(file_name).arg(n, 8, 16, QLatin1Char('0')));
+}
+
+QString folder_refused_reason(int code, const QString &folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    switch (code) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return tr("The folder %1 does not allow new files, so the level cannot be saved there "
+                  "safely; the file was left as it was. Save the level in another folder.")
+            .arg(shown);
+    case ENOENT: return tr("The folder %1 does not exist.").arg(shown);
+    case ENOTDIR: return tr("%1 is not a folder.").arg(shown);
+    default:
+        return tr("A new file cannot be made in the folder %1: %2").arg(shown, system_reason(code));
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> read_bounded(const QString &path, QString *error, qint64 cap) {
+    const QByteArray name = QFile::encodeName(path);
+    // The path is looked at before it is opened, so that opening a device has no side effect.
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        fail(error, path, system_reason(errno));
+        return std::nullopt;
+    }
+    auto refuse_kind = [&](const struct stat &s) {
+        if (S_ISDIR(s.st_mode))
+            return fail(error, path, folder_reason());
+        if (!S_ISREG(s.st_mode))
+            return fail(error, path, not_regular_reason());
+        if (s.st_size > cap)
+            return fail(error, path, too_large_reason(s.st_size, cap));
+        return true;
+    };
+    if (!refuse_kind(st))
+        return std::nullopt;
+    // Something else may be at the path by now: what was opened is checked again, and a pipe
+    // opened without blocking cannot hold the editor up on the way there.
+    Descriptor fd(open_retrying(name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!fd.ok()) {
+        fail(error, path, system_reason(errno));
+        return std::nullopt;
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        fail(error, path, system_reason(errno));
+        return std::nullopt;
+    }
+    if (!refuse_kind(st))
+        return std::nullopt;
+    QByteArray bytes;
+    // A file that grew since it was looked at shows as one byte more than the cap.
+    if (read_up_to(fd.get(), bytes, cap + 1) < 0) {
+        fail(error, path, system_reason(errno));
+        return std::nullopt;
+    }
+    if (bytes.size() > cap) {
+        fail(error, path, too_large_reason(bytes.size(), cap));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool write_replacing(const QString &path, const QByteArray &bytes, QString *error) {
+    const QString target = link_target(path);
+    const QByteArray target_name = QFile::encodeName(target);
+    struct stat old;
+    const bool exists = ::stat(target_name.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return fail(error, path, folder_reason());
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(error, path, not_regular_reason());
+    if (!exists && errno != ENOENT)
+        return fail(error, path, folder_refused_reason(errno, QFileInfo(target).absolutePath()));
+
+    const QString folder = QFileInfo(target).absolutePath();
+    QString temp;
+    Descriptor fd;
+    for (int attempt = 0; attempt < 100 && !fd.ok(); ++attempt) {
+        temp = temporary_name(folder, QFileInfo(target).fileName());
+        fd.reset(open_retrying(QFile::encodeName(temp), O_RDWR | O_CREAT | O_EXCL, 0666));
+        if (!fd.ok() && errno != EEXIST)
+            return fail(error, path, folder_refused_reason(errno, folder));
+    }
+    if (!fd.ok())
+        return fail(error, path, folder_refused_reason(EEXIST, folder));
+    const QByteArray temp_name = QFile::encodeName(temp);
+    auto give_up = [&](const QString &reason) {
+        fd.close();
+        ::unlink(temp_name.constData());
+        return fail(error, path, reason);
+    };
+
+    // The new file keeps the old one's permissions (and owner, where that is allowed).
+    if (exists) {
+        ::fchmod(fd.get(), old.st_mode & 07777);
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            // Only a privileged user may give a file away; the user's own file stays theirs.
+        }
+    }
+    if (!write_all(fd.get(), bytes) || !sync_descriptor(fd.get()))
+        return give_up(system_reason(errno));
+    QByteArray back;
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0 || read_up_to(fd.get(), back, bytes.size() + 1) < 0)
+        return give_up(system_reason(errno));
+    if (back != bytes)
+        return give_up(mismatch_reason());
+    if (!fd.close()) {
+        const int code = errno;
+        ::unlink(temp_name.constData());
+        return fail(error, path, system_reason(code));
+    }
+    if (::rename(temp_name.constData(), target_name.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temp_name.constData());
+        return fail(error, path, code == EISDIR ? folder_reason() : system_reason(code));
+    }
+    sync_folder(folder);
+
+    QString read_error;
+    const std::optional<QByteArray> saved = read_bounded(target, &read_error, bytes.size());
+    if (!saved)
+        return fail(error, path, read_error.section(QLatin1Char('\n'), 1));
+    if (*saved != bytes)
+        return fail(error, path, mismatch_reason());
+    return true;
+}
+
+#else // not Q_OS_UNIX
+
+std::optional<QByteArray> read_bounded(const QString &path, QString *error, qint64 cap) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        fail(error, path, folder_reason());
+        return std::nullopt;
+    }
+    if (info.exists() && !info.isFile()) {
+        fail(error, path, not_regular_reason());
+        return std::nullopt;
+    }
+    if (info.size() > cap) {
+        fail(error, path, too_large_reason(info.size(), cap));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(error, path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(cap + 1);
+    if (file.error() != QFileDevice::NoError) {
+        fail(error, path, file.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > cap) {
+        fail(error, path, too_large_reason(bytes.size(), cap));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool write_replacing(const QString &path, const QByteArray &bytes, QString *error) {
+    const QString target = link_target(path);
+    const QFileInfo info(target);
+    if (info.isDir())
+        return fail(error, path, folder_reason());
+    if (info.exists() && !info.isFile())
+        return fail(error, path, not_regular_reason());
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(error, path,
+                    tr("A new file cannot be made in the folder %1: %2")
+                        .arg(QDir::toNativeSeparators(info.absolutePath()), file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(error, path, reason);
+    }
+    QString read_error;
+    const std::optional<QByteArray> saved = read_bounded(target, &read_error, bytes.size());
+    if (!saved)
+        return fail(error, path, read_error.section(QLatin1Char('\n'), 1));
+    if (*saved != bytes)
+        return fail(error, path, mismatch_reason());
+    return true;
+}
+
+#endif
+
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+} // namespace safe_file

@@ -1,0 +1,100 @@
+// A small editor for the crash-recovery test: the real main window, driven without a human.
+//
+//   recovery_driver edit <level file>   opens the file, edits the level through the document,
+//                                       prints {"level": <level text>} once the recovery copy is
+//                                       on the disk, and then runs until it is killed.
+//   recovery_driver restore             offers the recovery copies it finds, answering Yes,
+//                                       prints {"asked": [...], "restored": bool, "level": ...,
+//                                       "file": ..., "saved": bool} and exits cleanly.
+//
+// The recovery folder is the user's data folder: the test points XDG_DATA_HOME elsewhere.
+#include "app/document_guard.h"
+#include "app/main_window.h"
+#include "dialogs/prompts.h"
+#include "model/level_document.h"
+#include "model/level_text.h"
+#include "model/placement.h"
+#include "prefs/prefs.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace lw = level_widget;
+using cell_types::CellType;
+
+namespace {
+
+void print(const QJsonObject &object) {
+    std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+int edit(editor::MainWindow &window, const QString &file) {
+    dialogs::prompts().open_file_name = [file](QWidget *, const QString &, const QString &,
+                                               const QString &) { return file; };
+    window._action_open();
+    lw::LevelDocument *document = window.document();
+    if (document->file_path() != file)
+        return 2;
+    // A dialog's change, and a stroke across the board as the mouse would draw it.
+    document->edit(QStringLiteral("Limits"), [](lw::Level &level) { level.max_arrows = 42; });
+    document->begin_stroke(CellType::WATER, 0, 5);
+    for (int x = 1; x < document->width(); ++x)
+        document->continue_stroke(CellType::WATER, x, 5 + x % 3);
+    document->end_stroke();
+    document->begin_stroke(CellType::ROCK, 3, 1);
+    document->end_stroke();
+    recovery::RecoveryStore &store = window._guard->recovery();
+    store.set_delay(100);
+    QObject::connect(&store, &recovery::RecoveryStore::copy_written, [document] {
+        print({{QStringLiteral("level"), lw::_encode_level(document->level())}});
+    });
+    return QApplication::exec();
+}
+
+int restore(editor::MainWindow &window) {
+    QJsonArray asked;
+    dialogs::prompts().message = [&asked](QWidget *, QMessageBox::Icon, const QString &title,
+                                          const QString &text, QMessageBox::StandardButtons) {
+        asked.append(title + QStringLiteral(": ") + text);
+        return QMessageBox::Yes;
+    };
+    const bool restored = window._guard->offer_recovery();
+    const lw::LevelDocument *document = window.document();
+    print({{QStringLiteral("asked"), asked},
+           {QStringLiteral("restored"), restored},
+           {QStringLiteral("level"), lw::_encode_level(document->level())},
+           {QStringLiteral("file"), document->file_path()},
+           {QStringLiteral("saved"), document->is_saved()}});
+    // A clean exit: closing the window, the unsaved level is discarded.
+    dialogs::prompts().message = [](QWidget *, QMessageBox::Icon, const QString &, const QString &,
+                                    QMessageBox::StandardButtons) { return QMessageBox::Discard; };
+    if (!window.close())
+        return 3;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    // Settings of its own, never the user's.
+    QTemporaryDir settings;
+    prefs::init(settings.filePath(QStringLiteral("settings.ini")));
+    int result = 1;
+    {
+        editor::MainWindow window;
+        if (args.size() == 3 && args[1] == QLatin1String("edit"))
+            result = edit(window, args[2]);
+        else if (args.size() == 2 && args[1] == QLatin1String("restore"))
+            result = restore(window);
+    }
+    prefs::close();
+    return result;
+}

@@ -1,0 +1,146 @@
+// The recovery cycle with real editor processes: an editor edits a level and is killed; the
+// next one offers the recovery copy and restores it as an unsaved level of the same file; an
+// editor still running keeps its copy to itself.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+namespace {
+
+const QString DRIVER = QStringLiteral(VARNISK_RECOVERY_DRIVER);
+
+// A 25 × 14 level with an exit and a spawner.
+QByteArray level_bytes() {
+    QByteArray text;
+    for (int y = 0; y < 14; ++y) {
+        QByteArray row(25, ' ');
+        if (y == 2)
+            row[4] = 'E';
+        if (y == 7)
+            row[9] = 'S';
+        text += row + '\n';
+    }
+    return text + "maxArrows=5\n";
+}
+
+} // namespace
+
+class TestCrashRecovery : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _tmp;
+    std::vector<std::unique_ptr<QProcess>> _children;
+
+    QString recovery_folder() const {
+        return _tmp->filePath(QStringLiteral("data/Brackwater/VarniskEditor/recovery"));
+    }
+    QStringList copies() const {
+        return QDir(recovery_folder()).entryList({QStringLiteral("*.recovery")}, QDir::Files);
+    }
+
+    QProcess *start(const QStringList &args) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), _tmp->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), _tmp->path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(DRIVER, args);
+        _children.push_back(std::move(child));
+        return _children.back().get();
+    }
+
+    // The first line the child prints, as JSON.
+    static QJsonObject line_of(QProcess *child, int timeout_ms = 20000) {
+        while (!child->canReadLine())
+            if (!child->waitForReadyRead(timeout_ms))
+                return QJsonObject();
+        return QJsonDocument::fromJson(child->readLine()).object();
+    }
+
+    QJsonObject run_restore() {
+        QProcess *child = start({QStringLiteral("restore")});
+        const QJsonObject result = line_of(child);
+        // It closes its window and exits cleanly, or its answer does not count.
+        if (!child->waitForFinished(20000) || child->exitStatus() != QProcess::NormalExit ||
+            child->exitCode() != 0)
+            return QJsonObject();
+        return result;
+    }
+
+private Q_SLOTS:
+    void init() { _tmp = std::make_unique<QTemporaryDir>(); }
+    void cleanup() {
+        for (const auto &child : _children) {
+            child->kill();
+            child->waitForFinished(5000);
+        }
+        _children.clear();
+        _tmp.reset();
+    }
+
+    void a_killed_editor_is_restored_by_the_next() {
+#ifndef Q_OS_UNIX
+        QSKIP("kills the editor with SIGKILL");
+#else
+        const QString file = _tmp->filePath(QStringLiteral("levels/cave.txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(level_bytes());
+        }
+        QProcess *editor = start({QStringLiteral("edit"), file});
+        const QJsonObject edited = line_of(editor);
+        const QString level = edited.value(QStringLiteral("level")).toString();
+        QVERIFY2(!level.isEmpty(), "the editor wrote no recovery copy");
+        QCOMPARE(copies().size(), 1);
+
+        // While it runs, another editor leaves its copy alone.
+        const QJsonObject beside = run_restore();
+        QCOMPARE(beside.value(QStringLiteral("restored")).toBool(true), false);
+        QCOMPARE(beside.value(QStringLiteral("asked")).toArray().size(), 0);
+        QCOMPARE(copies().size(), 1);
+
+        ::kill(pid_t(editor->processId()), SIGKILL);
+        QVERIFY(editor->waitForFinished(5000));
+        QCOMPARE(editor->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(copies().size(), 1);
+
+        const QJsonObject next = run_restore();
+        const QJsonArray asked = next.value(QStringLiteral("asked")).toArray();
+        QCOMPARE(asked.size(), 1);
+        const QString question = asked[0].toString();
+        QVERIFY2(question.startsWith(QStringLiteral("Recover Level: ")), qPrintable(question));
+        QVERIFY2(question.contains(QDir::toNativeSeparators(file)), qPrintable(question));
+        QCOMPARE(next.value(QStringLiteral("restored")).toBool(), true);
+        QCOMPARE(next.value(QStringLiteral("level")).toString(), level);
+        QCOMPARE(next.value(QStringLiteral("file")).toString(), file);
+        QCOMPARE(next.value(QStringLiteral("saved")).toBool(true), false);
+        // The file itself was never touched.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), level_bytes());
+
+        // That editor exited cleanly: nothing is left to offer.
+        QCOMPARE(copies(), QStringList());
+        const QJsonObject after = run_restore();
+        QCOMPARE(after.value(QStringLiteral("asked")).toArray().size(), 0);
+        QCOMPARE(after.value(QStringLiteral("restored")).toBool(true), false);
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashRecovery)
+#include "test_crash_recovery.moc"

@@ -1,0 +1,216 @@
+// Bounded reading and whole-file replacing: hostile paths are refused at once, and every failed
+// save leaves the old bytes as they were and no stray file behind.
+#include "model/safe_file.h"
+#include "tests/file_failures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+using file_failures::bytes_of;
+using file_failures::entries;
+using file_failures::put;
+
+class TestSafeFile : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _tmp;
+    QString path(const QString &name) const { return _tmp->filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase() { safe_file::ignore_file_size_signal(); }
+    void init() { _tmp = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { _tmp.reset(); }
+
+    void reads_regular_files_and_links_to_them_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("through_link");
+        const QByteArray full(int(safe_file::MAX_FILE_SIZE), 'x');
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("level") << QByteArray("*E \r\nmaxArrows=3\n") << false;
+        QTest::newRow("exactly the cap") << full << false;
+        QTest::newRow("link to a level") << QByteArray("S\n") << true;
+    }
+    void reads_regular_files_and_links_to_them() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, through_link);
+        QString file = path(QStringLiteral("level.txt"));
+        put(file, bytes);
+        if (through_link) {
+            QVERIFY(QFile::link(file, path(QStringLiteral("link"))));
+            file = path(QStringLiteral("link"));
+        }
+        QString error;
+        const std::optional<QByteArray> read = safe_file::read_bounded(file, &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(*read, bytes);
+    }
+
+    // Each of these is refused at once: no blocking on a pipe without a writer, no reading of
+    // an endless device, no file larger than the cap held in memory.
+    void refuses_hostile_paths_at_once_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("through_link");
+        QTest::addColumn<QString>("reason");
+        const QString not_regular = QStringLiteral("not a regular file");
+        const struct {
+            const char *kind;
+            QString reason;
+        } kinds[] = {{"pipe", not_regular},
+                     {"socket", not_regular},
+                     {"/dev/zero", not_regular},
+                     {"/dev/urandom", not_regular},
+                     {"/dev/null", not_regular},
+                     {"folder", QStringLiteral("This is a folder, not a level file.")},
+                     {"too large", QStringLiteral("larger than a level can be")},
+                     {"missing", QStringLiteral("No such file")}};
+        for (const auto &k : kinds)
+            for (const bool link : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
+                    QLatin1String(k.kind), link ? QStringLiteral(", through a link") : QString())))
+                    << QString::fromLatin1(k.kind) << link << k.reason;
+    }
+    void refuses_hostile_paths_at_once() {
+#ifndef Q_OS_UNIX
+        QSKIP("pipes, sockets and devices are made here the POSIX way");
+#else
+        QFETCH(QString, kind);
+        QFETCH(bool, through_link);
+        QFETCH(QString, reason);
+        QString target = path(QStringLiteral("target"));
+        int socket_fd = -1;
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        } else if (kind == QLatin1String("socket")) {
+            socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(target);
+            QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+            qstrcpy(address.sun_path, name.constData());
+            QCOMPARE(::bind(socket_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        } else if (kind.startsWith(QLatin1String("/dev/"))) {
+            target = kind;
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(target));
+        } else if (kind == QLatin1String("too large")) {
+            // 200 MB on the disk's say-so only: a sparse file.
+            QFile big(target);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(200 * 1000 * 1000));
+        }
+        QString opened = target;
+        if (through_link) {
+            opened = path(QStringLiteral("link"));
+            QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                               QFile::encodeName(opened).constData()),
+                     0);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        const std::optional<QByteArray> read = safe_file::read_bounded(opened, &error);
+        const qint64 ms = clock.elapsed();
+        if (socket_fd >= 0)
+            ::close(socket_fd);
+        QVERIFY(!read);
+        QVERIFY2(ms < 500, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
+        QVERIFY2(error.startsWith(QDir::toNativeSeparators(opened) + QLatin1Char('\n')),
+                 qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+#endif
+    }
+
+    void replaces_a_file_keeping_its_permissions() {
+        const QString file = path(QStringLiteral("level.txt"));
+        put(file, QByteArray(5000, 'o'));
+        QVERIFY(
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QString error;
+        QVERIFY2(safe_file::write_replacing(file, "new level\n", &error), qPrintable(error));
+        QCOMPARE(bytes_of(file), QByteArray("new level\n"));
+        const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        const QFile::Permissions all_but_user = QFile::Permissions(0x7077);
+        QCOMPARE(QFileInfo(file).permissions() & all_but_user, kept);
+        QCOMPARE(entries(_tmp->path()), QStringList{QStringLiteral("level.txt")});
+    }
+
+    void creates_a_missing_file_and_replaces_the_target_of_a_link() {
+        const QString file = path(QStringLiteral("new.txt"));
+        QVERIFY(safe_file::write_replacing(file, "first\n"));
+        QCOMPARE(bytes_of(file), QByteArray("first\n"));
+
+        QVERIFY(QFile::link(file, path(QStringLiteral("link"))));
+        QVERIFY(safe_file::write_replacing(path(QStringLiteral("link")), "second\n"));
+        QVERIFY(QFileInfo(path(QStringLiteral("link"))).isSymLink());
+        QCOMPARE(bytes_of(file), QByteArray("second\n"));
+        QCOMPARE(entries(_tmp->path()).size(), 2);
+    }
+
+    void refuses_to_write_over_what_is_no_regular_file() {
+        const QString folder = path(QStringLiteral("level.txt"));
+        QVERIFY(QDir().mkdir(folder));
+        QString error;
+        QVERIFY(!safe_file::write_replacing(folder, "level\n", &error));
+        QVERIFY2(error.contains(QStringLiteral("This is a folder, not a level file.")),
+                 qPrintable(error));
+#ifdef Q_OS_UNIX
+        QVERIFY(!safe_file::write_replacing(QStringLiteral("/dev/null"), "level\n", &error));
+        QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+#endif
+        QCOMPARE(entries(_tmp->path()), QStringList{QStringLiteral("level.txt")});
+    }
+
+    // Every failure leaves the old file byte for byte and nothing else in its folder.
+    void a_failed_save_keeps_the_old_bytes_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        for (const file_failures::Kind &k : file_failures::KINDS)
+            QTest::newRow(k.row) << QString::fromLatin1(k.kind) << QString::fromUtf8(k.reason);
+    }
+    void a_failed_save_keeps_the_old_bytes() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray old_bytes = "old level\n";
+        const QByteArray new_bytes(8192, 'n');
+        const std::unique_ptr<file_failures::Failure> failure =
+            file_failures::prepare(kind, _tmp->path(), old_bytes);
+        if (!failure->skip.isEmpty())
+            QSKIP(qPrintable(failure->skip));
+        const QStringList before = entries(failure->folder);
+
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        failure->arm(kind);
+        const bool written = safe_file::write_replacing(failure->save_to, new_bytes, &error);
+        failure->disarm();
+        QVERIFY(!written);
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY2(error.startsWith(QDir::toNativeSeparators(failure->save_to) + QLatin1Char('\n')),
+                 qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        if (!failure->named.isEmpty())
+            QVERIFY2(error.contains(QDir::toNativeSeparators(failure->named)), qPrintable(error));
+        QCOMPARE(bytes_of(failure->old_file), old_bytes);
+        QCOMPARE(entries(failure->folder), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeFile)
+#include "test_safe_file.moc"
