@@ -48,6 +48,8 @@ BrowseDialog::BrowseDialog(bool cloud, QWidget *parent) : QDialog(parent), _clou
     _list = new QListWidget(this);
     _list->setFixedWidth(LIST_WIDTH);
     connect(_list, &QListWidget::currentRowChanged, this, &BrowseDialog::_on_select);
+    // A double-click first makes its row current, then opens it as Open does.
+    connect(_list, &QListWidget::itemDoubleClicked, this, &BrowseDialog::_open);
 
     _preview = new level_widget::LevelWidget(true, this);
     _preview->setFixedSize(preview_w, preview_h);

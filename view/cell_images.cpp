@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <array>
+#include <optional>
 
 namespace level_widget {
 
@@ -11,10 +12,32 @@ using T = CellType;
 
 namespace {
 
+using PixmapMap = std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1>;
+
 // Indexed by the CellType's number; an empty pixmap means no image.
-std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1> &pixmaps() {
-    static std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1> map;
+PixmapMap &pixmaps() {
+    static PixmapMap map;
     return map;
+}
+
+// The double-density pictures, read on first use: nothing yet, or the pixmap (empty when the
+// file did not load).
+std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> &double_pixmaps() {
+    static std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> map;
+    return map;
+}
+
+QString &image_folder() {
+    static QString folder;
+    return folder;
+}
+
+// The table's file name of a kind, or an empty text.
+QString file_of(CellType kind) {
+    for (const auto &[k, file] : CELL_IMAGE())
+        if (k == kind)
+            return file;
+    return QString();
 }
 
 std::vector<std::pair<CellType, QString>> build_table() {
@@ -99,9 +122,17 @@ const std::vector<std::pair<CellType, QString>> &CELL_IMAGE() {
     return table;
 }
 
+QString double_density_file(const QString &file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return file.left(dot) + QStringLiteral("@2x") + file.mid(dot);
+}
+
 void _load_images(const QString &folder) {
     for (QPixmap &p : pixmaps())
         p = QPixmap();
+    for (std::optional<QPixmap> &p : double_pixmaps())
+        p.reset();
+    image_folder() = folder;
     const QDir dir(folder);
     for (const auto &[kind, file] : CELL_IMAGE()) {
         QPixmap pixmap;
@@ -115,6 +146,20 @@ const QPixmap *get_pixmap(CellType t) {
     if (n < 1 || n > cell_types::CELL_TYPE_COUNT || pixmaps()[n].isNull())
         return nullptr;
     return &pixmaps()[n];
+}
+
+const QPixmap *get_pixmap(CellType t, qreal device_pixel_ratio) {
+    const QPixmap *plain = get_pixmap(t);
+    if (!plain || device_pixel_ratio <= 1)
+        return plain;
+    std::optional<QPixmap> &slot = double_pixmaps()[static_cast<int>(t)];
+    if (!slot) {
+        QPixmap pixmap;
+        if (pixmap.load(QDir(image_folder()).filePath(double_density_file(file_of(t)))))
+            pixmap.setDevicePixelRatio(2);
+        slot = pixmap;
+    }
+    return slot->isNull() ? plain : &*slot;
 }
 
 } // namespace level_widget

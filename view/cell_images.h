@@ -21,4 +21,12 @@ void _load_images(const QString &folder);
 // The loaded image of a kind, or nullptr.
 const QPixmap *get_pixmap(cell_types::CellType t);
 
-}  // namespace level_widget
+// The image of a kind to draw on a device with the given pixel ratio. Above ratio 1 that is the
+// double-density picture "name@2x.png" from the same folder (device pixel ratio 2, read on first
+// use and then kept), where it loads; otherwise, and always at ratio 1, the plain one.
+const QPixmap *get_pixmap(cell_types::CellType t, qreal device_pixel_ratio);
+
+// The file name of the double-density picture of a table entry ("spawnUp@2x.png").
+QString double_density_file(const QString &file);
+
+} // namespace level_widget
