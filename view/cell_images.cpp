@@ -27,6 +27,11 @@ std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> &double_pixm
     return map;
 }
 
+int &generation() {
+    static int count = 0;
+    return count;
+}
+
 QString &image_folder() {
     static QString folder;
     return folder;
@@ -133,6 +138,7 @@ void _load_images(const QString &folder) {
     for (std::optional<QPixmap> &p : double_pixmaps())
         p.reset();
     image_folder() = folder;
+    ++generation();
     const QDir dir(folder);
     for (const auto &[kind, file] : CELL_IMAGE()) {
         QPixmap pixmap;
@@ -147,6 +153,8 @@ const QPixmap *get_pixmap(CellType t) {
         return nullptr;
     return &pixmaps()[n];
 }
+
+int images_generation() { return generation(); }
 
 const QPixmap *get_pixmap(CellType t, qreal device_pixel_ratio) {
     const QPixmap *plain = get_pixmap(t);

@@ -21,6 +21,10 @@ void _load_images(const QString &folder);
 // The loaded image of a kind, or nullptr.
 const QPixmap *get_pixmap(cell_types::CellType t);
 
+// Counts the calls of _load_images, so that pictures made from the images can tell when to
+// be made again.
+int images_generation();
+
 // The image of a kind to draw on a device with the given pixel ratio. Above ratio 1 that is the
 // double-density picture "name@2x.png" from the same folder (device pixel ratio 2, read on first
 // use and then kept), where it loads; otherwise, and always at ratio 1, the plain one.
