@@ -121,6 +121,9 @@ void LevelWidget::_update_size() {
 }
 
 void LevelWidget::paintEvent(QPaintEvent *event) {
+    // A whole repaint shows the present state: what changes after it is measured from here.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty())
+        changed_region();
     QPainter painter(this);
     _paint(painter, &event->region());
 }
