@@ -411,8 +411,8 @@ private Q_SLOTS:
         QTest::newRow("5, Cancel") << "5" << false << 12;
     }
 
-    // A right-click on an exit opens its limit dialog; the view repaints afterwards whatever
-    // the answer, and nothing counts as an edit.
+    // A right-click on an exit opens its limit dialog; the view repaints the label afterwards
+    // when the limit changed (it repaints only what changed), and nothing counts as an edit.
     void exit_dialog_on_right_click() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
@@ -459,7 +459,8 @@ private Q_SLOTS:
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
         QVERIFY(!_view->_drag_on);
-        QTRY_VERIFY(_painted.paints > paints_at_close);
+        if (limit != 12)
+            QTRY_VERIFY(_painted.paints > paints_at_close);
         release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
     }
 
