@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <array>
+#include <future>
 #include <optional>
 
 namespace level_widget {
@@ -132,22 +133,52 @@ QString double_density_file(const QString &file) {
     return file.left(dot) + QStringLiteral("@2x") + file.mid(dot);
 }
 
+namespace {
+
+// Images decoded by the loader, by the CellType's number, ready to become pixmaps.
+using Decoded = std::vector<std::pair<int, QImage>>;
+
+std::future<Decoded> &pending() {
+    static std::future<Decoded> decoding;
+    return decoding;
+}
+
+// Takes over what the loader decoded, waiting for it if need be.
+void finish_loading() {
+    if (!pending().valid())
+        return;
+    for (auto &[n, image] : pending().get())
+        pixmaps()[n] = QPixmap::fromImage(std::move(image));
+}
+
+} // namespace
+
 void _load_images(const QString &folder) {
+    finish_loading(); // an earlier load is completed, then replaced as a whole
     for (QPixmap &p : pixmaps())
         p = QPixmap();
     for (std::optional<QPixmap> &p : double_pixmaps())
         p.reset();
     image_folder() = folder;
     ++generation();
-    const QDir dir(folder);
-    for (const auto &[kind, file] : CELL_IMAGE()) {
-        QPixmap pixmap;
-        if (pixmap.load(dir.filePath(file)))
-            pixmaps()[static_cast<int>(kind)] = pixmap;
-    }
+    // Decoding the files is most of the cost; it runs beside the rest of the start-up (building
+    // the window) and is waited for at the first look-up. Pixmaps are made here, on this
+    // thread, from the decoded images.
+    const auto &table = CELL_IMAGE();
+    pending() = std::async(std::launch::async, [&table, dir = QDir(folder)] {
+        Decoded decoded;
+        for (const auto &[kind, file] : table) {
+            QImage image;
+            if (image.load(dir.filePath(file)))
+                decoded.emplace_back(static_cast<int>(kind),
+                                     image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        return decoded;
+    });
 }
 
 const QPixmap *get_pixmap(CellType t) {
+    finish_loading();
     const int n = static_cast<int>(t);
     if (n < 1 || n > cell_types::CELL_TYPE_COUNT || pixmaps()[n].isNull())
         return nullptr;

@@ -15,7 +15,8 @@ namespace level_widget {
 const std::vector<std::pair<cell_types::CellType, QString>> &CELL_IMAGE();
 
 // Empties the image map, then loads every image of the table that is in the folder; a missing
-// or unreadable file simply leaves its kind without an image.
+// or unreadable file simply leaves its kind without an image. The files are decoded on a
+// worker thread; the first look-up waits for them.
 void _load_images(const QString &folder);
 
 // The loaded image of a kind, or nullptr.
