@@ -14,4 +14,4 @@ int run(int argc, char **argv);
 // The images folder beside the program.
 QString images_folder();
 
-}  // namespace editor
+} // namespace editor

@@ -14,4 +14,4 @@ QString key_controls_text();
 // This machine's IPv4 address in dotted form, or "unknown" when the host name does not resolve.
 QString local_ipv4_address();
 
-}  // namespace editor
+} // namespace editor

@@ -14,4 +14,4 @@ std::optional<QString> read_level_file(const QString &path, QString *error = nul
 // Writes the text; false with a description of the failure in *error.
 bool write_level_file(const QString &path, const QString &text, QString *error = nullptr);
 
-}  // namespace editor
+} // namespace editor

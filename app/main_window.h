@@ -10,9 +10,12 @@ class QMenu;
 
 namespace level_widget {
 class LevelWidget;
-}
+class ViewScrollArea;
+} // namespace level_widget
 
 namespace editor {
+
+class StatusLine;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     QString _current_file; // empty for a level without a file
     bool _saved = true;    // no unsaved changes
     level_widget::LevelWidget *_level_widget;
+    level_widget::ViewScrollArea *_view_area;
+    StatusLine *_status;
     QAction *_size_action = nullptr;
     QMenu *_cloud_menu = nullptr;
 
@@ -45,6 +50,13 @@ public:
     // Edit
     void _action_toggle_size();
     void _action_toggle_crosshairs();
+    void _action_zoom_in();
+    void _action_zoom_out();
+    void _action_zoom_reset();
+    // Sets the cell size, keeps it in the settings and fits the window to it.
+    void _zoom_to(int cell_size);
+    // Shows the cell under the pointer, the current item and the board size.
+    void _update_status();
     void _action_clear();
     void _action_clear_rocks();
     void _action_clear_water();
@@ -80,6 +92,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _clear_ground(cell_types::CellType ground);
@@ -87,6 +100,8 @@ private:
     // Reads level text into the level state; false after reporting a failure.
     bool _load_level(const QString &data);
     void _unset_macos_help_menu();
+
+    bool _fitted_with_frame = false;
 };
 
 } // namespace editor

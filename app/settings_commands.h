@@ -8,4 +8,4 @@ namespace editor {
 // Builds a SpawnerPatternDialog with the given parent and runs it modally.
 void show_spawner_pattern_dialog(QWidget *parent);
 
-}  // namespace editor
+} // namespace editor

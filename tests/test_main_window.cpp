@@ -1,6 +1,6 @@
 // The main window: title, the level it starts with, the menu bar entry by entry, its size
-// around the level view, and the question before unsaved changes are discarded on close and
-// Quit.
+// around the level view (on a screen large enough for it), and the question before unsaved
+// changes are discarded on close and Quit.
 #include "app/editor.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +48,9 @@ const MenuEntry MENU_TABLE[] = {
     {"File", "Quit", "Ctrl+Q"},
     {"Edit", "Use small grid size", ""},
     {"Edit", "Toggle Cross-Hairs", ""},
+    {"Edit", "Zoom In", "Ctrl+="},
+    {"Edit", "Zoom Out", "Ctrl+-"},
+    {"Edit", "Actual Size", "Ctrl+0"},
     {"Edit", nullptr, ""},
     {"Edit", "Clear All", ""},
     {"Edit", "Clear with rocks", ""},
@@ -167,10 +172,12 @@ private Q_SLOTS:
         QCOMPARE(lw::state.win_condition, QStringLiteral("all"));
         QCOMPARE(lw::state.current_cell_type, T::GEM);
 
-        auto *view = qobject_cast<lw::LevelWidget *>(w.centralWidget());
+        // The view sits in the scroll area that is the window's central widget.
+        auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
+        QVERIFY(area);
+        auto *view = qobject_cast<lw::LevelWidget *>(area->widget());
         QVERIFY(view);
         QCOMPARE(view, w._level_widget);
-        QCOMPARE(view->parentWidget(), &w);
         QVERIFY(!view->_preview);
 
         // The level model's modified-callback marks the document unsaved; nothing else changes.
@@ -305,7 +312,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.centralWidget()->size(), view);
         const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
-        QCOMPARE(w.size(), view + QSize(0, bar));
+        const int status = w.statusBar()->height();
+        QCOMPARE(w.size(), view + QSize(0, bar + status));
         QCOMPARE(w.centralWidget()->geometry().topLeft(), QPoint(0, bar));
     }
 
@@ -315,14 +323,15 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        const int status = w.statusBar()->height();
         lw::resize_grid(lw::GridSize::MIN);
         w._update_window_size();
         QCOMPARE(w.centralWidget()->size(), QSize(1020, 960));
-        QCOMPARE(w.size(), QSize(1020, 960 + bar));
+        QCOMPARE(w.size(), QSize(1020, 960 + bar + status));
         lw::resize_grid(lw::GridSize::MAX);
         w._update_window_size();
         QCOMPARE(w.centralWidget()->size(), QSize(1680, 1260));
-        QCOMPARE(w.size(), QSize(1680, 1260 + bar));
+        QCOMPARE(w.size(), QSize(1680, 1260 + bar + status));
     }
 
     // Closing without unsaved changes asks nothing.

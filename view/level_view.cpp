@@ -409,6 +409,7 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
         if (item != CellType::INVALID) {
             state.current_cell_type = item;
             refresh();
+            Q_EMIT current_item_changed();
         }
         return;
     }
@@ -469,6 +470,7 @@ void LevelWidget::keyPressEvent(QKeyEvent *event) {
     if (item != CellType::INVALID) {
         state.current_cell_type = item;
         refresh();
+        Q_EMIT current_item_changed();
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Space) {
@@ -476,6 +478,7 @@ void LevelWidget::keyPressEvent(QKeyEvent *event) {
         const int step = event->key() == Qt::Key_Tab ? 1 : PLACEABLE_COUNT - 1;
         state.current_cell_type = PLACEABLE_TYPES[(idx + step) % PLACEABLE_COUNT];
         refresh();
+        Q_EMIT current_item_changed();
         return;
     }
     QWidget::keyPressEvent(event);

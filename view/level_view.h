@@ -75,6 +75,8 @@ Q_SIGNALS:
     void hover_changed(int x, int y);
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out.
     void zoom_requested(int steps);
+    // The user chose another current item (palette, letter key, Tab or Space).
+    void current_item_changed();
 
 private:
     // The board cell under a view position, clamped to the board.
