@@ -157,6 +157,11 @@ void MainWindow::_update_window_size() {
         wanted = around + _view_area->size_within(room);
     }
     resize(wanted);
+    // A hidden window lays out its children only when shown; the view area takes its size now.
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
     _update_status();
 }
 

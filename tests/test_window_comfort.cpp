@@ -249,9 +249,38 @@ private Q_SLOTS:
         QImage image = view->grab().toImage();
         QCOMPARE(QColor(image.pixel(16 * 40 + 1, 3 * 40 + 1)), QColor(130, 103, 56));
         move_to(QPoint(15 * 40 + 5, 3 * 40 + 5));
-        image = view->grab().toImage();
-        QCOMPARE(QColor(image.pixel(15 * 40 + 1, 3 * 40 + 1)), QColor(255, 255, 255));
-        QCOMPARE(QColor(image.pixel(17 * 40 - 1, 5 * 40 - 1)), QColor(255, 255, 255));
+        const QImage outlined = view->grab().toImage();
+        QCOMPARE(QColor(outlined.pixel(15 * 40 + 1, 3 * 40 + 1)), QColor(255, 255, 255));
+        QCOMPARE(QColor(outlined.pixel(17 * 40 - 1, 5 * 40 - 1)), QColor(255, 255, 255));
+        // Nothing but the outlined square differs from the board without the pointer.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(view, &leave);
+        QCOMPARE(view->hover_cell(), QPoint(-1, -1));
+        const QImage plain = view->grab().toImage();
+        const QRect square(15 * 40, 3 * 40, 2 * 40 + 1, 2 * 40 + 1);
+        int differing = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != outlined.pixel(x, y)) {
+                    QVERIFY2(square.contains(x, y),
+                             qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                    ++differing;
+                }
+        QVERIFY(differing > 4 * 40);
+    }
+
+    // A preview never shows the outline: it does not follow the pointer.
+    void preview_has_no_hover() {
+        lw::LevelWidget preview(true);
+        preview.set_preview_grids(lw::make_grid(28, 16), lw::make_grid(28, 16));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(!preview.hasMouseTracking());
+        const QPoint at(45, 45);
+        QMouseEvent move(QEvent::MouseMove, at, preview.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&preview, &move);
+        QCOMPARE(preview.hover_cell(), QPoint(-1, -1));
     }
 };
 
