@@ -5,7 +5,8 @@
 
 namespace editor {
 
-inline const QString VERSION = QStringLiteral("1.0.34");
+// The version given to the build by the project.
+inline const QString VERSION = QStringLiteral(VARNISK_VERSION);
 
 // Starts the editor: application object, settings, cloud user id, cell images, main window,
 // event loop. Gives the process exit code.

@@ -1,8 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/board_tool.h"
 #include "app/help_texts.h"
-#include "app/level_file.h"
-#include "app/level_text.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "cloud/cloud_service.h"
@@ -12,7 +11,9 @@
 #include "dialogs/link_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/win_condition_dialog.h"
-#include "model/level_state.h"
+#include "model/level_document.h"
+#include "model/level_file.h"
+#include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "view/level_view.h"
@@ -48,32 +49,32 @@ const QSize FRAME_ALLOWANCE(16, 40);
 
 } // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : _document(new lw::LevelDocument(this)) {
     setWindowTitle(tr("Varnisk Level Editor"));
-    lw::init_grid();
-    _level_widget = new lw::LevelWidget(false, this);
+    _level_widget = new lw::LevelWidget(_document, this);
+    new BoardTool(_level_widget, _document, _level_widget);
     _view_area = new lw::ViewScrollArea(_level_widget, this);
     setCentralWidget(_view_area);
     _status = new StatusLine(statusBar());
     connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
-    connect(_level_widget, &lw::LevelWidget::current_item_changed, this,
-            &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
+    connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
     connect(_level_widget, &lw::LevelWidget::zoom_requested, this, [this](int steps) {
         _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), steps));
     });
-    lw::state.on_modified = [this] {
-        _mark_modified();
-        _update_status();
-    };
     _build_menus();
+    connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
+    connect(_document, &lw::LevelDocument::historyChanged, this, &MainWindow::_update_undo_actions);
+    _update_undo_actions();
     _update_window_size();
     _unset_macos_help_menu();
 }
 
-// The level outlives the window; its callback must not.
-MainWindow::~MainWindow() { lw::state.on_modified = nullptr; }
-
-void MainWindow::_mark_modified() { _saved = false; }
+// The view goes before the document it shows.
+MainWindow::~MainWindow() {
+    _document->disconnect(this);
+    delete _level_widget;
+}
 
 QAction *MainWindow::_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
                                  const QString &shortcut) {
@@ -96,6 +97,13 @@ void MainWindow::_build_menus() {
     _add_action(file, tr("Quit"), &MainWindow::_action_quit, QStringLiteral("Ctrl+Q"));
 
     QMenu *edit = bar->addMenu(tr("Edit"));
+    _undo_action = edit->addAction(tr("Undo"));
+    _undo_action->setShortcuts(QKeySequence::Undo);
+    connect(_undo_action, &QAction::triggered, _document, &lw::LevelDocument::undo);
+    _redo_action = edit->addAction(tr("Redo"));
+    _redo_action->setShortcuts(QKeySequence::Redo);
+    connect(_redo_action, &QAction::triggered, _document, &lw::LevelDocument::redo);
+    edit->addSeparator();
     _size_action = _add_action(edit, _size_menu_string(), &MainWindow::_action_toggle_size);
     _add_action(edit, tr("Toggle Cross-Hairs"), &MainWindow::_action_toggle_crosshairs);
     QAction *zoom_in =
@@ -167,117 +175,14 @@ void MainWindow::_update_window_size() {
 
 void MainWindow::_update_status() {
     const QPoint cell = _level_widget->hover_cell();
-    if (cell.x() < 0 || cell.x() >= lw::get_grid_width() || cell.y() >= lw::get_grid_height())
+    const lw::Level &level = _document->level();
+    if (cell.x() < 0 || cell.x() >= _document->width() || cell.y() >= _document->height())
         _status->clear_cell();
     else
-        _status->show_cell(cell.x(), cell.y(), lw::state.grid[cell.x()][cell.y()],
-                           lw::state.overlay_grid[cell.x()][cell.y()]);
-    _status->show_current(lw::state.current_cell_type);
-    _status->show_board(lw::get_grid_width(), lw::get_grid_height());
-}
-
-bool MainWindow::_confirm_discard() {
-    if (_saved)
-        return true;
-    return prompts().message(this, QMessageBox::Question, tr("Unsaved Changes"),
-                             tr("You have unsaved changes. Discard them?"),
-                             QMessageBox::Discard | QMessageBox::Cancel) == QMessageBox::Discard;
-}
-
-void MainWindow::_action_quit() { close(); }
-
-// Once shown, the window's frame is known: fit again with it.
-void MainWindow::showEvent(QShowEvent *event) {
-    QMainWindow::showEvent(event);
-    if (!event->spontaneous() && !_fitted_with_frame) {
-        _fitted_with_frame = true;
-        _update_window_size();
-    }
-}
-
-void MainWindow::closeEvent(QCloseEvent *event) {
-    if (_confirm_discard())
-        event->accept();
-    else
-        event->ignore();
-}
-
-// ---- File ----
-
-bool MainWindow::_load_level(const QString &data) {
-    try {
-        _decode_level(data);
-        return true;
-    } catch (const std::exception &e) {
-        dialogs::show_warning(this, tr("Error"),
-                              tr("Could not open file:\n") + QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-}
-
-void MainWindow::_action_open() {
-    if (!_confirm_discard())
-        return;
-    const QString path =
-        prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), all_files());
-    if (path.isEmpty())
-        return;
-    QString error;
-    const std::optional<QString> data = read_level_file(path, &error);
-    if (!data) {
-        dialogs::show_warning(this, tr("Error"), tr("Could not open file:\n") + error);
-        return;
-    }
-    if (!_load_level(*data))
-        return;
-    _current_file = path;
-    _saved = true;
-    prefs::set_chooser_dir(QFileInfo(path).path());
-    prefs::add_to_recent(path);
-    _update_window_size();
-    _level_widget->update();
-}
-
-void MainWindow::_action_save() {
-    if (_current_file.isEmpty())
-        _action_save_as();
-    else
-        _save_to_file(_current_file);
-}
-
-void MainWindow::_action_save_as() {
-    const QString path =
-        prompts().save_file_name(this, tr("Save Level"), prefs::get_chooser_dir(), all_files());
-    if (path.isEmpty() || !_save_to_file(path))
-        return;
-    _current_file = path;
-    prefs::set_chooser_dir(QFileInfo(path).path());
-    prefs::add_to_recent(path);
-}
-
-bool MainWindow::_save_to_file(const QString &path) {
-    QString error;
-    if (!write_level_file(path, _encode_level(), &error)) {
-        dialogs::show_warning(this, tr("Error"), tr("Could not save file:\n") + error);
-        return false;
-    }
-    _saved = true;
-    return true;
-}
-
-// ---- Edit ----
-
-void MainWindow::_action_toggle_size() {
-    const bool is_default = prefs::get_cell_size() == cell_types::DEFAULT_CELL_SIZE;
-    prefs::set_cell_size(is_default ? cell_types::SMALL_CELL_SIZE : cell_types::DEFAULT_CELL_SIZE);
-    _size_action->setText(_size_menu_string());
-    _update_window_size();
-    _level_widget->update();
-}
-
-void MainWindow::_action_toggle_crosshairs() {
-    lw::state.cross_hairs = !lw::state.cross_hairs;
-    _level_widget->update();
+        _status->show_cell(cell.x(), cell.y(), level.grid[cell.x()][cell.y()],
+                           level.overlay_grid[cell.x()][cell.y()]);
+    _status->show_current(_level_widget->current_item());
+    _status->show_board(_document->width(), _document->height());
 }
 
 void MainWindow::_action_zoom_in() {
@@ -299,46 +204,158 @@ void MainWindow::_zoom_to(int cell_size) {
     _level_widget->update();
 }
 
-void MainWindow::_action_clear() {
-    lw::init_grid();
-    _current_file.clear();
-    _saved = false;
+// Once shown, the window's frame is known: fit again with it.
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !_fitted_with_frame) {
+        _fitted_with_frame = true;
+        _update_window_size();
+    }
+}
+
+void MainWindow::_update_undo_actions() {
+    const QString undo = _document->undo_text(), redo = _document->redo_text();
+    _undo_action->setText(undo.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undo));
+    _redo_action->setText(redo.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redo));
+    _undo_action->setEnabled(_document->can_undo());
+    _redo_action->setEnabled(_document->can_redo());
+}
+
+bool MainWindow::_confirm_discard() {
+    if (_document->is_saved())
+        return true;
+    return prompts().message(this, QMessageBox::Question, tr("Unsaved Changes"),
+                             tr("You have unsaved changes. Discard them?"),
+                             QMessageBox::Discard | QMessageBox::Cancel) == QMessageBox::Discard;
+}
+
+void MainWindow::_action_quit() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (_confirm_discard())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---- File ----
+
+std::optional<lw::Level> MainWindow::_load_level(const QString &data) {
+    try {
+        lw::Level level;
+        lw::_decode_level(level, data);
+        return level;
+    } catch (const std::exception &e) {
+        dialogs::show_warning(this, tr("Error"),
+                              tr("Could not open file:\n") + QString::fromLocal8Bit(e.what()));
+        return std::nullopt;
+    }
+}
+
+void MainWindow::_action_open() {
+    if (!_confirm_discard())
+        return;
+    const QString path =
+        prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), all_files());
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<QString> data = lw::read_level_file(path, &error);
+    if (!data) {
+        dialogs::show_warning(this, tr("Error"), tr("Could not open file:\n") + error);
+        return;
+    }
+    std::optional<lw::Level> level = _load_level(*data);
+    if (!level)
+        return;
+    _document->replace(std::move(*level), path, true);
+    prefs::set_chooser_dir(QFileInfo(path).path());
+    prefs::add_to_recent(path);
+    _update_window_size();
+}
+
+void MainWindow::_action_save() {
+    if (_document->file_path().isEmpty())
+        _action_save_as();
+    else
+        _save_to_file(_document->file_path());
+}
+
+void MainWindow::_action_save_as() {
+    const QString path =
+        prompts().save_file_name(this, tr("Save Level"), prefs::get_chooser_dir(), all_files());
+    if (path.isEmpty() || !_save_to_file(path))
+        return;
+    prefs::set_chooser_dir(QFileInfo(path).path());
+    prefs::add_to_recent(path);
+}
+
+bool MainWindow::_save_to_file(const QString &path) {
+    QString error;
+    if (!lw::write_level_file(path, lw::_encode_level(_document->level()), &error)) {
+        dialogs::show_warning(this, tr("Error"), tr("Could not save file:\n") + error);
+        return false;
+    }
+    _document->mark_saved(path);
+    return true;
+}
+
+// ---- Edit ----
+
+void MainWindow::_action_toggle_size() {
+    const bool is_default = prefs::get_cell_size() == cell_types::DEFAULT_CELL_SIZE;
+    prefs::set_cell_size(is_default ? cell_types::SMALL_CELL_SIZE : cell_types::DEFAULT_CELL_SIZE);
+    _size_action->setText(_size_menu_string());
     _update_window_size();
     _level_widget->update();
 }
 
-void MainWindow::_clear_with(CellType fill_type) {
-    lw::init_grid();
-    for (int y = 0; y < lw::get_grid_height(); ++y)
-        for (int x = 0; x < lw::get_grid_width(); ++x)
-            if (lw::state.grid[x][y] == CellType::EMPTY)
-                lw::state.grid[x][y] = fill_type;
-    _current_file.clear();
-    _saved = false;
-    _level_widget->update();
+void MainWindow::_action_toggle_crosshairs() {
+    _level_widget->set_cross_hairs(!_level_widget->cross_hairs());
 }
 
-void MainWindow::_clear_ground(CellType ground) {
-    lw::init_grid();
-    for (int y = 0; y < lw::get_grid_height(); ++y)
-        for (int x = 0; x < lw::get_grid_width(); ++x)
-            lw::state.overlay_grid[x][y] = ground;
-    _current_file.clear();
-    _saved = false;
-    _level_widget->update();
+// A clear leaves the level without a file; undoing it brings the file back.
+void MainWindow::_action_clear() {
+    _document->edit(
+        tr("Clear All"), [](lw::Level &level) { lw::init_grid(level); }, QString());
 }
 
-void MainWindow::_action_clear_rocks() { _clear_with(CellType::ROCK); }
-void MainWindow::_action_clear_water() { _clear_with(CellType::WATER); }
-void MainWindow::_action_clear_sand() { _clear_ground(CellType::SAND); }
-void MainWindow::_action_clear_mud() { _clear_ground(CellType::MUD); }
+void MainWindow::_clear_with(CellType fill_type, const QString &step) {
+    _document->edit(
+        step,
+        [fill_type](lw::Level &level) {
+            lw::init_grid(level);
+            for (int y = 0; y < lw::get_grid_height(level); ++y)
+                for (int x = 0; x < lw::get_grid_width(level); ++x)
+                    if (level.grid[x][y] == CellType::EMPTY)
+                        level.grid[x][y] = fill_type;
+        },
+        QString());
+}
+
+void MainWindow::_clear_ground(CellType ground, const QString &step) {
+    _document->edit(
+        step,
+        [ground](lw::Level &level) {
+            lw::init_grid(level);
+            for (int y = 0; y < lw::get_grid_height(level); ++y)
+                for (int x = 0; x < lw::get_grid_width(level); ++x)
+                    level.overlay_grid[x][y] = ground;
+        },
+        QString());
+}
+
+void MainWindow::_action_clear_rocks() { _clear_with(CellType::ROCK, tr("Clear with rocks")); }
+void MainWindow::_action_clear_water() { _clear_with(CellType::WATER, tr("Clear with water")); }
+void MainWindow::_action_clear_sand() { _clear_ground(CellType::SAND, tr("Clear with sand")); }
+void MainWindow::_action_clear_mud() { _clear_ground(CellType::MUD, tr("Clear with mud")); }
 
 // ---- Options ----
 
 void MainWindow::_resize_board(int size) {
-    lw::resize_grid(static_cast<lw::GridSize>(size));
-    _update_window_size();
-    _level_widget->update();
+    _document->edit(tr("Board Size"), [size](lw::Level &level) {
+        lw::resize_grid(level, static_cast<lw::GridSize>(size));
+    });
 }
 
 void MainWindow::_action_grid16() { _resize_board(static_cast<int>(lw::GridSize::MAX)); }
@@ -346,31 +363,32 @@ void MainWindow::_action_grid14() { _resize_board(static_cast<int>(lw::GridSize:
 void MainWindow::_action_grid9() { _resize_board(static_cast<int>(lw::GridSize::MIN)); }
 
 void MainWindow::_action_edit_limits() {
-    dialogs::EditLimitsDialog dialog(this);
+    dialogs::EditLimitsDialog dialog(*_document, this);
     prompts().run_dialog(dialog);
 }
 
-void MainWindow::_action_spawner_pattern() { show_spawner_pattern_dialog(this); }
+void MainWindow::_action_spawner_pattern() { show_spawner_pattern_dialog(*_document, this); }
 
 void MainWindow::_action_win_condition() {
-    dialogs::WinConditionDialog dialog(this);
+    dialogs::WinConditionDialog dialog(*_document, this);
     prompts().run_dialog(dialog);
 }
 
 // ---- Recent ----
 
 void MainWindow::_action_browse_recent() {
-    dialogs::BrowseDialog dialog(false, this);
+    dialogs::BrowseDialog dialog(false, _document->level()._grid_size, this);
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString data = dialog.opened_data().value_or(QString());
     const QString name = dialog.opened_name().value_or(QString());
-    if (data.isEmpty() || !_load_level(data))
+    if (data.isEmpty())
         return;
-    _current_file = name;
-    _saved = true;
+    std::optional<lw::Level> level = _load_level(data);
+    if (!level)
+        return;
+    _document->replace(std::move(*level), name, true);
     _update_window_size();
-    _level_widget->update();
     if (!name.isEmpty() && QFileInfo::exists(name))
         prefs::add_to_recent(name);
 }
@@ -420,7 +438,8 @@ void MainWindow::_action_save_cloud() {
     const QString name = dialog.level_name();
     if (name.isEmpty())
         return;
-    const std::optional<QString> reply = cloud_service::save_level(name, _encode_level());
+    const std::optional<QString> reply =
+        cloud_service::save_level(name, lw::_encode_level(_document->level()));
     if (!reply) {
         dialogs::show_warning(this, tr("Error"), tr("Could not save to the cloud."));
         return;
@@ -429,16 +448,18 @@ void MainWindow::_action_save_cloud() {
 }
 
 void MainWindow::_action_browse_cloud() {
-    dialogs::BrowseDialog dialog(true, this);
+    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, this);
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString data = dialog.opened_data().value_or(QString());
-    if (data.isEmpty() || !_load_level(data))
+    if (data.isEmpty())
         return;
-    _current_file.clear();
-    _saved = false;
+    std::optional<lw::Level> level = _load_level(data);
+    if (!level)
+        return;
+    // A cloud level has no file here until it is saved.
+    _document->replace(std::move(*level), QString(), false);
     _update_window_size();
-    _level_widget->update();
 }
 
 void MainWindow::_action_copy_to_cloud() {
@@ -449,7 +470,7 @@ void MainWindow::_action_copy_to_cloud() {
     }
     int copied = 0, failed = 0;
     for (const QString &path : files) {
-        const std::optional<QString> data = read_level_file(path);
+        const std::optional<QString> data = lw::read_level_file(path);
         if (!data)
             continue;
         if (cloud_service::save_level(QFileInfo(path).fileName(), *data))

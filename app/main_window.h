@@ -1,14 +1,17 @@
-// The editor's one window: the level view, the menu bar and every command behind it, and the
-// document state (current file and saved flag).
+// The editor's one window: the level view, the menu bar and every command behind it. It owns
+// the editor's one level document.
 #pragma once
 
-#include "model/cell_types.h"
+#include "model/level_state.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class QMenu;
 
 namespace level_widget {
+class LevelDocument;
 class LevelWidget;
 class ViewScrollArea;
 } // namespace level_widget
@@ -24,15 +27,17 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    QString _current_file; // empty for a level without a file
-    bool _saved = true;    // no unsaved changes
+    // The level being edited, its file and its history.
+    level_widget::LevelDocument *document() const { return _document; }
+
     level_widget::LevelWidget *_level_widget;
     level_widget::ViewScrollArea *_view_area;
     StatusLine *_status;
+    QAction *_undo_action = nullptr;
+    QAction *_redo_action = nullptr;
     QAction *_size_action = nullptr;
     QMenu *_cloud_menu = nullptr;
 
-    void _mark_modified();
     QAction *_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
                          const QString &shortcut = QString());
     void _build_menus();
@@ -48,6 +53,7 @@ public:
     bool _save_to_file(const QString &path);
 
     // Edit
+    void _update_undo_actions();
     void _action_toggle_size();
     void _action_toggle_crosshairs();
     void _action_zoom_in();
@@ -62,7 +68,7 @@ public:
     void _action_clear_water();
     void _action_clear_sand();
     void _action_clear_mud();
-    void _clear_with(cell_types::CellType fill_type);
+    void _clear_with(cell_types::CellType fill_type, const QString &step);
 
     // Options
     void _action_grid16();
@@ -95,10 +101,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void _clear_ground(cell_types::CellType ground);
+    level_widget::LevelDocument *_document;
+    void _clear_ground(cell_types::CellType ground, const QString &step);
     void _resize_board(int size);
-    // Reads level text into the level state; false after reporting a failure.
-    bool _load_level(const QString &data);
+    // The level that level text describes, or nothing after reporting a failure. The document
+    // is not touched either way.
+    std::optional<level_widget::Level> _load_level(const QString &data);
     void _unset_macos_help_menu();
 
     bool _fitted_with_frame = false;

@@ -5,8 +5,8 @@
 
 namespace editor {
 
-void show_spawner_pattern_dialog(QWidget *parent) {
-    dialogs::SpawnerPatternDialog dialog(parent);
+void show_spawner_pattern_dialog(level_widget::LevelDocument &document, QWidget *parent) {
+    dialogs::SpawnerPatternDialog dialog(document, parent);
     dialogs::prompts().run_dialog(dialog);
 }
 

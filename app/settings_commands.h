@@ -1,11 +1,15 @@
-// Opening the spawner-pattern dialog, shared by the Options menu and the level view.
+// Opening the spawner-pattern dialog, shared by the Options menu and a right-click on a spawner.
 #pragma once
 
 class QWidget;
 
+namespace level_widget {
+class LevelDocument;
+}
+
 namespace editor {
 
-// Builds a SpawnerPatternDialog with the given parent and runs it modally.
-void show_spawner_pattern_dialog(QWidget *parent);
+// Builds a SpawnerPatternDialog on the document with the given parent and runs it modally.
+void show_spawner_pattern_dialog(level_widget::LevelDocument &document, QWidget *parent);
 
 } // namespace editor

@@ -5,6 +5,8 @@
 // busy machine the wall times carry the waits for a processor, the CPU times do not.
 //
 // Run: QT_QPA_PLATFORM=offscreen ./bench_drag [rounds]
+#include "app/board_tool.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
@@ -78,7 +80,21 @@ Stats stats_of(std::vector<qint64> ns) {
 
 class Bench {
 public:
-    Bench() : _image(_view.size(), QImage::Format_ARGB32_Premultiplied), _painter(&_image) {}
+    // The new level on the 28×16 board, dragged with exits, through the view and the tool
+    // that turns its input into document edits, as in the window.
+    Bench() : _view(&_document) {
+        lw::Level level;
+        level._grid_size = lw::GridSize::MAX;
+        lw::init_grid(level);
+        _document.replace(std::move(level), QString(), true);
+        _view._update_size();
+        _view.set_current_item(CellType::EXIT);
+        new editor::BoardTool(&_view, &_document, &_view);
+        _image = QImage(_view.size(), QImage::Format_ARGB32_Premultiplied);
+        _painter.begin(&_image);
+    }
+
+    const lw::LevelDocument &document() const { return _document; }
 
     void time_paint(Samples &out) {
         Stopwatch t;
@@ -112,6 +128,7 @@ private:
         QCoreApplication::sendEvent(&_view, &event);
     }
 
+    lw::LevelDocument _document;
     lw::LevelWidget _view;
     QImage _image;
     QPainter _painter;
@@ -143,13 +160,8 @@ int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
 
     lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
-    lw::set_grid16();
-    lw::init_grid();
-    int modified = 0;
-    lw::state.on_modified = [&modified] { ++modified; };
-    lw::state.current_cell_type = CellType::EXIT;
-
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    Bench bench;
+    const int w = bench.document().width(), h = bench.document().height();
     // The longest diagonal as the pointer crosses it (one move per column), a full row, and
     // each of them crossed in a single move.
     std::vector<QPoint> diagonal, row;
@@ -160,7 +172,6 @@ int main(int argc, char **argv) {
     const std::vector<QPoint> row_flick = {QPoint(0, 3), QPoint(w - 1, 3)};
     const std::vector<QPoint> diagonal_flick = {QPoint(w - 1, 0), QPoint(0, h - 1)};
 
-    Bench bench;
     // Lay the exits once, so that every timed drag lays exits over exits; then warm up.
     Samples scratch;
     const std::vector<QPoint> *paths[] = {&diagonal, &row, &row_flick, &diagonal_flick};
@@ -190,8 +201,8 @@ int main(int argc, char **argv) {
     }
 
     std::printf("bench_drag: %d×%d board, cell size %d, exits dragged over exits, %d rounds, "
-                "%d exits counted by the last paint\n",
-                w, h, bench.cell_size(), rounds, lw::get_exit_count());
+                "%d exits on the board\n",
+                w, h, bench.cell_size(), rounds, lw::count_items(bench.document().level()).exits);
     report({"repaint only (baseline)", paint}, paint);
     for (const Case &c : cases)
         report(c, paint);

@@ -1,8 +1,8 @@
 // The level writer and the level reader on a full 28 × 16 level of mixed items, against copying
 // the same text into a QString one character at a time. Prints the median time of one call
 // over many batches and the ratio to the baseline.
-#include "app/level_text.h"
 #include "model/level_state.h"
+#include "model/level_text.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -24,11 +24,13 @@ constexpr int BATCHES = 41;
 
 volatile qsizetype sink; // keeps the measured work from being optimised away
 
+lw::Level lvl;
+
 // Every cell filled: rocks in clumps, items of every kind, ground under a quarter of them.
 void make_full_level() {
     QRandomGenerator rng(2024);
-    lw::set_grid16();
-    lw::create_grid();
+    lw::set_grid_size(lvl, lw::GridSize::MAX);
+    lw::create_grid(lvl);
     std::vector<CellType> kinds;
     for (CellType t : cell_types::PLACEABLE_TYPES)
         if (!cell_types::is_ground_type(t) && t != CellType::ERASER &&
@@ -37,19 +39,10 @@ void make_full_level() {
     const CellType ground[] = {CellType::SAND, CellType::MUD, CellType::GRASS};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 28; ++x) {
-            lw::state.grid[x][y] =
+            lvl.grid[x][y] =
                 (x / 4 + y / 3) % 3 == 0 ? CellType::ROCK : kinds[rng.bounded(int(kinds.size()))];
             if (rng.bounded(4) == 0)
-                lw::state.overlay_grid[x][y] = ground[rng.bounded(3)];
-        }
-    lw::reset_spawner_count();
-    lw::reset_exit_count();
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 28; ++x) {
-            if (cell_types::is_spawner(lw::state.grid[x][y]))
-                lw::increment_spawner_count();
-            if (cell_types::is_exit(lw::state.grid[x][y]))
-                lw::increment_exit_count();
+                lvl.overlay_grid[x][y] = ground[rng.bounded(3)];
         }
 }
 
@@ -73,8 +66,8 @@ double median_us(const std::function<void()> &call) {
 
 int main() {
     make_full_level();
-    const QString text = editor::_encode_level();
-    const int spawners = lw::get_spawner_count(), exits = lw::get_exit_count();
+    const QString text = lw::_encode_level(lvl);
+    const int spawners = lw::count_items(lvl).spawners, exits = lw::count_items(lvl).exits;
 
     const double baseline = median_us([&] {
         QString copy;
@@ -82,10 +75,10 @@ int main() {
             copy += c;
         sink = copy.size();
     });
-    const double writer = median_us([] { sink = editor::_encode_level().size(); });
+    const double writer = median_us([&] { sink = lw::_encode_level(lvl).size(); });
     const double reader = median_us([&] {
-        editor::_decode_level(text);
-        sink = lw::state.grid.size();
+        lw::_decode_level(lvl, text);
+        sink = lvl.grid.size();
     });
 
     std::printf("level: 28 x 16, %d spawners, %d exits, text of %lld characters\n", spawners, exits,

@@ -7,6 +7,7 @@
 //    repaint.
 //
 //   bench_paint [runs]          (default 200 runs of each)
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,12 +31,14 @@ using T = CellType;
 
 namespace {
 
+lw::Level lvl;
+
 // A busy board: every cell holds an item; exits and spawners with labels, all the coloured
 // families, some big spiders, and ground under a third of the cells.
 void fill_board() {
-    lw::set_grid16();
-    lw::create_grid();
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    lw::set_grid_size(lvl, lw::GridSize::MAX);
+    lw::create_grid(lvl);
+    const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     const auto &palette = cell_types::PLACEABLE_TYPES;
     int n = 0;
     for (int y = 0; y < h; ++y)
@@ -46,12 +50,12 @@ void fill_board() {
                 kind = T::WATER;
             else if (n % 11 == 0)
                 kind = T::LEAF;
-            lw::state.grid[x][y] = kind;
+            lvl.grid[x][y] = kind;
             if (n % 3 == 0)
-                lw::state.overlay_grid[x][y] = (n % 2) ? T::SAND : T::GRASS;
+                lvl.overlay_grid[x][y] = (n % 2) ? T::SAND : T::GRASS;
         }
     for (int i = 0; i < lw::TABLE_SIZE; ++i)
-        lw::state.exit_limit[i] = 10 + i;
+        lvl.exit_limit[i] = 10 + i;
 }
 
 // The baseline: the same pixmaps into the same rectangles, one painter, nothing else.
@@ -68,10 +72,10 @@ QRect source_of(CellType k, const QPixmap &p) {
 
 std::vector<Draw> baseline_draws(int cs, qreal ratio) {
     std::vector<Draw> draws;
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const CellType g = lw::state.overlay_grid[x][y];
+            const CellType g = lvl.overlay_grid[x][y];
             if (g == T::EMPTY)
                 continue;
             if (const QPixmap *p = lw::get_pixmap(g, ratio))
@@ -79,7 +83,7 @@ std::vector<Draw> baseline_draws(int cs, qreal ratio) {
         }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const CellType k = lw::state.grid[x][y];
+            const CellType k = lvl.grid[x][y];
             const QPixmap *p = lw::get_pixmap(k, ratio);
             if (!p)
                 continue;
@@ -157,7 +161,7 @@ void report(const char *what, const char *a_name, Medians a, const char *b_name,
     std::printf("    ratio: processor %.3f, wall %.3f\n", a.cpu / b.cpu, a.wall / b.wall);
 }
 
-void bench_at(lw::LevelWidget &view, qreal ratio, int runs) {
+void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, qreal ratio, int runs) {
     const int cs = view.cell_size();
     const std::vector<Draw> draws = baseline_draws(cs, ratio);
     QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -171,13 +175,18 @@ void bench_at(lw::LevelWidget &view, qreal ratio, int runs) {
 
     // One placement: a cell in the middle of the board turns from its item to a rock and back,
     // each time followed by the region the view asks to repaint.
+    // The document's signal is held back, so that the region is taken here rather than by
+    // the view's own repaint request.
     const QPoint cell(13, 7);
-    const CellType original = lw::state.grid[cell.x()][cell.y()];
+    const CellType original = lvl.grid[cell.x()][cell.y()];
     bool placed = false;
     QRegion region;
     const auto place = [&] {
         placed = !placed;
-        lw::state.grid[cell.x()][cell.y()] = placed ? T::ROCK : original;
+        const QSignalBlocker quiet(&document);
+        document.edit(QStringLiteral("Paint"), [&](lw::Level &level) {
+            level.grid[cell.x()][cell.y()] = placed ? T::ROCK : original;
+        });
         region = view.changed_region();
     };
     const auto paint_placement = [&](QPainter &painter) { view.paint_region(painter, region); };
@@ -193,7 +202,8 @@ void bench_at(lw::LevelWidget &view, qreal ratio, int runs) {
         place();
         placement.add(timed(image, paint_placement), timed(image, paint_view));
     }
-    lw::state.grid[cell.x()][cell.y()] = original;
+    if (placed)
+        place();
     view.changed_region();
 
     std::printf("device pixel ratio %.1f: %d pixmaps in the baseline, %d runs of each\n", ratio,
@@ -221,15 +231,13 @@ int main(int argc, char **argv) {
     lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     fill_board();
 
-    lw::LevelWidget view;
-    {
-        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&probe);
-        view.paint(p); // counts the labels
-    }
+    lw::LevelDocument document;
+    document.replace(lvl, QString(), true);
+    lw::LevelWidget view(&document);
+    view._update_size();
     std::printf("board 28x16 at %d px, %d spawners, %d exits\n", view.cell_size(),
-                lw::get_spawner_count(), lw::get_exit_count());
+                lw::count_items(lvl).spawners, lw::count_items(lvl).exits);
     for (const qreal ratio : {1.0, 2.0})
-        bench_at(view, ratio, runs);
+        bench_at(document, view, ratio, runs);
     return 0;
 }

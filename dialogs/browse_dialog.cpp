@@ -1,9 +1,8 @@
 #include "dialogs/browse_dialog.h"
 
-#include "app/level_file.h"
 #include "cloud/cloud_service.h"
-#include "dialogs/preview_reader.h"
-#include "model/level_state.h"
+#include "model/level_file.h"
+#include "model/preview_reader.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "view/level_view.h"
@@ -38,12 +37,13 @@ QString _base_name(const QString &name) {
 #endif
 }
 
-BrowseDialog::BrowseDialog(bool cloud, QWidget *parent) : QDialog(parent), _cloud(cloud) {
+BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent)
+    : QDialog(parent), _cloud(cloud) {
     setWindowTitle(cloud ? tr("Varnisk Cloud Levels") : tr("Varnisk Recent Levels"));
     setModal(true);
 
-    const int preview_w = level_widget::get_grid_width() * PREVIEW_CELL_SIZE;
-    const int preview_h = level_widget::get_grid_height() * PREVIEW_CELL_SIZE;
+    const int preview_w = level_widget::grid_width_of(board) * PREVIEW_CELL_SIZE;
+    const int preview_h = level_widget::grid_height_of(board) * PREVIEW_CELL_SIZE;
 
     _list = new QListWidget(this);
     _list->setFixedWidth(LIST_WIDTH);
@@ -51,7 +51,7 @@ BrowseDialog::BrowseDialog(bool cloud, QWidget *parent) : QDialog(parent), _clou
     // A double-click first makes its row current, then opens it as Open does.
     connect(_list, &QListWidget::itemDoubleClicked, this, &BrowseDialog::_open);
 
-    _preview = new level_widget::LevelWidget(true, this);
+    _preview = new level_widget::LevelWidget(board, this);
     _preview->setFixedSize(preview_w, preview_h);
 
     _list_error = new QLabel(tr("Could not reach the cloud service."), this);
@@ -105,7 +105,7 @@ void BrowseDialog::_on_select(int row) {
     const QString data = _get_data(row);
     if (data.isEmpty())
         return;
-    auto [grid, overlay] = _parse_level_for_preview(data);
+    auto [grid, overlay] = level_widget::_parse_level_for_preview(data);
     _preview->set_preview_grids(std::move(grid), std::move(overlay));
 }
 
@@ -115,7 +115,7 @@ QString BrowseDialog::_get_data(int row) {
     const QString &name = _names[row];
     if (_cloud)
         return cloud_service::get_level(_base_name(name)).value_or(QString());
-    return editor::read_level_file(name).value_or(QString());
+    return level_widget::read_level_file(name).value_or(QString());
 }
 
 void BrowseDialog::_open() {

@@ -10,6 +10,8 @@
 class QLabel;
 class QListWidget;
 
+#include "model/level_state.h"
+
 namespace level_widget {
 class LevelWidget;
 }
@@ -20,7 +22,8 @@ class BrowseDialog : public QDialog {
     Q_OBJECT
 
 public:
-    BrowseDialog(bool cloud, QWidget *parent = nullptr);
+    // The preview is drawn on a board of the given size: the size of the level being edited.
+    BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent = nullptr);
 
     // The level text and the listed name of the row that was opened; nothing before Open.
     std::optional<QString> opened_data() const { return _opened_data; }

@@ -3,6 +3,7 @@
 #include "dialogs/limit_properties.h"
 #include "dialogs/ok_cancel.h"
 #include "model/int_text.h"
+#include "model/level_document.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,14 +12,15 @@
 
 namespace dialogs {
 
-EditLimitsDialog::EditLimitsDialog(QWidget *parent) : QDialog(parent) {
+EditLimitsDialog::EditLimitsDialog(level_widget::LevelDocument &document, QWidget *parent)
+    : QDialog(parent), _document(document) {
     setWindowTitle(tr("Ant Level Limits"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const LimitRow &row : LIMIT_ROWS) {
         const QString key = QLatin1String(row.key);
-        auto *edit = new QLineEdit(QString::number(_get_property(key)), this);
+        auto *edit = new QLineEdit(QString::number(_get_property(_document.level(), key)), this);
         form->addRow(tr(row.label), edit);
         _fields.emplace_back(key, edit);
     }
@@ -34,9 +36,11 @@ QLineEdit *EditLimitsDialog::_field(const QString &key) const {
 }
 
 void EditLimitsDialog::_save() {
-    for (const auto &[key, edit] : _fields)
-        if (const auto value = cell_types::parse_int(edit->text()))
-            _set_property(key, *value);
+    _document.edit(tr("Limits"), [this](level_widget::Level &level) {
+        for (const auto &[key, edit] : _fields)
+            if (const auto value = cell_types::parse_int(edit->text()))
+                _set_property(level, key, *value);
+    });
 }
 
 } // namespace dialogs

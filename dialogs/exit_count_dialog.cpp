@@ -2,7 +2,7 @@
 
 #include "dialogs/ok_cancel.h"
 #include "model/int_text.h"
-#include "model/level_state.h"
+#include "model/level_document.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,12 +12,13 @@ namespace dialogs {
 
 namespace lw = level_widget;
 
-ExitCountDialog::ExitCountDialog(int gx, int gy, QWidget *parent)
-    : QDialog(parent), _gx(gx), _gy(gy) {
+ExitCountDialog::ExitCountDialog(lw::LevelDocument &document, int gx, int gy, QWidget *parent)
+    : QDialog(parent), _gx(gx), _gy(gy), _document(document) {
     setWindowTitle(tr("Exit Count"));
     setModal(true);
     auto *form = new QFormLayout(this);
-    _edit = new QLineEdit(QString::number(lw::get_grid_exit_limit(_gx, _gy)), this);
+    _edit =
+        new QLineEdit(QString::number(lw::get_grid_exit_limit(_document.level(), _gx, _gy)), this);
     form->addRow(tr("Exit limit:"), _edit);
     form->addRow(make_save_cancel(this, [this] { _save(); }));
 }
@@ -25,7 +26,9 @@ ExitCountDialog::ExitCountDialog(int gx, int gy, QWidget *parent)
 // Text that does not read as a whole number leaves the limit as it was.
 void ExitCountDialog::_save() {
     if (const auto value = cell_types::parse_int(_edit->text()))
-        lw::set_grid_exit_limit(_gx, _gy, *value);
+        _document.edit(tr("Exit Limit"), [this, value](lw::Level &level) {
+            lw::set_grid_exit_limit(level, _gx, _gy, *value);
+        });
 }
 
 } // namespace dialogs

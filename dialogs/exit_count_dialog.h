@@ -5,19 +5,28 @@
 
 class QLineEdit;
 
+namespace level_widget {
+class LevelDocument;
+}
+
 namespace dialogs {
 
 class ExitCountDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ExitCountDialog(int gx, int gy, QWidget *parent = nullptr);
+    ExitCountDialog(level_widget::LevelDocument &document, int gx, int gy,
+                    QWidget *parent = nullptr);
 
     int _gx, _gy; // the exit's cell
     QLineEdit *_edit;
 
-    // Stores the field as the exit's limit if it reads as a whole number.
+    // Stores the field as the exit's limit, as an "Exit Limit" step, if it reads as a whole
+    // number.
     void _save();
+
+private:
+    level_widget::LevelDocument &_document;
 };
 
 } // namespace dialogs

@@ -13,14 +13,14 @@ const LimitRow *find_row(const QString &key) {
 
 } // namespace
 
-int _get_property(const QString &key) {
+int _get_property(const level_widget::Level &level, const QString &key) {
     const LimitRow *row = find_row(key);
-    return row ? level_widget::state.*(row->field) : 0;
+    return row ? level.*(row->field) : 0;
 }
 
-void _set_property(const QString &key, int value) {
+void _set_property(level_widget::Level &level, const QString &key, int value) {
     if (const LimitRow *row = find_row(key))
-        level_widget::state.*(row->field) = value;
+        level.*(row->field) = value;
 }
 
 } // namespace dialogs

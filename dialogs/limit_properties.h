@@ -1,5 +1,5 @@
 // The ten level limits as one fixed table of rows (label, level-text key, field of the level
-// state), and the look-up of a limit by its key.
+// level), and the look-up of a limit by its key.
 #pragma once
 
 #include "model/level_state.h"
@@ -14,7 +14,7 @@ namespace dialogs {
 struct LimitRow {
     const char *label; // untranslated; shown through EditLimitsDialog::tr
     const char *key;   // the key of the limit in the level text
-    int level_widget::LevelState::*field;
+    int level_widget::Level::*field;
 };
 
 // The labels of the limit rows, in the order of the level's limits.
@@ -43,8 +43,8 @@ constexpr std::array<LimitRow, 10> make_limit_rows() {
 inline constexpr std::array<LimitRow, 10> LIMIT_ROWS = make_limit_rows();
 
 // The current value of the limit with this key, or 0 for a key that is not in the table.
-int _get_property(const QString &key);
+int _get_property(const level_widget::Level &level, const QString &key);
 // Stores the value in the limit with this key; does nothing for a key that is not in the table.
-void _set_property(const QString &key, int value);
+void _set_property(level_widget::Level &level, const QString &key, int value);
 
 } // namespace dialogs

@@ -2,7 +2,7 @@
 
 #include "dialogs/fitting_scroll_area.h"
 #include "dialogs/ok_cancel.h"
-#include "model/level_state.h"
+#include "model/level_document.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -22,7 +22,8 @@ constexpr int TITLE_BAR_ALLOWANCE = 48;
 
 } // namespace
 
-SpawnerPatternDialog::SpawnerPatternDialog(QWidget *parent) : QDialog(parent) {
+SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget *parent)
+    : QDialog(parent), _document(document) {
     setWindowTitle(tr("Spawner Patterns"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
@@ -30,9 +31,9 @@ SpawnerPatternDialog::SpawnerPatternDialog(QWidget *parent) : QDialog(parent) {
     auto *form = new QFormLayout(rows_widget);
     form->setContentsMargins(0, 0, 0, 0);
     // Spawners past the 99th have no pattern entry and get no row.
-    const int rows = std::clamp(lw::get_spawner_count(), 0, lw::TABLE_SIZE);
+    const int rows = std::clamp(lw::count_items(document.level()).spawners, 0, lw::TABLE_SIZE);
     for (int i = 0; i < rows; ++i) {
-        auto *edit = new QLineEdit(lw::state.spawn_pattern[i], this);
+        auto *edit = new QLineEdit(document.level().spawn_pattern[i], this);
         form->addRow(tr("Spawner Pattern %1").arg(i + 1), edit);
         _fields.push_back(edit);
     }
@@ -46,8 +47,10 @@ SpawnerPatternDialog::SpawnerPatternDialog(QWidget *parent) : QDialog(parent) {
 }
 
 void SpawnerPatternDialog::_save() {
-    for (size_t i = 0; i < _fields.size(); ++i)
-        lw::state.spawn_pattern[i] = _fields[i]->text();
+    _document.edit(tr("Spawner Patterns"), [this](lw::Level &level) {
+        for (size_t i = 0; i < _fields.size(); ++i)
+            level.spawn_pattern[i] = _fields[i]->text();
+    });
 }
 
 } // namespace dialogs

@@ -1,4 +1,4 @@
-// The spawn pattern of each spawner counted by the last paint, one text field each.
+// The spawn pattern of each spawner on the board, one text field each.
 #pragma once
 
 #include <QDialog>
@@ -7,19 +7,27 @@
 
 class QLineEdit;
 
+namespace level_widget {
+class LevelDocument;
+}
+
 namespace dialogs {
 
 class SpawnerPatternDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit SpawnerPatternDialog(QWidget *parent = nullptr);
+    explicit SpawnerPatternDialog(level_widget::LevelDocument &document, QWidget *parent = nullptr);
 
     // Entry i is the field of spawner i + 1 in scan order.
     std::vector<QLineEdit *> _fields;
 
-    // Stores each field's text, as typed, as the pattern of its spawner.
+    // Stores each field's text, as typed, as the pattern of its spawner: one "Spawner Patterns"
+    // step.
     void _save();
+
+private:
+    level_widget::LevelDocument &_document;
 };
 
 } // namespace dialogs

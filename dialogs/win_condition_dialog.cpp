@@ -1,7 +1,7 @@
 #include "dialogs/win_condition_dialog.h"
 
 #include "dialogs/ok_cancel.h"
-#include "model/level_state.h"
+#include "model/level_document.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,17 +12,22 @@ namespace dialogs {
 
 namespace lw = level_widget;
 
-WinConditionDialog::WinConditionDialog(QWidget *parent) : QDialog(parent) {
+WinConditionDialog::WinConditionDialog(lw::LevelDocument &document, QWidget *parent)
+    : QDialog(parent), _document(document) {
     setWindowTitle(tr("Win Condition"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        tr("Win Condition (1 \u2013 %1 or 'all'):").arg(lw::get_total_ant_count()), this));
-    _edit = new QLineEdit(lw::state.win_condition, this);
+        tr("Win Condition (1 \u2013 %1 or 'all'):").arg(lw::get_total_ant_count(document.level())),
+        this));
+    _edit = new QLineEdit(document.level().win_condition, this);
     layout->addWidget(_edit);
     layout->addWidget(make_save_cancel(this, [this] { _save(); }));
 }
 
-void WinConditionDialog::_save() { lw::state.win_condition = _edit->text().trimmed(); }
+void WinConditionDialog::_save() {
+    const QString text = _edit->text().trimmed();
+    _document.edit(tr("Win Condition"), [&text](lw::Level &level) { level.win_condition = text; });
+}
 
 } // namespace dialogs

@@ -5,18 +5,25 @@
 
 class QLineEdit;
 
+namespace level_widget {
+class LevelDocument;
+}
+
 namespace dialogs {
 
 class WinConditionDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit WinConditionDialog(QWidget *parent = nullptr);
+    explicit WinConditionDialog(level_widget::LevelDocument &document, QWidget *parent = nullptr);
 
     QLineEdit *_edit;
 
-    // Stores the field's text without white space at either end.
+    // Stores the field's text without white space at either end, as a "Win Condition" step.
     void _save();
+
+private:
+    level_widget::LevelDocument &_document;
 };
 
 } // namespace dialogs

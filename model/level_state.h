@@ -1,5 +1,5 @@
-// The one level being edited: both grids, the board size, the limits, the exit-limit tables,
-// the spawner patterns, the win condition, the current palette item and the tallies.
+// A level as a value: the board size, both layers, the limits, the exit-limit tables, the spawner
+// patterns and the win condition, and the operations on it.
 #pragma once
 
 #include "model/cell_types.h"
@@ -22,7 +22,9 @@ enum class GridSize { MIN, MID, MAX }; // 17×9, 25×14, 28×16
 constexpr int TABLE_SIZE = 99; // entries of exit_limit and spawn_pattern
 inline const QString DEFAULT_SPAWN_PATTERN = QStringLiteral("roygbproygbp");
 
-struct LevelState {
+// Both layers are at least as large as the board; only the board part counts as the level's.
+// A level without grids (default constructed) is made ready by create_grid or init_grid.
+struct Level {
     Grid grid;         // content layer
     Grid overlay_grid; // ground overlay: SAND, MUD, GRASS or EMPTY
     // Limit of the exit standing in each cell, 0 elsewhere; always 28 × 16.
@@ -38,60 +40,65 @@ struct LevelState {
     QString win_condition = QStringLiteral("all");
 
     GridSize _grid_size = GridSize::MID;
-    CellType current_cell_type = CellType::SPAWNER_UP;
-    bool cross_hairs = true;
-    int _spawner_count = 0;
-    int _exit_count = 0;
-    std::function<void()> on_modified;
+
+    // Equal when they agree on everything that is shown and written: the board size, the
+    // board part of both layers and of grid_exit_limit, the tables, the limits and the win
+    // condition.
+    bool operator==(const Level &other) const;
+    bool operator!=(const Level &other) const { return !(*this == other); }
 };
 
 // The ten limits of a level: each one's key in the level text and its field, in the order they
 // are written and shown.
 struct LimitField {
     const char *key;
-    int LevelState::*field;
+    int Level::*field;
 };
 inline constexpr std::array<LimitField, 10> LIMIT_FIELDS = {{
-    {"maxArrows", &LevelState::max_arrows},
-    {"maxRed", &LevelState::max_red},
-    {"maxOrange", &LevelState::max_orange},
-    {"maxYellow", &LevelState::max_yellow},
-    {"maxGreen", &LevelState::max_green},
-    {"maxBlue", &LevelState::max_blue},
-    {"maxPurple", &LevelState::max_purple},
-    {"maxTunnels", &LevelState::max_tunnels},
-    {"timedArrowsMax", &LevelState::timed_arrows_max},
-    {"timedArrowsMin", &LevelState::timed_arrows_min},
+    {"maxArrows", &Level::max_arrows},
+    {"maxRed", &Level::max_red},
+    {"maxOrange", &Level::max_orange},
+    {"maxYellow", &Level::max_yellow},
+    {"maxGreen", &Level::max_green},
+    {"maxBlue", &Level::max_blue},
+    {"maxPurple", &Level::max_purple},
+    {"maxTunnels", &Level::max_tunnels},
+    {"timedArrowsMax", &Level::timed_arrows_max},
+    {"timedArrowsMin", &Level::timed_arrows_min},
 }};
 
-// The process-wide level.
-extern LevelState state;
+// The spawners and exits standing on the board.
+struct ItemCounts {
+    int spawners = 0;
+    int exits = 0;
+};
 
-int get_grid_width();
-int get_grid_height();
 int grid_width_of(GridSize size);
 int grid_height_of(GridSize size);
-void set_grid_size(GridSize size);
-void set_grid9();
-void set_grid14();
-void set_grid16();
 
-void create_grid();
-void init_grid();
-void resize_grid(GridSize new_size);
+int get_grid_width(const Level &level);
+int get_grid_height(const Level &level);
+void set_grid_size(Level &level, GridSize size);
 
-void reset_spawner_count();
-void reset_exit_count();
-void increment_spawner_count();
-void increment_exit_count();
-int get_spawner_count();
-int get_exit_count();
-int get_total_ant_count();
+// Fresh grids of the level's board size, every cell EMPTY, and the default tables and limits.
+void create_grid(Level &level);
+// create_grid, then the default exit and spawner of a new level.
+void init_grid(Level &level);
+// Changes the board size, keeping the cells that the old and new boards share.
+void resize_grid(Level &level, GridSize new_size);
 
-void update_exit_limits();
-void update_grid_exit_limits();
-int get_grid_exit_limit(int x, int y);
-void set_grid_exit_limit(int x, int y, int value);
+// Counts the spawners and exits on the board; the one count that the writer, the dialogs and the
+// view all rely on.
+ItemCounts count_items(const Level &level);
+// The ants of the spawners on the board: the lengths of their patterns added up. Spawners past
+// the 99th have no pattern of their own and add no ants.
+int get_total_ant_count(const Level &level);
+
+// exit_limit from grid_exit_limit, and the reverse, over the first 99 exits in scan order.
+void update_exit_limits(Level &level);
+void update_grid_exit_limits(Level &level);
+int get_grid_exit_limit(const Level &level, int x, int y);
+void set_grid_exit_limit(Level &level, int x, int y, int value);
 
 // A new grid of the given size with every cell EMPTY.
 Grid make_grid(int width, int height);

@@ -15,19 +15,18 @@ constexpr int PLACED_EXIT_LIMIT = 12;
 
 // A cell whose exit is overwritten, erased or touched by the background eraser loses its limit
 // and its entry in the limit table; the exits after it in scan order move one entry forward.
-void clear_exit_limit(int x, int y, CellType before) {
+void clear_exit_limit(Level &level, int x, int y, CellType before) {
     if (!is_exit(before))
         return;
-    state.grid_exit_limit[x][y] = 0;
-    update_exit_limits();
+    level.grid_exit_limit[x][y] = 0;
+    update_exit_limits(level);
 }
 
 } // namespace
 
-void fill_with_item(int x, int y) {
-    const CellType item = state.current_cell_type;
-    CellType &content = state.grid[x][y];
-    CellType &overlay = state.overlay_grid[x][y];
+void fill_with_item(Level &level, CellType item, int x, int y) {
+    CellType &content = level.grid[x][y];
+    CellType &overlay = level.overlay_grid[x][y];
     const CellType before = content;
 
     // Ground is laid whatever lay there before; only then is the content tested against it.
@@ -51,16 +50,16 @@ void fill_with_item(int x, int y) {
     case CellType::ERASER:
         overlay = CellType::EMPTY;
         content = CellType::EMPTY;
-        clear_exit_limit(x, y, before);
+        clear_exit_limit(level, x, y, before);
         return;
     case CellType::FOREGROUND_ERASER:
         content = CellType::EMPTY;
-        clear_exit_limit(x, y, before);
+        clear_exit_limit(level, x, y, before);
         return;
     case CellType::BACKGROUND_ERASER:
         // The exit stays, but it loses its limit all the same.
         overlay = CellType::EMPTY;
-        clear_exit_limit(x, y, before);
+        clear_exit_limit(level, x, y, before);
         return;
     default: break;
     }
@@ -70,28 +69,28 @@ void fill_with_item(int x, int y) {
         return; // refused, silently
 
     content = item;
-    clear_exit_limit(x, y, before);
+    clear_exit_limit(level, x, y, before);
     if (is_exit(item)) {
-        state.grid_exit_limit[x][y] = PLACED_EXIT_LIMIT;
-        update_exit_limits();
+        level.grid_exit_limit[x][y] = PLACED_EXIT_LIMIT;
+        update_exit_limits(level);
     }
 }
 
 // The major axis is the one with the larger extent (columns when both are equal). The minor
 // coordinate is the straight line's value rounded down, so a line and its reverse cover the
 // same cells.
-void fill_line(int x0, int y0, int x1, int y1) {
+void fill_line(Level &level, CellType item, int x0, int y0, int x1, int y1) {
     const int dx = x1 - x0, dy = y1 - y0;
     if (std::abs(dx) < std::abs(dy)) {
         const int step = dy > 0 ? 1 : -1;
         for (int y = y0 + step; y != y1 + step; y += step)
-            fill_with_item(x0 + floor_div(dx * (y - y0), dy), y);
+            fill_with_item(level, item, x0 + floor_div(dx * (y - y0), dy), y);
     } else {
         if (dx == 0)
             return; // start equal to end: nothing to visit
         const int step = dx > 0 ? 1 : -1;
         for (int x = x0 + step; x != x1 + step; x += step)
-            fill_with_item(x, y0 + floor_div(dy * (x - x0), dx));
+            fill_with_item(level, item, x, y0 + floor_div(dy * (x - x0), dx));
     }
 }
 

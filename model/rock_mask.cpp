@@ -2,11 +2,11 @@
 
 namespace level_widget {
 
-Grid convert_grid_rock() {
-    Grid converted = state.grid;
-    const int w = get_grid_width(), h = get_grid_height();
+Grid convert_grid_rock(const Level &level) {
+    Grid converted = level.grid;
+    const int w = get_grid_width(level), h = get_grid_height(level);
     const auto rock_at = [&](int x, int y) {
-        return x >= 0 && x < w && y >= 0 && y < h && state.grid[x][y] == CellType::ROCK;
+        return x >= 0 && x < w && y >= 0 && y < h && level.grid[x][y] == CellType::ROCK;
     };
     struct Neighbour {
         int dx, dy, bit;
@@ -17,7 +17,7 @@ Grid convert_grid_rock() {
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (state.grid[x][y] != CellType::ROCK)
+            if (level.grid[x][y] != CellType::ROCK)
                 continue;
             int mask = 0;
             for (const Neighbour &n : NEIGHBOURS)

@@ -8,7 +8,7 @@ namespace level_widget {
 
 // A copy of the content grid in which each ROCK of the board holds ROCK_n, n being the mask of
 // its rock neighbours (NW 1, N 2, NE 4, E 8, SE 16, S 32, SW 64, W 128). Cells outside the
-// board never count as neighbours. Changes nothing in the level state.
-Grid convert_grid_rock();
+// board never count as neighbours.
+Grid convert_grid_rock(const Level &level);
 
 } // namespace level_widget

@@ -1,10 +1,12 @@
 // Helpers for the tests of the main window's commands: a stand-in for every chooser and message
-// box that records what was asked and answers from a script, a copy of the level state that can
-// be compared, and a way to reach a menu entry by its text.
+// box that records what was asked and answers from a script, a copy of a level that can be
+// compared, and a way to reach a menu entry by its text.
 #pragma once
 
 #include "dialogs/prompts.h"
 #include "model/level_state.h"
+
+#include <QDialog>
 
 #include <QAction>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 namespace cell_types {
 // Lets QCOMPARE print kinds by name.
@@ -33,6 +36,7 @@ namespace command_tests {
 
 struct MessageCall {
     QWidget *parent;
+    QString parent_class; // taken when the box is shown: the parent may be gone later
     QMessageBox::Icon icon;
     QString title;
     QString text;
@@ -46,9 +50,10 @@ struct ChooserCall {
     QString filter;
 };
 
-// Replaces the prompts for its lifetime. Message boxes take their answers from `answers` in
-// order (Ok once the script has run out); choosers take theirs from `open_paths` and
-// `save_paths` (the empty path, as after a cancel, once those have run out).
+// The one stand-in for the prompts: replaces them for its lifetime. Message boxes take their
+// answers from `answers` in order (`otherwise`, Ok by default, once the script has run out);
+// choosers take theirs from `open_paths` and `save_paths` (the empty path, as after a cancel, once
+// those have run out).
 class PromptRecorder {
 public:
     PromptRecorder() {
@@ -65,8 +70,13 @@ public:
         };
         p.message = [this](QWidget *parent, QMessageBox::Icon icon, const QString &title,
                            const QString &text, QMessageBox::StandardButtons buttons) {
-            messages.append({parent, icon, title, text, buttons});
-            return next(answers, QMessageBox::Ok);
+            messages.append({parent, parent ? parent->metaObject()->className() : QString(), icon,
+                             title, text, buttons});
+            return next(answers, otherwise);
+        };
+        p.run_dialog = [this](QDialog &dialog) {
+            dialogs_run.append(&dialog);
+            return answer_dialog ? answer_dialog(dialog) : int(QDialog::Rejected);
         };
     }
     ~PromptRecorder() { dialogs::reset_prompts(); }
@@ -74,12 +84,17 @@ public:
     PromptRecorder &operator=(const PromptRecorder &) = delete;
 
     std::deque<QMessageBox::StandardButton> answers;
+    QMessageBox::StandardButton otherwise = QMessageBox::Ok;
     std::deque<QString> open_paths;
     std::deque<QString> save_paths;
+    // Answers each modal dialog (it may fill its fields and press its buttons) and gives its
+    // result; without it, every dialog is rejected.
+    std::function<int(QDialog &)> answer_dialog;
 
     QList<MessageCall> messages;
     QList<ChooserCall> open_calls;
     QList<ChooserCall> save_calls;
+    QList<QDialog *> dialogs_run; // valid only while each one runs
 
 private:
     template <typename T> static T next(std::deque<T> &queue, T fallback) {
@@ -102,12 +117,11 @@ struct LevelSnapshot {
     std::array<QString, level_widget::TABLE_SIZE> spawn_pattern;
     QString win_condition;
 
-    static LevelSnapshot take() {
+    static LevelSnapshot take(const level_widget::Level &s) {
         namespace lw = level_widget;
-        const lw::LevelState &s = lw::state;
         LevelSnapshot snap;
         snap.size = s._grid_size;
-        const int w = lw::get_grid_width(), h = lw::get_grid_height();
+        const int w = lw::get_grid_width(s), h = lw::get_grid_height(s);
         snap.grid = lw::make_grid(w, h);
         snap.overlay = lw::make_grid(w, h);
         snap.grid_exit_limit.assign(w, std::vector<int>(h, 0));

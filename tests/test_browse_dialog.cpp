@@ -5,11 +5,11 @@
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
-#include "tests/fake_http_server.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
 
@@ -106,26 +106,14 @@ Request parse(const test_support::RecordedRequest &recorded) {
     return request;
 }
 
-// Runs every dialog through `drive` and every message box through a recorder.
-struct Prompter {
+// The kit's prompt recorder, each dialog answered by `drive` as a level browser.
+struct Prompter : command_tests::PromptRecorder {
     Prompter() {
-        dialogs::prompts().message = [this](QWidget *, QMessageBox::Icon, const QString &title,
-                                            const QString &text, QMessageBox::StandardButtons) {
-            messages << title + QStringLiteral(": ") + text;
-            return QMessageBox::Ok;
-        };
-        dialogs::prompts().run_dialog = [this](QDialog &dialog) {
-            ++dialogs_run;
+        answer_dialog = [this](QDialog &dialog) {
             return drive ? drive(dynamic_cast<BrowseDialog &>(dialog)) : int(QDialog::Rejected);
         };
     }
-    ~Prompter() { dialogs::reset_prompts(); }
-    Prompter(const Prompter &) = delete;
-    Prompter &operator=(const Prompter &) = delete;
-
     std::function<int(BrowseDialog &)> drive;
-    QStringList messages;
-    int dialogs_run = 0;
 };
 
 // A driver that makes the row current, presses Open and gives the dialog's result.
@@ -147,6 +135,8 @@ private:
     std::unique_ptr<QTemporaryDir> _files;
     QTemporaryDir _images;
     QString _default_base_url;
+    // The size of the board being edited, at which the preview draws.
+    lw::GridSize _board_size = lw::GridSize::MID;
 
     QString file_path(const QString &name) const { return _files->filePath(name); }
 
@@ -185,8 +175,7 @@ private Q_SLOTS:
         _settings = std::make_unique<test_support::IsolatedSettings>();
         _files = std::make_unique<QTemporaryDir>();
         QVERIFY(_files->isValid());
-        lw::resize_grid(lw::GridSize::MID);
-        lw::init_grid();
+        _board_size = lw::GridSize::MID;
         cloud_service::init();
     }
 
@@ -211,7 +200,7 @@ private Q_SLOTS:
         server.answer(200, "");
         cloud_service::set_base_url(server.base_url());
 
-        BrowseDialog dialog(cloud, nullptr);
+        BrowseDialog dialog(cloud, _board_size, nullptr);
         QCOMPARE(dialog.windowTitle(), title);
         QVERIFY(dialog.isModal());
         QCOMPARE(dialog._list->minimumWidth(), 250);
@@ -262,9 +251,9 @@ private Q_SLOTS:
     void preview_size() {
         QFETCH(lw::GridSize, size);
         QFETCH(QSize, expected);
-        lw::resize_grid(size);
+        _board_size = size;
         add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(dialog._preview->minimumSize(), expected);
         QCOMPARE(dialog._preview->maximumSize(), expected);
         dialog._list->setCurrentRow(0);
@@ -289,15 +278,14 @@ private Q_SLOTS:
         QFETCH(lw::GridSize, edited);
         QFETCH(int, level_w);
         QFETCH(int, level_h);
-        lw::resize_grid(edited);
-        const int board_w = lw::get_grid_width(), board_h = lw::get_grid_height();
+        _board_size = edited;
+        const int board_w = lw::grid_width_of(edited), board_h = lw::grid_height_of(edited);
         // Rocks in the level's corners and on the last cell the edited board shows.
         std::set<Cell> rocks = corners(level_w, level_h);
         rocks.insert({std::min(board_w, level_w) - 1, std::min(board_h, level_h) - 1});
         add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
-        const int spawners = lw::state._spawner_count, exits = lw::state._exit_count;
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QVERIFY(!dialog._preview->_get_grid());
         dialog._list->setCurrentRow(0);
         const lw::Grid *grid = dialog._preview->_get_grid();
@@ -311,10 +299,6 @@ private Q_SLOTS:
                 if (cell_colour(image, x, y) != (rock ? ROCK_COLOUR : BOARD_COLOUR))
                     QFAIL(qPrintable(QStringLiteral("cell %1,%2").arg(x).arg(y)));
             }
-        // The edited level and its tallies are not touched.
-        QCOMPARE(lw::get_grid_width(), board_w);
-        QCOMPARE(lw::state._spawner_count, spawners);
-        QCOMPARE(lw::state._exit_count, exits);
     }
 
     // The rows show base names, newest first; two files of one name are two rows, each
@@ -328,14 +312,14 @@ private Q_SLOTS:
         add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
         QVERIFY(QFile::remove(file_path(QStringLiteral("gone.txt"))));
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(row_texts(dialog._list), (QStringList{"last", "same.txt", "same.txt"}));
         QCOMPARE(dialog._list->currentRow(), -1);
         QVERIFY(!dialog.opened_data());
         QVERIFY(!dialog.opened_name());
 
         for (const auto &[row, path] : {std::pair{1, two}, std::pair{2, one}}) {
-            BrowseDialog each(false, nullptr);
+            BrowseDialog each(false, _board_size, nullptr);
             each._list->setCurrentRow(row);
             each._open();
             QCOMPARE(each.result(), int(QDialog::Accepted));
@@ -350,7 +334,7 @@ private Q_SLOTS:
         const QString first =
             add_recent_level(QStringLiteral("first"), level_text(17, 9, {{1, 1}}));
         add_recent_level(QStringLiteral("second"), level_text(17, 9, {{3, 2}}));
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(row_texts(dialog._list), (QStringList{"second", "first"}));
@@ -377,7 +361,7 @@ private Q_SLOTS:
             add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
         add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(row_texts(dialog._list), (QStringList{"good.txt", "broken.txt"}));
         dialog._list->setCurrentRow(0);
         const lw::Grid shown = *dialog._preview->_get_grid();
@@ -405,7 +389,7 @@ private Q_SLOTS:
         const QString b = add_recent_level(QStringLiteral("b.txt"), level_text(25, 14, {{5, 5}}));
         const QString c = add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         dialog._list->setCurrentRow(1);
         const lw::Grid shown = *dialog._preview->_get_grid();
         QCOMPARE(shown[5][5], CellType::ROCK);
@@ -429,7 +413,7 @@ private Q_SLOTS:
         prefs::set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
         QCOMPARE(recent_values(), (QStringList{a, a}));
 
-        BrowseDialog dialog(false, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr);
         QCOMPARE(dialog._list->count(), 2);
         dialog._list->setCurrentRow(0);
         dialog._delete();
@@ -446,7 +430,7 @@ private Q_SLOTS:
         cloud_service::init();
         server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
 
-        BrowseDialog dialog(true, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr);
         QCOMPARE(row_texts(dialog._list), (QStringList{"Cave 3", "plain"}));
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(parse(server.requests()[0]).path, QStringLiteral("/get-level-list"));
@@ -516,7 +500,7 @@ private Q_SLOTS:
         else
             server.answer(status, body);
 
-        BrowseDialog dialog(true, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr);
         QCOMPARE(dialog._list->count(), rows);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(error);
@@ -538,7 +522,7 @@ private Q_SLOTS:
         FakeHttpServer server;
         cloud_service::set_base_url(server.base_url());
         server.answer(503, "");
-        BrowseDialog dialog(true, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(!error->isHidden());
         server.answer(200, "a\n");
@@ -554,7 +538,8 @@ private Q_SLOTS:
             add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
         const QString newer = add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
         editor::MainWindow window;
-        window._mark_modified();
+        lw::LevelDocument &doc = *window.document();
+        test_kit::set_up_file(doc, QString(), false);
         Prompter prompter;
         prompter.drive = [&](BrowseDialog &dialog) {
             [&] { QCOMPARE(row_texts(dialog._list), (QStringList{"newer.txt", "older.txt"})); }();
@@ -562,26 +547,22 @@ private Q_SLOTS:
         };
         window._action_browse_recent();
 
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(window._current_file, older);
-        QVERIFY(window._saved);
+        QCOMPARE(doc.file_path(), older);
+        QVERIFY(doc.is_saved());
+        QVERIFY(!doc.can_undo()); // a fresh history
         QCOMPARE(prefs::get_recent_files(), (QStringList{older, newer}));
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);
         for (const Cell &cell : corners(17, 9))
-            QCOMPARE(lw::state.grid[cell.first][cell.second], CellType::ROCK);
-        QCOMPARE(lw::state.max_arrows, 3);
+            QCOMPARE(doc.level().grid[cell.first][cell.second], CellType::ROCK);
+        QCOMPARE(doc.level().max_arrows, 3);
         QCOMPARE(window._level_widget->width(), 17 * lw::usable_cell_size(prefs::get_cell_size()));
 
-        int save_choosers = 0;
-        dialogs::prompts().save_file_name = [&](QWidget *, const QString &, const QString &,
-                                                const QString &) {
-            ++save_choosers;
-            return QString();
-        };
-        lw::state.grid[1][1] = CellType::ROCK;
+        QVERIFY(
+            doc.edit(QStringLiteral("Paint"), [](lw::Level &l) { l.grid[1][1] = CellType::ROCK; }));
         window._action_save();
-        QCOMPARE(save_choosers, 0);
+        QVERIFY(prompter.save_calls.isEmpty());
         QFile file(older);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() != level_text(17, 9, corners(17, 9)).toLocal8Bit());
@@ -600,10 +581,11 @@ private Q_SLOTS:
         const QString path =
             add_recent_level(QStringLiteral("x.txt"), how == 2 ? QString() : level_text(17, 9, {}));
         editor::MainWindow window;
-        window._current_file = QStringLiteral("/somewhere/else.txt");
-        window._mark_modified();
-        lw::state.grid[2][3] = CellType::WATER;
-        const lw::Grid grid = lw::state.grid;
+        lw::LevelDocument &doc = *window.document();
+        test_kit::set_up_level(
+            doc, [](lw::Level &l) { l.grid[2][3] = CellType::WATER; },
+            QStringLiteral("/somewhere/else.txt"), false);
+        const lw::Grid grid = doc.level().grid;
         const QStringList recent = prefs::get_recent_files();
 
         Prompter prompter;
@@ -615,12 +597,12 @@ private Q_SLOTS:
             return open_row(0)(dialog);
         };
         window._action_browse_recent();
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(window._current_file, QStringLiteral("/somewhere/else.txt"));
-        QVERIFY(!window._saved);
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MID);
-        QVERIFY(lw::state.grid == grid);
+        QCOMPARE(doc.file_path(), QStringLiteral("/somewhere/else.txt"));
+        QVERIFY(!doc.is_saved());
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MID);
+        QVERIFY(doc.level().grid == grid);
         QCOMPARE(prefs::get_recent_files(), how == 1 ? QStringList() : recent);
     }
 
@@ -632,8 +614,8 @@ private Q_SLOTS:
         cloud_service::set_base_url(server.base_url());
         server.answer(200, "shared/first\nsecond\n");
         editor::MainWindow window;
-        window._current_file = recent;
-        QVERIFY(window._saved);
+        lw::LevelDocument &doc = *window.document();
+        test_kit::set_up_file(doc, recent, true);
         const QString level = level_text(17, 9, {{3, 4}});
 
         Prompter prompter;
@@ -643,12 +625,12 @@ private Q_SLOTS:
         };
         window._action_browse_cloud();
 
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(window._current_file.isEmpty());
-        QVERIFY(!window._saved);
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
-        QCOMPARE(lw::state.grid[3][4], CellType::ROCK);
+        QVERIFY(doc.file_path().isEmpty());
+        QVERIFY(!doc.is_saved());
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);
+        QCOMPARE(doc.level().grid[3][4], CellType::ROCK);
         QCOMPARE(prefs::get_recent_files(), QStringList{recent});
         // The row was fetched on selection and again on Open, each time by its base name.
         QCOMPARE(server.requests().size(), 3);
@@ -663,7 +645,8 @@ private Q_SLOTS:
         cloud_service::set_base_url(server.base_url());
         server.answer(200, "only\n");
         editor::MainWindow window;
-        const lw::Grid grid = lw::state.grid;
+        lw::LevelDocument &doc = *window.document();
+        const lw::Grid grid = doc.level().grid;
 
         Prompter prompter;
         prompter.drive = [&](BrowseDialog &dialog) {
@@ -671,10 +654,10 @@ private Q_SLOTS:
             return open_row(0)(dialog);
         };
         window._action_browse_cloud();
-        QCOMPARE(prompter.dialogs_run, 1);
-        QVERIFY(window._saved);
-        QVERIFY(lw::state.grid == grid);
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MID);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
+        QVERIFY(doc.is_saved());
+        QVERIFY(doc.level().grid == grid);
+        QCOMPARE(doc.level()._grid_size, lw::GridSize::MID);
     }
 
     void base_name_data() {

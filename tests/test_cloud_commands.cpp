@@ -1,15 +1,15 @@
 // The Cloud menu and its commands against an HTTP server in this process: the menu before and
 // after linking, the link dialog, Save to Cloud and Copy Recent to Cloud.
-#include "app/level_text.h"
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/level_name_dialog.h"
 #include "dialogs/link_dialog.h"
 #include "dialogs/prompts.h"
 #include "model/level_state.h"
+#include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -106,37 +106,8 @@ private:
     QTcpServer _server;
 };
 
-struct Message {
-    QWidget *parent;
-    QString parent_class; // taken when the box is shown: the parent may be gone later
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
-// Records every message box and runs every dialog through `drive`.
-struct Prompter {
-    Prompter() {
-        dialogs::prompts().message = [this](QWidget *parent, QMessageBox::Icon icon,
-                                            const QString &title, const QString &text,
-                                            QMessageBox::StandardButtons) {
-            messages.append({parent, parent ? parent->metaObject()->className() : QString(), icon,
-                             title, text});
-            return QMessageBox::Ok;
-        };
-        dialogs::prompts().run_dialog = [this](QDialog &dialog) {
-            ++dialogs_run;
-            return drive ? drive(dialog) : int(QDialog::Rejected);
-        };
-    }
-    ~Prompter() { dialogs::reset_prompts(); }
-    Prompter(const Prompter &) = delete;
-    Prompter &operator=(const Prompter &) = delete;
-
-    std::function<int(QDialog &)> drive;
-    QList<Message> messages;
-    int dialogs_run = 0;
-};
+using Prompter = command_tests::PromptRecorder;
+using Message = command_tests::MessageCall;
 
 QPushButton *dialog_button(QDialog &dialog, QDialogButtonBox::StandardButton which) {
     auto *box = dialog.findChild<QDialogButtonBox *>();
@@ -232,8 +203,6 @@ private Q_SLOTS:
         QVERIFY(_files->isValid());
         _server = std::make_unique<ScriptedServer>();
         cloud_service::set_base_url(_server->base_url());
-        lw::resize_grid(lw::GridSize::MID);
-        lw::init_grid();
         cloud_service::init();
     }
 
@@ -255,12 +224,12 @@ private Q_SLOTS:
         // The entry opens the link dialog; cancelling it leaves the menu alone.
         Prompter prompter;
         QString title;
-        prompter.drive = [&](QDialog &dialog) {
+        prompter.answer_dialog = [&](QDialog &dialog) {
             title = dialog.windowTitle();
             return int(QDialog::Rejected);
         };
         QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
         QCOMPARE(title, QStringLiteral("Link to Cloud"));
         QCOMPARE(menu_texts(window), QStringList{"Link to Cloud…"});
         QVERIFY(_server->requests.isEmpty());
@@ -297,13 +266,12 @@ private Q_SLOTS:
             return ScriptedServer::Reply{200, "user-42\r\n"};
         };
         editor::MainWindow window;
-        window._current_file = QStringLiteral("/x/level.txt");
-        window._mark_modified();
-        const lw::Grid grid = lw::state.grid;
+        test_kit::set_up_file(*window.document(), QStringLiteral("/x/level.txt"), false);
+        const lw::Grid grid = window.document()->level().grid;
 
         Prompter prompter;
         bool open_after_ok = true;
-        prompter.drive = link_with(QStringLiteral("  ab c&d "), &open_after_ok);
+        prompter.answer_dialog = link_with(QStringLiteral("  ab c&d "), &open_after_ok);
         QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
 
         QVERIFY(!open_after_ok);
@@ -319,9 +287,9 @@ private Q_SLOTS:
         QCOMPARE(prefs::get_user_id(), LINKED);
         QCOMPARE(cloud_service::user_id(), LINKED);
         QCOMPARE(menu_texts(window), LINKED_MENU);
-        QCOMPARE(window._current_file, QStringLiteral("/x/level.txt"));
-        QVERIFY(!window._saved);
-        QVERIFY(lw::state.grid == grid);
+        QCOMPARE(window.document()->file_path(), QStringLiteral("/x/level.txt"));
+        QVERIFY(!window.document()->is_saved());
+        QVERIFY(window.document()->level().grid == grid);
     }
 
     void failed_relink_data() {
@@ -351,7 +319,7 @@ private Q_SLOTS:
         Prompter prompter;
         bool open_after_ok = false;
         QString field;
-        prompter.drive = link_with(QStringLiteral("wrong"), &open_after_ok, &field);
+        prompter.answer_dialog = link_with(QStringLiteral("wrong"), &open_after_ok, &field);
         QVERIFY(trigger(window, QStringLiteral("Re-link to Cloud…")));
 
         QVERIFY(open_after_ok);
@@ -372,7 +340,7 @@ private Q_SLOTS:
         editor::MainWindow window;
         Prompter prompter;
         bool open_after_ok = false;
-        prompter.drive = link_with(QStringLiteral(" \t  "), &open_after_ok);
+        prompter.answer_dialog = link_with(QStringLiteral(" \t  "), &open_after_ok);
         QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
         QVERIFY(open_after_ok);
         QVERIFY(prompter.messages.isEmpty());
@@ -455,15 +423,15 @@ private Q_SLOTS:
             return ScriptedServer::Reply{status, reply};
         };
         editor::MainWindow window;
-        window._current_file = QStringLiteral("/x/level.txt");
-        window._saved = saved_before;
-        lw::state.grid[3][2] = cell_types::CellType::ROCK;
-        const QString level = editor::_encode_level();
+        test_kit::set_up_level(
+            *window.document(), [](lw::Level &l) { l.grid[3][2] = cell_types::CellType::ROCK; },
+            QStringLiteral("/x/level.txt"), saved_before);
+        const QString level = lw::_encode_level(window.document()->level());
 
         Prompter prompter;
-        prompter.drive = name_with(typed, ok);
+        prompter.answer_dialog = name_with(typed, ok);
         QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
-        QCOMPARE(prompter.dialogs_run, 1);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
 
         if (sent_name.isEmpty()) {
             QVERIFY(_server->requests.isEmpty());
@@ -485,8 +453,8 @@ private Q_SLOTS:
             QCOMPARE(prompter.messages[0].text, text);
             QCOMPARE(prompter.messages[0].parent, &window);
         }
-        QCOMPARE(window._saved, saved_before);
-        QCOMPARE(window._current_file, QStringLiteral("/x/level.txt"));
+        QCOMPARE(window.document()->is_saved(), saved_before);
+        QCOMPARE(window.document()->file_path(), QStringLiteral("/x/level.txt"));
     }
 
     // Unreadable files are skipped and not counted; every other recent file is sent under its
@@ -501,11 +469,11 @@ private Q_SLOTS:
         QCOMPARE(prefs::get_non_empty_recent_files().size(), 3);
 
         editor::MainWindow window;
-        window._mark_modified();
+        test_kit::set_up_file(*window.document(), QString(), false);
         Prompter prompter;
         QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));
 
-        QCOMPARE(prompter.dialogs_run, 0);
+        QCOMPARE(prompter.dialogs_run.size(), 0);
         QCOMPARE(_server->requests.size(), 2);
         for (const ScriptedServer::Request &request : std::as_const(_server->requests)) {
             QCOMPARE(request.path, QStringLiteral("/save-level"));
@@ -518,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages[0].icon, QMessageBox::Information);
         QCOMPARE(prompter.messages[0].title, QStringLiteral("Copy to Cloud"));
         QCOMPARE(prompter.messages[0].text, QStringLiteral("Copied 2 file(s) to cloud."));
-        QVERIFY(!window._saved);
+        QVERIFY(!window.document()->is_saved());
         QVERIFY(QFile::exists(older));
     }
 
@@ -561,7 +529,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].title, QStringLiteral("Copy to Cloud"));
         QCOMPARE(prompter.messages[0].text, text);
-        QVERIFY(window._saved);
+        QVERIFY(window.document()->is_saved());
     }
 
     void copy_without_recent_files_data() {

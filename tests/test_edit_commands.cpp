@@ -1,10 +1,11 @@
 // The Edit menu (cell size, cross-hairs, the clear commands), the board sizes of the Options
 // menu and the Help menu's messages, reached through their menu entries.
 #include "app/main_window.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
-#include "tests/command_test_helpers.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
+#include "view/level_view.h"
 
 #include <QHostAddress>
 #include <QImage>
@@ -41,6 +42,8 @@ private:
     std::unique_ptr<editor::MainWindow> _window;
 
     void make_window() { _window = std::make_unique<editor::MainWindow>(); }
+    lw::LevelDocument &doc() { return *_window->document(); }
+    const lw::Level &level() { return doc().level(); }
 
     void trigger(const QString &menu, const QString &entry) {
         QAction *action = command_tests::menu_action(*_window, menu, entry);
@@ -49,29 +52,24 @@ private:
     }
 
     // Fills every board cell of both layers and changes the settings of the level.
-    static void scribble_over_level() {
-        for (int x = 0; x < lw::get_grid_width(); ++x)
-            for (int y = 0; y < lw::get_grid_height(); ++y) {
-                lw::state.grid[x][y] = (x + y) % 2 ? CellType::ROCK : CellType::GEM;
-                lw::state.overlay_grid[x][y] = CellType::GRASS;
+    static void scribble_over_level(lw::Level &level) {
+        for (int x = 0; x < lw::get_grid_width(level); ++x)
+            for (int y = 0; y < lw::get_grid_height(level); ++y) {
+                level.grid[x][y] = (x + y) % 2 ? CellType::ROCK : CellType::GEM;
+                level.overlay_grid[x][y] = CellType::GRASS;
             }
-        lw::state.max_arrows = 3;
-        lw::state.max_tunnels = 4;
-        lw::state.spawn_pattern[0] = QStringLiteral("rrr");
-        lw::state.exit_limit[0] = 2;
-        lw::state.win_condition = QStringLiteral("gems");
+        level.max_arrows = 3;
+        level.max_tunnels = 4;
+        level.spawn_pattern[0] = QStringLiteral("rrr");
+        level.exit_limit[0] = 2;
+        level.win_condition = QStringLiteral("gems");
     }
 
 private Q_SLOTS:
-    void init() {
-        _settings.emplace();
-        lw::set_grid_size(GridSize::MID);
-        lw::state.cross_hairs = true;
-    }
+    void init() { _settings.emplace(); }
 
     void cleanup() {
         _window.reset();
-        lw::state.on_modified = nullptr;
         _settings.reset();
     }
 
@@ -109,48 +107,45 @@ private Q_SLOTS:
         QFETCH(CellType, content);
         QFETCH(CellType, overlay);
         make_window();
-        lw::resize_grid(size);
-        _window->_update_window_size();
+        test_kit::set_up_level(doc(), [size](lw::Level &l) { l = test_kit::new_level(size); });
         const QSize view_size = _window->centralWidget()->size();
-        lw::init_grid();
-        const LevelSnapshot default_level = LevelSnapshot::take();
-        scribble_over_level();
-        lw::state.current_cell_type = CellType::LEAF;
-        lw::state.cross_hairs = false;
-        _window->_current_file = QStringLiteral("/levels/one.txt");
-        _window->_saved = true;
+        const LevelSnapshot default_level = LevelSnapshot::take(level());
+        test_kit::set_up_level(doc(), scribble_over_level);
+        _window->_level_widget->set_current_item(CellType::LEAF);
+        _window->_level_widget->set_cross_hairs(false);
+        test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), true);
         PromptRecorder prompts;
 
         trigger(QStringLiteral("Edit"), entry);
 
         QVERIFY(prompts.messages.isEmpty()); // no question, even with unsaved work
-        QCOMPARE(_window->_current_file, QString());
-        QCOMPARE(_window->_saved, false);
-        QCOMPARE(lw::state._grid_size, size);
+        QCOMPARE(doc().file_path(), QString());
+        QCOMPARE(doc().is_saved(), false);
+        QCOMPARE(level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view_size);
-        QCOMPARE(lw::state.current_cell_type, CellType::LEAF);
-        QCOMPARE(lw::state.cross_hairs, false);
+        QCOMPARE(_window->_level_widget->current_item(), CellType::LEAF);
+        QCOMPARE(_window->_level_widget->cross_hairs(), false);
 
         const QPoint exit = default_exit(size), spawner = default_spawner(size);
-        for (int x = 0; x < lw::get_grid_width(); ++x)
-            for (int y = 0; y < lw::get_grid_height(); ++y) {
+        for (int x = 0; x < doc().width(); ++x)
+            for (int y = 0; y < doc().height(); ++y) {
                 const QPoint cell(x, y);
                 const CellType expected = cell == exit      ? CellType::EXIT
                                           : cell == spawner ? CellType::SPAWNER_RIGHT
                                                             : content;
-                if (lw::state.grid[x][y] != expected || lw::state.overlay_grid[x][y] != overlay)
+                if (level().grid[x][y] != expected || level().overlay_grid[x][y] != overlay)
                     QFAIL(qPrintable(
                         QStringLiteral("cell (%1,%2) holds %3 over %4")
                             .arg(x)
                             .arg(y)
-                            .arg(QLatin1String(cell_types::cell_type_name(lw::state.grid[x][y])),
+                            .arg(QLatin1String(cell_types::cell_type_name(level().grid[x][y])),
                                  QLatin1String(
-                                     cell_types::cell_type_name(lw::state.overlay_grid[x][y])))));
+                                     cell_types::cell_type_name(level().overlay_grid[x][y])))));
             }
-        QCOMPARE(lw::get_grid_exit_limit(exit.x(), exit.y()), 12);
+        QCOMPARE(lw::get_grid_exit_limit(level(), exit.x(), exit.y()), 12);
 
         // Apart from the fill, the default level: limits, tables and win condition.
-        LevelSnapshot actual = LevelSnapshot::take();
+        LevelSnapshot actual = LevelSnapshot::take(level());
         actual.grid = default_level.grid;
         actual.overlay = default_level.overlay;
         QVERIFY2(actual == default_level, qPrintable(actual.difference(default_level)));
@@ -168,19 +163,18 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         make_window();
         trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
-        QCOMPARE(lw::state._grid_size, GridSize::MAX);
+        QCOMPARE(level()._grid_size, GridSize::MAX);
         QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1260));
-        scribble_over_level();
-        _window->_current_file = QStringLiteral("/levels/big.txt");
-        _window->_saved = saved;
+        test_kit::set_up_level(doc(), scribble_over_level, QStringLiteral("/levels/big.txt"),
+                               saved);
         PromptRecorder prompts;
 
         trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
-        QCOMPARE(lw::state._grid_size, GridSize::MIN);
+        QCOMPARE(level()._grid_size, GridSize::MIN);
         QCOMPARE(_window->centralWidget()->size(), QSize(1020, 960));
         QCOMPARE(_window->width(), 1020);
         trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
-        QCOMPARE(lw::state._grid_size, GridSize::MAX);
+        QCOMPARE(level()._grid_size, GridSize::MAX);
         QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1260));
         QCOMPARE(_window->width(), 1680);
 
@@ -191,15 +185,16 @@ private Q_SLOTS:
                                          : (x + y) % 2 ? CellType::ROCK
                                                        : CellType::GEM;
                 const CellType ground = kept ? CellType::GRASS : CellType::EMPTY;
-                if (lw::state.grid[x][y] != content || lw::state.overlay_grid[x][y] != ground)
+                if (level().grid[x][y] != content || level().overlay_grid[x][y] != ground)
                     QFAIL(qPrintable(QStringLiteral("cell (%1,%2)").arg(x).arg(y)));
             }
-        QCOMPARE(_window->_current_file, QStringLiteral("/levels/big.txt"));
-        QCOMPARE(_window->_saved, saved);
-        QCOMPARE(lw::state.max_arrows, 3);
-        QCOMPARE(lw::state.max_tunnels, 4);
-        QCOMPARE(lw::state.spawn_pattern[0], QStringLiteral("rrr"));
-        QCOMPARE(lw::state.win_condition, QStringLiteral("gems"));
+        QCOMPARE(doc().file_path(), QStringLiteral("/levels/big.txt"));
+        // The cells beyond the small board are gone: the level is unsaved.
+        QCOMPARE(doc().is_saved(), false);
+        QCOMPARE(level().max_arrows, 3);
+        QCOMPARE(level().max_tunnels, 4);
+        QCOMPARE(level().spawn_pattern[0], QStringLiteral("rrr"));
+        QCOMPARE(level().win_condition, QStringLiteral("gems"));
         QVERIFY(prompts.messages.isEmpty());
     }
 
@@ -216,16 +211,18 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(GridSize, size);
         QFETCH(QSize, view);
-        lw::set_grid_size(size == GridSize::MIN ? GridSize::MAX : GridSize::MIN);
         make_window();
+        test_kit::set_up_level(doc(), [size](lw::Level &l) {
+            l = test_kit::new_level(size == GridSize::MIN ? GridSize::MAX : GridSize::MIN);
+        });
         trigger(QStringLiteral("Options"), entry);
-        QCOMPARE(lw::state._grid_size, size);
+        QCOMPARE(level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view);
         QCOMPARE(_window->width(), view.width());
         // The same size again changes nothing.
-        const LevelSnapshot before = LevelSnapshot::take();
+        const LevelSnapshot before = LevelSnapshot::take(level());
         trigger(QStringLiteral("Options"), entry);
-        QVERIFY(LevelSnapshot::take() == before);
+        QVERIFY(LevelSnapshot::take(level()) == before);
         QCOMPARE(_window->centralWidget()->size(), view);
     }
 
@@ -257,10 +254,10 @@ private Q_SLOTS:
         if (stored != QLatin1String("-"))
             prefs::set_string(QStringLiteral("editor-size"), stored);
         make_window();
-        _window->_current_file = QStringLiteral("/levels/one.txt");
-        _window->_saved = false;
-        lw::state.grid[0][0] = CellType::ROCK;
-        const LevelSnapshot level = LevelSnapshot::take();
+        test_kit::set_up_level(
+            doc(), [](lw::Level &l) { l.grid[0][0] = CellType::ROCK; },
+            QStringLiteral("/levels/one.txt"), false);
+        const LevelSnapshot level_before = LevelSnapshot::take(level());
         QVERIFY(_window->_size_action);
         QCOMPARE(_window->_size_action->text(), text_before);
         QCOMPARE(command_tests::menu_action(*_window, QStringLiteral("Edit"), text_before),
@@ -275,9 +272,9 @@ private Q_SLOTS:
         QCOMPARE(_window->width(), view_after.width());
         if (view_after.width() < window_before.width())
             QVERIFY(_window->height() < window_before.height());
-        QCOMPARE(_window->_current_file, QStringLiteral("/levels/one.txt"));
-        QCOMPARE(_window->_saved, false);
-        QVERIFY(LevelSnapshot::take() == level);
+        QCOMPARE(doc().file_path(), QStringLiteral("/levels/one.txt"));
+        QCOMPARE(doc().is_saved(), false);
+        QVERIFY(LevelSnapshot::take(level()) == level_before);
     }
 
     void toggle_cell_size_twice_restores() {
@@ -296,8 +293,7 @@ private Q_SLOTS:
 
     void toggle_cross_hairs_twice_restores() {
         make_window();
-        _window->_current_file = QStringLiteral("/levels/one.txt");
-        _window->_saved = true;
+        test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), true);
         QWidget *view = _window->centralWidget();
         // On the vertical cross-hair of the 25×14 board at cell size 60, in an empty cell.
         const QPoint on_line(750, 100);
@@ -305,15 +301,15 @@ private Q_SLOTS:
         QCOMPARE(with.pixelColor(on_line), QColor(255, 0, 0));
 
         trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
-        QCOMPARE(lw::state.cross_hairs, false);
+        QCOMPARE(_window->_level_widget->cross_hairs(), false);
         const QImage without = view->grab().toImage();
         QVERIFY(without.pixelColor(on_line) != QColor(255, 0, 0));
 
         trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
-        QCOMPARE(lw::state.cross_hairs, true);
+        QCOMPARE(_window->_level_widget->cross_hairs(), true);
         QCOMPARE(view->grab().toImage(), with);
-        QCOMPARE(_window->_current_file, QStringLiteral("/levels/one.txt"));
-        QCOMPARE(_window->_saved, true);
+        QCOMPARE(doc().file_path(), QStringLiteral("/levels/one.txt"));
+        QCOMPARE(doc().is_saved(), true);
     }
 
     // ---- Help ----
@@ -369,9 +365,8 @@ private Q_SLOTS:
 
     void testing_help_message() {
         make_window();
-        _window->_current_file = QStringLiteral("/levels/one.txt");
-        _window->_saved = false;
-        const LevelSnapshot level = LevelSnapshot::take();
+        test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), false);
+        const LevelSnapshot level_before = LevelSnapshot::take(level());
         PromptRecorder prompts;
         trigger(QStringLiteral("Help"), QStringLiteral("Testing Help"));
         QCOMPARE(prompts.messages.size(), 1);
@@ -392,9 +387,9 @@ private Q_SLOTS:
             QVERIFY2(address.setAddress(ip), qPrintable(ip));
             QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
         }
-        QCOMPARE(_window->_current_file, QStringLiteral("/levels/one.txt"));
-        QCOMPARE(_window->_saved, false);
-        QVERIFY(LevelSnapshot::take() == level);
+        QCOMPARE(doc().file_path(), QStringLiteral("/levels/one.txt"));
+        QCOMPARE(doc().is_saved(), false);
+        QVERIFY(LevelSnapshot::take(level()) == level_before);
     }
 };
 

@@ -1,13 +1,12 @@
 // The File menu's Open…, Save and Save As… commands and the level file layer beneath them:
 // document state, chooser folder, recent-file list, window size, line ends and failures.
-#include "app/level_file.h"
-#include "app/level_text.h"
 #include "app/main_window.h"
+#include "model/level_file.h"
 #include "model/level_state.h"
+#include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
-#include "tests/command_test_helpers.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,8 +123,9 @@ struct DocumentState {
     QSize view_size;
 
     static DocumentState of(const editor::MainWindow &window) {
-        return {LevelSnapshot::take(),    window._current_file, window._saved,
-                prefs::get_chooser_dir(), recent_entries(),     window.centralWidget()->size()};
+        const lw::LevelDocument &doc = *window.document();
+        return {LevelSnapshot::take(doc.level()), doc.file_path(),  doc.is_saved(),
+                prefs::get_chooser_dir(),         recent_entries(), window.centralWidget()->size()};
     }
 };
 
@@ -152,6 +152,8 @@ private:
     std::unique_ptr<editor::MainWindow> _window;
 
     QString path(const QString &name) const { return _tmp->filePath(name); }
+    lw::LevelDocument &doc() { return *_window->document(); }
+    const lw::Level &level() { return doc().level(); }
 
     QString make_file(const QString &name, const QByteArray &bytes) {
         const QString file = path(name);
@@ -173,11 +175,14 @@ private:
         prefs::set_chooser_dir(path(QStringLiteral("choose")));
         prefs::add_to_recent(old);
         prefs::add_to_recent(other);
-        lw::state.grid[1][1] = CellType::ROCK;
-        lw::state.overlay_grid[2][1] = CellType::MUD;
-        lw::state.max_arrows = 3;
-        _window->_current_file = old;
-        _window->_saved = saved;
+        test_kit::set_up_level(
+            doc(),
+            [](lw::Level &level) {
+                level.grid[1][1] = CellType::ROCK;
+                level.overlay_grid[2][1] = CellType::MUD;
+                level.max_arrows = 3;
+            },
+            old, saved);
     }
 
     void check_chooser(const command_tests::ChooserCall &call, const QString &title,
@@ -203,13 +208,11 @@ private Q_SLOTS:
         _settings.emplace();
         _tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(_tmp->isValid());
-        lw::set_grid_size(lw::GridSize::MID);
         _window = std::make_unique<editor::MainWindow>();
     }
 
     void cleanup() {
         _window.reset();
-        lw::state.on_modified = nullptr;
         _tmp.reset();
         _settings.reset();
     }
@@ -283,8 +286,8 @@ private Q_SLOTS:
 
         QCOMPARE(prompts.messages.size(), saved ? 0 : 1);
         QCOMPARE(prompts.open_calls.size(), 1);
-        QCOMPARE(_window->_current_file, file);
-        QCOMPARE(_window->_saved, true);
+        QCOMPARE(doc().file_path(), file);
+        QCOMPARE(doc().is_saved(), true);
         QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("levels")));
         QCOMPARE(prefs::get_recent_files().value(0), file);
         QMap<QString, QString> recent_expected = recent_before;
@@ -292,34 +295,34 @@ private Q_SLOTS:
         QCOMPARE(recent_entries(), recent_expected);
 
         // The window fits the 17 × 9 board at cell size 60.
-        QCOMPARE(lw::state._grid_size, lw::GridSize::MIN);
+        QCOMPARE(level()._grid_size, lw::GridSize::MIN);
         QCOMPARE(_window->centralWidget()->size(), QSize(1020, 960));
         QCOMPARE(_window->width(), 1020);
         QVERIFY(_window->height() < window_height_before);
 
         // The level of the file.
-        QCOMPARE(lw::state.grid[0][0], CellType::ROCK);
-        QCOMPARE(lw::state.grid[3][1], CellType::EXIT);
-        QCOMPARE(lw::state.grid[5][2], CellType::SPAWNER_RIGHT);
-        QCOMPARE(lw::state.overlay_grid[2][3], CellType::SAND);
-        QCOMPARE(lw::state.grid[2][3], CellType::EMPTY);
-        QCOMPARE(lw::state.grid[6][5], CellType::RED_EXIT);
-        QCOMPARE(lw::state.overlay_grid[6][5], CellType::SAND);
-        QCOMPARE(lw::state.grid[16][8], CellType::WATER);
-        QCOMPARE(lw::state.grid[1][1], CellType::EMPTY);
-        QCOMPARE(lw::state.overlay_grid[2][1], CellType::EMPTY);
-        QCOMPARE(lw::state.max_arrows, 7);
-        QCOMPARE(lw::state.max_tunnels, 3);
-        QCOMPARE(lw::state.spawn_pattern[0], QStringLiteral("rgb"));
-        QCOMPARE(lw::get_grid_exit_limit(3, 1), 4);
-        QCOMPARE(lw::get_grid_exit_limit(6, 5), 9);
-        QCOMPARE(lw::state.win_condition, QStringLiteral("gems 3"));
+        QCOMPARE(level().grid[0][0], CellType::ROCK);
+        QCOMPARE(level().grid[3][1], CellType::EXIT);
+        QCOMPARE(level().grid[5][2], CellType::SPAWNER_RIGHT);
+        QCOMPARE(level().overlay_grid[2][3], CellType::SAND);
+        QCOMPARE(level().grid[2][3], CellType::EMPTY);
+        QCOMPARE(level().grid[6][5], CellType::RED_EXIT);
+        QCOMPARE(level().overlay_grid[6][5], CellType::SAND);
+        QCOMPARE(level().grid[16][8], CellType::WATER);
+        QCOMPARE(level().grid[1][1], CellType::EMPTY);
+        QCOMPARE(level().overlay_grid[2][1], CellType::EMPTY);
+        QCOMPARE(level().max_arrows, 7);
+        QCOMPARE(level().max_tunnels, 3);
+        QCOMPARE(level().spawn_pattern[0], QStringLiteral("rgb"));
+        QCOMPARE(lw::get_grid_exit_limit(level(), 3, 1), 4);
+        QCOMPARE(lw::get_grid_exit_limit(level(), 6, 5), 9);
+        QCOMPARE(level().win_condition, QStringLiteral("gems 3"));
 
         // The command hands the reader the file's text unchanged.
-        const LevelSnapshot opened = LevelSnapshot::take();
-        lw::init_grid();
-        editor::_decode_level(text);
-        const LevelSnapshot decoded = LevelSnapshot::take();
+        const LevelSnapshot opened = LevelSnapshot::take(level());
+        lw::Level read = test_kit::new_level();
+        lw::_decode_level(read, text);
+        const LevelSnapshot decoded = LevelSnapshot::take(read);
         QVERIFY2(opened == decoded, qPrintable(opened.difference(decoded)));
 
         // Nothing is unsaved any more: closing asks nothing.
@@ -343,18 +346,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(lw::GridSize, size);
         QFETCH(QSize, view);
-        lw::resize_grid(lw::GridSize::MIN);
-        _window->_update_window_size();
+        test_kit::set_up_level(doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
         const QString file = make_file(QStringLiteral("any"), bytes);
         PromptRecorder prompts;
         prompts.open_paths.push_back(file);
         file_action(QStringLiteral("Open…"))->trigger();
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(lw::state._grid_size, size);
+        QCOMPARE(level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view);
         QCOMPARE(_window->width(), view.width());
-        QCOMPARE(_window->_current_file, file);
-        QCOMPARE(_window->_saved, true);
+        QCOMPARE(doc().file_path(), file);
+        QCOMPARE(doc().is_saved(), true);
         QCOMPARE(prefs::get_recent_files(), QStringList{file});
         QCOMPARE(prefs::get_chooser_dir(), _tmp->path());
     }
@@ -388,18 +390,18 @@ private Q_SLOTS:
         const QString file = make_file(QStringLiteral("variant.txt"), variant.toUtf8());
 
         QString error;
-        QCOMPARE(editor::read_level_file(file, &error), std::optional<QString>(text));
+        QCOMPARE(lw::read_level_file(file, &error), std::optional<QString>(text));
 
         PromptRecorder prompts;
         prompts.open_paths = {reference, file};
         file_action(QStringLiteral("Open…"))->trigger();
-        const LevelSnapshot from_reference = LevelSnapshot::take();
+        const LevelSnapshot from_reference = LevelSnapshot::take(level());
         _window->_action_clear();
-        _window->_saved = true;
+        test_kit::set_up_file(doc(), doc().file_path(), true);
         file_action(QStringLiteral("Open…"))->trigger();
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(_window->_current_file, file);
-        const LevelSnapshot from_variant = LevelSnapshot::take();
+        QCOMPARE(doc().file_path(), file);
+        const LevelSnapshot from_variant = LevelSnapshot::take(level());
         QVERIFY2(from_variant == from_reference,
                  qPrintable(from_variant.difference(from_reference)));
     }
@@ -415,6 +417,9 @@ private Q_SLOTS:
                                               << "";
         QTest::newRow("no read permission") << "secret.txt"
                                             << "unreadable";
+        // Read whole, the text turns out not to be text half way through.
+        QTest::newRow("not text half way") << "broken.txt"
+                                           << "not text";
     }
 
     void open_failure() {
@@ -430,15 +435,25 @@ private Q_SLOTS:
             make_file(name, small_level_text().toUtf8());
             QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
         }
+        if (kind == QLatin1String("not text"))
+            make_file(name,
+                      small_level_text().toUtf8() + "\xff\xfe\n" + small_level_text().toUtf8());
+        // An edit after the last save: the level is unsaved and has a history.
+        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 1; }));
         const DocumentState before = DocumentState::of(*_window);
         PromptRecorder prompts;
+        prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
 
         file_action(QStringLiteral("Open…"))->trigger();
 
-        QCOMPARE(prompts.messages.size(), 1);
-        check_error(prompts.messages.first(), QStringLiteral("Could not open file:\n"), file);
+        QCOMPARE(prompts.messages.size(), 2);
+        check_error(prompts.messages.last(), QStringLiteral("Could not open file:\n"), file);
         COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        // The history is kept too: the edit can still be undone, back to the saved level.
+        QCOMPARE(doc().undo_text(), QStringLiteral("Limits"));
+        doc().undo();
+        QVERIFY(doc().is_saved());
     }
 
     // ---- Save and Save As ----
@@ -458,16 +473,16 @@ private Q_SLOTS:
         QFETCH(bool, had_file);
         QFETCH(bool, target_exists);
         set_up_edited_level(false);
-        const QString old_file = _window->_current_file;
+        const QString old_file = doc().file_path();
         const QByteArray old_bytes = command_tests::file_bytes(old_file);
         if (!had_file)
-            _window->_current_file.clear();
+            test_kit::set_up_file(doc(), QString(), doc().is_saved());
         const QString target = path(QStringLiteral("out/new level"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
         if (target_exists)
             make_file(QStringLiteral("out/new level"), QByteArray(5000, 'x'));
         const QMap<QString, QString> recent_before = recent_entries();
-        const LevelSnapshot level_before = LevelSnapshot::take();
+        const LevelSnapshot level_before = LevelSnapshot::take(level());
         PromptRecorder prompts;
         prompts.save_paths.push_back(target);
 
@@ -480,18 +495,18 @@ private Q_SLOTS:
                       path(QStringLiteral("choose")));
         QVERIFY(prompts.messages.isEmpty());
         const QByteArray written = command_tests::file_bytes(target);
-        QCOMPARE(written, stored_bytes(editor::_encode_level()));
+        QCOMPARE(written, stored_bytes(lw::_encode_level(level())));
 #ifndef Q_OS_WIN
         QVERIFY(!written.contains('\r'));
 #endif
         QCOMPARE(command_tests::file_bytes(old_file), old_bytes);
-        QCOMPARE(_window->_current_file, target);
-        QCOMPARE(_window->_saved, true);
+        QCOMPARE(doc().file_path(), target);
+        QCOMPARE(doc().is_saved(), true);
         QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("out")));
         QMap<QString, QString> recent_expected = recent_before;
         recent_expected.insert(QStringLiteral("RecentFile23"), target);
         QCOMPARE(recent_entries(), recent_expected);
-        const LevelSnapshot level_after = LevelSnapshot::take();
+        const LevelSnapshot level_after = LevelSnapshot::take(level());
         QVERIFY2(level_after == level_before, qPrintable(level_after.difference(level_before)));
 
         QVERIFY(_window->close());
@@ -507,7 +522,7 @@ private Q_SLOTS:
     void save_with_a_file_writes_again() {
         QFETCH(bool, deleted);
         set_up_edited_level(false);
-        const QString file = _window->_current_file;
+        const QString file = doc().file_path();
         if (deleted)
             QVERIFY(QFile::remove(file));
         const QMap<QString, QString> recent_before = recent_entries();
@@ -520,9 +535,9 @@ private Q_SLOTS:
 
         QVERIFY(prompts.save_calls.isEmpty());
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(command_tests::file_bytes(file), stored_bytes(editor::_encode_level()));
-        QCOMPARE(_window->_current_file, file);
-        QCOMPARE(_window->_saved, true);
+        QCOMPARE(command_tests::file_bytes(file), stored_bytes(lw::_encode_level(level())));
+        QCOMPARE(doc().file_path(), file);
+        QCOMPARE(doc().is_saved(), true);
         QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("choose")));
         QCOMPARE(recent_entries(), recent_before);
     }
@@ -562,8 +577,8 @@ private Q_SLOTS:
         QCOMPARE(prompts.save_calls.size(), 1);
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(command_tests::file_bytes(before.current_file),
-                 stored_bytes(editor::_encode_level()));
-        QCOMPARE(_window->_saved, true);
+                 stored_bytes(lw::_encode_level(level())));
+        QCOMPARE(doc().is_saved(), true);
     }
 
     void failed_save_keeps_existing_file_data() {
@@ -580,7 +595,7 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i)
             original += "original line " + QByteArray::number(i) + '\n';
         const QString file = make_file(QStringLiteral("only/level.txt"), original);
-        _window->_current_file = file;
+        test_kit::set_up_file(doc(), file, doc().is_saved());
         const DocumentState before = DocumentState::of(*_window);
         PromptRecorder prompts;
 
@@ -592,9 +607,12 @@ private Q_SLOTS:
             QSKIP("file size limits need a Unix system");
 #endif
         } else {
-            lw::state.win_condition = QString(QChar(0xD800)); // a lone surrogate
+            test_kit::set_up_level(doc(), [](lw::Level &l) {
+                l.win_condition = QString(QChar(0xD800)); // a lone surrogate
+            });
             _window->_action_save();
-            lw::state.win_condition = before.level.win_condition;
+            test_kit::set_up_level(
+                doc(), [&before](lw::Level &l) { l.win_condition = before.level.win_condition; });
         }
 
         QCOMPARE(prompts.messages.size(), 1);
@@ -614,13 +632,13 @@ private Q_SLOTS:
         const QString folder = path(QStringLiteral("locked"));
         const QString file = make_file(QStringLiteral("locked/level.txt"), "old\n");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        _window->_current_file = file;
+        test_kit::set_up_file(doc(), file, doc().is_saved());
         PromptRecorder prompts;
         _window->_action_save();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.value(0).text));
-        QCOMPARE(command_tests::file_bytes(file), stored_bytes(editor::_encode_level()));
-        QCOMPARE(_window->_saved, true);
+        QCOMPARE(command_tests::file_bytes(file), stored_bytes(lw::_encode_level(level())));
+        QCOMPARE(doc().is_saved(), true);
 #endif
     }
 
@@ -630,9 +648,9 @@ private Q_SLOTS:
         const QString text = QStringLiteral("a b\n$S@E\n\nkey=value with = and ñ\n");
         const QString file = path(QStringLiteral("round trip"));
         QString error;
-        QVERIFY(editor::write_level_file(file, text, &error));
+        QVERIFY(lw::write_level_file(file, text, &error));
         QCOMPARE(command_tests::file_bytes(file), stored_bytes(text));
-        QCOMPARE(editor::read_level_file(file, &error), std::optional<QString>(text));
+        QCOMPARE(lw::read_level_file(file, &error), std::optional<QString>(text));
     }
 };
 

@@ -3,9 +3,10 @@
 #include "dialogs/exit_count_dialog.h"
 #include "dialogs/spawner_pattern_dialog.h"
 #include "model/cell_types.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 #include "view/level_view.h"
 
 #include <QApplication>
@@ -39,20 +40,20 @@ QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 QPoint pixel_of(int x, int y) { return QPoint(x * CS + 17, y * CS + 23); }
 
 // Every cell of both layers, to tell whether an event changed the board.
-QList<CellType> board() {
+QList<CellType> board_of(const lw::Level &level) {
     QList<CellType> cells;
-    for (int x = 0; x < lw::get_grid_width(); ++x)
-        for (int y = 0; y < lw::get_grid_height(); ++y)
-            cells << lw::state.grid[x][y] << lw::state.overlay_grid[x][y];
+    for (int x = 0; x < lw::get_grid_width(level); ++x)
+        for (int y = 0; y < lw::get_grid_height(level); ++y)
+            cells << level.grid[x][y] << level.overlay_grid[x][y];
     return cells;
 }
 
 // The cells holding the given kind, in scan order.
-QList<QPoint> cells_of(CellType kind) {
+QList<QPoint> cells_of_in(const lw::Level &level, CellType kind) {
     QList<QPoint> cells;
-    for (int y = 0; y < lw::get_grid_height(); ++y)
-        for (int x = 0; x < lw::get_grid_width(); ++x)
-            if (lw::state.grid[x][y] == kind)
+    for (int y = 0; y < lw::get_grid_height(level); ++y)
+        for (int x = 0; x < lw::get_grid_width(level); ++x)
+            if (level.grid[x][y] == kind)
                 cells.append(QPoint(x, y));
     return cells;
 }
@@ -110,16 +111,21 @@ class TestLevelInput : public QObject {
     Q_OBJECT
 
     test_support::IsolatedSettings _settings;
-    std::unique_ptr<lw::LevelWidget> _view;
+    std::unique_ptr<test_kit::Board> _board;
     PaintCounter _painted;
-    int _modified = 0;
+    int _modified = 0; // changes the document reported
+
+    lw::LevelDocument &doc() { return *_board->document; }
+    lw::LevelWidget *view() { return _board->view; }
+    QList<CellType> board() { return board_of(doc().level()); }
+    QList<QPoint> cells_of(CellType kind) { return cells_of_in(doc().level(), kind); }
 
     void press(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mousePress(_view.get(), button, Qt::NoModifier, pos);
+        QTest::mousePress(view(), button, Qt::NoModifier, pos);
     }
-    void move(QPoint pos) { QTest::mouseMove(_view.get(), pos); }
+    void move(QPoint pos) { QTest::mouseMove(view(), pos); }
     void release(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseRelease(_view.get(), button, Qt::NoModifier, pos);
+        QTest::mouseRelease(view(), button, Qt::NoModifier, pos);
     }
 
 private Q_SLOTS:
@@ -129,25 +135,22 @@ private Q_SLOTS:
     }
 
     void init() {
-        lw::set_grid14();
-        lw::init_grid();
-        lw::state.current_cell_type = T::ROCK;
+        _board = std::make_unique<test_kit::Board>();
+        view()->set_current_item(T::ROCK);
         _modified = 0;
-        lw::state.on_modified = [this] { ++_modified; };
-        _view = std::make_unique<lw::LevelWidget>();
-        _view->installEventFilter(&_painted);
-        _view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_view.get()));
-        QCOMPARE(_view->size(), QSize(1500, 1200));
+        connect(&doc(), &lw::LevelDocument::changed, this, [this] { ++_modified; });
+        view()->installEventFilter(&_painted);
+        view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view()));
+        QCOMPARE(view()->size(), QSize(1500, 1200));
     }
 
     void cleanup() {
         // Leave no button held for the next test.
         for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
             if (QTestPrivate::qtestMouseButtons & b)
-                QTest::mouseRelease(_view.get(), b, Qt::NoModifier, QPoint(1, 1));
-        _view.reset();
-        lw::state.on_modified = nullptr;
+                QTest::mouseRelease(view(), b, Qt::NoModifier, QPoint(1, 1));
+        _board.reset();
     }
 
     void palette_press_data() {
@@ -177,11 +180,11 @@ private Q_SLOTS:
         QFETCH(CellType, chosen);
         const QList<CellType> before = board();
         press(pos, Qt::MouseButton(button));
-        QCOMPARE(name(lw::state.current_cell_type), name(chosen));
+        QCOMPARE(name(view()->current_item()), name(chosen));
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
-        QVERIFY(!_view->_drag_on);
-        QCOMPARE(name(_view->_drag_type), name(T::INVALID));
+        QVERIFY(!doc().stroke_open());
+        QCOMPARE(name(doc().stroke_item()), name(T::INVALID));
         release(pos, Qt::MouseButton(button));
     }
 
@@ -226,20 +229,23 @@ private Q_SLOTS:
         QFETCH(CellType, content_after);
         QFETCH(bool, placing);
 
-        lw::state.grid[cell.x()][cell.y()] = content;
-        lw::state.overlay_grid[cell.x()][cell.y()] = ground;
-        lw::state.current_cell_type = item;
+        test_kit::set_up_level(doc(), [&](lw::Level &level) {
+            level.grid[cell.x()][cell.y()] = content;
+            level.overlay_grid[cell.x()][cell.y()] = ground;
+        });
+        view()->set_current_item(item);
+        _modified = 0;
         QList<CellType> expected = board();
-        expected[2 * (cell.x() * lw::get_grid_height() + cell.y())] = content_after;
+        expected[2 * (cell.x() * doc().height() + cell.y())] = content_after;
 
         press(pos, Qt::MouseButton(button));
         QCOMPARE(board(), expected);
         QCOMPARE(_modified, placing ? 1 : 0);
-        QCOMPARE(_view->_drag_on, placing);
-        QCOMPARE(name(_view->_drag_type), name(placing ? item : T::INVALID));
-        QCOMPARE(QPoint(_view->_last_x, _view->_last_y), placing ? cell : QPoint(-1, -1));
+        QCOMPARE(doc().stroke_open(), placing);
+        QCOMPARE(name(doc().stroke_item()), name(placing ? item : T::INVALID));
+        QCOMPARE(doc().stroke_cell(), placing ? cell : QPoint(-1, -1));
         release(pos, Qt::MouseButton(button));
-        QVERIFY(!_view->_drag_on);
+        QVERIFY(!doc().stroke_open());
     }
 
     // The first move paints the whole line after the pressed cell; a move inside the same cell
@@ -250,19 +256,20 @@ private Q_SLOTS:
         move(pixel_of(3, 1));
         QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
         QCOMPARE(_modified, 2);
-        QCOMPARE(QPoint(_view->_last_x, _view->_last_y), QPoint(3, 1));
+        QCOMPARE(doc().stroke_cell(), QPoint(3, 1));
         move(QPoint(3 * CS + 59, CS + 59));
         QCOMPARE(_modified, 2);
+        QCOMPARE(name(doc().stroke_item()), name(T::ROCK));
         release(pixel_of(3, 1));
-        QVERIFY(!_view->_drag_on);
-        QCOMPARE(QPoint(_view->_last_x, _view->_last_y), QPoint(-1, -1));
-        QCOMPARE(name(_view->_drag_type), name(T::ROCK));
+        QVERIFY(!doc().stroke_open());
+        QCOMPARE(doc().stroke_cell(), QPoint(-1, -1));
+        QCOMPARE(name(view()->current_item()), name(T::ROCK));
 
         // A move after the release, even with a button held, paints nothing.
         QMouseEvent late(QEvent::MouseMove, QPointF(pixel_of(6, 4)),
-                         QPointF(_view->mapToGlobal(pixel_of(6, 4))), Qt::NoButton, Qt::LeftButton,
+                         QPointF(view()->mapToGlobal(pixel_of(6, 4))), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
-        QApplication::sendEvent(_view.get(), &late);
+        QApplication::sendEvent(view(), &late);
         QCOMPARE(cells_of(T::ROCK).size(), 4);
         QCOMPARE(_modified, 2);
     }
@@ -272,7 +279,7 @@ private Q_SLOTS:
         press(pixel_of(2, 9));
         move(QPoint(2 * CS + 5, 1000));
         QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{2, 9}, {2, 10}, {2, 11}, {2, 12}, {2, 13}}));
-        QCOMPARE(name(lw::state.current_cell_type), name(T::ROCK));
+        QCOMPARE(name(view()->current_item()), name(T::ROCK));
         release(QPoint(2 * CS + 5, 1000));
     }
 
@@ -280,12 +287,12 @@ private Q_SLOTS:
     void letter_during_drag_changes_the_rest() {
         press(pixel_of(0, 5));
         move(pixel_of(2, 5));
-        QTest::keyClick(_view.get(), Qt::Key_W);
+        QTest::keyClick(view(), Qt::Key_W);
         move(pixel_of(4, 5));
+        QCOMPARE(name(doc().stroke_item()), name(T::ROCK));
         release(pixel_of(4, 5));
         QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 5}, {1, 5}, {2, 5}}));
         QCOMPARE(cells_of(T::WATER), (QList<QPoint>{{3, 5}, {4, 5}}));
-        QCOMPARE(name(_view->_drag_type), name(T::ROCK));
     }
 
     void one_per_press_data() {
@@ -297,14 +304,39 @@ private Q_SLOTS:
     // Spawners and big spiders are placed once per press, at the pressed cell.
     void one_per_press() {
         QFETCH(CellType, item);
-        lw::state.current_cell_type = item;
+        view()->set_current_item(item);
         press(pixel_of(2, 2));
         move(pixel_of(6, 2));
         move(pixel_of(6, 7));
+        QCOMPARE(name(doc().stroke_item()), name(item));
         release(pixel_of(6, 7));
         QCOMPARE(cells_of(item), (QList<QPoint>{{2, 2}}));
         QCOMPARE(_modified, 1);
-        QCOMPARE(name(_view->_drag_type), name(item));
+    }
+
+    void one_per_press_chosen_during_drag_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<CellType>("item");
+        QTest::newRow("spawner") << int(Qt::Key_S) << T::SPAWNER_UP;
+        QTest::newRow("big spider") << int(Qt::Key_Z) << T::SPIDER_UP;
+    }
+
+    // A spawner or a big spider chosen during a drag of another item paints nothing while it is
+    // the item, in the last column neither; once another item is chosen the drag paints again.
+    void one_per_press_chosen_during_drag() {
+        QFETCH(int, key);
+        QFETCH(CellType, item);
+        press(pixel_of(0, 5));
+        QTest::keyClick(view(), Qt::Key(key));
+        move(pixel_of(3, 5));
+        move(pixel_of(24, 5));
+        QCOMPARE(cells_of(item), QList<QPoint>());
+        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 5}}));
+        QTest::keyClick(view(), Qt::Key_R);
+        move(pixel_of(24, 7));
+        release(pixel_of(24, 7));
+        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 5}, {24, 6}, {24, 7}}));
+        QCOMPARE(cells_of(item), QList<QPoint>());
     }
 
     void keys_choose_items_data() {
@@ -350,10 +382,10 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(CellType, chosen);
-        lw::state.current_cell_type = start;
+        view()->set_current_item(start);
         const QList<CellType> before = board();
-        QTest::keyClick(_view.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(name(lw::state.current_cell_type), name(chosen));
+        QTest::keyClick(view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(name(view()->current_item()), name(chosen));
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
     }
@@ -368,10 +400,12 @@ private Q_SLOTS:
     void other_keys_pass_through() {
         QFETCH(int, key);
         KeyRecorder parent;
-        lw::LevelWidget view(false, &parent);
+        lw::LevelDocument document;
+        lw::LevelWidget view(&document, &parent);
+        view.set_current_item(T::ROCK);
         QTest::keyClick(&view, Qt::Key(key));
         QCOMPARE(parent.keys, QList<int>{key});
-        QCOMPARE(name(lw::state.current_cell_type), name(T::ROCK));
+        QCOMPARE(name(view.current_item()), name(T::ROCK));
     }
 
     // In a window with another focusable widget, Tab still reaches the view and steps the
@@ -380,7 +414,9 @@ private Q_SLOTS:
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *line = new QLineEdit(&window);
-        auto *view = new lw::LevelWidget(false, &window);
+        lw::LevelDocument document;
+        auto *view = new lw::LevelWidget(&document, &window);
+        view->set_current_item(T::ROCK);
         layout->addWidget(line);
         layout->addWidget(view);
         window.show();
@@ -390,12 +426,12 @@ private Q_SLOTS:
         QTRY_VERIFY(view->hasFocus());
 
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-        QCOMPARE(name(lw::state.current_cell_type), name(T::EXIT));
+        QCOMPARE(name(view->current_item()), name(T::EXIT));
         QVERIFY(view->hasFocus());
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-        QCOMPARE(name(lw::state.current_cell_type), name(T::RED_EXIT));
+        QCOMPARE(name(view->current_item()), name(T::RED_EXIT));
         QTest::keyClick(window.windowHandle(), Qt::Key_Space);
-        QCOMPARE(name(lw::state.current_cell_type), name(T::EXIT));
+        QCOMPARE(name(view->current_item()), name(T::EXIT));
         QVERIFY(view->hasFocus());
         QCOMPARE(line->text(), QString());
         QCOMPARE(_modified, 0);
@@ -412,15 +448,19 @@ private Q_SLOTS:
     }
 
     // A right-click on an exit opens its limit dialog; the view repaints the label afterwards
-    // when the limit changed (it repaints only what changed), and nothing counts as an edit.
+    // when the limit changed (it repaints only what changed). An OK that changed the limit is
+    // one edit and leaves the level unsaved; an OK that changed nothing, and Cancel, are no edit.
     void exit_dialog_on_right_click() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(int, limit);
         // A second exit after the clicked one in scan order keeps its own limit.
-        lw::state.grid[2][12] = T::BLUE_EXIT;
-        lw::set_grid_exit_limit(2, 12, 4);
-        QCOMPARE(lw::state.exit_limit[1], 4);
+        test_kit::set_up_level(doc(), [](lw::Level &level) {
+            level.grid[2][12] = T::BLUE_EXIT;
+            lw::set_grid_exit_limit(level, 2, 12, 4);
+        });
+        QCOMPARE(doc().level().exit_limit[1], 4);
+        _modified = 0;
         QCoreApplication::processEvents();
 
         QString title, start_text;
@@ -450,16 +490,19 @@ private Q_SLOTS:
         QVERIFY(answer.seen);
         QVERIFY(is_exit_dialog);
         QCOMPARE(title, QStringLiteral("Exit Count"));
-        QCOMPARE(parent, _view.get());
+        QCOMPARE(parent, view());
         QCOMPARE(cell, DEFAULT_EXIT);
         QCOMPARE(start_text, QStringLiteral("12"));
-        QCOMPARE(lw::state.grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], limit);
-        QCOMPARE(lw::state.exit_limit[0], limit);
-        QCOMPARE(lw::state.exit_limit[1], 4);
+        QCOMPARE(doc().level().grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], limit);
+        QCOMPARE(doc().level().exit_limit[0], limit);
+        QCOMPARE(doc().level().exit_limit[1], 4);
         QCOMPARE(board(), before);
-        QCOMPARE(_modified, 0);
-        QVERIFY(!_view->_drag_on);
-        if (limit != 12)
+        const bool changed = limit != 12;
+        QCOMPARE(_modified, changed ? 1 : 0);
+        QCOMPARE(doc().is_saved(), !changed);
+        QCOMPARE(doc().undo_text(), changed ? QStringLiteral("Exit Limit") : QString());
+        QVERIFY(!doc().stroke_open());
+        if (changed)
             QTRY_VERIFY(_painted.paints > paints_at_close);
         release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
     }
@@ -480,10 +523,10 @@ private Q_SLOTS:
         QVERIFY(answer.seen);
         QVERIFY(is_spawner_dialog);
         QCOMPARE(title, QStringLiteral("Spawner Patterns"));
-        QCOMPARE(parent, _view.get());
+        QCOMPARE(parent, view());
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
-        QVERIFY(!_view->_drag_on);
+        QVERIFY(!doc().stroke_open());
         release(pixel_of(DEFAULT_SPAWNER.x(), DEFAULT_SPAWNER.y()), Qt::RightButton);
     }
 
@@ -491,8 +534,8 @@ private Q_SLOTS:
     void left_click_on_exit_places() {
         press(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()));
         release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()));
-        QCOMPARE(name(lw::state.grid[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()]), name(T::ROCK));
-        QCOMPARE(lw::state.grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], 0);
+        QCOMPARE(name(doc().level().grid[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()]), name(T::ROCK));
+        QCOMPARE(doc().level().grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], 0);
         QCOMPARE(_modified, 1);
     }
 };

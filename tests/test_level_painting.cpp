@@ -1,10 +1,12 @@
 // The level view's painting pass: sizes, board, grid lines, cross-hairs, items, labels, palette,
-// the tallies it counts, and preview mode.
+// and preview mode.
 //
 // Most checks draw with images of known content, written here: each kind's square is one flat
 // colour of its own, and everything outside the square that the view must read is magenta, so a
 // wrong source square shows. Labels are checked against the same text drawn on its own.
+#include "model/level_document.h"
 #include "model/level_state.h"
+#include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "tests/test_support.h"
 #include "view/cell_images.h"
@@ -38,7 +40,34 @@ const QColor BLACK(0, 0, 0);
 const QColor MAGENTA(255, 0, 255);
 const QColor UNPAINTED(12, 34, 56); // what the test image holds where the view draws nothing
 
-lw::LevelState &st() { return lw::state; }
+// The level a test sets up, and what the view shows besides: it goes to the document of the
+// views when a view is made and before each paint through paint_view.
+lw::Level lvl;
+bool cross_hairs_on = true;
+CellType current_item = T::SPAWNER_UP;
+std::unique_ptr<lw::LevelDocument> document;
+
+lw::Level &st() { return lvl; }
+
+lw::LevelDocument *synced() {
+    if (!document)
+        document = std::make_unique<lw::LevelDocument>();
+    document->replace(lvl, QString(), true);
+    return document.get();
+}
+
+void sync_view(LevelWidget &view) {
+    if (view._preview)
+        return;
+    synced();
+    view.set_cross_hairs(cross_hairs_on);
+    view.set_current_item(current_item);
+}
+
+// An editor view of the test's level.
+struct EditorView : LevelWidget {
+    EditorView() : LevelWidget(synced()) { sync_view(*this); }
+};
 
 // The flat colour of a kind's square in the test images; distinct for every kind.
 QColor kind_colour(CellType k) {
@@ -65,6 +94,7 @@ QColor at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y));
 
 // Paints the view through its public painting operation onto an image that starts UNPAINTED.
 QImage paint_view(LevelWidget &view, QSize size = QSize()) {
+    sync_view(view);
     QImage image(size.isValid() ? size : view.size(), QImage::Format_RGB32);
     image.fill(UNPAINTED);
     QPainter painter(&image);
@@ -112,12 +142,14 @@ int count_colour(const QImage &image, const QColor &colour) {
 }
 
 void new_level(GridSize size, bool default_level = false) {
-    st() = lw::LevelState();
-    lw::set_grid_size(size);
+    st() = lw::Level();
+    cross_hairs_on = true;
+    current_item = T::SPAWNER_UP;
+    lw::set_grid_size(st(), size);
     if (default_level)
-        lw::init_grid();
+        lw::init_grid(st());
     else
-        lw::create_grid();
+        lw::create_grid(st());
 }
 
 } // namespace
@@ -145,7 +177,8 @@ private Q_SLOTS:
 
     void cleanup() {
         _settings.reset();
-        st() = lw::LevelState();
+        document.reset();
+        st() = lw::Level();
     }
 
     // Every image named by the table is in the build's images folder and loads.
@@ -209,7 +242,12 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         prefs::set_cell_size(setting);
         new_level(board, true);
-        LevelWidget view(preview);
+        std::unique_ptr<LevelWidget> made;
+        if (preview)
+            made = std::make_unique<LevelWidget>(board);
+        else
+            made = std::make_unique<EditorView>();
+        LevelWidget &view = *made;
         QCOMPARE(view.size(), size);
         QCOMPARE(view.minimumSize(), size);
         QCOMPARE(view.maximumSize(), size);
@@ -219,10 +257,11 @@ private Q_SLOTS:
 
     // The size is fixed when asked for, not at every change of the setting or board.
     void size_follows_only_update_size() {
-        LevelWidget view;
+        EditorView view;
         QCOMPARE(view.size(), QSize(1500, 1200));
         prefs::set_cell_size(40);
-        lw::resize_grid(GridSize::MIN);
+        lw::resize_grid(st(), GridSize::MIN);
+        synced();
         QCOMPARE(view.size(), QSize(1500, 1200));
         QCOMPARE(view.cell_size(), 40);
         view._update_size();
@@ -241,7 +280,7 @@ private Q_SLOTS:
     void unusable_cell_size_setting() {
         QFETCH(QString, stored);
         prefs::set_string(QStringLiteral("editor-size"), stored);
-        LevelWidget view;
+        EditorView view;
         QCOMPARE(view.cell_size(), 60);
         QCOMPARE(view.size(), QSize(1500, 1200));
         const QImage image = paint_view(view);
@@ -262,7 +301,7 @@ private Q_SLOTS:
     void oversized_cell_size_setting() {
         QFETCH(QString, stored);
         prefs::set_string(QStringLiteral("editor-size"), stored);
-        LevelWidget view;
+        EditorView view;
         const qint64 cs = view.cell_size();
         QVERIFY(cs >= 1);
         QCOMPARE(qint64(view.width()), 25 * cs);
@@ -291,8 +330,8 @@ private Q_SLOTS:
         QFETCH(int, my);
         prefs::set_cell_size(cs);
         new_level(board);
-        const int w = lw::get_grid_width(), h = lw::get_grid_height();
-        LevelWidget view;
+        const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
+        EditorView view;
         // One pixel more each way: the last grid lines lie just outside the view.
         QImage image = paint_view(view, view.size() + QSize(1, 1));
 
@@ -317,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(at(image, cs / 2, h * cs + cs / 2), UNPAINTED);
         QCOMPARE(at(image, w * cs - 1, h * cs + 1), UNPAINTED);
 
-        st().cross_hairs = false;
+        cross_hairs_on = false;
         image = paint_view(view, view.size() + QSize(1, 1));
         QCOMPARE(at(image, mx, cs / 2) == BOARD, mx % cs != 0);
         QCOMPARE(at(image, cs / 2 + 1, my) == BOARD, my % cs != 0);
@@ -332,7 +371,7 @@ private Q_SLOTS:
         st().grid[2][7] = T::WATER; // row 7 starts at the cross-hair y = 420
         st().overlay_grid[4][7] = T::GRASS;
         st().grid[12][2] = T::LEAF; // column 12 holds the cross-hair x = 750
-        LevelWidget view;
+        EditorView view;
         const QImage image = paint_view(view);
         QCOMPARE(at(image, 180, 200), kind_colour(T::SAND));
         QCOMPARE(at(image, 210, 180), kind_colour(T::SAND));
@@ -358,14 +397,14 @@ private Q_SLOTS:
         QFETCH(int, cs);
         prefs::set_cell_size(cs);
         new_level(GridSize::MID);
-        st().cross_hairs = false;
+        cross_hairs_on = false;
         st().grid[3][3] = T::SPIDER_DOWN;
         st().grid[4][3] = T::GEM; // covers the spider's upper right quarter
         st().grid[8][3] = T::BABY_SPIDER_LEFT;
         st().grid[10][3] = T::RIGHT_SPIDER_UP;
         st().grid[12][3] = T::LEFT_SPIDER_RIGHT;
         st().grid[20][13] = T::SPIDER_UP; // in the last row: reaches into the row below
-        LevelWidget view;
+        EditorView view;
         const QImage image = paint_view(view);
         const auto centre = [&](int x, int y) {
             return at(image, x * cs + cs / 2, y * cs + cs / 2);
@@ -418,21 +457,21 @@ private Q_SLOTS:
         st().grid[exit.x()][exit.y()] = exit_kind;
         st().exit_limit[0] = limit;
         st().grid_exit_limit[exit.x()][exit.y()] = 1; // the label shows the table, not this
-        LevelWidget view;
+        EditorView view;
         const QImage image = paint_view(view);
         QCOMPARE(cell(image, exit.x(), exit.y(), cs), exit_cell(exit_kind, cs, limit));
         QCOMPARE(cell(image, spawner.x(), spawner.y(), cs), spawner_cell(T::SPAWNER_RIGHT, cs, 1));
         const cell_types::Rgb c = cell_types::EXIT_COLOR(exit_kind);
         QVERIFY(count_colour(cell(image, exit.x(), exit.y(), cs), QColor(c.r, c.g, c.b)) > 10);
         QVERIFY(count_colour(cell(image, spawner.x(), spawner.y(), cs), RED) > 10);
-        QCOMPARE(lw::get_exit_count(), 1);
-        QCOMPARE(lw::get_spawner_count(), 1);
+        QCOMPARE(lw::count_items(st()).exits, 1);
+        QCOMPARE(lw::count_items(st()).spawners, 1);
     }
 
-    // Spawners are numbered and exits labelled in scan order; every pass counts afresh.
+    // Spawners are numbered and exits labelled in scan order; every pass numbers afresh.
     void scan_order_numbering() {
         new_level(GridSize::MID);
-        st().cross_hairs = false;
+        cross_hairs_on = false;
         st().grid[3][2] = T::SPAWNER_UP;
         st().grid[5][2] = T::SPAWNER_DOWN;
         st().grid[7][2] = T::SPAWNER_LEFT;
@@ -441,10 +480,10 @@ private Q_SLOTS:
         st().grid[2][6] = T::GREEN_EXIT;
         st().exit_limit[0] = 12;
         st().exit_limit[1] = 7;
-        LevelWidget view;
+        EditorView view;
         QImage image = paint_view(view);
-        QCOMPARE(lw::get_spawner_count(), 4);
-        QCOMPARE(lw::get_exit_count(), 2);
+        QCOMPARE(lw::count_items(st()).spawners, 4);
+        QCOMPARE(lw::count_items(st()).exits, 2);
         QCOMPARE(cell(image, 20, 1, 60), spawner_cell(T::SPAWNER_RIGHT, 60, 1));
         QCOMPARE(cell(image, 3, 2, 60), spawner_cell(T::SPAWNER_UP, 60, 2));
         QCOMPARE(cell(image, 5, 2, 60), spawner_cell(T::SPAWNER_DOWN, 60, 3));
@@ -453,22 +492,22 @@ private Q_SLOTS:
         QCOMPARE(cell(image, 2, 6, 60), exit_cell(T::GREEN_EXIT, 60, 7));
 
         image = paint_view(view);
-        QCOMPARE(lw::get_spawner_count(), 4);
-        QCOMPARE(lw::get_exit_count(), 2);
+        QCOMPARE(lw::count_items(st()).spawners, 4);
+        QCOMPARE(lw::count_items(st()).exits, 2);
         QCOMPARE(cell(image, 7, 2, 60), spawner_cell(T::SPAWNER_LEFT, 60, 4));
 
         // Removing the first spawner renumbers the rest at the next pass.
         st().grid[20][1] = T::EMPTY;
         image = paint_view(view);
-        QCOMPARE(lw::get_spawner_count(), 3);
+        QCOMPARE(lw::count_items(st()).spawners, 3);
         QCOMPARE(cell(image, 3, 2, 60), spawner_cell(T::SPAWNER_UP, 60, 1));
         QCOMPARE(cell(image, 7, 2, 60), spawner_cell(T::SPAWNER_LEFT, 60, 3));
     }
 
     // Only the board is walked, even when the storage is larger.
-    void tallies_cover_the_board_only() {
-        st() = lw::LevelState();
-        lw::set_grid9();
+    void painting_covers_the_board_only() {
+        new_level(GridSize::MIN);
+        lw::set_grid_size(st(), GridSize::MIN);
         st().grid = lw::make_grid(28, 16);
         st().overlay_grid = lw::make_grid(28, 16);
         st().grid[1][1] = T::SPAWNER_UP;
@@ -476,27 +515,40 @@ private Q_SLOTS:
         st().grid[1][12] = T::EXIT;
         st().grid[16][8] = T::EXIT;
         st().overlay_grid[20][2] = T::SAND;
-        LevelWidget view;
+        EditorView view;
         QCOMPARE(view.size(), QSize(1020, 960));
         const QImage image = paint_view(view, QSize(1680, 1260));
-        QCOMPARE(lw::get_spawner_count(), 1);
-        QCOMPARE(lw::get_exit_count(), 1);
+        QCOMPARE(lw::count_items(st()).spawners, 1);
+        QCOMPARE(lw::count_items(st()).exits, 1);
         QCOMPARE(at(image, 20 * 60 + 30, 60 + 30), UNPAINTED);
         QCOMPARE(at(image, 20 * 60 + 30, 120 + 30), UNPAINTED);
     }
 
-    // The real paint event does the same pass and counts.
-    void paint_event_counts() {
+    // The real paint event does the same pass.
+    void paint_event_paints() {
         st().grid[0][0] = T::SPAWNER_DOWN;
-        st()._spawner_count = 17;
-        st()._exit_count = 9;
-        LevelWidget view;
+        EditorView view;
         const QImage image = view.grab().toImage();
-        QCOMPARE(lw::get_spawner_count(), 2);
-        QCOMPARE(lw::get_exit_count(), 1);
         QCOMPARE(at(image, 90, 30), BOARD);
         QCOMPARE(at(image, 30, 30), kind_colour(T::SPAWNER_DOWN));
         QCOMPARE(at(image, 750, 30), RED);
+    }
+
+    // The level text does not depend on painting: a level writes the same before and after a
+    // paint, spawner patterns and exit limits included.
+    void writing_does_not_depend_on_painting() {
+        new_level(GridSize::MID, true);
+        st().grid[2][2] = T::SPAWNER_LEFT;
+        st().spawn_pattern[0] = QStringLiteral("rr");
+        st().grid[20][12] = T::RED_EXIT;
+        st().exit_limit[1] = 4;
+        lw::update_grid_exit_limits(st());
+        EditorView view;
+        const QString before = lw::_encode_level(document->level());
+        QVERIFY(before.contains(QStringLiteral("\nsP2=roygbproygbp\n")));
+        QVERIFY(before.contains(QStringLiteral("\neL2=4\n")));
+        view.grab();
+        QCOMPARE(lw::_encode_level(document->level()), before);
     }
 
     void palette_data() {
@@ -516,10 +568,10 @@ private Q_SLOTS:
         QFETCH(int, cs);
         prefs::set_cell_size(cs);
         new_level(board);
-        st().current_cell_type = T::GEM;
-        const int w = lw::get_grid_width(), h = lw::get_grid_height();
+        current_item = T::GEM;
+        const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
         const int key_y = h * cs + cs;
-        LevelWidget view;
+        EditorView view;
         const QImage image = paint_view(view, view.size() + QSize(0, 10));
         for (int n = 0; n < 90; ++n) {
             const CellType kind = cell_types::PLACEABLE_TYPES[n];
@@ -558,7 +610,7 @@ private Q_SLOTS:
         prefs::set_cell_size(cs);
         new_level(GridSize::MID, true);
         const int key_y = 14 * cs + cs; // 900 at 60
-        LevelWidget view;
+        EditorView view;
         QImage image = paint_view(view);
         for (int x : {0, 1, cs / 2, cs - 1, cs, cs + 2})
             for (int y : {key_y - 3, key_y - 2, key_y - 1})
@@ -572,7 +624,7 @@ private Q_SLOTS:
         QCOMPARE(at(image, cs + 2, key_y + cs / 2), kind_colour(T::SPAWNER_RIGHT));
         QCOMPARE(at(image, cs / 2, key_y + cs + 2), kind_colour(T::WHITE_TRAP));
 
-        st().current_cell_type = T::ROCK; // entry 4
+        current_item = T::ROCK; // entry 4
         image = paint_view(view);
         QCOMPARE(at(image, 0, key_y - 2), UNPAINTED);
         QCOMPARE(at(image, 0, key_y + cs / 2), BLACK);
@@ -585,7 +637,7 @@ private Q_SLOTS:
 
     // Fixed places of the palette at 60 on 25×14.
     void palette_landmarks() {
-        LevelWidget view;
+        EditorView view;
         const QImage image = paint_view(view);
         QCOMPARE(at(image, 1440 + 30, 900 + 30), kind_colour(T::PURPLE_TRAP));
         QCOMPARE(at(image, 1440, 930), BLACK);
@@ -616,12 +668,12 @@ private Q_SLOTS:
         const auto paint_level = [](const std::vector<std::pair<QPoint, CellType>> &items,
                                     const std::vector<int> &limits) {
             new_level(GridSize::MID);
-            st().cross_hairs = false;
+            cross_hairs_on = false;
             for (const auto &[p, kind] : items)
                 st().grid[p.x()][p.y()] = kind;
             for (size_t i = 0; i < limits.size(); ++i)
                 st().exit_limit[i] = limits[i];
-            LevelWidget view;
+            EditorView view;
             return paint_view(view);
         };
 
@@ -630,8 +682,8 @@ private Q_SLOTS:
                                           {QPoint(5, 1), T::SPAWNER_LEFT},
                                           {QPoint(7, 1), T::SPAWNER_UP}},
                                          {11, 22});
-        QCOMPARE(lw::get_exit_count(), 2);
-        QCOMPARE(lw::get_spawner_count(), 2);
+        QCOMPARE(lw::count_items(st()).exits, 2);
+        QCOMPARE(lw::count_items(st()).spawners, 2);
         // Nothing at all in the cells without an image.
         for (const QPoint p : {QPoint(1, 1), QPoint(5, 1)}) {
             const QImage c = cell(image, p.x(), p.y(), 60).copy(1, 1, 59, 59);
@@ -658,7 +710,7 @@ private Q_SLOTS:
     // The tables have 99 entries: the 100th exit and later ones are counted but show no label.
     void more_than_99_exits() {
         new_level(GridSize::MAX);
-        st().cross_hairs = false;
+        cross_hairs_on = false;
         int n = 0;
         for (int y = 0; y < 16 && n < 120; ++y)
             for (int x = 0; x < 28 && n < 120; ++x) {
@@ -667,9 +719,9 @@ private Q_SLOTS:
                 if (n <= lw::TABLE_SIZE)
                     st().exit_limit[n - 1] = n;
             }
-        LevelWidget view;
+        EditorView view;
         const QImage image = paint_view(view);
-        QCOMPARE(lw::get_exit_count(), 120);
+        QCOMPARE(lw::count_items(st()).exits, 120);
         QCOMPARE(cell(image, 98 % 28, 98 / 28, 60), exit_cell(T::EXIT, 60, 99));
         QImage plain(60, 60, QImage::Format_RGB32);
         plain.fill(kind_colour(T::EXIT));
@@ -678,19 +730,19 @@ private Q_SLOTS:
     }
 
     void preview_without_grids_draws_nothing() {
-        LevelWidget preview(true);
+        LevelWidget preview(GridSize::MID);
         const QImage image = paint_view(preview);
         QCOMPARE(count_colour(image, UNPAINTED), image.width() * image.height());
     }
 
     // A preview draws the edited board's size of its 28×16 grids, numbers its own spawners, has
-    // no cross-hairs or palette, and leaves the level state's tallies alone.
-    void preview_leaves_tallies_alone() {
+    // no cross-hairs or palette, and leaves the edited level alone.
+    void preview_leaves_the_level_alone() {
         new_level(GridSize::MIN, true);
-        LevelWidget editor_view;
+        EditorView editor_view;
         paint_view(editor_view);
-        QCOMPARE(lw::get_spawner_count(), 1);
-        QCOMPARE(lw::get_exit_count(), 1);
+        QCOMPARE(lw::count_items(st()).spawners, 1);
+        QCOMPARE(lw::count_items(st()).exits, 1);
         const lw::Grid level_before = st().grid;
 
         lw::Grid content = lw::make_grid(28, 16), overlay = lw::make_grid(28, 16);
@@ -702,13 +754,13 @@ private Q_SLOTS:
         content[20][0] = T::ROCK; // beyond the 17×9 board
         overlay[0][1] = T::MUD;
         overlay[17][1] = T::MUD; // beyond the board too
-        LevelWidget preview(true);
+        LevelWidget preview(GridSize::MIN);
         preview.set_preview_grids(content, overlay);
         QCOMPARE(preview.size(), QSize(680, 360));
         const QImage image = paint_view(preview, QSize(1120, 700));
-        QCOMPARE(lw::get_spawner_count(), 1);
-        QCOMPARE(lw::get_exit_count(), 1);
-        QVERIFY(st().grid == level_before);
+        QCOMPARE(lw::count_items(st()).spawners, 1);
+        QCOMPARE(lw::count_items(st()).exits, 1);
+        QVERIFY(document->level().grid == level_before);
 
         QCOMPARE(at(image, 1, 1), BOARD);
         QCOMPARE(at(image, 80, 60), BLACK);
@@ -726,7 +778,7 @@ private Q_SLOTS:
         // Its spawner count starts afresh at every pass.
         const QImage again = paint_view(preview, QSize(1120, 700));
         QCOMPARE(cell(again, 3, 0, 40), spawner_cell(T::SPAWNER_DOWN, 40, 2));
-        QCOMPARE(lw::get_spawner_count(), 1);
+        QCOMPARE(lw::count_items(st()).spawners, 1);
     }
 };
 

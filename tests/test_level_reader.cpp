@@ -1,9 +1,8 @@
 // The level reader and the preview reader: the grid grammar, the key lines, and reading back
 // what the writer wrote.
-#include "app/level_text.h"
-#include "dialogs/preview_reader.h"
 #include "model/level_state.h"
-#include "tests/count_items.h"
+#include "model/level_text.h"
+#include "model/preview_reader.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -18,6 +17,8 @@ namespace {
 using T = CellType;
 
 QString spaces(int n) { return QString(n, u' '); }
+
+lw::Level lvl;
 
 // The kinds that can stand in the content grid, and the overlay kinds.
 QList<CellType> content_kinds() {
@@ -51,32 +52,29 @@ int random_limit(QRandomGenerator &rng) {
     }
 }
 
-// A random level in the level state, the tallies counted as a paint would.
+// A random level.
 void make_random_level(QRandomGenerator &rng, lw::GridSize size) {
     static const QList<CellType> kinds = content_kinds();
-    lw::set_grid_size(size);
-    lw::create_grid();
+    lw::set_grid_size(lvl, size);
+    lw::create_grid(lvl);
     const int fill = rng.bounded(101); // percent of cells with content
-    for (int y = 0; y < lw::get_grid_height(); ++y)
-        for (int x = 0; x < lw::get_grid_width(); ++x) {
+    for (int y = 0; y < lw::get_grid_height(lvl); ++y)
+        for (int x = 0; x < lw::get_grid_width(lvl); ++x) {
             if (rng.bounded(100) < fill)
-                lw::state.grid[x][y] =
+                lvl.grid[x][y] =
                     rng.bounded(4) == 0 ? T::ROCK : kinds[rng.bounded(int(kinds.size()))];
             if (rng.bounded(4) == 0)
-                lw::state.overlay_grid[x][y] = OVERLAY_KINDS[rng.bounded(3)];
-            lw::state.grid_exit_limit[x][y] =
-                cell_types::is_exit(lw::state.grid[x][y]) ? random_limit(rng) : 0;
+                lvl.overlay_grid[x][y] = OVERLAY_KINDS[rng.bounded(3)];
+            lvl.grid_exit_limit[x][y] = cell_types::is_exit(lvl.grid[x][y]) ? random_limit(rng) : 0;
         }
-    for (int *limit :
-         {&lw::state.max_arrows, &lw::state.max_red, &lw::state.max_orange, &lw::state.max_yellow,
-          &lw::state.max_green, &lw::state.max_blue, &lw::state.max_purple, &lw::state.max_tunnels,
-          &lw::state.timed_arrows_max, &lw::state.timed_arrows_min})
+    for (int *limit : {&lvl.max_arrows, &lvl.max_red, &lvl.max_orange, &lvl.max_yellow,
+                       &lvl.max_green, &lvl.max_blue, &lvl.max_purple, &lvl.max_tunnels,
+                       &lvl.timed_arrows_max, &lvl.timed_arrows_min})
         *limit = random_limit(rng);
-    for (QString &pattern : lw::state.spawn_pattern)
+    for (QString &pattern : lvl.spawn_pattern)
         pattern = random_text(rng, 14);
-    lw::state.win_condition = rng.bounded(3) == 0 ? QStringLiteral("all") : random_text(rng, 6);
-    lw::update_exit_limits();
-    count_items();
+    lvl.win_condition = rng.bounded(3) == 0 ? QStringLiteral("all") : random_text(rng, 6);
+    lw::update_exit_limits(lvl);
 }
 
 struct LevelSnapshot {
@@ -90,23 +88,23 @@ struct LevelSnapshot {
 
 LevelSnapshot snapshot() {
     LevelSnapshot s;
-    s.size = lw::state._grid_size;
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    s.size = lvl._grid_size;
+    const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     s.content = lw::make_grid(w, h);
     s.overlay = lw::make_grid(w, h);
     int exits = 0, spawners = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const CellType t = lw::state.grid[x][y];
+            const CellType t = lvl.grid[x][y];
             s.content[x][y] = t;
-            s.overlay[x][y] = lw::state.overlay_grid[x][y];
+            s.overlay[x][y] = lvl.overlay_grid[x][y];
             if (cell_types::is_exit(t)) {
-                s.exit_limits << lw::state.exit_limit[exits++] << lw::state.grid_exit_limit[x][y];
+                s.exit_limits << lvl.exit_limit[exits++] << lvl.grid_exit_limit[x][y];
             }
             if (cell_types::is_spawner(t))
-                s.patterns << lw::state.spawn_pattern[spawners++];
+                s.patterns << lvl.spawn_pattern[spawners++];
         }
-    const auto &st = lw::state;
+    const auto &st = lvl;
     s.limits = {st.max_arrows,       st.max_red,         st.max_orange, st.max_yellow,
                 st.max_green,        st.max_blue,        st.max_purple, st.max_tunnels,
                 st.timed_arrows_max, st.timed_arrows_min};
@@ -129,8 +127,8 @@ class TestLevelReader : public QObject {
 
 private Q_SLOTS:
     void init() {
-        lw::set_grid14();
-        lw::init_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MID);
+        lw::init_grid(lvl);
     }
 
     void round_trip_of_random_levels_data() {
@@ -148,13 +146,13 @@ private Q_SLOTS:
         QRandomGenerator rng(seed);
         for (int level = 0; level < 100; ++level) {
             make_random_level(rng, lw::GridSize(size));
-            const int spawners = lw::get_spawner_count(), exits = lw::get_exit_count();
+            const int spawners = lw::count_items(lvl).spawners, exits = lw::count_items(lvl).exits;
             const LevelSnapshot before = snapshot();
-            const QString text = editor::_encode_level();
+            const QString text = lw::_encode_level(lvl);
 
-            lw::state.max_tunnels = 12345; // anything the reader fails to set shows up
-            lw::state.spawn_pattern.fill(QStringLiteral("stale"));
-            editor::_decode_level(text);
+            lvl.max_tunnels = 12345; // anything the reader fails to set shows up
+            lvl.spawn_pattern.fill(QStringLiteral("stale"));
+            lw::_decode_level(lvl, text);
             const LevelSnapshot after = snapshot();
             const QByteArray where = QByteArray("level ") + QByteArray::number(level);
             QVERIFY2(after.size == before.size, where);
@@ -165,11 +163,11 @@ private Q_SLOTS:
             QCOMPARE(after.patterns, before.patterns);
             QCOMPARE(after.win_condition, before.win_condition);
             // The reader leaves the tallies to the next paint.
-            QCOMPARE(lw::get_spawner_count(), spawners);
-            QCOMPARE(lw::get_exit_count(), exits);
+            QCOMPARE(lw::count_items(lvl).spawners, spawners);
+            QCOMPARE(lw::count_items(lvl).exits, exits);
             // The preview reader sees the same grid part.
-            const auto [content, overlay] = dialogs::_parse_level_for_preview(text);
-            QVERIFY2(content == lw::state.grid && overlay == lw::state.overlay_grid, where);
+            const auto [content, overlay] = lw::_parse_level_for_preview(text);
+            QVERIFY2(content == lvl.grid && overlay == lvl.overlay_grid, where);
         }
     }
 
@@ -184,9 +182,9 @@ private Q_SLOTS:
         QRandomGenerator rng(77);
         make_random_level(rng, lw::GridSize::MIN);
         const LevelSnapshot before = snapshot();
-        QString text = editor::_encode_level();
+        QString text = lw::_encode_level(lvl);
         text.replace(u'\n', line_end);
-        editor::_decode_level(text);
+        lw::_decode_level(lvl, text);
         const LevelSnapshot after = snapshot();
         QVERIFY(after.size == lw::GridSize::MIN);
         QVERIFY(after.content == before.content);
@@ -213,24 +211,22 @@ private Q_SLOTS:
     }
     void key_line_boundaries() {
         QFETCH(QString, boundary);
-        editor::_decode_level(
-            QStringList{spaces(28), "maxArrows=7", "maxRed=3", "sP1=ab", "winCondition=12", ""}
-                .join(boundary));
-        QCOMPARE(lw::state.max_arrows, 7);
-        QCOMPARE(lw::state.max_red, 3);
-        QCOMPARE(lw::state.spawn_pattern[0], QStringLiteral("ab"));
-        QCOMPARE(lw::state.win_condition, QStringLiteral("12"));
+        lw::_decode_level(
+            lvl, QStringList{spaces(28), "maxArrows=7", "maxRed=3", "sP1=ab", "winCondition=12", ""}
+                     .join(boundary));
+        QCOMPARE(lvl.max_arrows, 7);
+        QCOMPARE(lvl.max_red, 3);
+        QCOMPARE(lvl.spawn_pattern[0], QStringLiteral("ab"));
+        QCOMPARE(lvl.win_condition, QStringLiteral("12"));
     }
 
     void empty_text() {
-        lw::state._spawner_count = 3;
-        lw::state.cross_hairs = false;
-        lw::state.current_cell_type = T::GEM;
-        editor::_decode_level(QString());
-        QVERIFY(lw::state._grid_size == lw::GridSize::MAX);
-        QVERIFY(lw::state.grid == lw::make_grid(28, 16));
-        QVERIFY(lw::state.overlay_grid == lw::make_grid(28, 16));
-        const auto &s = lw::state;
+        lw::init_grid(lvl);
+        lw::_decode_level(lvl, QString());
+        QVERIFY(lvl._grid_size == lw::GridSize::MAX);
+        QVERIFY(lvl.grid == lw::make_grid(28, 16));
+        QVERIFY(lvl.overlay_grid == lw::make_grid(28, 16));
+        const auto &s = lvl;
         QCOMPARE((QList<int>{s.max_arrows, s.max_red, s.max_orange, s.max_yellow, s.max_green,
                              s.max_blue, s.max_purple, s.max_tunnels, s.timed_arrows_max,
                              s.timed_arrows_min}),
@@ -238,9 +234,6 @@ private Q_SLOTS:
         QCOMPARE(s.win_condition, QStringLiteral("all"));
         QCOMPARE(s.exit_limit[0], 0); // init_grid had set 12
         QCOMPARE(s.spawn_pattern[98], QStringLiteral("roygbproygbp"));
-        QCOMPARE(s._spawner_count, 3);
-        QCOMPARE(s.cross_hairs, false);
-        QCOMPARE(s.current_cell_type, T::GEM);
     }
 
     void first_row_width_data() {
@@ -257,16 +250,16 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, size);
         // An exit, then spaces up to the width: trailing spaces count.
-        editor::_decode_level("E" + spaces(width - 1) + "\nmaxArrows=3\n");
-        QCOMPARE(int(lw::state._grid_size), size);
-        QCOMPARE(lw::state.grid[0][0], T::EXIT);
-        QCOMPARE(lw::state.max_arrows, 3);
+        lw::_decode_level(lvl, "E" + spaces(width - 1) + "\nmaxArrows=3\n");
+        QCOMPARE(int(lvl._grid_size), size);
+        QCOMPARE(lvl.grid[0][0], T::EXIT);
+        QCOMPARE(lvl.max_arrows, 3);
     }
 
     void text_without_line_end_is_one_row() {
-        editor::_decode_level(QStringLiteral("ES$p"));
-        QVERIFY(lw::state._grid_size == lw::GridSize::MAX);
-        QVERIFY(lw::state.grid ==
+        lw::_decode_level(lvl, QStringLiteral("ES$p"));
+        QVERIFY(lvl._grid_size == lw::GridSize::MAX);
+        QVERIFY(lvl.grid ==
                 grid_with({{{0, 0}, T::EXIT}, {{1, 0}, T::SPAWNER_RIGHT}, {{2, 0}, T::TUNNEL}}));
     }
 
@@ -275,12 +268,12 @@ private Q_SLOTS:
         QString text;
         for (int y = 0; y < 12; ++y)
             text += QString(17, u'W') + "\n";
-        editor::_decode_level(text);
-        QVERIFY(lw::state._grid_size == lw::GridSize::MIN);
+        lw::_decode_level(lvl, text);
+        QVERIFY(lvl._grid_size == lw::GridSize::MIN);
         int painters = 0;
         for (int x = 0; x < 28; ++x)
             for (int y = 0; y < 16; ++y)
-                if (lw::state.grid[x][y] == T::WHITE_PAINTER) {
+                if (lvl.grid[x][y] == T::WHITE_PAINTER) {
                     QVERIFY(x < 17 && y < 9);
                     ++painters;
                 }
@@ -290,14 +283,14 @@ private Q_SLOTS:
     // A first row longer than the grids: the width counts (any other width: 25 × 14 board) and
     // cells beyond column 27 are dropped.
     void first_row_wider_than_the_grids() {
-        editor::_decode_level(QString(30, u'E') + "\n" + QString(30, u'S') + "\n" + "G");
-        QVERIFY(lw::state._grid_size == lw::GridSize::MID);
-        QCOMPARE(lw::state.grid.size(), size_t(28));
+        lw::_decode_level(lvl, QString(30, u'E') + "\n" + QString(30, u'S') + "\n" + "G");
+        QVERIFY(lvl._grid_size == lw::GridSize::MID);
+        QCOMPARE(lvl.grid.size(), size_t(28));
         for (int x = 0; x < 28; ++x) {
-            QCOMPARE(lw::state.grid[x][0], T::EXIT);
-            QCOMPARE(lw::state.grid[x][1], T::SPAWNER_RIGHT);
+            QCOMPARE(lvl.grid[x][0], T::EXIT);
+            QCOMPARE(lvl.grid[x][1], T::SPAWNER_RIGHT);
         }
-        QCOMPARE(lw::state.grid[0][2], T::GREEN_EXIT);
+        QCOMPARE(lvl.grid[0][2], T::GREEN_EXIT);
     }
 
     void grammar_data() {
@@ -373,11 +366,11 @@ private Q_SLOTS:
         QFETCH(int, size);
         QFETCH(lw::Grid, content);
         QFETCH(lw::Grid, overlay);
-        editor::_decode_level(text);
-        QCOMPARE(int(lw::state._grid_size), size);
-        QVERIFY(lw::state.grid == content);
-        QVERIFY(lw::state.overlay_grid == overlay);
-        const auto [preview_content, preview_overlay] = dialogs::_parse_level_for_preview(text);
+        lw::_decode_level(lvl, text);
+        QCOMPARE(int(lvl._grid_size), size);
+        QVERIFY(lvl.grid == content);
+        QVERIFY(lvl.overlay_grid == overlay);
+        const auto [preview_content, preview_overlay] = lw::_parse_level_for_preview(text);
         QVERIFY(preview_content == content);
         QVERIFY(preview_overlay == overlay);
     }
@@ -418,11 +411,11 @@ private Q_SLOTS:
         QFETCH(QString, pattern2);
         QFETCH(int, limit3);
         QFETCH(QString, win);
-        editor::_decode_level(QString(28, u' ') + "\n" + lines + "\n");
-        QCOMPARE(lw::state.max_arrows, max_arrows);
-        QCOMPARE(lw::state.spawn_pattern[1], pattern2);
-        QCOMPARE(lw::state.exit_limit[2], limit3);
-        QCOMPARE(lw::state.win_condition, win);
+        lw::_decode_level(lvl, QString(28, u' ') + "\n" + lines + "\n");
+        QCOMPARE(lvl.max_arrows, max_arrows);
+        QCOMPARE(lvl.spawn_pattern[1], pattern2);
+        QCOMPARE(lvl.exit_limit[2], limit3);
+        QCOMPARE(lvl.win_condition, win);
     }
 
     // Numbers outside 1 to 99 name no entry: the line is ignored.
@@ -436,67 +429,63 @@ private Q_SLOTS:
     }
     void table_numbers_outside_the_tables() {
         QFETCH(QString, number);
-        editor::_decode_level(QString(17, u' ') + "\nsP" + number + "=x\neL" + number +
-                              "=5\nsP99=last\neL99=99\n");
+        lw::_decode_level(lvl, QString(17, u' ') + "\nsP" + number + "=x\neL" + number +
+                                   "=5\nsP99=last\neL99=99\n");
         for (int i = 0; i < 98; ++i) {
-            QCOMPARE(lw::state.spawn_pattern[i], QStringLiteral("roygbproygbp"));
-            QCOMPARE(lw::state.exit_limit[i], 0);
+            QCOMPARE(lvl.spawn_pattern[i], QStringLiteral("roygbproygbp"));
+            QCOMPARE(lvl.exit_limit[i], 0);
         }
-        QCOMPARE(lw::state.spawn_pattern[98], QStringLiteral("last"));
-        QCOMPARE(lw::state.exit_limit[98], 99);
+        QCOMPARE(lvl.spawn_pattern[98], QStringLiteral("last"));
+        QCOMPARE(lvl.exit_limit[98], 99);
     }
 
     // Per-cell limits come from the eL lines in scan order; an exit without a line gets 0,
     // not the limit of a newly placed exit.
     void exit_limits_in_scan_order() {
-        lw::state.grid_exit_limit[0][2] = 12;
-        editor::_decode_level(QStringLiteral("  E\nE  \nB\neL1=4\neL2=9\n"));
-        QCOMPARE(lw::get_grid_exit_limit(2, 0), 4);
-        QCOMPARE(lw::get_grid_exit_limit(0, 1), 9);
-        QCOMPARE(lw::state.grid[0][2], T::BLUE_EXIT);
-        QCOMPARE(lw::get_grid_exit_limit(0, 2), 0);
-        QCOMPARE(lw::state.exit_limit[2], 0);
+        lvl.grid_exit_limit[0][2] = 12;
+        lw::_decode_level(lvl, QStringLiteral("  E\nE  \nB\neL1=4\neL2=9\n"));
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 2, 0), 4);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 0, 1), 9);
+        QCOMPARE(lvl.grid[0][2], T::BLUE_EXIT);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 0, 2), 0);
+        QCOMPARE(lvl.exit_limit[2], 0);
     }
 
     // A written row can spell "sP2" with a left spawner, a purple exit and an orange painter
     // before its first rock code; that row then sets spawn pattern 2.
     void pattern_key_spelled_by_cells() {
-        lw::set_grid14();
-        lw::create_grid();
-        lw::state.grid[0][3] = T::SPAWNER_LEFT;
-        lw::state.grid[1][3] = T::PURPLE_EXIT;
-        lw::state.grid[2][3] = T::ORANGE_PAINTER;
-        lw::state.grid[3][3] = lw::state.grid[4][3] = T::ROCK;
-        lw::state.spawn_pattern[0] = QStringLiteral("rrr");
-        count_items();
-        const QString text = editor::_encode_level();
+        lw::set_grid_size(lvl, lw::GridSize::MID);
+        lw::create_grid(lvl);
+        lvl.grid[0][3] = T::SPAWNER_LEFT;
+        lvl.grid[1][3] = T::PURPLE_EXIT;
+        lvl.grid[2][3] = T::ORANGE_PAINTER;
+        lvl.grid[3][3] = lvl.grid[4][3] = T::ROCK;
+        lvl.spawn_pattern[0] = QStringLiteral("rrr");
+        const QString text = lw::_encode_level(lvl);
         QVERIFY(text.contains("\nsP2=id=pq" + spaces(20) + "\n"));
 
-        editor::_decode_level(text);
-        QCOMPARE(lw::state.spawn_pattern[0], QStringLiteral("rrr"));
-        QCOMPARE(lw::state.spawn_pattern[1], "id=pq" + spaces(20));
-        QCOMPARE(lw::state.grid[3][3], T::ROCK);
-        QCOMPARE(lw::state.grid[4][3], T::ROCK);
+        lw::_decode_level(lvl, text);
+        QCOMPARE(lvl.spawn_pattern[0], QStringLiteral("rrr"));
+        QCOMPARE(lvl.spawn_pattern[1], "id=pq" + spaces(20));
+        QCOMPARE(lvl.grid[3][3], T::ROCK);
+        QCOMPARE(lvl.grid[4][3], T::ROCK);
     }
 
-    // The preview reader fills its own grids and leaves the level state alone.
+    // The preview reader fills its own grids and leaves the level alone.
     void preview_of_a_small_level() {
         QRandomGenerator rng(5);
         make_random_level(rng, lw::GridSize::MIN);
         for (int x = 0; x < 17; ++x)
             for (int y = 0; y < 9; ++y)
-                if (lw::state.grid[x][y] == T::EMPTY && lw::state.overlay_grid[x][y] == T::EMPTY)
-                    lw::state.grid[x][y] = T::LEAF; // every cell shows
-        count_items();
+                if (lvl.grid[x][y] == T::EMPTY && lvl.overlay_grid[x][y] == T::EMPTY)
+                    lvl.grid[x][y] = T::LEAF; // every cell shows
         const LevelSnapshot small = snapshot();
-        const QString text = editor::_encode_level() + "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE\n";
+        const QString text = lw::_encode_level(lvl) + "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE\n";
 
-        lw::set_grid14();
-        lw::init_grid();
-        lw::state._spawner_count = 5;
-        lw::state._exit_count = 6;
+        lw::set_grid_size(lvl, lw::GridSize::MID);
+        lw::init_grid(lvl);
         const LevelSnapshot before = snapshot();
-        const auto [content, overlay] = dialogs::_parse_level_for_preview(text);
+        const auto [content, overlay] = lw::_parse_level_for_preview(text);
 
         QCOMPARE(content.size(), size_t(28));
         QCOMPARE(content[0].size(), size_t(16));
@@ -512,8 +501,8 @@ private Q_SLOTS:
         QVERIFY(after.content == before.content);
         QCOMPARE(after.exit_limits, before.exit_limits);
         QCOMPARE(after.limits, before.limits);
-        QCOMPARE(lw::get_spawner_count(), 5);
-        QCOMPARE(lw::get_exit_count(), 6);
+        QCOMPARE(lw::count_items(lvl).spawners, 1);
+        QCOMPARE(lw::count_items(lvl).exits, 1);
     }
 };
 

@@ -18,7 +18,8 @@ Q_DECLARE_METATYPE(GridSize)
 
 namespace {
 
-lw::LevelState &st() { return lw::state; }
+lw::Level lvl;
+lw::Level &st() { return lvl; }
 
 // Every cell of the board that is not EMPTY in the given layer.
 QList<QPoint> occupied(const lw::Grid &g, int w, int h) {
@@ -36,7 +37,7 @@ void fill(lw::Grid &g, CellType kind) {
 }
 
 // Puts the level state back to its start values before each test.
-void reset_state() { st() = lw::LevelState(); }
+void reset_state() { st() = lw::Level(); }
 
 } // namespace
 
@@ -49,22 +50,19 @@ private Q_SLOTS:
     void start_values_before_any_grid() {
         QVERIFY(st().grid.empty());
         QVERIFY(st().overlay_grid.empty());
-        QCOMPARE(lw::get_grid_width(), 25);
-        QCOMPARE(lw::get_grid_height(), 14);
-        QCOMPARE(st().current_cell_type, T::SPAWNER_UP);
-        QVERIFY(st().cross_hairs);
+        QCOMPARE(lw::get_grid_width(lvl), 25);
+        QCOMPARE(lw::get_grid_height(lvl), 14);
         QCOMPARE(st().max_arrows, 20);
         QCOMPARE(st().max_purple, 5);
         QCOMPARE(st().win_condition, QStringLiteral("all"));
-        QVERIFY(!st().on_modified);
 
         st().exit_limit[0] = 41;
-        lw::update_exit_limits();
-        lw::update_grid_exit_limits();
+        lw::update_exit_limits(lvl);
+        lw::update_grid_exit_limits(lvl);
         QCOMPARE(st().exit_limit[0], 41);
 
         // Resizing a level that has no grids yet makes empty grids of the new size.
-        lw::resize_grid(GridSize::MIN);
+        lw::resize_grid(lvl, GridSize::MIN);
         QCOMPARE(int(st().grid.size()), 17);
         QCOMPARE(int(st().grid[0].size()), 9);
         QCOMPARE(int(st().overlay_grid.size()), 17);
@@ -93,8 +91,8 @@ private Q_SLOTS:
         QFETCH(QPoint, spawner);
 
         // Leftovers of an earlier level that the reset must clear.
-        lw::set_grid_size(GridSize::MAX);
-        lw::create_grid();
+        lw::set_grid_size(lvl, GridSize::MAX);
+        lw::create_grid(lvl);
         fill(st().grid, T::ROCK);
         fill(st().overlay_grid, T::MUD);
         st().grid_exit_limit[27][15] = 4;
@@ -108,18 +106,12 @@ private Q_SLOTS:
         st().timed_arrows_max = 4;
         st().timed_arrows_min = 2;
         st().win_condition = QStringLiteral("7");
-        st().current_cell_type = T::GEM;
-        st().cross_hairs = false;
-        st()._spawner_count = 5;
-        st()._exit_count = 6;
-        int calls = 0;
-        st().on_modified = [&calls] { ++calls; };
 
-        lw::set_grid_size(size);
-        lw::init_grid();
+        lw::set_grid_size(lvl, size);
+        lw::init_grid(lvl);
 
-        QCOMPARE(lw::get_grid_width(), width);
-        QCOMPARE(lw::get_grid_height(), height);
+        QCOMPARE(lw::get_grid_width(lvl), width);
+        QCOMPARE(lw::get_grid_height(lvl), height);
         QCOMPARE(int(st().grid.size()), width);
         QCOMPARE(int(st().overlay_grid.size()), width);
         for (int x = 0; x < width; ++x) {
@@ -133,7 +125,7 @@ private Q_SLOTS:
 
         for (int x = 0; x < 28; ++x)
             for (int y = 0; y < 16; ++y)
-                QCOMPARE(lw::get_grid_exit_limit(x, y), QPoint(x, y) == exit ? 12 : 0);
+                QCOMPARE(lw::get_grid_exit_limit(lvl, x, y), QPoint(x, y) == exit ? 12 : 0);
         QCOMPARE(st().exit_limit[0], 12);
         for (int i = 1; i < lw::TABLE_SIZE; ++i)
             QCOMPARE(st().exit_limit[i], 0);
@@ -147,54 +139,45 @@ private Q_SLOTS:
         QCOMPARE(st().timed_arrows_max, 0);
         QCOMPARE(st().timed_arrows_min, 0);
         QCOMPARE(st().win_condition, QStringLiteral("all"));
-
-        // What survives a reset.
-        QCOMPARE(st().current_cell_type, T::GEM);
-        QVERIFY(!st().cross_hairs);
-        QCOMPARE(lw::get_spawner_count(), 5);
-        QCOMPARE(lw::get_exit_count(), 6);
-        QVERIFY(st().on_modified);
-        st().on_modified();
-        QCOMPARE(calls, 1);
     }
 
     void create_grid_keeps_board_size() {
-        lw::set_grid9();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MIN);
+        lw::create_grid(lvl);
         QCOMPARE(int(st().grid.size()), 17);
         QCOMPARE(int(st().grid[16].size()), 9);
         QCOMPARE(int(st().overlay_grid.size()), 17);
         QCOMPARE(int(st().overlay_grid[16].size()), 9);
-        QCOMPARE(lw::get_grid_width(), 17);
+        QCOMPARE(lw::get_grid_width(lvl), 17);
         QVERIFY(occupied(st().grid, 17, 9).isEmpty());
         QCOMPARE(st().exit_limit[0], 0);
         // The per-cell table stays 28 × 16 on a small board.
-        lw::set_grid_exit_limit(27, 15, 8);
-        QCOMPARE(lw::get_grid_exit_limit(27, 15), 8);
+        lw::set_grid_exit_limit(lvl, 27, 15, 8);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 27, 15), 8);
 
-        lw::set_grid16();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MAX);
+        lw::create_grid(lvl);
         QCOMPARE(int(st().grid.size()), 28);
         QCOMPARE(int(st().grid[27].size()), 16);
-        QCOMPARE(lw::get_grid_exit_limit(27, 15), 0);
-        lw::set_grid14();
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 27, 15), 0);
+        lw::set_grid_size(lvl, lw::GridSize::MID);
         QCOMPARE(int(st().grid.size()), 28); // setting the size leaves the grids alone
-        QCOMPARE(lw::get_grid_width(), 25);
-        QCOMPARE(lw::get_grid_height(), 14);
+        QCOMPARE(lw::get_grid_width(lvl), 25);
+        QCOMPARE(lw::get_grid_height(lvl), 14);
     }
 
     // 28×16 → 17×9 → 28×16: everything outside the small board is gone in both layers.
     void resize_down_and_up_empties_the_cut_region() {
-        lw::set_grid16();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MAX);
+        lw::create_grid(lvl);
         fill(st().grid, T::ROCK);
         fill(st().overlay_grid, T::SAND);
-        lw::resize_grid(GridSize::MIN);
+        lw::resize_grid(lvl, GridSize::MIN);
         QCOMPARE(int(st().grid.size()), 17);
         QCOMPARE(int(st().grid[0].size()), 9);
         QCOMPARE(int(st().overlay_grid.size()), 17);
         QCOMPARE(int(st().overlay_grid[0].size()), 9);
-        lw::resize_grid(GridSize::MAX);
+        lw::resize_grid(lvl, GridSize::MAX);
         QCOMPARE(int(st().grid.size()), 28);
         QCOMPARE(int(st().grid[27].size()), 16);
         for (int x = 0; x < 28; ++x)
@@ -216,9 +199,9 @@ private Q_SLOTS:
     void resize_between_all_sizes_keeps_overlap() {
         QFETCH(GridSize, from);
         QFETCH(GridSize, to);
-        lw::set_grid_size(from);
-        lw::create_grid();
-        const int ow = lw::get_grid_width(), oh = lw::get_grid_height();
+        lw::set_grid_size(lvl, from);
+        lw::create_grid(lvl);
+        const int ow = lw::get_grid_width(lvl), oh = lw::get_grid_height(lvl);
         // A distinct pattern per cell so that a shifted copy shows.
         for (int x = 0; x < ow; ++x)
             for (int y = 0; y < oh; ++y) {
@@ -226,8 +209,8 @@ private Q_SLOTS:
                 st().overlay_grid[x][y] = (x + 2 * y) % 4 == 0 ? T::GRASS : T::EMPTY;
             }
         const lw::Grid before = st().grid, before_overlay = st().overlay_grid;
-        lw::resize_grid(to);
-        const int w = lw::get_grid_width(), h = lw::get_grid_height();
+        lw::resize_grid(lvl, to);
+        const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
         QCOMPARE(w, lw::grid_width_of(to));
         QCOMPARE(int(st().grid.size()), w);
         for (int x = 0; x < w; ++x) {
@@ -242,29 +225,29 @@ private Q_SLOTS:
 
     // An exit cut off by a smaller board leaves the table; the next one moves up.
     void resize_repacks_exit_limits() {
-        lw::set_grid16();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MAX);
+        lw::create_grid(lvl);
         st().grid[20][0] = T::EXIT;
         st().grid_exit_limit[20][0] = 3;
         st().grid[2][1] = T::BLUE_EXIT;
         st().grid_exit_limit[2][1] = 7;
-        lw::update_exit_limits();
+        lw::update_exit_limits(lvl);
         QCOMPARE(st().exit_limit[0], 3);
         QCOMPARE(st().exit_limit[1], 7);
         st().spawn_pattern[0] = QStringLiteral("rr");
 
-        lw::resize_grid(GridSize::MIN);
+        lw::resize_grid(lvl, GridSize::MIN);
         QCOMPARE(st().exit_limit[0], 7);
         QCOMPARE(st().exit_limit[1], 7); // behind the last exit: left as it was
         // The per-cell table and the patterns are not touched.
-        QCOMPARE(lw::get_grid_exit_limit(20, 0), 3);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 20, 0), 3);
         QCOMPARE(st().spawn_pattern[0], QStringLiteral("rr"));
     }
 
     // A level read into 28×16 storage on a 17×9 board: only the board is carried over, and only
     // the board's exits are re-packed.
     void resize_uses_the_board_not_the_storage() {
-        lw::set_grid9();
+        lw::set_grid_size(lvl, lw::GridSize::MIN);
         st().grid = lw::make_grid(28, 16);
         st().overlay_grid = lw::make_grid(28, 16);
         fill(st().grid, T::ROCK);
@@ -274,10 +257,10 @@ private Q_SLOTS:
         st().grid[2][1] = T::EXIT;
         st().grid_exit_limit[2][1] = 7;
 
-        lw::update_exit_limits();
+        lw::update_exit_limits(lvl);
         QCOMPARE(st().exit_limit[0], 7);
 
-        lw::resize_grid(GridSize::MAX);
+        lw::resize_grid(lvl, GridSize::MAX);
         for (int x = 0; x < 28; ++x)
             for (int y = 0; y < 16; ++y) {
                 const bool kept = x < 17 && y < 9;
@@ -293,8 +276,8 @@ private Q_SLOTS:
 
     // Scan order: rows from the top, each from the left.
     void exits_are_numbered_in_scan_order() {
-        lw::set_grid16();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MAX);
+        lw::create_grid(lvl);
         st().grid[1][5] = T::RED_EXIT;
         st().grid_exit_limit[1][5] = 9;
         st().grid[20][2] = T::PURPLE_EXIT;
@@ -302,7 +285,7 @@ private Q_SLOTS:
         st().grid[27][15] = T::EXIT;
         st().grid_exit_limit[27][15] = 1;
         st().grid_exit_limit[0][0] = 77; // no exit here: never read
-        lw::update_exit_limits();
+        lw::update_exit_limits(lvl);
         QCOMPARE(st().exit_limit[0], 5);
         QCOMPARE(st().exit_limit[1], 9);
         QCOMPARE(st().exit_limit[2], 1);
@@ -312,22 +295,22 @@ private Q_SLOTS:
         st().exit_limit[0] = 30;
         st().exit_limit[1] = 40;
         st().exit_limit[2] = 50;
-        lw::update_grid_exit_limits();
-        QCOMPARE(lw::get_grid_exit_limit(20, 2), 30);
-        QCOMPARE(lw::get_grid_exit_limit(1, 5), 40);
-        QCOMPARE(lw::get_grid_exit_limit(27, 15), 50);
-        QCOMPARE(lw::get_grid_exit_limit(0, 0), 77);
+        lw::update_grid_exit_limits(lvl);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 20, 2), 30);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 1, 5), 40);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 27, 15), 50);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 0, 0), 77);
 
         // Setting one cell's limit re-packs the table.
-        lw::set_grid_exit_limit(1, 5, 11);
+        lw::set_grid_exit_limit(lvl, 1, 5, 11);
         QCOMPARE(st().exit_limit[1], 11);
         QCOMPARE(st().exit_limit[0], 30);
         QCOMPARE(st().exit_limit[2], 50);
     }
 
     void update_exit_limits_without_exits_changes_nothing() {
-        lw::set_grid14();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MID);
+        lw::create_grid(lvl);
         fill(st().grid, T::ROCK);
         for (int i = 0; i < lw::TABLE_SIZE; ++i)
             st().exit_limit[i] = 1000 + i;
@@ -335,13 +318,13 @@ private Q_SLOTS:
             for (int y = 0; y < 16; ++y)
                 st().grid_exit_limit[x][y] = 5;
         const auto table = st().exit_limit;
-        lw::update_exit_limits();
+        lw::update_exit_limits(lvl);
         QCOMPARE(st().exit_limit, table);
     }
 
     void update_exit_limits_with_three_exits_rewrites_three_entries() {
-        lw::set_grid14();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MID);
+        lw::create_grid(lvl);
         for (int i = 0; i < lw::TABLE_SIZE; ++i)
             st().exit_limit[i] = 1000 + i;
         const QPoint exits[] = {QPoint(24, 0), QPoint(0, 13), QPoint(3, 7)};
@@ -350,7 +333,7 @@ private Q_SLOTS:
             st().grid[p.x()][p.y()] = T::GREEN_EXIT;
             st().grid_exit_limit[p.x()][p.y()] = limit++;
         }
-        lw::update_exit_limits();
+        lw::update_exit_limits(lvl);
         QCOMPARE(st().exit_limit[0], 1); // (24, 0)
         QCOMPARE(st().exit_limit[1], 3); // (3, 7)
         QCOMPARE(st().exit_limit[2], 2); // (0, 13)
@@ -361,8 +344,8 @@ private Q_SLOTS:
     // The tables have 99 entries: the 100th exit and those after it are left out, and nothing
     // past the tables is written.
     void more_than_99_exits_stay_inside_the_tables() {
-        lw::set_grid16();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MAX);
+        lw::create_grid(lvl);
         int n = 0;
         for (int y = 0; y < 16 && n < 120; ++y)
             for (int x = 0; x < 28 && n < 120; ++x) {
@@ -371,7 +354,7 @@ private Q_SLOTS:
             }
         st().spawn_pattern[0] = QStringLiteral("first");
         st().max_arrows = 20;
-        lw::update_exit_limits();
+        lw::update_exit_limits(lvl);
         for (int i = 0; i < lw::TABLE_SIZE; ++i)
             QCOMPARE(st().exit_limit[i], i + 1);
         QCOMPARE(st().spawn_pattern[0], QStringLiteral("first"));
@@ -380,26 +363,46 @@ private Q_SLOTS:
         // The reverse walk fills the first 99 exits and leaves the 100th and later alone.
         for (int i = 0; i < lw::TABLE_SIZE; ++i)
             st().exit_limit[i] = 500 + i;
-        lw::update_grid_exit_limits();
-        QCOMPARE(lw::get_grid_exit_limit(0, 0), 500);
-        QCOMPARE(lw::get_grid_exit_limit(98 % 28, 98 / 28), 598);
-        QCOMPARE(lw::get_grid_exit_limit(99 % 28, 99 / 28), 100);
-        QCOMPARE(lw::get_grid_exit_limit(119 % 28, 119 / 28), 120);
+        lw::update_grid_exit_limits(lvl);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 0, 0), 500);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 98 % 28, 98 / 28), 598);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 99 % 28, 99 / 28), 100);
+        QCOMPARE(lw::get_grid_exit_limit(lvl, 119 % 28, 119 / 28), 120);
     }
 
-    void tallies() {
-        lw::reset_spawner_count();
-        lw::reset_exit_count();
-        QCOMPARE(lw::get_spawner_count(), 0);
-        QCOMPARE(lw::get_exit_count(), 0);
-        lw::increment_spawner_count();
-        lw::increment_spawner_count();
-        lw::increment_exit_count();
-        QCOMPARE(lw::get_spawner_count(), 2);
-        QCOMPARE(lw::get_exit_count(), 1);
-        lw::reset_spawner_count();
-        QCOMPARE(lw::get_spawner_count(), 0);
-        QCOMPARE(lw::get_exit_count(), 1);
+    // The one count of spawners and exits: every kind of each, on the board only, however many.
+    void count_items_data() {
+        QTest::addColumn<GridSize>("size");
+        QTest::addColumn<QList<QPoint>>("spawners");
+        QTest::addColumn<QList<QPoint>>("exits");
+        QTest::addColumn<int>("spawner_count");
+        QTest::addColumn<int>("exit_count");
+        QTest::newRow("empty") << GridSize::MID << QList<QPoint>{} << QList<QPoint>{} << 0 << 0;
+        QTest::newRow("corners") << GridSize::MIN << QList<QPoint>{{0, 0}, {16, 8}}
+                                 << QList<QPoint>{{16, 0}} << 2 << 1;
+        // Grids larger than the board, as after reading: the cells beyond it do not count.
+        QTest::newRow("beyond the board") << GridSize::MIN << QList<QPoint>{{20, 3}, {3, 12}}
+                                          << QList<QPoint>{{27, 15}, {2, 2}} << 0 << 1;
+    }
+
+    void count_items() {
+        QFETCH(GridSize, size);
+        QFETCH(QList<QPoint>, spawners);
+        QFETCH(QList<QPoint>, exits);
+        QFETCH(int, spawner_count);
+        QFETCH(int, exit_count);
+        lw::set_grid_size(lvl, GridSize::MAX);
+        lw::create_grid(lvl);
+        lw::set_grid_size(lvl, size);
+        const CellType spawner_kinds[] = {T::SPAWNER_UP, T::SPAWNER_RIGHT, T::SPAWNER_DOWN,
+                                          T::SPAWNER_LEFT};
+        for (int i = 0; i < spawners.size(); ++i)
+            st().grid[spawners[i].x()][spawners[i].y()] = spawner_kinds[i % 4];
+        for (int i = 0; i < exits.size(); ++i)
+            st().grid[exits[i].x()][exits[i].y()] = i % 2 ? T::BLUE_EXIT : T::EXIT;
+        const lw::ItemCounts counts = lw::count_items(lvl);
+        QCOMPARE(counts.spawners, spawner_count);
+        QCOMPARE(counts.exits, exit_count);
     }
 
     void total_ant_count_data() {
@@ -409,7 +412,8 @@ private Q_SLOTS:
         QTest::newRow("no spawner") << 0 << QStringList{"rrrr"} << 0;
         QTest::newRow("two default") << 2 << QStringList{} << 24;
         QTest::newRow("own patterns") << 3 << QStringList{"r", "", "gggg", "bbbbbbbb"} << 5;
-        QTest::newRow("only the tally counts") << 1 << QStringList{"ro", "yyyyyy"} << 2;
+        QTest::newRow("only the spawners on the board count")
+            << 1 << QStringList{"ro", "yyyyyy"} << 2;
         // Spawners past the 99th have no pattern of their own and bring no ants.
         QTest::newRow("more than 99 spawners") << 150 << QStringList{} << 99 * 12;
     }
@@ -418,13 +422,13 @@ private Q_SLOTS:
         QFETCH(int, spawners);
         QFETCH(QStringList, patterns);
         QFETCH(int, expected);
-        lw::create_grid();
+        lw::set_grid_size(lvl, GridSize::MAX);
+        lw::create_grid(lvl);
         for (int i = 0; i < patterns.size(); ++i)
             st().spawn_pattern[i] = patterns[i];
-        lw::reset_spawner_count();
         for (int i = 0; i < spawners; ++i)
-            lw::increment_spawner_count();
-        QCOMPARE(lw::get_total_ant_count(), expected);
+            st().grid[i % 28][i / 28] = T::SPAWNER_DOWN;
+        QCOMPARE(lw::get_total_ant_count(lvl), expected);
     }
 
     // ---- The catalogue ----

@@ -1,7 +1,7 @@
 // The level writer: grid rows with rock shape codes, overlay prefixes and escape codes, then
 // the key lines.
-#include "app/level_text.h"
 #include "model/level_state.h"
+#include "model/level_text.h"
 #include "model/rock_mask.h"
 
 #include <QtTest>
@@ -23,11 +23,18 @@ QStringList lines_of(const QString &text) {
     return lines;
 }
 
+lw::Level lvl;
+
 void new_level(lw::GridSize size) {
-    lw::set_grid_size(size);
-    lw::create_grid();
-    lw::reset_spawner_count();
-    lw::reset_exit_count();
+    lw::set_grid_size(lvl, size);
+    lw::create_grid(lvl);
+}
+
+// Puts `count` cells of the kind on the board, in scan order from the given cell index.
+void place(CellType kind, int count, int from = 0) {
+    const int w = lw::get_grid_width(lvl);
+    for (int i = from; i < from + count; ++i)
+        lvl.grid[i % w][i / w] = kind;
 }
 
 const QStringList KEY_PART_WITHOUT_ITEMS = {
@@ -43,10 +50,8 @@ class TestLevelWriter : public QObject {
 
 private Q_SLOTS:
     void default_level() {
-        lw::set_grid14();
-        lw::init_grid();
-        lw::state._spawner_count = 1;
-        lw::state._exit_count = 1;
+        lw::set_grid_size(lvl, lw::GridSize::MID);
+        lw::init_grid(lvl);
 
         QString expected;
         for (int y = 0; y < 14; ++y)
@@ -56,7 +61,7 @@ private Q_SLOTS:
                     "maxPurple=5\nmaxTunnels=0\ntimedArrowsMax=0\ntimedArrowsMin=0\n"
                     "sP1=roygbproygbp\neL1=12\nwinCondition=all\n";
 
-        const QString text = editor::_encode_level();
+        const QString text = lw::_encode_level(lvl);
         QCOMPARE(lines_of(text).size(), 27);
         QCOMPARE(text.size(), 531);
         QCOMPARE(lines_of(text)[10], QStringLiteral("          E   S          "));
@@ -87,19 +92,19 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         new_level(lw::GridSize(size));
         for (const QPoint &p : rocks)
-            lw::state.grid[p.x()][p.y()] = T::ROCK;
-        const QStringList lines = lines_of(editor::_encode_level());
+            lvl.grid[p.x()][p.y()] = T::ROCK;
+        const QStringList lines = lines_of(lw::_encode_level(lvl));
         QCOMPARE(lines.mid(0, rows.size()), rows);
         // Writing leaves the rocks plain in the level state.
         for (const QPoint &p : rocks)
-            QCOMPARE(lw::state.grid[p.x()][p.y()], T::ROCK);
+            QCOMPARE(lvl.grid[p.x()][p.y()], T::ROCK);
     }
 
     void board_full_of_rocks() {
         new_level(lw::GridSize::MIN);
-        for (auto &column : lw::state.grid)
+        for (auto &column : lvl.grid)
             column.assign(column.size(), T::ROCK);
-        const QStringList lines = lines_of(editor::_encode_level());
+        const QStringList lines = lines_of(lw::_encode_level(lvl));
         QCOMPARE(lines[0], "=iu" + QString("=fy").repeated(15) + "=pj");
         for (int y = 1; y <= 7; ++y)
             QCOMPARE(lines[y], "=vu" + QString("=yy").repeated(15) + "=ej");
@@ -110,18 +115,18 @@ private Q_SLOTS:
     // After a small level has been read the grids stay 28 × 16; what lies beyond the board is
     // neither written nor counted as a rock's neighbour.
     void cells_beyond_the_board() {
-        lw::set_grid9();
-        lw::create_grid();
-        lw::state.grid = lw::make_grid(28, 16);
-        lw::state.overlay_grid = lw::make_grid(28, 16);
-        lw::state.grid[16][8] = T::ROCK;
+        lw::set_grid_size(lvl, lw::GridSize::MIN);
+        lw::create_grid(lvl);
+        lvl.grid = lw::make_grid(28, 16);
+        lvl.overlay_grid = lw::make_grid(28, 16);
+        lvl.grid[16][8] = T::ROCK;
         for (const QPoint p : {QPoint(17, 8), QPoint(16, 9), QPoint(17, 9), QPoint(17, 7)})
-            lw::state.grid[p.x()][p.y()] = T::ROCK;
-        lw::state.grid[20][0] = T::EXIT;
-        lw::state.overlay_grid[3][12] = T::SAND;
+            lvl.grid[p.x()][p.y()] = T::ROCK;
+        lvl.grid[20][0] = T::EXIT;
+        lvl.overlay_grid[3][12] = T::SAND;
 
-        QCOMPARE(lw::convert_grid_rock()[16][8], cell_types::rock_code(0));
-        const QStringList lines = lines_of(editor::_encode_level());
+        QCOMPARE(lw::convert_grid_rock(lvl)[16][8], cell_types::rock_code(0));
+        const QStringList lines = lines_of(lw::_encode_level(lvl));
         QCOMPARE(lines.size(), 9 + 11);
         for (int y = 0; y < 8; ++y)
             QCOMPARE(lines[y], spaces(17));
@@ -147,42 +152,39 @@ private Q_SLOTS:
         QFETCH(CellType, content);
         QFETCH(QString, code);
         new_level(lw::GridSize::MID);
-        lw::state.overlay_grid[3][2] = overlay;
-        lw::state.grid[3][2] = content;
-        QCOMPARE(lines_of(editor::_encode_level())[2], spaces(3) + code + spaces(21));
+        lvl.overlay_grid[3][2] = overlay;
+        lvl.grid[3][2] = content;
+        QCOMPARE(lines_of(lw::_encode_level(lvl))[2], spaces(3) + code + spaces(21));
     }
 
     void sand_under_a_rock_with_neighbours() {
         new_level(lw::GridSize::MID);
-        lw::state.grid[0][0] = lw::state.grid[0][1] = T::ROCK;
-        lw::state.overlay_grid[0][1] = T::SAND;
-        const QStringList lines = lines_of(editor::_encode_level());
+        lvl.grid[0][0] = lvl.grid[0][1] = T::ROCK;
+        lvl.overlay_grid[0][1] = T::SAND;
+        const QStringList lines = lines_of(lw::_encode_level(lvl));
         QCOMPARE(lines[0], "=sf" + spaces(24));
         QCOMPARE(lines[1], "@=bs" + spaces(24));
     }
 
-    // The writer takes the tallies as the last paint left them and counts nothing itself.
-    void no_tallies_no_item_lines() {
-        lw::set_grid14();
-        lw::init_grid();
-        lw::reset_spawner_count();
-        lw::reset_exit_count();
-        const QStringList lines = lines_of(editor::_encode_level());
+    // The writer counts the spawners and exits on the board itself: none, no item lines.
+    void no_items_no_item_lines() {
+        new_level(lw::GridSize::MID);
+        const QStringList lines = lines_of(lw::_encode_level(lvl));
         QCOMPARE(lines.mid(14), KEY_PART_WITHOUT_ITEMS);
     }
 
     void values_are_written_unchanged() {
         new_level(lw::GridSize::MIN);
-        lw::state.max_red = -3;
-        lw::state.max_tunnels = 1000;
-        lw::state.timed_arrows_min = std::numeric_limits<int>::min();
-        lw::state.spawn_pattern[0] = QStringLiteral("a= b ");
-        lw::state.spawn_pattern[1] = QString();
-        lw::state.exit_limit[0] = -12;
-        lw::state.win_condition = QStringLiteral(" 7 =x");
-        lw::state._spawner_count = 2;
-        lw::state._exit_count = 1;
-        const QStringList lines = lines_of(editor::_encode_level());
+        lvl.max_red = -3;
+        lvl.max_tunnels = 1000;
+        lvl.timed_arrows_min = std::numeric_limits<int>::min();
+        lvl.spawn_pattern[0] = QStringLiteral("a= b ");
+        lvl.spawn_pattern[1] = QString();
+        lvl.exit_limit[0] = -12;
+        lvl.win_condition = QStringLiteral(" 7 =x");
+        place(CellType::SPAWNER_UP, 2);
+        place(CellType::EXIT, 1, 2);
+        const QStringList lines = lines_of(lw::_encode_level(lvl));
         QCOMPARE(lines.mid(9),
                  (QStringList{"maxArrows=20", "maxRed=-3", "maxOrange=5", "maxYellow=5",
                               "maxGreen=5", "maxBlue=5", "maxPurple=5", "maxTunnels=1000",
@@ -194,12 +196,12 @@ private Q_SLOTS:
     void tallies_beyond_the_tables() {
         new_level(lw::GridSize::MAX);
         for (int i = 0; i < lw::TABLE_SIZE; ++i) {
-            lw::state.spawn_pattern[i] = QString::number(i + 1);
-            lw::state.exit_limit[i] = i + 1;
+            lvl.spawn_pattern[i] = QString::number(i + 1);
+            lvl.exit_limit[i] = i + 1;
         }
-        lw::state._spawner_count = 150;
-        lw::state._exit_count = 120;
-        const QStringList keys = lines_of(editor::_encode_level()).mid(16);
+        place(CellType::SPAWNER_LEFT, 150);
+        place(CellType::RED_EXIT, 120, 150);
+        const QStringList keys = lines_of(lw::_encode_level(lvl)).mid(16);
         QCOMPARE(keys.size(), 10 + 99 + 99 + 1);
         QCOMPARE(keys[10], QStringLiteral("sP1=1"));
         QCOMPARE(keys[108], QStringLiteral("sP99=99"));
@@ -221,7 +223,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         new_level(lw::GridSize(size));
-        const QStringList lines = lines_of(editor::_encode_level());
+        const QStringList lines = lines_of(lw::_encode_level(lvl));
         QCOMPARE(lines.size(), height + 11);
         for (int y = 0; y < height; ++y)
             QCOMPARE(lines[y], spaces(width));

@@ -4,9 +4,10 @@
 #include "app/editor.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 #include "view/level_view.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,9 @@ const MenuEntry MENU_TABLE[] = {
     {"File", "Save As…", "Ctrl+Shift+S"},
     {"File", nullptr, ""},
     {"File", "Quit", "Ctrl+Q"},
+    {"Edit", "Undo", "Ctrl+Z"},
+    {"Edit", "Redo", "Ctrl+Shift+Z|Ctrl+Y"}, // whichever the platform has
+    {"Edit", nullptr, ""},
     {"Edit", "Use small grid size", ""},
     {"Edit", "Toggle Cross-Hairs", ""},
     {"Edit", "Zoom In", "Ctrl+="},
@@ -99,27 +103,12 @@ QAction *action_titled(QMainWindow &window, const QString &menu, const QString &
     return nullptr;
 }
 
-struct Question {
-    QWidget *parent;
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-};
+using Question = command_tests::MessageCall;
 
-// Answers every message box with one button and records what was asked.
-class Answering {
-public:
-    explicit Answering(QMessageBox::StandardButton answer) {
-        dialogs::prompts().message = [this, answer](QWidget *parent, QMessageBox::Icon icon,
-                                                    const QString &title, const QString &text,
-                                                    QMessageBox::StandardButtons buttons) {
-            asked.append({parent, icon, title, text, buttons});
-            return answer;
-        };
-    }
-    ~Answering() { dialogs::reset_prompts(); }
-    QList<Question> asked;
+// The kit's prompt recorder, answering every message box with one button.
+struct Answering : command_tests::PromptRecorder {
+    explicit Answering(QMessageBox::StandardButton answer) { otherwise = answer; }
+    const QList<Question> &asked = messages;
 };
 
 } // namespace
@@ -139,38 +128,29 @@ private:
 private Q_SLOTS:
     void initTestCase() { test_support::load_images(); }
 
-    void init() {
-        _settings = std::make_unique<test_support::IsolatedSettings>();
-        lw::state = lw::LevelState();
-    }
+    void init() { _settings = std::make_unique<test_support::IsolatedSettings>(); }
 
     void cleanup() {
         _window.reset();
         dialogs::reset_prompts();
-        lw::state = lw::LevelState(); // drops the callback into the destroyed window
         _settings.reset();
     }
 
-    // The window starts on the default level with an unnamed, saved document.
+    // The window starts on the default level with an unnamed, saved document and no history.
     void starts_with_default_level() {
-        lw::set_grid_size(lw::GridSize::MAX);
-        lw::create_grid();
-        for (auto &column : lw::state.grid)
-            std::fill(column.begin(), column.end(), T::ROCK);
-        lw::state.win_condition = QStringLiteral("3");
-        lw::state.current_cell_type = T::GEM;
-
         editor::MainWindow &w = make_window();
+        const lw::LevelDocument &doc = *w.document();
+        const lw::Level &level = doc.level();
         QCOMPARE(w.windowTitle(), QStringLiteral("Varnisk Level Editor"));
-        QCOMPARE(w._current_file, QString());
-        QVERIFY(w._saved);
-        QCOMPARE(lw::get_grid_width(), 28); // the board size is kept
-        QCOMPARE(lw::state.grid[10][10], T::EXIT);
-        QCOMPARE(lw::state.grid[14][10], T::SPAWNER_RIGHT);
-        QCOMPARE(lw::state.grid[0][0], T::EMPTY);
-        QCOMPARE(lw::state.exit_limit[0], 12);
-        QCOMPARE(lw::state.win_condition, QStringLiteral("all"));
-        QCOMPARE(lw::state.current_cell_type, T::GEM);
+        QCOMPARE(doc.file_path(), QString());
+        QVERIFY(doc.is_saved());
+        QVERIFY(!doc.can_undo() && !doc.can_redo());
+        QCOMPARE(doc.width(), 25);
+        QCOMPARE(level.grid[10][10], T::EXIT);
+        QCOMPARE(level.grid[14][10], T::SPAWNER_RIGHT);
+        QCOMPARE(level.grid[0][0], T::EMPTY);
+        QCOMPARE(level.exit_limit[0], 12);
+        QCOMPARE(level.win_condition, QStringLiteral("all"));
 
         // The view sits in the scroll area that is the window's central widget.
         auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
@@ -179,12 +159,15 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(view, w._level_widget);
         QVERIFY(!view->_preview);
+        QCOMPARE(view->document(), w.document());
+        QCOMPARE(view->current_item(), T::SPAWNER_UP);
+        QVERIFY(view->cross_hairs());
 
-        // The level model's modified-callback marks the document unsaved; nothing else changes.
-        QVERIFY(lw::state.on_modified);
-        lw::state.on_modified();
-        QVERIFY(!w._saved);
-        QCOMPARE(w._current_file, QString());
+        // An edit of the level marks the document unsaved; nothing else changes.
+        w.document()->begin_stroke(T::ROCK, 0, 0);
+        w.document()->end_stroke();
+        QVERIFY(!doc.is_saved());
+        QCOMPARE(doc.file_path(), QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Varnisk Level Editor"));
     }
 
@@ -210,7 +193,9 @@ private Q_SLOTS:
             QCOMPARE(menu_titled(w, title)->actions().size(), expected);
         }
         QCOMPARE(w._cloud_menu, menu_titled(w, QStringLiteral("Cloud")));
-        QCOMPARE(w._size_action, menu_titled(w, QStringLiteral("Edit"))->actions().first());
+        QCOMPARE(w._undo_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(0));
+        QCOMPARE(w._redo_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(1));
+        QCOMPARE(w._size_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(3));
     }
 
     void menu_entry_data() {
@@ -245,8 +230,20 @@ private Q_SLOTS:
         if (separator)
             return;
         QCOMPARE(a->text(), text);
-        QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
-        QVERIFY(a->isEnabled());
+        // Undo and Redo take the platform's standard keys, and have nothing to do yet.
+        const bool history = text == QLatin1String("Undo") || text == QLatin1String("Redo");
+        if (history) {
+            const QList<QKeySequence> keys = QKeySequence::keyBindings(
+                text == QLatin1String("Undo") ? QKeySequence::Undo : QKeySequence::Redo);
+            QCOMPARE(a->shortcuts(), keys);
+            bool standard = false;
+            for (const QString &key : shortcut.split(QLatin1Char('|')))
+                standard = standard || keys.contains(QKeySequence(key));
+            QVERIFY2(standard, qPrintable(QKeySequence::listToString(keys)));
+        } else {
+            QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
+        }
+        QCOMPARE(a->isEnabled(), !history);
         QVERIFY(!a->isCheckable());
     }
 
@@ -279,7 +276,8 @@ private Q_SLOTS:
     void open_recent_and_browse_recent_are_one_command() {
         editor::MainWindow &w = make_window();
         QStringList shown;
-        dialogs::prompts().run_dialog = [&shown](QDialog &dialog) {
+        command_tests::PromptRecorder prompts;
+        prompts.answer_dialog = [&shown](QDialog &dialog) {
             shown.append(QString::fromLatin1(dialog.metaObject()->className()));
             return int(QDialog::Rejected);
         };
@@ -293,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0], shown[1]);
         QVERIFY2(shown[0].contains(QStringLiteral("BrowseDialog")), qPrintable(shown[0]));
-        QVERIFY(w._saved);
+        QVERIFY(w.document()->is_saved());
     }
 
     void window_sized_to_contents_data() {
@@ -324,12 +322,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
         const int status = w.statusBar()->height();
-        lw::resize_grid(lw::GridSize::MIN);
-        w._update_window_size();
+        test_kit::set_up_level(*w.document(),
+                               [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
         QCOMPARE(w.centralWidget()->size(), QSize(1020, 960));
         QCOMPARE(w.size(), QSize(1020, 960 + bar + status));
-        lw::resize_grid(lw::GridSize::MAX);
-        w._update_window_size();
+        test_kit::set_up_level(*w.document(),
+                               [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MAX); });
         QCOMPARE(w.centralWidget()->size(), QSize(1680, 1260));
         QCOMPARE(w.size(), QSize(1680, 1260 + bar + status));
     }
@@ -372,11 +370,12 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        lw::state.grid[3][3] = T::ROCK;
-        lw::state.on_modified();
-        w._current_file = QStringLiteral("/levels/one");
-        const lw::Grid grid = lw::state.grid;
-        const lw::Grid overlay = lw::state.overlay_grid;
+        lw::LevelDocument &doc = *w.document();
+        test_kit::set_up_file(doc, QStringLiteral("/levels/one"), true);
+        doc.begin_stroke(T::ROCK, 3, 3);
+        doc.end_stroke();
+        const lw::Grid grid = doc.level().grid;
+        const lw::Grid overlay = doc.level().overlay_grid;
 
         Answering prompts(answer);
         close_by(w, route);
@@ -389,11 +388,11 @@ private Q_SLOTS:
         QCOMPARE(q.buttons, QMessageBox::Discard | QMessageBox::Cancel);
 
         QCOMPARE(w.isVisible(), !closes);
-        QVERIFY(lw::state.grid == grid);
-        QVERIFY(lw::state.overlay_grid == overlay);
-        QCOMPARE(w._current_file, QStringLiteral("/levels/one"));
+        QVERIFY(doc.level().grid == grid);
+        QVERIFY(doc.level().overlay_grid == overlay);
+        QCOMPARE(doc.file_path(), QStringLiteral("/levels/one"));
         if (!closes) {
-            QVERIFY(!w._saved);
+            QVERIFY(!doc.is_saved());
             // Asking again asks again.
             close_by(w, route);
             QCOMPARE(prompts.asked.size(), 2);
@@ -414,7 +413,8 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        lw::state.on_modified();
+        w.document()->begin_stroke(T::ROCK, 3, 3);
+        w.document()->end_stroke();
         QString title, text;
         bool answered = false;
         QTimer::singleShot(0, [&] {

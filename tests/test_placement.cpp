@@ -27,16 +27,19 @@ constexpr int BEFORE_X = 2, BEFORE_Y = 1, AFTER_X = 1, AFTER_Y = 6;
 
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 
+lw::Level lvl;
+CellType current_item = T::SPAWNER_UP; // the palette item the edits apply
+
 QList<int> first_limits(int n) {
-    return QList<int>(lw::state.exit_limit.begin(), lw::state.exit_limit.begin() + n);
+    return QList<int>(lvl.exit_limit.begin(), lvl.exit_limit.begin() + n);
 }
 
 // The cells holding content on the board, in scan order.
 QList<QPoint> filled_cells() {
     QList<QPoint> cells;
-    for (int y = 0; y < lw::get_grid_height(); ++y)
-        for (int x = 0; x < lw::get_grid_width(); ++x)
-            if (lw::state.grid[x][y] != T::EMPTY)
+    for (int y = 0; y < lw::get_grid_height(lvl); ++y)
+        for (int x = 0; x < lw::get_grid_width(lvl); ++x)
+            if (lvl.grid[x][y] != T::EMPTY)
                 cells.append(QPoint(x, y));
     return cells;
 }
@@ -48,8 +51,8 @@ class TestPlacement : public QObject {
 
 private Q_SLOTS:
     void init() {
-        lw::set_grid14();
-        lw::create_grid();
+        lw::set_grid_size(lvl, lw::GridSize::MID);
+        lw::create_grid(lvl);
     }
 
     void fill_with_item_data() {
@@ -146,42 +149,41 @@ private Q_SLOTS:
         QFETCH(int, limit_after);
         QFETCH(QList<int>, table_after);
 
-        lw::state.grid[BEFORE_X][BEFORE_Y] = T::EXIT;
-        lw::state.grid_exit_limit[BEFORE_X][BEFORE_Y] = 4;
-        lw::state.grid[AFTER_X][AFTER_Y] = T::GREEN_EXIT;
-        lw::state.grid_exit_limit[AFTER_X][AFTER_Y] = 9;
-        lw::state.grid[CX][CY] = content;
-        lw::state.overlay_grid[CX][CY] = overlay;
-        lw::state.grid_exit_limit[CX][CY] = limit;
-        lw::update_exit_limits();
-        lw::state.current_cell_type = item;
+        lvl.grid[BEFORE_X][BEFORE_Y] = T::EXIT;
+        lvl.grid_exit_limit[BEFORE_X][BEFORE_Y] = 4;
+        lvl.grid[AFTER_X][AFTER_Y] = T::GREEN_EXIT;
+        lvl.grid_exit_limit[AFTER_X][AFTER_Y] = 9;
+        lvl.grid[CX][CY] = content;
+        lvl.overlay_grid[CX][CY] = overlay;
+        lvl.grid_exit_limit[CX][CY] = limit;
+        lw::update_exit_limits(lvl);
+        current_item = item;
 
-        lw::fill_with_item(CX, CY);
+        lw::fill_with_item(lvl, current_item, CX, CY);
 
-        QCOMPARE(name(lw::state.grid[CX][CY]), name(content_after));
-        QCOMPARE(name(lw::state.overlay_grid[CX][CY]), name(overlay_after));
-        QCOMPARE(lw::state.grid_exit_limit[CX][CY], limit_after);
+        QCOMPARE(name(lvl.grid[CX][CY]), name(content_after));
+        QCOMPARE(name(lvl.overlay_grid[CX][CY]), name(overlay_after));
+        QCOMPARE(lvl.grid_exit_limit[CX][CY], limit_after);
         QCOMPARE(first_limits(3), table_after);
-        // Nothing else on the board changes, and the item stays current.
+        // Nothing else on the board changes.
         QCOMPARE(filled_cells().size(), 2 + (content_after != T::EMPTY ? 1 : 0));
-        QCOMPARE(lw::state.grid_exit_limit[BEFORE_X][BEFORE_Y], 4);
-        QCOMPARE(lw::state.grid_exit_limit[AFTER_X][AFTER_Y], 9);
-        QCOMPARE(name(lw::state.current_cell_type), name(item));
+        QCOMPARE(lvl.grid_exit_limit[BEFORE_X][BEFORE_Y], 4);
+        QCOMPARE(lvl.grid_exit_limit[AFTER_X][AFTER_Y], 9);
     }
 
     // Each removed exit moves the limits of the exits after it one entry forward.
     void removing_exits_moves_later_limits_forward() {
         const int limits[] = {3, 5, 8, 11};
         for (int i = 0; i < 4; ++i) {
-            lw::state.grid[i * 2][i] = T::EXIT;
-            lw::state.grid_exit_limit[i * 2][i] = limits[i];
+            lvl.grid[i * 2][i] = T::EXIT;
+            lvl.grid_exit_limit[i * 2][i] = limits[i];
         }
-        lw::update_exit_limits();
-        lw::state.current_cell_type = T::WATER;
-        lw::fill_with_item(2, 1);
+        lw::update_exit_limits(lvl);
+        current_item = T::WATER;
+        lw::fill_with_item(lvl, current_item, 2, 1);
         QCOMPARE(first_limits(4), (QList<int>{3, 8, 11, 11}));
-        lw::state.current_cell_type = T::ERASER;
-        lw::fill_with_item(0, 0);
+        current_item = T::ERASER;
+        lw::fill_with_item(lvl, current_item, 0, 0);
         QCOMPARE(first_limits(4), (QList<int>{8, 11, 11, 11}));
     }
 
@@ -221,11 +223,11 @@ private Q_SLOTS:
         QFETCH(QPoint, end);
         QFETCH(QList<QPoint>, cells);
 
-        lw::state.grid[start.x()][start.y()] = T::WATER;
-        lw::state.current_cell_type = T::ROCK;
-        lw::fill_line(start.x(), start.y(), end.x(), end.y());
+        lvl.grid[start.x()][start.y()] = T::WATER;
+        current_item = T::ROCK;
+        lw::fill_line(lvl, current_item, start.x(), start.y(), end.x(), end.y());
 
-        QCOMPARE(name(lw::state.grid[start.x()][start.y()]), name(T::WATER));
+        QCOMPARE(name(lvl.grid[start.x()][start.y()]), name(T::WATER));
         QList<QPoint> painted = filled_cells();
         painted.removeOne(start);
         QList<QPoint> expected = cells;
@@ -245,9 +247,9 @@ private Q_SLOTS:
     // max(|dx|, |dy|) cells and stay inside the rectangle of their end cells.
     void line_and_reverse_cover_the_same_cells() {
         const auto line = [](QPoint a, QPoint b) {
-            lw::create_grid();
-            lw::state.current_cell_type = T::ROCK;
-            lw::fill_line(a.x(), a.y(), b.x(), b.y());
+            lw::create_grid(lvl);
+            current_item = T::ROCK;
+            lw::fill_line(lvl, current_item, a.x(), a.y(), b.x(), b.y());
             return filled_cells();
         };
         for (int x0 = 0; x0 < 7; ++x0)
@@ -277,18 +279,19 @@ private Q_SLOTS:
     // A line of exits gets a limit of 12 each; a line of rock over them re-packs the table on
     // every cell it takes.
     void lines_over_exits_repack_the_table() {
-        lw::state.current_cell_type = T::EXIT;
-        lw::fill_line(0, 0, 4, 4);
+        current_item = T::EXIT;
+        lw::fill_line(lvl, current_item, 0, 0, 4, 4);
         QCOMPARE(first_limits(5), (QList<int>{12, 12, 12, 12, 0}));
         for (int i = 1; i <= 4; ++i)
-            lw::set_grid_exit_limit(i, i, i);
+            lw::set_grid_exit_limit(lvl, i, i, i);
         QCOMPARE(first_limits(4), (QList<int>{1, 2, 3, 4}));
-        lw::state.current_cell_type = T::ROCK;
-        lw::fill_line(4, 4, 2, 2); // (3,3) and (2,2) become rock; (4,4) is the start
+        current_item = T::ROCK;
+        lw::fill_line(lvl, current_item, 4, 4, 2,
+                      2); // (3,3) and (2,2) become rock; (4,4) is the start
         QCOMPARE(first_limits(4), (QList<int>{1, 4, 4, 4}));
-        QCOMPARE(lw::state.grid_exit_limit[2][2], 0);
-        QCOMPARE(lw::state.grid_exit_limit[3][3], 0);
-        QCOMPARE(lw::state.grid_exit_limit[4][4], 4);
+        QCOMPARE(lvl.grid_exit_limit[2][2], 0);
+        QCOMPARE(lvl.grid_exit_limit[3][3], 0);
+        QCOMPARE(lvl.grid_exit_limit[4][4], 4);
     }
 };
 

@@ -4,7 +4,7 @@
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "tests/command_test_helpers.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,6 @@ private Q_SLOTS:
 
     void cleanup() {
         QDir::setCurrent(_saved_cwd);
-        level_widget::state.on_modified = nullptr;
         _tmp.reset();
         _settings.reset();
     }
@@ -334,9 +333,9 @@ private Q_SLOTS:
             prefs::set_string(key(10 + i), _tmp->filePath(QStringLiteral("gone%1").arg(i)));
 
         editor::MainWindow window;
-        window._current_file = QStringLiteral("/somewhere/level.txt");
-        window._saved = false;
-        const command_tests::LevelSnapshot before = command_tests::LevelSnapshot::take();
+        test_kit::set_up_file(*window.document(), QStringLiteral("/somewhere/level.txt"), false);
+        const command_tests::LevelSnapshot before =
+            command_tests::LevelSnapshot::take(window.document()->level());
         PromptRecorder prompts;
         QAction *action = command_tests::menu_action(window, QStringLiteral("Recent"),
                                                      QStringLiteral("Clear Missing Recent…"));
@@ -351,9 +350,9 @@ private Q_SLOTS:
         QCOMPARE(box.text, text);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(recent_entries(), (QMap<QString, QString>{{key(1), kept}}));
-        QCOMPARE(window._current_file, QStringLiteral("/somewhere/level.txt"));
-        QCOMPARE(window._saved, false);
-        QVERIFY(command_tests::LevelSnapshot::take() == before);
+        QCOMPARE(window.document()->file_path(), QStringLiteral("/somewhere/level.txt"));
+        QCOMPARE(window.document()->is_saved(), false);
+        QVERIFY(command_tests::LevelSnapshot::take(window.document()->level()) == before);
     }
 
     void clear_all_recent_command_data() {
@@ -375,8 +374,7 @@ private Q_SLOTS:
         const QMap<QString, QString> before = recent_entries();
 
         editor::MainWindow window;
-        window._current_file = QStringLiteral("/somewhere/level.txt");
-        window._saved = true;
+        test_kit::set_up_file(*window.document(), QStringLiteral("/somewhere/level.txt"), true);
         PromptRecorder prompts;
         prompts.answers.push_back(answer);
         QAction *action = command_tests::menu_action(window, QStringLiteral("Recent"),
@@ -393,8 +391,8 @@ private Q_SLOTS:
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::Cancel);
         QCOMPARE(recent_entries(), (cleared ? QMap<QString, QString>() : before));
         QCOMPARE(prefs::get_string(QStringLiteral("ChooserDir")), _tmp->path());
-        QCOMPARE(window._current_file, QStringLiteral("/somewhere/level.txt"));
-        QCOMPARE(window._saved, true);
+        QCOMPARE(window.document()->file_path(), QStringLiteral("/somewhere/level.txt"));
+        QCOMPARE(window.document()->is_saved(), true);
     }
 };
 

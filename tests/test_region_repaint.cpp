@@ -1,14 +1,15 @@
 // The level view repaints only what an edit changed, and what it paints that way is, pixel for
 // pixel, what a fresh view paints whole. A seeded random run of presses, drags, right-clicks,
-// palette clicks, keys and pointer moves goes to a shown view as real events; after each step
-// the view's own window contents (built up by its partial repaints) are compared with a second
-// view, built afresh on the same level, painted whole. Run at device pixel ratio 1, and again
-// with QT_SCALE_FACTOR=2 and 1.5.
+// palette clicks, keys, undo, redo and pointer moves goes to a shown view as real events; every
+// few steps the view's own window contents (built up by its partial repaints) are compared with
+// a second view, built afresh on the same level, painted whole. Run at device pixel ratio 1, and
+// again with QT_SCALE_FACTOR=2 and 1.5.
 #include "dialogs/exit_count_dialog.h"
 #include "dialogs/prompts.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 #include "view/level_view.h"
 
 #include <QBackingStore>
@@ -61,7 +62,8 @@ class TestRegionRepaint : public QObject {
     Q_OBJECT
 
     test_support::IsolatedSettings _settings;
-    std::unique_ptr<lw::LevelWidget> _view;
+    std::unique_ptr<test_kit::Board> _board;
+    lw::LevelWidget *_view = nullptr;
     PaintRecorder _recorder;
     QRandomGenerator _dice;
 
@@ -72,12 +74,12 @@ class TestRegionRepaint : public QObject {
 
     void mouse(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, pos, _view->mapToGlobal(pos), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(_view.get(), &event);
+        QCoreApplication::sendEvent(_view, &event);
     }
 
     void key(int code) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
-        QCoreApplication::sendEvent(_view.get(), &press);
+        QCoreApplication::sendEvent(_view, &press);
     }
 
     // Lets the view carry out its pending repaints.
@@ -87,7 +89,8 @@ class TestRegionRepaint : public QObject {
     }
 
     QPoint random_cell() {
-        return QPoint(_dice.bounded(lw::get_grid_width()), _dice.bounded(lw::get_grid_height()));
+        return QPoint(_dice.bounded(_board->document->width()),
+                      _dice.bounded(_board->document->height()));
     }
 
     // One random step of what a user does.
@@ -121,27 +124,38 @@ class TestRegionRepaint : public QObject {
             key(code);
             return QStringLiteral("key %1").arg(code);
         }
-        if (kind < 75) {
+        if (kind < 72) {
             const int n = _dice.bounded(cell_types::PLACEABLE_COUNT);
-            const int cs = _view->cell_size(), w = lw::get_grid_width(), h = lw::get_grid_height();
+            const int cs = _view->cell_size(), w = _board->document->width(),
+                      h = _board->document->height();
             const QPointF at((n % w) * cs + cs / 2, (h + 1) * cs + (n / w) * (cs + 1) + cs / 2);
             mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
             mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             return QStringLiteral("palette %1").arg(n);
         }
-        if (kind < 90) {
+        if (kind < 80) {
+            if (_dice.bounded(3) == 0) {
+                _board->document->redo();
+                return QStringLiteral("redo");
+            }
+            _board->document->undo();
+            return QStringLiteral("undo");
+        }
+        if (kind < 92) {
             const QPoint c = random_cell();
             mouse(QEvent::MouseMove, centre_of(c.x(), c.y()), Qt::NoButton, Qt::NoButton);
             return QStringLiteral("hover %1,%2").arg(c.x()).arg(c.y());
         }
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(_view.get(), &leave);
+        QCoreApplication::sendEvent(_view, &leave);
         return QStringLiteral("leave");
     }
 
     // A view built afresh on the level, painted whole the way a window paints it.
     QImage fresh_paint() {
-        lw::LevelWidget fresh;
+        lw::LevelWidget fresh(_board->document.get());
+        fresh.set_current_item(_view->current_item());
+        fresh.set_cross_hairs(_view->cross_hairs());
         return rgb(fresh.grab().toImage());
     }
 
@@ -163,18 +177,18 @@ private Q_SLOTS:
 
     void init() {
         prefs::set_cell_size(cell_types::DEFAULT_CELL_SIZE);
-        lw::set_grid14();
-        lw::init_grid();
-        lw::state.current_cell_type = T::SPAWNER_UP;
-        lw::state.cross_hairs = true;
-        _view = std::make_unique<lw::LevelWidget>();
+        _board = std::make_unique<test_kit::Board>();
+        _view = _board->view;
         _view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(_view));
         settle();
         _view->installEventFilter(&_recorder);
     }
 
-    void cleanup() { _view.reset(); }
+    void cleanup() {
+        _board.reset();
+        _view = nullptr;
+    }
 
     void random_edits_match_a_whole_paint_data() {
         QTest::addColumn<quint32>("seed");
@@ -201,7 +215,7 @@ private Q_SLOTS:
                 continue;
             // The hover outline is no part of the level: take the pointer away first.
             QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(_view.get(), &leave);
+            QCoreApplication::sendEvent(_view, &leave);
             settle();
             const QImage shown = window_contents(*_view);
             QVERIFY(!shown.isNull());
@@ -220,8 +234,7 @@ private Q_SLOTS:
     // others in scan order repaints the cells whose numbers moved on.
     void a_placement_repaints_only_what_changed() {
         const int cs = _view->cell_size();
-        lw::state.current_cell_type = T::ROCK;
-        _view->refresh();
+        _view->set_current_item(T::ROCK);
         settle();
         _recorder.painted = QRegion();
         mouse(QEvent::MouseButtonPress, centre_of(3, 2), Qt::LeftButton, Qt::LeftButton);
@@ -231,8 +244,7 @@ private Q_SLOTS:
         QVERIFY(QRect(2 * cs, cs, 3 * cs, 3 * cs).contains(_recorder.painted.boundingRect()));
 
         // The default level's spawner at column 14, row 10 becomes number 2.
-        lw::state.current_cell_type = T::SPAWNER_DOWN;
-        _view->refresh();
+        _view->set_current_item(T::SPAWNER_DOWN);
         settle();
         _recorder.painted = QRegion();
         mouse(QEvent::MouseButtonPress, centre_of(5, 4), Qt::LeftButton, Qt::LeftButton);
@@ -244,10 +256,9 @@ private Q_SLOTS:
         QVERIFY(!_recorder.painted.intersects(QRect(0, 15 * cs, _view->width(), 1))); // palette
 
         // A placement that the rules refuse changes nothing and repaints nothing.
-        lw::state.current_cell_type = T::WHITE_ARROW_UP;
-        _view->refresh();
-        lw::state.overlay_grid[7][7] = T::GRASS;
-        _view->update(); // the ground was put there behind the view's back
+        _view->set_current_item(T::WHITE_ARROW_UP);
+        test_kit::set_up_level(*_board->document,
+                               [](lw::Level &level) { level.overlay_grid[7][7] = T::GRASS; });
         settle();
         _recorder.paints = 0;
         mouse(QEvent::MouseButtonPress, centre_of(7, 7), Qt::LeftButton, Qt::LeftButton);
@@ -259,12 +270,11 @@ private Q_SLOTS:
     // A big spider covers 2 × 2 cells: removing it repaints all four.
     void a_big_spider_repaints_its_square() {
         const int cs = _view->cell_size();
-        lw::state.current_cell_type = T::SPIDER_LEFT;
+        _view->set_current_item(T::SPIDER_LEFT);
         mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
         settle();
-        lw::state.current_cell_type = T::ERASER;
-        _view->refresh();
+        _view->set_current_item(T::ERASER);
         settle();
         _recorder.painted = QRegion();
         mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);

@@ -1,5 +1,5 @@
 // The four level settings dialogs, built and answered from the test: what they show, what OK
-// stores and that nothing else of the level changes.
+// stores as one undo step, and that nothing else of the level changes.
 #include "app/settings_commands.h"
 #include "dialogs/edit_limits_dialog.h"
 #include "dialogs/exit_count_dialog.h"
@@ -7,8 +7,9 @@
 #include "dialogs/prompts.h"
 #include "dialogs/spawner_pattern_dialog.h"
 #include "dialogs/win_condition_dialog.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 #include "view/level_view.h"
 
 #include <QDialogButtonBox>
@@ -31,8 +32,8 @@ namespace lw = level_widget;
 
 namespace {
 
-// Every field of a level state as text, so that two states compare field by field.
-QStringList snapshot(const lw::LevelState &s) {
+// Every field of a level as text, so that two levels compare field by field.
+QStringList snapshot(const lw::Level &s) {
     QStringList out;
     for (size_t x = 0; x < s.grid.size(); ++x)
         for (size_t y = 0; y < s.grid[x].size(); ++y)
@@ -53,17 +54,21 @@ QStringList snapshot(const lw::LevelState &s) {
     for (const dialogs::LimitRow &row : dialogs::LIMIT_ROWS)
         out << QStringLiteral("%1 %2").arg(row.key).arg(s.*(row.field));
     out << QStringLiteral("win_condition [%1]").arg(s.win_condition)
-        << QStringLiteral("size %1").arg(static_cast<int>(s._grid_size))
-        << QStringLiteral("current %1").arg(cell_types::cell_type_name(s.current_cell_type))
-        << QStringLiteral("cross_hairs %1").arg(s.cross_hairs)
-        << QStringLiteral("tallies %1 %2").arg(s._spawner_count).arg(s._exit_count);
+        << QStringLiteral("size %1").arg(static_cast<int>(s._grid_size));
     return out;
 }
 
-void set_spawner_tally(int n) {
-    lw::reset_spawner_count();
-    for (int i = 0; i < n; ++i)
-        lw::increment_spawner_count();
+// Exactly n spawners on the board, in the first cells in scan order.
+void set_spawners(lw::LevelDocument &document, int n) {
+    test_kit::set_up_level(document, [n](lw::Level &level) {
+        const int w = lw::get_grid_width(level), h = lw::get_grid_height(level);
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                if (cell_types::is_spawner(level.grid[x][y]))
+                    level.grid[x][y] = CellType::EMPTY;
+        for (int i = 0; i < n; ++i)
+            level.grid[i % w][i / w] = CellType::SPAWNER_LEFT;
+    });
 }
 
 void press(QDialog &dialog, QDialogButtonBox::StandardButton which) {
@@ -87,19 +92,19 @@ QStringList form_labels(QDialog &dialog) {
 // The ten limits written out on their own, to check the dialog's table against.
 struct Limit {
     const char *label, *key;
-    int lw::LevelState::*field;
+    int lw::Level::*field;
 };
 const Limit LIMITS[] = {
-    {"Max white arrows", "maxArrows", &lw::LevelState::max_arrows},
-    {"Max red arrows", "maxRed", &lw::LevelState::max_red},
-    {"Max orange arrows", "maxOrange", &lw::LevelState::max_orange},
-    {"Max yellow arrows", "maxYellow", &lw::LevelState::max_yellow},
-    {"Max green arrows", "maxGreen", &lw::LevelState::max_green},
-    {"Max blue arrows", "maxBlue", &lw::LevelState::max_blue},
-    {"Max purple arrows", "maxPurple", &lw::LevelState::max_purple},
-    {"Max tunnels", "maxTunnels", &lw::LevelState::max_tunnels},
-    {"Timed arrows max", "timedArrowsMax", &lw::LevelState::timed_arrows_max},
-    {"Timed arrows min", "timedArrowsMin", &lw::LevelState::timed_arrows_min},
+    {"Max white arrows", "maxArrows", &lw::Level::max_arrows},
+    {"Max red arrows", "maxRed", &lw::Level::max_red},
+    {"Max orange arrows", "maxOrange", &lw::Level::max_orange},
+    {"Max yellow arrows", "maxYellow", &lw::Level::max_yellow},
+    {"Max green arrows", "maxGreen", &lw::Level::max_green},
+    {"Max blue arrows", "maxBlue", &lw::Level::max_blue},
+    {"Max purple arrows", "maxPurple", &lw::Level::max_purple},
+    {"Max tunnels", "maxTunnels", &lw::Level::max_tunnels},
+    {"Timed arrows max", "timedArrowsMax", &lw::Level::timed_arrows_max},
+    {"Timed arrows min", "timedArrowsMin", &lw::Level::timed_arrows_min},
 };
 
 } // namespace
@@ -108,55 +113,78 @@ class TestSettingsDialogs : public QObject {
     Q_OBJECT
 
     test_support::IsolatedSettings _settings;
-    int _modified = 0;
+    std::unique_ptr<lw::LevelDocument> _document;
+
+    lw::LevelDocument &doc() { return *_document; }
+    const lw::Level &level() { return _document->level(); }
+
+    // After an OK: one undo step of the given name when the level changed, none otherwise;
+    // undoing it brings back the level before and the saved state.
+    void check_step(const QString &step, bool changed, const QStringList &before) {
+        QCOMPARE(doc().is_saved(), !changed);
+        QCOMPARE(doc().undo_text(), changed ? step : QString());
+        if (!changed)
+            return;
+        doc().undo();
+        QCOMPARE(snapshot(level()), before);
+        QVERIFY(doc().is_saved());
+        QCOMPARE(doc().redo_text(), step);
+    }
+
+    std::unique_ptr<QDialog> make_dialog(const QString &kind) {
+        if (kind == QLatin1String("limits"))
+            return std::make_unique<dialogs::EditLimitsDialog>(doc());
+        if (kind == QLatin1String("spawner"))
+            return std::make_unique<dialogs::SpawnerPatternDialog>(doc());
+        if (kind == QLatin1String("win"))
+            return std::make_unique<dialogs::WinConditionDialog>(doc());
+        return std::make_unique<dialogs::ExitCountDialog>(doc(), 10, 10);
+    }
 
 private Q_SLOTS:
     void init() {
-        lw::set_grid14();
-        lw::init_grid();
-        lw::reset_spawner_count();
-        lw::reset_exit_count();
-        _modified = 0;
-        lw::state.on_modified = [this] { ++_modified; };
+        _document = test_kit::fresh_document();
         // Distinct limits, so that a field stored in the wrong place shows.
-        int value = 101;
-        for (const Limit &limit : LIMITS)
-            lw::state.*(limit.field) = value++;
+        test_kit::set_up_level(doc(), [](lw::Level &l) {
+            int value = 101;
+            for (const Limit &limit : LIMITS)
+                l.*(limit.field) = value++;
+        });
+        QVERIFY(doc().is_saved());
     }
 
-    // No dialog counts as an edit of the level.
     void cleanup() {
-        QCOMPARE(_modified, 0);
-        lw::state.on_modified = nullptr;
+        _document.reset();
         dialogs::reset_prompts();
     }
 
     void limit_properties_follow_the_keys() {
+        lw::Level lv = level();
         for (const Limit &limit : LIMITS) {
             const QString key = QLatin1String(limit.key);
-            QCOMPARE(dialogs::_get_property(key), lw::state.*(limit.field));
-            lw::LevelState expected = lw::state;
+            QCOMPARE(dialogs::_get_property(lv, key), lv.*(limit.field));
+            lw::Level expected = lv;
             expected.*(limit.field) = -77;
-            dialogs::_set_property(key, -77);
-            QCOMPARE(snapshot(lw::state), snapshot(expected));
+            dialogs::_set_property(lv, key, -77);
+            QCOMPARE(snapshot(lv), snapshot(expected));
         }
-        const QStringList before = snapshot(lw::state);
+        const QStringList before = snapshot(lv);
         for (const char *unknown : {"maxWhite", "MaxRed", "maxred", "", "winCondition"}) {
-            QCOMPARE(dialogs::_get_property(QLatin1String(unknown)), 0);
-            dialogs::_set_property(QLatin1String(unknown), 5);
+            QCOMPARE(dialogs::_get_property(lv, QLatin1String(unknown)), 0);
+            dialogs::_set_property(lv, QLatin1String(unknown), 5);
         }
-        QCOMPARE(snapshot(lw::state), before);
+        QCOMPARE(snapshot(lv), before);
     }
 
     void limits_dialog_shows_the_limits() {
-        dialogs::EditLimitsDialog dialog;
+        dialogs::EditLimitsDialog dialog(doc());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Ant Level Limits"));
         QVERIFY(dialog.isModal());
         QStringList labels, keys, texts, expected_labels, expected_keys, expected_texts;
         for (const Limit &limit : LIMITS) {
             expected_labels << QLatin1String(limit.label);
             expected_keys << QLatin1String(limit.key);
-            expected_texts << QString::number(lw::state.*(limit.field));
+            expected_texts << QString::number(level().*(limit.field));
         }
         for (const auto &[key, edit] : dialog._fields) {
             keys << key;
@@ -198,8 +226,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, reads);
         QFETCH(int, value);
-        lw::LevelState expected = lw::state;
-        dialogs::EditLimitsDialog dialog;
+        const QStringList before = snapshot(level());
+        lw::Level expected = level();
+        dialogs::EditLimitsDialog dialog(doc());
         int other = 201;
         for (const Limit &limit : LIMITS) {
             QLineEdit *edit = dialog._field(QLatin1String(limit.key));
@@ -216,7 +245,8 @@ private Q_SLOTS:
         }
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(lw::state), snapshot(expected));
+        QCOMPARE(snapshot(level()), snapshot(expected));
+        check_step(QStringLiteral("Limits"), true, before);
     }
 
     void cancel_changes_nothing_data() {
@@ -232,17 +262,9 @@ private Q_SLOTS:
     void cancel_changes_nothing() {
         QFETCH(QString, kind);
         QFETCH(bool, escape);
-        set_spawner_tally(1);
-        std::unique_ptr<QDialog> dialog;
-        if (kind == QLatin1String("limits"))
-            dialog = std::make_unique<dialogs::EditLimitsDialog>();
-        else if (kind == QLatin1String("spawner"))
-            dialog = std::make_unique<dialogs::SpawnerPatternDialog>();
-        else if (kind == QLatin1String("win"))
-            dialog = std::make_unique<dialogs::WinConditionDialog>();
-        else
-            dialog = std::make_unique<dialogs::ExitCountDialog>(10, 10);
-        const QStringList before = snapshot(lw::state);
+        set_spawners(doc(), 1);
+        const std::unique_ptr<QDialog> dialog = make_dialog(kind);
+        const QStringList before = snapshot(level());
         const auto edits = dialog->findChildren<QLineEdit *>();
         QVERIFY(!edits.isEmpty());
         for (QLineEdit *edit : edits)
@@ -252,7 +274,26 @@ private Q_SLOTS:
         else
             press(*dialog, QDialogButtonBox::Cancel);
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(snapshot(lw::state), before);
+        QCOMPARE(snapshot(level()), before);
+        check_step(QString(), false, before);
+    }
+
+    void ok_without_a_change_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"limits", "spawner", "win", "exit"})
+            QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+    }
+
+    // OK on what the dialog showed is no edit: the level stays saved, with nothing to undo.
+    void ok_without_a_change() {
+        QFETCH(QString, kind);
+        set_spawners(doc(), 2);
+        const std::unique_ptr<QDialog> dialog = make_dialog(kind);
+        const QStringList before = snapshot(level());
+        press(*dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(snapshot(level()), before);
+        check_step(QString(), false, before);
     }
 
     void spawner_rows_data() {
@@ -269,13 +310,15 @@ private Q_SLOTS:
     void spawner_rows() {
         QFETCH(int, tally);
         QFETCH(int, rows);
-        for (int i = 0; i < lw::TABLE_SIZE; ++i)
-            lw::state.spawn_pattern[i] = QStringLiteral("p%1 ").arg(i);
-        lw::state.spawn_pattern[0] = QStringLiteral(" r o y ");
-        lw::state.spawn_pattern[1] = QString();
-        set_spawner_tally(tally);
+        test_kit::set_up_level(doc(), [](lw::Level &l) {
+            for (int i = 0; i < lw::TABLE_SIZE; ++i)
+                l.spawn_pattern[i] = QStringLiteral("p%1 ").arg(i);
+            l.spawn_pattern[0] = QStringLiteral(" r o y ");
+            l.spawn_pattern[1] = QString();
+        });
+        set_spawners(doc(), tally);
 
-        dialogs::SpawnerPatternDialog dialog;
+        dialogs::SpawnerPatternDialog dialog(doc());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Spawner Patterns"));
         QVERIFY(dialog.isModal());
         QCOMPARE(int(dialog._fields.size()), rows);
@@ -283,11 +326,12 @@ private Q_SLOTS:
         QStringList expected_labels;
         for (int i = 0; i < rows; ++i) {
             expected_labels << QStringLiteral("Spawner Pattern %1").arg(i + 1);
-            QCOMPARE(dialog._fields[i]->text(), lw::state.spawn_pattern[i]);
+            QCOMPARE(dialog._fields[i]->text(), level().spawn_pattern[i]);
         }
         QCOMPARE(form_labels(dialog), expected_labels);
 
-        lw::LevelState expected = lw::state;
+        const QStringList before = snapshot(level());
+        lw::Level expected = level();
         const QString typed[] = {QStringLiteral("  gg  bb "), QString(), QStringLiteral("rrr")};
         for (int i = 0; i < rows; ++i) {
             const QString text = typed[i % 3];
@@ -296,7 +340,8 @@ private Q_SLOTS:
         }
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(lw::state), snapshot(expected));
+        QCOMPARE(snapshot(level()), snapshot(expected));
+        check_step(QStringLiteral("Spawner Patterns"), rows > 0, before);
     }
 
     void spawner_rows_fit_the_screen_data() {
@@ -311,8 +356,8 @@ private Q_SLOTS:
     void spawner_rows_fit_the_screen() {
         QFETCH(int, tally);
         QFETCH(bool, scrolls);
-        set_spawner_tally(tally);
-        dialogs::SpawnerPatternDialog dialog;
+        set_spawners(doc(), tally);
+        dialogs::SpawnerPatternDialog dialog(doc());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QRect available = dialog.screen()->availableGeometry();
@@ -338,21 +383,15 @@ private Q_SLOTS:
         dialog.close();
     }
 
-    // The tallies come from the view's paint: on the default level one spawner with its
-    // twelve-letter pattern.
-    void default_level_after_a_paint() {
-        lw::LevelWidget view;
-        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        view.paint(painter);
-        painter.end();
-        QCOMPARE(lw::get_spawner_count(), 1);
-
-        dialogs::SpawnerPatternDialog spawners;
+    // The dialogs count the spawners themselves, painted or not: on the default level one
+    // spawner with its twelve-letter pattern.
+    void default_level_without_a_paint() {
+        _document = test_kit::fresh_document();
+        dialogs::SpawnerPatternDialog spawners(doc());
         QCOMPARE(form_labels(spawners), QStringList{QStringLiteral("Spawner Pattern 1")});
         QCOMPARE(spawners._fields.at(0)->text(), QStringLiteral("roygbproygbp"));
 
-        dialogs::WinConditionDialog win;
+        dialogs::WinConditionDialog win(doc());
         QCOMPARE(win.windowTitle(), QStringLiteral("Win Condition"));
         QVERIFY(win.isModal());
         const auto labels = win.findChildren<QLabel *>();
@@ -374,12 +413,14 @@ private Q_SLOTS:
     void win_condition_label() {
         QFETCH(int, tally);
         QFETCH(QString, label);
-        lw::state.spawn_pattern.fill(QStringLiteral("roygbpro")); // 8 ants each
-        lw::state.spawn_pattern[1] = QStringLiteral("rrrrrrr");   // 7
-        lw::state.spawn_pattern[0] = QString();                   // none
+        test_kit::set_up_level(doc(), [](lw::Level &l) {
+            l.spawn_pattern.fill(QStringLiteral("roygbpro")); // 8 ants each
+            l.spawn_pattern[1] = QStringLiteral("rrrrrrr");   // 7
+            l.spawn_pattern[0] = QString();                   // none
+        });
         // Two spawners: 0 + 7 ants; 99 or more: 0 + 7 + 97 × 8 = 783, the rest have no pattern.
-        set_spawner_tally(tally);
-        dialogs::WinConditionDialog dialog;
+        set_spawners(doc(), tally);
+        dialogs::WinConditionDialog dialog(doc());
         QCOMPARE(dialog.findChild<QLabel *>()->text(), label);
     }
 
@@ -403,15 +444,17 @@ private Q_SLOTS:
     void win_condition_save() {
         QFETCH(QString, text);
         QFETCH(QString, stored);
-        lw::state.win_condition = QStringLiteral("3");
-        lw::LevelState expected = lw::state;
+        test_kit::set_up_level(doc(), [](lw::Level &l) { l.win_condition = QStringLiteral("3"); });
+        const QStringList before = snapshot(level());
+        lw::Level expected = level();
         expected.win_condition = stored;
-        dialogs::WinConditionDialog dialog;
+        dialogs::WinConditionDialog dialog(doc());
         QCOMPARE(dialog._edit->text(), QStringLiteral("3"));
         dialog._edit->setText(text);
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(lw::state), snapshot(expected));
+        QCOMPARE(snapshot(level()), snapshot(expected));
+        check_step(QStringLiteral("Win Condition"), true, before);
     }
 
     void exit_limit_data() {
@@ -429,20 +472,23 @@ private Q_SLOTS:
     void exit_limit() {
         QFETCH(QString, text);
         QFETCH(int, limit);
-        lw::create_grid();
-        lw::state.exit_limit.fill(-1);
-        const QPoint exits[] = {{5, 1}, {20, 2}, {1, 5}};
-        const int limits[] = {3, 6, 9};
-        for (int i = 0; i < 3; ++i) {
-            lw::state.grid[exits[i].x()][exits[i].y()] = CellType::GREEN_EXIT;
-            lw::set_grid_exit_limit(exits[i].x(), exits[i].y(), limits[i]);
-        }
-        QCOMPARE(lw::state.exit_limit[1], 6);
-        lw::LevelState expected = lw::state;
+        test_kit::set_up_level(doc(), [](lw::Level &l) {
+            lw::create_grid(l);
+            l.exit_limit.fill(-1);
+            const QPoint exits[] = {{5, 1}, {20, 2}, {1, 5}};
+            const int limits[] = {3, 6, 9};
+            for (int i = 0; i < 3; ++i) {
+                l.grid[exits[i].x()][exits[i].y()] = CellType::GREEN_EXIT;
+                lw::set_grid_exit_limit(l, exits[i].x(), exits[i].y(), limits[i]);
+            }
+        });
+        QCOMPARE(level().exit_limit[1], 6);
+        const QStringList before = snapshot(level());
+        lw::Level expected = level();
         expected.grid_exit_limit[20][2] = limit;
         expected.exit_limit[1] = limit;
 
-        dialogs::ExitCountDialog dialog(20, 2);
+        dialogs::ExitCountDialog dialog(doc(), 20, 2);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Exit Count"));
         QVERIFY(dialog.isModal());
         QCOMPARE(QPoint(dialog._gx, dialog._gy), QPoint(20, 2));
@@ -451,31 +497,33 @@ private Q_SLOTS:
         dialog._edit->setText(text);
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(lw::state), snapshot(expected));
+        QCOMPARE(snapshot(level()), snapshot(expected));
+        check_step(QStringLiteral("Exit Limit"), limit != 6, before);
     }
 
     // The Options command and the view share this operation: a modal spawner-pattern dialog
     // with the given parent.
     void show_spawner_pattern_dialog_runs_the_dialog() {
-        set_spawner_tally(1);
+        set_spawners(doc(), 1);
         QWidget parent;
         QString title;
         QWidget *seen_parent = nullptr;
         bool spawner_dialog = false, modal = false;
-        dialogs::prompts().run_dialog = [&](QDialog &dialog) {
+        command_tests::PromptRecorder prompts;
+        prompts.answer_dialog = [&](QDialog &dialog) {
             spawner_dialog = qobject_cast<dialogs::SpawnerPatternDialog *>(&dialog) != nullptr;
             title = dialog.windowTitle();
             seen_parent = dialog.parentWidget();
             modal = dialog.isModal();
             return int(QDialog::Rejected);
         };
-        const QStringList before = snapshot(lw::state);
-        editor::show_spawner_pattern_dialog(&parent);
+        const QStringList before = snapshot(level());
+        editor::show_spawner_pattern_dialog(doc(), &parent);
         QVERIFY(spawner_dialog);
         QCOMPARE(title, QStringLiteral("Spawner Patterns"));
         QCOMPARE(seen_parent, &parent);
         QVERIFY(modal);
-        QCOMPARE(snapshot(lw::state), before);
+        QCOMPARE(snapshot(level()), before);
     }
 };
 

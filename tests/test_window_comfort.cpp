@@ -4,9 +4,10 @@
 #include "app/main_window.h"
 #include "app/status_line.h"
 #include "dialogs/prompts.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
-#include "tests/test_support.h"
+#include "tests/test_kit.h"
 #include "view/level_view.h"
 #include "view/view_scroll_area.h"
 #include "view/zoom.h"
@@ -61,16 +62,17 @@ class TestWindowComfort : public QObject {
 private Q_SLOTS:
     void initTestCase() { test_support::load_images(); }
 
-    void init() {
-        _settings = std::make_unique<test_support::IsolatedSettings>();
-        lw::state = lw::LevelState();
-    }
+    void init() { _settings = std::make_unique<test_support::IsolatedSettings>(); }
 
     void cleanup() {
         _window.reset();
         dialogs::reset_prompts();
-        lw::state = lw::LevelState();
         _settings.reset();
+    }
+
+    // Gives the window's document a new level on a board of the given size.
+    void use_board(lw::GridSize size) {
+        _window->document()->replace(test_kit::new_level(size), QString(), true);
     }
 
     void window_fits_the_screen_data() {
@@ -91,8 +93,8 @@ private Q_SLOTS:
         QFETCH(bool, scrolls_down);
         QFETCH(bool, scrolls_across);
         prefs::set_cell_size(cs);
-        lw::set_grid_size(static_cast<lw::GridSize>(board));
         editor::MainWindow &w = shown_window();
+        use_board(static_cast<lw::GridSize>(board));
         const QRect available = w.screen()->availableGeometry();
         QCOMPARE(available.size(), QSize(1366, 768));
         QVERIFY2(w.frameGeometry().height() <= available.height(),
@@ -184,13 +186,15 @@ private Q_SLOTS:
     // The status bar names the cell under the pointer, what it holds, the current item and the
     // board; leaving the board clears the cell part.
     void status_bar_texts() {
-        lw::set_grid_size(lw::GridSize::MIN);
         prefs::set_cell_size(40);
         editor::MainWindow &w = shown_window();
-        lw::state.grid[2][3] = T::ORANGE_ARROW_UP;
-        lw::state.grid[5][1] = T::ROCK;
-        lw::state.overlay_grid[5][1] = T::SAND;
-        lw::state.overlay_grid[0][0] = T::MUD;
+        use_board(lw::GridSize::MIN);
+        test_kit::set_up_level(*w.document(), [](lw::Level &level) {
+            level.grid[2][3] = T::ORANGE_ARROW_UP;
+            level.grid[5][1] = T::ROCK;
+            level.overlay_grid[5][1] = T::SAND;
+            level.overlay_grid[0][0] = T::MUD;
+        });
         QLabel *cell = w._status->cell_label();
         QLabel *current = w._status->current_label();
         QLabel *board = w._status->board_label();
@@ -234,16 +238,16 @@ private Q_SLOTS:
     // Palette entries tell their names in a tool tip; a press on the hover cell shows the
     // outline only where a click would paint.
     void palette_names_and_hover_outline() {
-        lw::set_grid_size(lw::GridSize::MIN);
         prefs::set_cell_size(40);
         editor::MainWindow &w = shown_window();
+        use_board(lw::GridSize::MIN);
         lw::LevelWidget *view = w._level_widget;
         const int key_y = 9 * 40 + 40;
         QCOMPARE(view->palette_item_at(QPoint(5, key_y + 5)), T::SPAWNER_UP);
         QCOMPARE(view->palette_item_at(QPoint(2 * 40 + 5, key_y + 41 + 5)), T::RED_TRAP);
         QCOMPARE(view->palette_item_at(QPoint(5, key_y - 5)), T::INVALID);
 
-        lw::state.current_cell_type = T::SPIDER_UP;
+        view->set_current_item(T::SPIDER_UP);
         move_to(QPoint(16 * 40 + 5, 3 * 40 + 5)); // last column: a big spider is refused
         QCOMPARE(view->hover_cell(), QPoint(16, 3));
         QImage image = view->grab().toImage();
@@ -271,7 +275,7 @@ private Q_SLOTS:
 
     // A preview never shows the outline: it does not follow the pointer.
     void preview_has_no_hover() {
-        lw::LevelWidget preview(true);
+        lw::LevelWidget preview(lw::GridSize::MAX);
         preview.set_preview_grids(lw::make_grid(28, 16), lw::make_grid(28, 16));
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));

@@ -1,14 +1,12 @@
 #include "view/level_view.h"
 
-#include "app/settings_commands.h"
-#include "dialogs/exit_count_dialog.h"
-#include "dialogs/prompts.h"
 #include "model/int_text.h"
 #include "model/item_names.h"
-#include "model/placement.h"
+#include "model/level_document.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
+#include "view/palette_geometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -80,32 +78,60 @@ int usable_cell_size(int stored) {
     return stored >= 1 && stored <= MAX_USABLE_CELL_SIZE ? stored : DEFAULT_CELL_SIZE;
 }
 
-LevelWidget::LevelWidget(bool preview, QWidget *parent) : QWidget(parent), _preview(preview) {
+LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent)
+    : LevelWidget(document, false, GridSize::MID, parent) {}
+
+LevelWidget::LevelWidget(GridSize board, QWidget *parent)
+    : LevelWidget(nullptr, true, board, parent) {}
+
+LevelWidget::LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent)
+    : QWidget(parent), _preview(preview), _document(document), _preview_board(board) {
     if (!_preview) {
         setFocusPolicy(Qt::StrongFocus);
+        // The size is fixed by _update_size when the owner asks, as after a board-size change.
+        // Only what an edit changed is repainted (changed_region).
+        connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
         // The pointer is followed without a button held, for the hover outline.
         setMouseTracking(true);
     }
     _update_size();
 }
 
+void LevelWidget::set_current_item(CellType item) {
+    if (item == _current_item)
+        return;
+    _current_item = item;
+    refresh();
+    Q_EMIT currentItemChanged(item);
+}
+
+void LevelWidget::set_cross_hairs(bool on) {
+    _cross_hairs = on;
+    update();
+}
+
 int LevelWidget::cell_size() const {
     return _preview ? SMALL_CELL_SIZE : usable_cell_size(prefs::get_cell_size());
 }
 
-int LevelWidget::_grid_w() const { return get_grid_width(); }
-int LevelWidget::_grid_h() const { return get_grid_height(); }
+int LevelWidget::_grid_w() const {
+    return _preview ? grid_width_of(_preview_board) : _document->width();
+}
+
+int LevelWidget::_grid_h() const {
+    return _preview ? grid_height_of(_preview_board) : _document->height();
+}
 
 const Grid *LevelWidget::_get_grid() const {
     if (_preview)
         return _prev_grid ? &*_prev_grid : nullptr;
-    return state.grid.empty() ? nullptr : &state.grid;
+    return _document->level().grid.empty() ? nullptr : &_document->level().grid;
 }
 
 const Grid *LevelWidget::_get_overlay() const {
     if (_preview)
         return _prev_overlay_grid ? &*_prev_overlay_grid : nullptr;
-    return state.overlay_grid.empty() ? nullptr : &state.overlay_grid;
+    return _document->level().overlay_grid.empty() ? nullptr : &_document->level().overlay_grid;
 }
 
 void LevelWidget::set_preview_grids(Grid grid, Grid overlay) {
@@ -140,10 +166,6 @@ void LevelWidget::paint_region(QPainter &painter, const QRegion &region) {
 std::vector<LevelWidget::CellLook> LevelWidget::_looks(const Grid &g, const Grid &o, int draw_w,
                                                        int draw_h) {
     std::vector<CellLook> looks(static_cast<size_t>(draw_w) * draw_h);
-    if (!_preview) {
-        reset_spawner_count();
-        reset_exit_count();
-    }
     int spawners = 0, exits = 0;
     for (int y = 0; y < draw_h; ++y)
         for (int x = 0; x < draw_w; ++x) {
@@ -152,14 +174,10 @@ std::vector<LevelWidget::CellLook> LevelWidget::_looks(const Grid &g, const Grid
             look.ground = o[x][y];
             if (is_spawner(look.content)) {
                 ++spawners;
-                if (!_preview)
-                    increment_spawner_count();
                 look.labelled = true;
                 look.label = spawners;
             } else if (is_exit(look.content)) {
                 ++exits;
-                if (!_preview)
-                    increment_exit_count();
                 // A preview has no exit limits of its own: its labels show the exit's position
                 // in scan order. Exits past the 99th have no limit entry and show no label.
                 if (_preview) {
@@ -167,7 +185,7 @@ std::vector<LevelWidget::CellLook> LevelWidget::_looks(const Grid &g, const Grid
                     look.label = exits;
                 } else if (exits <= TABLE_SIZE) {
                     look.labelled = true;
-                    look.label = state.exit_limit[exits - 1];
+                    look.label = _document->level().exit_limit[exits - 1];
                 }
             }
             // Kinds without an image draw nothing, and no label either.
@@ -222,7 +240,7 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
         for (int y = 0; y <= h; ++y)
             if (wanted(QRect(0, y * cs, w * cs + 1, 1)))
                 lines.horizontal(0, w * cs, y * cs, Qt::black);
-        if (!_preview && state.cross_hairs) {
+        if (!_preview && _cross_hairs) {
             const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
             lines.horizontal(0, w * cs, my, LABEL_RED);
             lines.vertical(mx, 0, h * cs, LABEL_RED);
@@ -268,7 +286,7 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
     if (_preview)
         return;
     if (wanted(PaletteCache::area(cs, w, h)))
-        _palette.draw(painter, cs, w, h, state.current_cell_type);
+        _palette.draw(painter, cs, w, h, _current_item);
     const QRect hover = _hover_rect();
     if (!hover.isEmpty() && wanted(hover)) {
         CrispLines lines(painter);
@@ -278,14 +296,14 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
 }
 
 void LevelWidget::_paint_key_area(QPainter &painter, int cs, int w, int h) {
-    paint_palette(painter, cs, w, h, state.current_cell_type);
+    paint_palette(painter, cs, w, h, _current_item);
 }
 
 QRect LevelWidget::_hover_rect() const {
     if (_preview || _hover.x() < 0)
         return QRect();
     const int cs = cell_size();
-    const int span = is_big_spider(state.current_cell_type) ? 2 : 1;
+    const int span = is_big_spider(_current_item) ? 2 : 1;
     // A big spider is placed over 2 × 2 cells and refused in the last column or row.
     if (_hover.x() + span > _grid_w() || _hover.y() + span > _grid_h())
         return QRect();
@@ -298,8 +316,8 @@ QRegion LevelWidget::changed_region() {
     now.cs = cell_size();
     now.w = _grid_w();
     now.h = _grid_h();
-    now.cross_hairs = !_preview && state.cross_hairs;
-    now.current = _preview ? CellType::INVALID : state.current_cell_type;
+    now.cross_hairs = !_preview && _cross_hairs;
+    now.current = _preview ? CellType::INVALID : _current_item;
     now.hover = _hover_rect();
     const Grid *g = _get_grid();
     const Grid *o = _get_overlay();
@@ -343,16 +361,10 @@ void LevelWidget::refresh() {
 }
 
 CellType LevelWidget::palette_item_at(const QPoint &pos) const {
-    const int cs = cell_size(), gw = _grid_w(), gh = _grid_h();
-    const int key_y = gh * cs + cs;
-    if (_preview || pos.y() <= key_y)
+    if (_preview || pos.y() <= _grid_h() * cell_size())
         return CellType::INVALID;
-    const int kx = floor_div(pos.x(), cs);
-    const int ky = floor_div(pos.y() - key_y, cs + 1);
-    const int idx = ky * gw + kx;
-    if (kx >= 0 && kx < gw && idx >= 0 && idx < PLACEABLE_COUNT)
-        return PLACEABLE_TYPES[idx];
-    return CellType::INVALID;
+    const int index = PaletteGeometry(cell_size(), _grid_w(), _grid_h()).entry_at(pos);
+    return index >= 0 ? PLACEABLE_TYPES[index] : CellType::INVALID;
 }
 
 void LevelWidget::_set_hover(const QPoint &pos) {
@@ -394,48 +406,31 @@ std::pair<int, int> LevelWidget::_cell_at(const QPoint &pos) const {
     return {mx, my};
 }
 
-void LevelWidget::_notify_modified() {
-    if (state.on_modified)
-        state.on_modified();
-}
-
 void LevelWidget::mousePressEvent(QMouseEvent *event) {
     if (_preview)
         return;
     const int cs = cell_size(), gw = _grid_w(), gh = _grid_h();
     const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
     if (pos.y() > gh * cs) {
-        const CellType item = palette_item_at(pos);
-        if (item != CellType::INVALID) {
-            state.current_cell_type = item;
-            refresh();
-            Q_EMIT current_item_changed();
-        }
+        const int index = PaletteGeometry(cs, gw, gh).entry_at(pos);
+        if (index >= 0)
+            set_current_item(PLACEABLE_TYPES[index]);
         return;
     }
     const auto [mx, my] = _cell_at(pos);
     if (event->button() == Qt::RightButton) {
-        const CellType content = state.grid[mx][my];
+        const CellType content = _document->level().grid[mx][my];
         if (is_exit(content)) {
-            dialogs::ExitCountDialog dialog(mx, my, this);
-            dialogs::prompts().run_dialog(dialog);
-            refresh();
+            Q_EMIT exitRightClicked(mx, my);
             return;
         }
         if (is_spawner(content)) {
-            editor::show_spawner_pattern_dialog(this);
+            Q_EMIT spawnerRightClicked(mx, my);
             return;
         }
     }
-    if (is_big_spider(state.current_cell_type) && (mx + 1 >= gw || my + 1 >= gh))
-        return;
-    _drag_type = state.current_cell_type;
-    _drag_on = true;
-    _last_x = mx;
-    _last_y = my;
-    fill_with_item(mx, my);
-    _notify_modified();
-    refresh();
+    _pressed_cell = {mx, my};
+    Q_EMIT cellPressed(mx, my);
 }
 
 void LevelWidget::mouseMoveEvent(QMouseEvent *event) {
@@ -443,42 +438,38 @@ void LevelWidget::mouseMoveEvent(QMouseEvent *event) {
         return;
     const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
     _set_hover(pos);
-    if (!_drag_on)
+    if (!_pressed_cell)
         return;
-    const auto [mx, my] = _cell_at(pos);
-    if (mx == _last_x && my == _last_y)
+    const std::pair<int, int> cell = _cell_at(pos);
+    if (cell == *_pressed_cell)
         return;
-    if (_drag_type == CellType::INVALID || is_spawner(_drag_type) || is_big_spider(_drag_type))
-        return;
-    if (_last_x >= 0) {
-        fill_line(_last_x, _last_y, mx, my);
-        _notify_modified();
-    }
-    _last_x = mx;
-    _last_y = my;
-    refresh();
+    _pressed_cell = cell;
+    Q_EMIT cellDragged(cell.first, cell.second);
 }
 
 void LevelWidget::mouseReleaseEvent(QMouseEvent *) {
-    _drag_on = false;
-    _last_x = -1;
-    _last_y = -1;
+    if (!_pressed_cell)
+        return;
+    _pressed_cell.reset();
+    Q_EMIT cellReleased();
 }
 
 void LevelWidget::keyPressEvent(QKeyEvent *event) {
+    // The undo and redo keys reach the view only while there is nothing to undo or redo; they
+    // choose no item then.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const CellType item = key_item(event->key());
     if (item != CellType::INVALID) {
-        state.current_cell_type = item;
-        refresh();
-        Q_EMIT current_item_changed();
+        set_current_item(item);
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Space) {
-        const int idx = std::max(0, placeable_index(state.current_cell_type));
+        const int idx = std::max(0, placeable_index(_current_item));
         const int step = event->key() == Qt::Key_Tab ? 1 : PLACEABLE_COUNT - 1;
-        state.current_cell_type = PLACEABLE_TYPES[(idx + step) % PLACEABLE_COUNT];
-        refresh();
-        Q_EMIT current_item_changed();
+        set_current_item(PLACEABLE_TYPES[(idx + step) % PLACEABLE_COUNT]);
         return;
     }
     QWidget::keyPressEvent(event);

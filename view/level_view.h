@@ -1,5 +1,6 @@
-// The level view: draws the board, its labels and the palette, and turns mouse and keyboard
-// input into edits. In preview mode it draws two grids of its own, without palette or input.
+// The level view: draws the board, its labels and the palette, and reports what the user does
+// with the pointer and the keys. In preview mode it draws two grids of its own, without palette
+// or input.
 #pragma once
 
 #include "model/level_state.h"
@@ -16,27 +17,50 @@ class QPainter;
 
 namespace level_widget {
 
+class LevelDocument;
+
 class LevelWidget : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LevelWidget(bool preview = false, QWidget *parent = nullptr);
+    // A view of the document's level, with the palette and input.
+    explicit LevelWidget(LevelDocument *document, QWidget *parent = nullptr);
+    // A preview of grids handed over by set_preview_grids, drawn on a board of the given size.
+    explicit LevelWidget(GridSize board, QWidget *parent = nullptr);
 
+    LevelDocument *document() const { return _document; }
     int cell_size() const;
     int _grid_w() const;
     int _grid_h() const;
-    // Preview mode: the grids handed over by set_preview_grids; editor mode: the level state's.
+    // Preview mode: the grids handed over by set_preview_grids; editor mode: the document's.
     const Grid *_get_grid() const;
     const Grid *_get_overlay() const;
     void set_preview_grids(Grid grid, Grid overlay);
     // Fixes the widget's size from the board size and the cell size.
     void _update_size();
 
-    bool _preview;
-    CellType _drag_type = CellType::INVALID;
-    bool _drag_on = false;
-    int _last_x = -1;
-    int _last_y = -1;
+    // The palette item that presses paint with; chosen on the palette or with the keys.
+    CellType current_item() const { return _current_item; }
+    void set_current_item(CellType item);
+    bool cross_hairs() const { return _cross_hairs; }
+    void set_cross_hairs(bool on);
+
+    const bool _preview;
+
+Q_SIGNALS:
+    // A press on board cell (x, y), with any button but a right-click on an exit or a spawner.
+    void cellPressed(int x, int y);
+    // During a press, the pointer moved onto another cell; positions off the board are clamped.
+    void cellDragged(int x, int y);
+    // The press ended.
+    void cellReleased();
+    void exitRightClicked(int x, int y);
+    void spawnerRightClicked(int x, int y);
+    void currentItemChanged(cell_types::CellType item);
+    // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
+    void hover_changed(int x, int y);
+    // Ctrl and the wheel: positive steps to zoom in, negative to zoom out.
+    void zoom_requested(int steps);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -70,18 +94,10 @@ public:
     // The palette item under a view position, or INVALID.
     CellType palette_item_at(const QPoint &pos) const;
 
-Q_SIGNALS:
-    // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
-    void hover_changed(int x, int y);
-    // Ctrl and the wheel: positive steps to zoom in, negative to zoom out.
-    void zoom_requested(int steps);
-    // The user chose another current item (palette, letter key, Tab or Space).
-    void current_item_changed();
-
 private:
+    LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent);
     // The board cell under a view position, clamped to the board.
     std::pair<int, int> _cell_at(const QPoint &pos) const;
-    void _notify_modified();
     void _set_hover(const QPoint &pos);
 
     // What one cell shows: its two layers and its label (a spawner's number or an exit's
@@ -96,7 +112,7 @@ private:
                    (!labelled || label == o.label);
         }
     };
-    // Every drawn cell in scan order; counts the level's tallies in editor mode.
+    // Every drawn cell in scan order, numbering spawners and exits.
     std::vector<CellLook> _looks(const Grid &g, const Grid &o, int draw_w, int draw_h);
     // The view rectangle that a cell's drawing can touch.
     QRect _extent(int x, int y, const CellLook &look, int cs);
@@ -104,6 +120,12 @@ private:
     QRect _hover_rect() const;
     void _paint(QPainter &painter, const QRegion *region);
 
+    LevelDocument *const _document = nullptr;
+    const GridSize _preview_board = GridSize::MID;
+    CellType _current_item = CellType::SPAWNER_UP;
+    bool _cross_hairs = true;
+    // The cell of the press under way, if any.
+    std::optional<std::pair<int, int>> _pressed_cell;
     std::optional<Grid> _prev_grid;
     std::optional<Grid> _prev_overlay_grid;
     LabelCache _labels;

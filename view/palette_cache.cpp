@@ -2,6 +2,7 @@
 
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
+#include "view/palette_geometry.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -22,18 +23,13 @@ int palette_rows(int w) { return (PLACEABLE_COUNT + w - 1) / w; }
 
 } // namespace
 
-QRect palette_entry_rect(int n, int cs, int w, int h) {
-    const int key_y = h * cs + cs;
-    return QRect((n % w) * cs, key_y + (n / w) * (cs + 1), cs, cs);
-}
-
 void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
-    const int key_y = h * cs + cs;
+    const PaletteGeometry palette(cs, w, h);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.fillRect(0, key_y, w * cs, PALETTE_FILL_ROWS * cs, PALETTE_COLOUR);
+    painter.fillRect(0, palette.top(), w * cs, PALETTE_FILL_ROWS * cs, PALETTE_COLOUR);
     for (int n = 0; n < PLACEABLE_COUNT; ++n) {
         const CellType kind = PLACEABLE_TYPES[n];
-        const QRect slot = palette_entry_rect(n, cs, w, h);
+        const QRect slot = palette.entry_rect(n);
         if (const QPixmap *pixmap = get_pixmap(kind, ratio)) {
             const int source = (is_any_spider(kind) ? 2 : 1) * NATIVE_CELL_SIZE;
             const int scaled = qRound(source * pixmap->devicePixelRatio());
@@ -50,7 +46,7 @@ void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
 }
 
 QRect PaletteCache::area(int cs, int w, int h) {
-    const int key_y = h * cs + cs;
+    const int key_y = PaletteGeometry(cs, w, h).top();
     const int rows_height = std::max(PALETTE_FILL_ROWS * cs, palette_rows(w) * (cs + 1));
     return QRect(-FRAME_REACH, key_y - FRAME_REACH, w * cs + 2 * FRAME_REACH,
                  rows_height + 2 * FRAME_REACH);

@@ -11,10 +11,6 @@ class QPainter;
 
 namespace level_widget {
 
-// Where palette entry n lies: column n mod w, row n div w, rows cs + 1 pixels apart, starting
-// one empty cell row below a board of h rows.
-QRect palette_entry_rect(int n, int cs, int w, int h);
-
 // Paints the palette straight onto the painter: the fill, each entry's image and its frame,
 // the current entry's frame in red.
 void paint_palette(QPainter &painter, int cs, int w, int h, cell_types::CellType current);

@@ -2,6 +2,7 @@
 // README. Usage: varnisk-screenshot <images folder> <output.png>
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
+#include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
@@ -15,18 +16,20 @@ namespace lw = level_widget;
 
 namespace {
 
-void put(int x, int y, CellType t) { lw::state.grid[x][y] = t; }
+lw::Level lvl;
+
+void put(int x, int y, CellType t) { lvl.grid[x][y] = t; }
 void ground(int x0, int y0, int x1, int y1, CellType t) {
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
-            lw::state.overlay_grid[x][y] = t;
+            lvl.overlay_grid[x][y] = t;
 }
 
 void sample_level() {
-    lw::init_grid();
-    lw::state.grid[10][10] = CellType::EMPTY;
-    lw::state.grid[14][10] = CellType::EMPTY;
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+    lw::init_grid(lvl);
+    lvl.grid[10][10] = CellType::EMPTY;
+    lvl.grid[14][10] = CellType::EMPTY;
+    const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     for (int x = 0; x < w; ++x) {
         put(x, 0, CellType::ROCK);
         put(x, h - 1, CellType::ROCK);
@@ -63,11 +66,10 @@ void sample_level() {
     put(22, 2, CellType::RED_EXIT);
     put(22, 11, CellType::BLUE_EXIT);
     put(3, 12, CellType::EXIT);
-    lw::state.grid_exit_limit[22][2] = 10;
-    lw::state.grid_exit_limit[22][11] = 8;
-    lw::state.grid_exit_limit[3][12] = 6;
-    lw::update_exit_limits();
-    lw::state.current_cell_type = CellType::BLUE_ARROW_UP;
+    lvl.grid_exit_limit[22][2] = 10;
+    lvl.grid_exit_limit[22][11] = 8;
+    lvl.grid_exit_limit[3][12] = 6;
+    lw::update_exit_limits(lvl);
 }
 
 } // namespace
@@ -82,8 +84,9 @@ int main(int argc, char **argv) {
     lw::_load_images(QString::fromLocal8Bit(argv[1]));
     editor::MainWindow window;
     sample_level();
+    window.document()->replace(lvl, QString(), true);
+    window._level_widget->set_current_item(CellType::BLUE_ARROW_UP);
     window.show();
-    window._level_widget->update();
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

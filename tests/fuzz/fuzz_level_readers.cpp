@@ -1,10 +1,9 @@
 // Feeds arbitrary text to the level reader and the preview reader and checks what must hold
 // whatever the text: both grids stay 28 × 16, the board size is one of the three, the two
 // readers agree on the grid part, and a level read once is written and read back unchanged.
-#include "app/level_text.h"
-#include "dialogs/preview_reader.h"
 #include "model/level_state.h"
-#include "tests/count_items.h"
+#include "model/level_text.h"
+#include "model/preview_reader.h"
 
 #include <QString>
 
@@ -34,26 +33,25 @@ bool is_full_size(const lw::Grid &g) {
 }
 
 void read_text(const QString &text) {
-    editor::_decode_level(text);
-    check(is_full_size(lw::state.grid) && is_full_size(lw::state.overlay_grid),
+    lw::Level lvl;
+    lw::_decode_level(lvl, text);
+    check(is_full_size(lvl.grid) && is_full_size(lvl.overlay_grid),
           "level reader grids are not 28 x 16");
-    const auto size = lw::state._grid_size;
+    const auto size = lvl._grid_size;
     check(size == lw::GridSize::MIN || size == lw::GridSize::MID || size == lw::GridSize::MAX,
           "board size out of range");
-    for (const auto &column : lw::state.overlay_grid)
+    for (const auto &column : lvl.overlay_grid)
         for (cell_types::CellType t : column)
             check(t == cell_types::CellType::EMPTY || cell_types::is_ground_type(t),
                   "overlay holds a kind that is no ground");
 
-    const auto [content, overlay] = dialogs::_parse_level_for_preview(text);
-    check(content == lw::state.grid && overlay == lw::state.overlay_grid,
+    const auto [content, overlay] = lw::_parse_level_for_preview(text);
+    check(content == lvl.grid && overlay == lvl.overlay_grid,
           "preview reader and level reader disagree");
 
-    count_items();
-    const QString written = editor::_encode_level();
-    editor::_decode_level(written);
-    count_items();
-    check(editor::_encode_level() == written, "written level does not read back unchanged");
+    const QString written = lw::_encode_level(lvl);
+    lw::_decode_level(lvl, written);
+    check(lw::_encode_level(lvl) == written, "written level does not read back unchanged");
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 
 #include <utility>
 
-namespace dialogs {
+namespace level_widget {
 
 // The content and overlay grids, 28 × 16 each, of the grid part of `data`. Cells outside them
-// are dropped; nothing after the grid part is read and the level state is not touched.
-std::pair<level_widget::Grid, level_widget::Grid> _parse_level_for_preview(const QString &data);
+// are dropped; nothing after the grid part is read and the level is not touched.
+std::pair<Grid, Grid> _parse_level_for_preview(const QString &data);
 
-} // namespace dialogs
+} // namespace level_widget

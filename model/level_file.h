@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace editor {
+namespace level_widget {
 
 // The file's text, or nothing with a description of the failure in *error.
 std::optional<QString> read_level_file(const QString &path, QString *error = nullptr);
@@ -14,4 +14,4 @@ std::optional<QString> read_level_file(const QString &path, QString *error = nul
 // Writes the text; false with a description of the failure in *error.
 bool write_level_file(const QString &path, const QString &text, QString *error = nullptr);
 
-} // namespace editor
+} // namespace level_widget

@@ -1,4 +1,4 @@
-#include "app/level_file.h"
+#include "model/level_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,11 +8,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace editor {
+namespace level_widget {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("editor::LevelFile", text); }
+QString tr(const char *text) { return QCoreApplication::translate("level_widget::LevelFile", text); }
 
 QString describe(const QString &path, const QString &reason) {
     return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
@@ -76,4 +76,4 @@ bool write_level_file(const QString &path, const QString &text, QString *error) 
     return true;
 }
 
-} // namespace editor
+} // namespace level_widget

@@ -1,4 +1,4 @@
-#include "app/level_text.h"
+#include "model/level_text.h"
 
 #include "model/cell_codes.h"
 #include "model/grid_reader.h"
@@ -10,9 +10,8 @@
 
 #include <algorithm>
 
-namespace editor {
+namespace level_widget {
 
-namespace lw = level_widget;
 using cell_types::CellType;
 
 namespace {
@@ -22,7 +21,7 @@ const QLatin1StringView SPAWN_PATTERN_KEY("sP");
 const QLatin1StringView EXIT_LIMIT_KEY("eL");
 
 // Ordinals beyond the tables have no entry: their lines are neither written nor read.
-int table_count(int tally) { return std::clamp(tally, 0, lw::TABLE_SIZE); }
+int table_count(int tally) { return std::clamp(tally, 0, TABLE_SIZE); }
 
 void append_key_line(QString &out, QLatin1StringView key, const QString &value) {
     out += key;
@@ -74,84 +73,87 @@ int int_value(QStringView value) { return cell_types::parse_int(value).value_or(
 // ignored: a number that does not parse or lies outside 1 to 99.
 int table_index(QStringView number) {
     const std::optional<int> n = cell_types::parse_int(number);
-    if (!n || *n < 1 || *n > lw::TABLE_SIZE)
+    if (!n || *n < 1 || *n > TABLE_SIZE)
         return -1;
     return *n - 1;
 }
 
-void read_key_line(QStringView line) {
+void read_key_line(Level &level, QStringView line) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0)
         return;
     const QStringView key = line.left(eq), value = line.mid(eq + 1);
-    for (const lw::LimitField &limit : lw::LIMIT_FIELDS)
+    for (const LimitField &limit : LIMIT_FIELDS)
         if (key == QLatin1StringView(limit.key)) {
-            lw::state.*limit.field = int_value(value);
+            level.*limit.field = int_value(value);
             return;
         }
     if (key.startsWith(SPAWN_PATTERN_KEY)) {
         if (const int i = table_index(key.mid(SPAWN_PATTERN_KEY.size())); i >= 0)
-            lw::state.spawn_pattern[i] = value.toString();
+            level.spawn_pattern[i] = value.toString();
     } else if (key.startsWith(EXIT_LIMIT_KEY)) {
         if (const int i = table_index(key.mid(EXIT_LIMIT_KEY.size())); i >= 0)
-            lw::state.exit_limit[i] = int_value(value);
+            level.exit_limit[i] = int_value(value);
     } else if (key == WIN_CONDITION_KEY) {
-        lw::state.win_condition = value.toString();
+        level.win_condition = value.toString();
     }
 }
 
-void read_key_lines(QStringView text) {
+void read_key_lines(Level &level, QStringView text) {
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i)
         if (i == text.size() || is_line_boundary(text[i])) {
             if (i > start)
-                read_key_line(text.mid(start, i - start));
+                read_key_line(level, text.mid(start, i - start));
             start = i + 1;
         }
 }
 
-void set_missing_key_defaults() {
-    lw::state.max_arrows = 10;
-    lw::state.max_red = lw::state.max_orange = lw::state.max_yellow = 5;
-    lw::state.max_green = lw::state.max_blue = lw::state.max_purple = 5;
-    lw::state.max_tunnels = 2;
-    lw::state.timed_arrows_max = 0;
-    lw::state.timed_arrows_min = 0;
-    lw::state.win_condition = QStringLiteral("all");
+void set_missing_key_defaults(Level &level) {
+    level.max_arrows = 10;
+    level.max_red = level.max_orange = level.max_yellow = 5;
+    level.max_green = level.max_blue = level.max_purple = 5;
+    level.max_tunnels = 2;
+    level.timed_arrows_max = 0;
+    level.timed_arrows_min = 0;
+    level.win_condition = QStringLiteral("all");
 }
 
 } // namespace
 
-QString _encode_level() {
-    const lw::Grid converted = lw::convert_grid_rock();
-    const int w = lw::get_grid_width(), h = lw::get_grid_height();
+QString _encode_level(const Level &level) {
+    const Grid converted = convert_grid_rock(level);
+    const int w = get_grid_width(level), h = get_grid_height(level);
     QString out;
     out.reserve(h * (w * 2 + 1) + 512);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
-            append_cell(out, lw::state.overlay_grid[x][y], converted[x][y]);
+            append_cell(out, level.overlay_grid[x][y], converted[x][y]);
         out += u'\n';
     }
-    for (const lw::LimitField &limit : lw::LIMIT_FIELDS)
-        append_key_line(out, QLatin1StringView(limit.key), QString::number(lw::state.*limit.field));
-    const int spawners = table_count(lw::get_spawner_count());
+    for (const LimitField &limit : LIMIT_FIELDS)
+        append_key_line(out, QLatin1StringView(limit.key), QString::number(level.*limit.field));
+    const ItemCounts counts = count_items(level);
+    const int spawners = table_count(counts.spawners);
     for (int i = 0; i < spawners; ++i)
-        append_numbered_line(out, SPAWN_PATTERN_KEY, i + 1, lw::state.spawn_pattern[i]);
-    const int exits = table_count(lw::get_exit_count());
+        append_numbered_line(out, SPAWN_PATTERN_KEY, i + 1, level.spawn_pattern[i]);
+    const int exits = table_count(counts.exits);
     for (int i = 0; i < exits; ++i)
-        append_numbered_line(out, EXIT_LIMIT_KEY, i + 1, QString::number(lw::state.exit_limit[i]));
-    append_key_line(out, WIN_CONDITION_KEY, lw::state.win_condition);
+        append_numbered_line(out, EXIT_LIMIT_KEY, i + 1, QString::number(level.exit_limit[i]));
+    append_key_line(out, WIN_CONDITION_KEY, level.win_condition);
     return out;
 }
 
-void _decode_level(const QString &data) {
-    lw::resize_grid(lw::GridSize::MAX);
-    lw::create_grid();
-    lw::read_grid_part(data, lw::state.grid, lw::state.overlay_grid,
-                       [](int width) { lw::set_grid_size(lw::size_for_width(width)); });
-    set_missing_key_defaults();
-    read_key_lines(data);
-    lw::update_grid_exit_limits();
+void _decode_level(Level &level, const QString &data) {
+    Level read;
+    read._grid_size = GridSize::MAX;
+    create_grid(read);
+    read_grid_part(data, read.grid, read.overlay_grid,
+                   [&read](int width) { set_grid_size(read, size_for_width(width)); });
+    set_missing_key_defaults(read);
+    read_key_lines(read, data);
+    update_grid_exit_limits(read);
+    level = std::move(read);
 }
 
-} // namespace editor
+} // namespace level_widget

@@ -1,0 +1,72 @@
+// The tests' shared kit: isolated settings and the cell images (test_support.h), the one stand-in
+// for the prompts (command_test_helpers.h), the one fake HTTP server (fake_http_server.h), and a
+// fresh level document for each test.
+#pragma once
+
+#include "app/board_tool.h"
+#include "model/level_document.h"
+#include "model/level_state.h"
+#include "tests/command_test_helpers.h"
+#include "tests/fake_http_server.h"
+#include "tests/test_support.h"
+#include "view/level_view.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace test_kit {
+
+namespace lw = level_widget;
+
+// A new level on a board of the given size, as init_grid makes it.
+inline lw::Level new_level(lw::GridSize size = lw::GridSize::MID) {
+    lw::Level level;
+    level._grid_size = size;
+    lw::init_grid(level);
+    return level;
+}
+
+// A fresh document: the new level on a board of the given size, no file, saved, no history.
+inline std::unique_ptr<lw::LevelDocument> fresh_document(lw::GridSize size = lw::GridSize::MID) {
+    auto document = std::make_unique<lw::LevelDocument>();
+    if (size != lw::GridSize::MID)
+        document->replace(new_level(size), QString(), true);
+    return document;
+}
+
+// Sets up the document's level as the test needs it: its level changed by `change`, taken as
+// opening a file takes a level (fresh history), with the given file and saved state (by default
+// the ones it had).
+inline void set_up_level(lw::LevelDocument &document,
+                         const std::function<void(lw::Level &)> &change,
+                         std::optional<QString> file_path = std::nullopt,
+                         std::optional<bool> saved = std::nullopt) {
+    lw::Level level = document.level();
+    if (change)
+        change(level);
+    document.replace(std::move(level), file_path.value_or(document.file_path()),
+                     saved.value_or(document.is_saved()));
+}
+
+// Gives the document the file and saved state, keeping its level.
+inline void set_up_file(lw::LevelDocument &document, const QString &file_path, bool saved) {
+    set_up_level(document, {}, file_path, saved);
+}
+
+// An editor view of a fresh document with the tool that turns its input into edits, as the
+// window has them.
+struct Board {
+    explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
+        : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)) {
+        new editor::BoardTool(view, document.get(), view);
+    }
+    ~Board() { delete view; }
+    Board(const Board &) = delete;
+    Board &operator=(const Board &) = delete;
+
+    std::unique_ptr<lw::LevelDocument> document;
+    lw::LevelWidget *view;
+};
+
+} // namespace test_kit
