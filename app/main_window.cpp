@@ -4,6 +4,7 @@
 #include "app/document_guard.h"
 #include "app/help_texts.h"
 #include "app/settings_commands.h"
+#include "app/status_line.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/edit_limits_dialog.h"
@@ -17,11 +18,15 @@
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "view/level_view.h"
+#include "view/view_scroll_area.h"
+#include "view/zoom.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 
 #include <exception>
@@ -40,13 +45,24 @@ namespace {
 
 QString all_files() { return MainWindow::tr("All Files (*)"); }
 
+// Room kept for the title bar and frame of a window not yet shown, whose frame is not known.
+const QSize FRAME_ALLOWANCE(16, 40);
+
 } // namespace
 
 MainWindow::MainWindow() : _document(new lw::LevelDocument(this)) {
     setWindowTitle(tr("Varnisk Level Editor"));
     _level_widget = new lw::LevelWidget(_document, this);
     new BoardTool(_level_widget, _document, _level_widget);
-    setCentralWidget(_level_widget);
+    _view_area = new lw::ViewScrollArea(_level_widget, this);
+    setCentralWidget(_view_area);
+    _status = new StatusLine(statusBar());
+    connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
+    connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::zoom_requested, this, [this](int steps) {
+        _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), steps));
+    });
     _guard = new DocumentGuard(_document, this);
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     _build_menus();
@@ -93,6 +109,12 @@ void MainWindow::_build_menus() {
     edit->addSeparator();
     _size_action = _add_action(edit, _size_menu_string(), &MainWindow::_action_toggle_size);
     _add_action(edit, tr("Toggle Cross-Hairs"), &MainWindow::_action_toggle_crosshairs);
+    QAction *zoom_in =
+        _add_action(edit, tr("Zoom In"), &MainWindow::_action_zoom_in, QStringLiteral("Ctrl+="));
+    // Ctrl++ too, where the platform knows it as zooming in.
+    zoom_in->setShortcuts({QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence::ZoomIn});
+    _add_action(edit, tr("Zoom Out"), &MainWindow::_action_zoom_out, QStringLiteral("Ctrl+-"));
+    _add_action(edit, tr("Actual Size"), &MainWindow::_action_zoom_reset, QStringLiteral("Ctrl+0"));
     edit->addSeparator();
     _add_action(edit, tr("Clear All"), &MainWindow::_action_clear);
     _add_action(edit, tr("Clear with rocks"), &MainWindow::_action_clear_rocks);
@@ -129,11 +151,69 @@ QString MainWindow::_size_menu_string() const {
                                                                    : tr("Use default grid size");
 }
 
+// The window fits its contents, but never opens larger than the screen's available area; the
+// view then scrolls inside it.
 void MainWindow::_update_window_size() {
     _level_widget->_update_size();
+    _view_area->updateGeometry();
     if (layout())
         layout()->activate();
-    resize(sizeHint());
+    QSize wanted = sizeHint();
+    if (const QScreen *where = screen()) {
+        // The window's frame is known once it is shown; before, leave room for a title bar.
+        const QSize frame =
+            isVisible() ? frameGeometry().size() - geometry().size() : FRAME_ALLOWANCE;
+        const QSize around = wanted - _view_area->sizeHint(); // menu bar and status bar
+        const QSize room = where->availableGeometry().size() - frame - around;
+        wanted = around + _view_area->size_within(room);
+    }
+    resize(wanted);
+    // A hidden window lays out its children only when shown; the view area takes its size now.
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    _update_status();
+}
+
+void MainWindow::_update_status() {
+    const QPoint cell = _level_widget->hover_cell();
+    const lw::Level &level = _document->level();
+    if (cell.x() < 0 || cell.x() >= _document->width() || cell.y() >= _document->height())
+        _status->clear_cell();
+    else
+        _status->show_cell(cell.x(), cell.y(), level.grid[cell.x()][cell.y()],
+                           level.overlay_grid[cell.x()][cell.y()]);
+    _status->show_current(_level_widget->current_item());
+    _status->show_board(_document->width(), _document->height());
+}
+
+void MainWindow::_action_zoom_in() {
+    _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), 1));
+}
+
+void MainWindow::_action_zoom_out() {
+    _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), -1));
+}
+
+void MainWindow::_action_zoom_reset() { _zoom_to(cell_types::DEFAULT_CELL_SIZE); }
+
+void MainWindow::_zoom_to(int cell_size) {
+    if (cell_size == _level_widget->cell_size())
+        return;
+    prefs::set_cell_size(cell_size);
+    _size_action->setText(_size_menu_string());
+    _update_window_size();
+    _level_widget->update();
+}
+
+// Once shown, the window's frame is known: fit again with it.
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !_fitted_with_frame) {
+        _fitted_with_frame = true;
+        _update_window_size();
+    }
 }
 
 void MainWindow::_update_undo_actions() {
@@ -152,12 +232,7 @@ bool MainWindow::_confirm_discard() {
                              QMessageBox::Discard | QMessageBox::Cancel) == QMessageBox::Discard;
 }
 
-void MainWindow::_show_note(const QString &text) {
-    const bool first = !findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
-    statusBar()->showMessage(text, 15000);
-    if (first)
-        _update_window_size();
-}
+void MainWindow::_show_note(const QString &text) { statusBar()->showMessage(text, 15000); }
 
 void MainWindow::_action_quit() { close(); }
 

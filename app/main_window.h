@@ -13,11 +13,13 @@ class QMenu;
 namespace level_widget {
 class LevelDocument;
 class LevelWidget;
+class ViewScrollArea;
 } // namespace level_widget
 
 namespace editor {
 
 class DocumentGuard;
+class StatusLine;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     level_widget::LevelWidget *_level_widget;
     // Recovery copies of the level and the watch on its file.
     DocumentGuard *_guard;
+    level_widget::ViewScrollArea *_view_area;
+    StatusLine *_status;
     QAction *_undo_action = nullptr;
     QAction *_redo_action = nullptr;
     QAction *_size_action = nullptr;
@@ -57,6 +61,13 @@ public:
     void _update_undo_actions();
     void _action_toggle_size();
     void _action_toggle_crosshairs();
+    void _action_zoom_in();
+    void _action_zoom_out();
+    void _action_zoom_reset();
+    // Sets the cell size, keeps it in the settings and fits the window to it.
+    void _zoom_to(int cell_size);
+    // Shows the cell under the pointer, the current item and the board size.
+    void _update_status();
     void _action_clear();
     void _action_clear_rocks();
     void _action_clear_water();
@@ -92,6 +103,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     level_widget::LevelDocument *_document;
@@ -101,6 +113,8 @@ private:
     // is not touched either way.
     std::optional<level_widget::Level> _load_level(const QString &data);
     void _unset_macos_help_menu();
+
+    bool _fitted_with_frame = false;
 };
 
 } // namespace editor

@@ -1,9 +1,15 @@
-// Start-up baseline: a bare Qt main window that quits after its first painted frame. Timed from
-// outside (bench_startup runs it beside the editor's start-up, or use hyperfine).
+// Start-up baseline: a bare Qt main window with a menu bar of the same menus and entries as the
+// editor's (shortcuts included) and a central widget of a given size, that quits after its
+// first painted frame. Timed from outside (bench_startup runs it beside the editor's start-up).
+//
+//   bench_bare_window [WIDTH HEIGHT]     central widget size, default 1500 × 1200
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -22,12 +28,90 @@ private:
     bool _seen = false;
 };
 
+struct Entry {
+    const char *text;
+    const char *shortcut;
+};
+
+// The editor's menus: a title, then its entries up to a null entry; an empty text is a
+// separator.
+const Entry MENUS[] = {
+    {"File", nullptr},
+    {"Open…", "Ctrl+O"},
+    {"Open Recent…", ""},
+    {"Save", "Ctrl+S"},
+    {"Save As…", "Ctrl+Shift+S"},
+    {"", ""},
+    {"Quit", "Ctrl+Q"},
+    {nullptr, nullptr},
+    {"Edit", nullptr},
+    {"Undo", "Ctrl+Z"},
+    {"Redo", "Ctrl+Shift+Z"},
+    {"", ""},
+    {"Use small grid size", ""},
+    {"Toggle Cross-Hairs", ""},
+    {"Zoom In", "Ctrl+="},
+    {"Zoom Out", "Ctrl+-"},
+    {"Actual Size", "Ctrl+0"},
+    {"", ""},
+    {"Clear All", ""},
+    {"Clear with rocks", ""},
+    {"Clear with water", ""},
+    {"Clear with sand", ""},
+    {"Clear with mud", ""},
+    {nullptr, nullptr},
+    {"Options", nullptr},
+    {"28×16 Grid", ""},
+    {"25×14 Grid", ""},
+    {"17×9 Grid", ""},
+    {"", ""},
+    {"Edit Limits…", ""},
+    {"Spawner Pattern…", ""},
+    {"Win Condition…", ""},
+    {nullptr, nullptr},
+    {"Recent", nullptr},
+    {"Browse Recent…", ""},
+    {"Clear Missing Recent…", ""},
+    {"Clear All Recent…", ""},
+    {nullptr, nullptr},
+    {"Cloud", nullptr},
+    {"Link to Cloud…", ""},
+    {nullptr, nullptr},
+    {"Help", nullptr},
+    {"About", ""},
+    {"Testing Help", ""},
+    {"Tips", ""},
+    {"Key Controls", ""},
+    {nullptr, nullptr},
+};
+
+void build_menus(QMenuBar *bar) {
+    QMenu *menu = nullptr;
+    for (const Entry &e : MENUS) {
+        if (!e.text) {
+            menu = nullptr;
+        } else if (!menu) {
+            menu = bar->addMenu(QString::fromUtf8(e.text));
+        } else if (!*e.text) {
+            menu->addSeparator();
+        } else {
+            QAction *action = menu->addAction(QString::fromUtf8(e.text));
+            if (*e.shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    const int width = argc > 2 ? std::atoi(argv[1]) : 1500;
+    const int height = argc > 2 ? std::atoi(argv[2]) : 1200;
     QMainWindow window;
+    build_menus(window.menuBar());
     auto *central = new QWidget(&window);
+    central->setFixedSize(width, height);
     window.setCentralWidget(central);
     QuitAfterPaint quit;
     central->installEventFilter(&quit);

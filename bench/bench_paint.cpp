@@ -1,8 +1,12 @@
-// One full repaint of the editor view at cell size 60 on a filled 28×16 board, rendered into an
-// image, against a baseline that draws the same cell and palette pixmaps with one painter and
-// nothing else. Prints the medians of both and their ratio.
+// Repaints of the editor view at cell size 60 on a filled 28×16 board, rendered into an image at
+// device pixel ratio 1 and 2. Two comparisons in one run, each interleaved and given as medians
+// and their ratio:
+//  - a whole repaint against a baseline that draws the same pixmaps (ground, items, palette
+//    entries, the double-density ones at ratio 2) with one painter and nothing else;
+//  - the repaint of one placement (the region the view asks for after it) against a whole
+//    repaint.
 //
-//   bench_paint [runs]          (default 200 runs of each, interleaved)
+//   bench_paint [runs]          (default 200 runs of each)
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
@@ -13,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -60,28 +65,39 @@ struct Draw {
     QRect source;
 };
 
-std::vector<Draw> baseline_draws(int cs) {
+QRect source_of(CellType k, const QPixmap &p) {
+    const int source = qRound((cell_types::is_any_spider(k) ? 120 : 60) * p.devicePixelRatio());
+    return QRect(0, 0, source, source);
+}
+
+std::vector<Draw> baseline_draws(int cs, qreal ratio) {
     std::vector<Draw> draws;
     const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
+            const CellType g = lvl.overlay_grid[x][y];
+            if (g == T::EMPTY)
+                continue;
+            if (const QPixmap *p = lw::get_pixmap(g, ratio))
+                draws.push_back({p, QRect(x * cs, y * cs, cs, cs), source_of(g, *p)});
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             const CellType k = lvl.grid[x][y];
-            const QPixmap *p = lw::get_pixmap(k);
+            const QPixmap *p = lw::get_pixmap(k, ratio);
             if (!p)
                 continue;
             const int span = cell_types::is_big_spider(k) ? 2 * cs : cs;
-            const int source = cell_types::is_any_spider(k) ? 120 : 60;
-            draws.push_back({p, QRect(x * cs, y * cs, span, span), QRect(0, 0, source, source)});
+            draws.push_back({p, QRect(x * cs, y * cs, span, span), source_of(k, *p)});
         }
     const int key_y = h * cs + cs;
     for (int n = 0; n < cell_types::PLACEABLE_COUNT; ++n) {
         const CellType k = cell_types::PLACEABLE_TYPES[n];
-        const QPixmap *p = lw::get_pixmap(k);
+        const QPixmap *p = lw::get_pixmap(k, ratio);
         if (!p)
             continue;
-        const int source = cell_types::is_any_spider(k) ? 120 : 60;
-        draws.push_back({p, QRect((n % w) * cs, key_y + (n / w) * (cs + 1), cs, cs),
-                         QRect(0, 0, source, source)});
+        draws.push_back(
+            {p, QRect((n % w) * cs, key_y + (n / w) * (cs + 1), cs, cs), source_of(k, *p)});
     }
     return draws;
 }
@@ -106,6 +122,101 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// Each run gives its processor time (the figure to compare on a busy machine) and its wall
+// time.
+struct Run {
+    double cpu, wall;
+};
+
+template <typename Draw> Run timed(QImage &image, const Draw &draw) {
+    QElapsedTimer wall;
+    wall.start();
+    const double start = thread_ms();
+    QPainter painter(&image);
+    draw(painter);
+    painter.end();
+    return Run{thread_ms() - start, wall.nsecsElapsed() / 1e6};
+}
+
+struct Medians {
+    double cpu = 0, wall = 0;
+};
+
+struct Pair {
+    std::vector<double> a_cpu, a_wall, b_cpu, b_wall;
+    void add(const Run &a, const Run &b) {
+        a_cpu.push_back(a.cpu);
+        a_wall.push_back(a.wall);
+        b_cpu.push_back(b.cpu);
+        b_wall.push_back(b.wall);
+    }
+    Medians a() const { return {median(a_cpu), median(a_wall)}; }
+    Medians b() const { return {median(b_cpu), median(b_wall)}; }
+};
+
+void report(const char *what, const char *a_name, Medians a, const char *b_name, Medians b) {
+    std::printf("  %s\n", what);
+    std::printf("    %-28s median %8.3f ms processor, %8.3f ms wall\n", b_name, b.cpu, b.wall);
+    std::printf("    %-28s median %8.3f ms processor, %8.3f ms wall\n", a_name, a.cpu, a.wall);
+    std::printf("    ratio: processor %.3f, wall %.3f\n", a.cpu / b.cpu, a.wall / b.wall);
+}
+
+void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, qreal ratio, int runs) {
+    const int cs = view.cell_size();
+    const std::vector<Draw> draws = baseline_draws(cs, ratio);
+    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+
+    const auto paint_view = [&](QPainter &painter) { view.paint(painter); };
+    const auto paint_baseline = [&](QPainter &painter) {
+        for (const Draw &d : draws)
+            painter.drawPixmap(d.target, *d.pixmap, d.source);
+    };
+
+    // One placement: a cell in the middle of the board turns from its item to a rock and back,
+    // each time followed by the region the view asks to repaint.
+    // The document's signal is held back, so that the region is taken here rather than by
+    // the view's own repaint request.
+    const QPoint cell(13, 7);
+    const CellType original = lvl.grid[cell.x()][cell.y()];
+    bool placed = false;
+    QRegion region;
+    const auto place = [&] {
+        placed = !placed;
+        const QSignalBlocker quiet(&document);
+        document.edit(QStringLiteral("Paint"), [&](lw::Level &level) {
+            level.grid[cell.x()][cell.y()] = placed ? T::ROCK : original;
+        });
+        region = view.changed_region();
+    };
+    const auto paint_placement = [&](QPainter &painter) { view.paint_region(painter, region); };
+
+    for (int i = 0; i < 10; ++i) { // warm the caches and the glyph cache
+        timed(image, paint_view);
+        timed(image, paint_baseline);
+    }
+    view.changed_region();
+    Pair whole, placement;
+    for (int i = 0; i < runs; ++i) {
+        whole.add(timed(image, paint_view), timed(image, paint_baseline));
+        place();
+        placement.add(timed(image, paint_placement), timed(image, paint_view));
+    }
+    if (placed)
+        place();
+    view.changed_region();
+
+    std::printf("device pixel ratio %.1f: %d pixmaps in the baseline, %d runs of each\n", ratio,
+                int(draws.size()), runs);
+    report("whole repaint against the bare pixmaps", "editor view, whole repaint", whole.a(),
+           "baseline (pixmaps only)", whole.b());
+    const QRect box = region.boundingRect();
+    std::printf("  one placement repaints %d x %d px at %d,%d\n", box.width(), box.height(),
+                box.x(), box.y());
+    report("one placement against a whole repaint", "editor view, one placement", placement.a(),
+           "editor view, whole repaint", placement.b());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -124,50 +235,9 @@ int main(int argc, char **argv) {
     document.replace(lvl, QString(), true);
     lw::LevelWidget view(&document);
     view._update_size();
-    const int cs = view.cell_size();
-    const std::vector<Draw> draws = baseline_draws(cs);
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-
-    // Each run gives its processor time (the figure to compare on a busy machine) and its
-    // wall time.
-    struct Run {
-        double cpu, wall;
-    };
-    const auto timed = [&](const auto &draw) {
-        QElapsedTimer wall;
-        wall.start();
-        const double start = thread_ms();
-        QPainter painter(&image);
-        draw(painter);
-        painter.end();
-        return Run{thread_ms() - start, wall.nsecsElapsed() / 1e6};
-    };
-    const auto paint_view = [&](QPainter &painter) { view.paint(painter); };
-    const auto paint_baseline = [&](QPainter &painter) {
-        for (const Draw &d : draws)
-            painter.drawPixmap(d.target, *d.pixmap, d.source);
-    };
-
-    for (int i = 0; i < 10; ++i) { // warm the caches and the glyph cache
-        timed(paint_view);
-        timed(paint_baseline);
-    }
-    std::vector<double> view_cpu, base_cpu, view_wall, base_wall;
-    for (int i = 0; i < runs; ++i) {
-        const Run v = timed(paint_view), b = timed(paint_baseline);
-        view_cpu.push_back(v.cpu);
-        view_wall.push_back(v.wall);
-        base_cpu.push_back(b.cpu);
-        base_wall.push_back(b.wall);
-    }
-    const double vc = median(view_cpu), bc = median(base_cpu);
-    const double vw = median(view_wall), bw = median(base_wall);
-    std::printf("board 28x16 at %d px: %d pixmaps in the baseline, spawners %d, exits %d, "
-                "%d runs of each\n",
-                cs, int(draws.size()), lw::count_items(lvl).spawners, lw::count_items(lvl).exits,
-                runs);
-    std::printf("baseline (pixmaps only): median %.3f ms processor, %.3f ms wall\n", bc, bw);
-    std::printf("editor view repaint:     median %.3f ms processor, %.3f ms wall\n", vc, vw);
-    std::printf("ratio view/baseline: processor %.2f, wall %.2f\n", vc / bc, vw / bw);
+    std::printf("board 28x16 at %d px, %d spawners, %d exits\n", view.cell_size(),
+                lw::count_items(lvl).spawners, lw::count_items(lvl).exits);
+    for (const qreal ratio : {1.0, 2.0})
+        bench_at(document, view, ratio, runs);
     return 0;
 }

@@ -1,13 +1,15 @@
 // Start-up to the first painted frame: the editor's start-up (application object, settings,
 // cloud user id, cell images, main window) until its level view has painted once, against a bare
-// Qt main window (bench_bare_window) doing the same. Each run is a fresh process.
+// Qt main window (bench_bare_window) with the same menu bar and a central widget of the view's
+// size doing the same. Each run is a fresh process.
 //
 //   bench_startup [runs]     times both programs alternately (default 15 runs of each) and
 //                            prints median wall time, median peak memory and the ratios
 //   bench_startup --child    one editor start-up; quits after the level view's first paint
 //
 // The settings store is a temporary file, never the user's. Without QT_QPA_PLATFORM set, the
-// runs use the offscreen platform.
+// runs use the offscreen platform with one screen large enough for the whole window, so that
+// neither window is cut down to the screen.
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "prefs/prefs.h"
@@ -16,12 +18,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,26 +43,49 @@ class QuitAfterPaint : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint && !painted) {
+            if (on_paint)
+                on_paint();
             painted = true;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return QObject::eventFilter(watched, event);
     }
     bool painted = false;
+    std::function<void()> on_paint;
 };
 
-// The editor's start-up, as the program runs it, with a private settings file.
+// The editor's start-up, as the program runs it, with a private settings file. With
+// VARNISK_STARTUP_PHASES set it prints the processor time each phase took.
 int run_child(int argc, char **argv) {
+    const bool phases = qEnvironmentVariableIsSet("VARNISK_STARTUP_PHASES");
+    double last = 0;
+    const auto phase = [&](const char *name) {
+        if (!phases)
+            return;
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        const double now = t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        std::fprintf(stderr, "%-24s %7.1f ms\n", name, now - last);
+        last = now;
+    };
+    phase("before the application");
     QApplication app(argc, argv);
+    phase("application object");
     QTemporaryDir settings_dir;
     prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
     cloud_service::init();
+    phase("settings and cloud");
     level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
+    phase("cell images");
     editor::MainWindow window;
+    phase("main window");
     QuitAfterPaint quit;
+    quit.on_paint = [&] { phase("until the view paints"); };
     window._level_widget->installEventFilter(&quit);
     window.show();
+    phase("show");
     const int rc = app.exec();
+    phase("the view's first paint");
     prefs::close();
     return quit.painted ? rc : 3;
 }
@@ -110,10 +137,18 @@ std::string folder_of(const char *path) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
         return run_child(argc, argv);
+    QTemporaryDir screen_dir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = screen_dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 2560,
+                "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    }
 #ifdef VARNISK_CAN_SPAWN
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     char self[4096] = {};
@@ -124,7 +159,8 @@ int main(int argc, char **argv) {
     std::vector<double> editor_ms, bare_ms, editor_cpu, bare_cpu;
     std::vector<long> editor_kib, bare_kib;
     for (int i = 0; i < runs + 1; ++i) {
-        const Sample b = spawn(bare, {});
+        // The editor's view at the default settings: the 25 × 14 board at cell size 60.
+        const Sample b = spawn(bare, {"1500", "1200"});
         const Sample e = spawn(me, {"--child"});
         if (b.status != 0 || e.status != 0) {
             std::fprintf(stderr, "a run failed: bare %d, editor %d\n", b.status, e.status);

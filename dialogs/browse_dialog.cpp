@@ -50,6 +50,8 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *pa
     _list = new QListWidget(this);
     _list->setFixedWidth(LIST_WIDTH);
     connect(_list, &QListWidget::currentRowChanged, this, &BrowseDialog::_on_select);
+    // A double-click first makes its row current, then opens it as Open does.
+    connect(_list, &QListWidget::itemDoubleClicked, this, &BrowseDialog::_open);
 
     _preview = new level_widget::LevelWidget(board, this);
     _preview->setFixedSize(preview_w, preview_h);

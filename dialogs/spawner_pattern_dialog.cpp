@@ -1,5 +1,6 @@
 #include "dialogs/spawner_pattern_dialog.h"
 
+#include "dialogs/fitting_scroll_area.h"
 #include "dialogs/ok_cancel.h"
 #include "model/level_document.h"
 
@@ -14,12 +15,21 @@ namespace dialogs {
 
 namespace lw = level_widget;
 
+namespace {
+
+// Room kept for the window's title bar and frame, which are not known before it is shown.
+constexpr int TITLE_BAR_ALLOWANCE = 48;
+
+} // namespace
+
 SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget *parent)
     : QDialog(parent), _document(document) {
     setWindowTitle(tr("Spawner Patterns"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
+    auto *rows_widget = new QWidget;
+    auto *form = new QFormLayout(rows_widget);
+    form->setContentsMargins(0, 0, 0, 0);
     // Spawners past the 99th have no pattern entry and get no row.
     const int rows = std::clamp(lw::count_items(document.level()).spawners, 0, lw::TABLE_SIZE);
     for (int i = 0; i < rows; ++i) {
@@ -27,8 +37,13 @@ SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget 
         form->addRow(tr("Spawner Pattern %1").arg(i + 1), edit);
         _fields.push_back(edit);
     }
-    layout->addLayout(form);
-    layout->addWidget(make_save_cancel(this, [this] { _save(); }));
+    // Up to 99 rows: they scroll when the screen is too small, while OK and Cancel stay below.
+    QDialogButtonBox *buttons = make_save_cancel(this, [this] { _save(); });
+    const QMargins margins = layout->contentsMargins();
+    const int reserved = buttons->sizeHint().height() + margins.top() + margins.bottom() +
+                         layout->spacing() + TITLE_BAR_ALLOWANCE;
+    layout->addWidget(new FittingScrollArea(rows_widget, reserved, this));
+    layout->addWidget(buttons);
 }
 
 void SpawnerPatternDialog::_save() {

@@ -1,5 +1,7 @@
 // Paints every cell picture of the editor and the editor's icon at each of its sizes, and writes
-// them as PNG files into the folder given as the only argument.
+// them as PNG files into the folder given as the only argument. Each cell picture is written as
+// "name.png" at its own edge and as "name@2x.png", painted afresh at twice the edge for screens
+// with two device pixels per pixel.
 #include "images/paint_icon.h"
 #include "images/picture_table.h"
 
@@ -11,12 +13,16 @@
 
 namespace {
 
-QImage paint_picture(int edge, const std::function<void(QPainter &)> &paint) {
-    QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
+// The picture painted at `scale` times its edge: the painter works in the picture's own units,
+// so every curve, edge and speck is drawn at the finer resolution rather than enlarged.
+QImage paint_picture(int edge, int scale, const std::function<void(QPainter &)> &paint) {
+    QImage image(edge * scale, edge * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (scale != 1)
+        p.scale(scale, scale);
     paint(p);
     p.end();
     return image;
@@ -42,16 +48,18 @@ int main(int argc, char **argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
     int failures = 0;
     for (const cell_art::CellPicture &picture : cell_art::cell_pictures()) {
-        const QString path = out.filePath(picture.file);
-        // Stored without compression: the editor decodes all of them at every start, and
-        // inflating costs more time there than the extra disk space is worth.
-        if (!write(paint_picture(picture.edge, picture.paint), path, UNCOMPRESSED))
-            ++failures;
+        for (const int scale : {1, 2}) {
+            const QString path = out.filePath(cell_art::file_at_scale(picture.file, scale));
+            // Stored without compression: the editor decodes them at start, and inflating
+            // costs more time there than the extra disk space is worth.
+            if (!write(paint_picture(picture.edge, scale, picture.paint), path, UNCOMPRESSED))
+                ++failures;
+        }
     }
     // The icon is read rarely (the window and the desktop's menu), so it is stored compressed.
     for (int size : cell_art::EDITOR_ICON_SIZES) {
         const auto paint = [size](QPainter &p) { cell_art::draw_editor_icon(p, size); };
-        if (!write(paint_picture(size, paint), out.filePath(cell_art::editor_icon_file(size)),
+        if (!write(paint_picture(size, 1, paint), out.filePath(cell_art::editor_icon_file(size)),
                    COMPRESSED))
             ++failures;
     }

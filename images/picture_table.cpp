@@ -91,4 +91,11 @@ const std::vector<CellPicture> &cell_pictures() {
     return table;
 }
 
+QString file_at_scale(const QString &file, int scale) {
+    if (scale == 1)
+        return file;
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return file.left(dot) + QStringLiteral("@%1x").arg(scale) + file.mid(dot);
+}
+
 } // namespace cell_art

@@ -17,4 +17,8 @@ struct CellPicture {
 
 const std::vector<CellPicture> &cell_pictures();
 
+// The file name of a picture painted at a whole-number scale: "name.png" at 1, "name@2x.png" at
+// 2, the names under which Qt looks for high-density variants.
+QString file_at_scale(const QString &file, int scale);
+
 } // namespace cell_art

@@ -331,6 +331,24 @@ private Q_SLOTS:
         }
     }
 
+    // A double-click on a row opens that row, as selecting it and pressing Open does.
+    void double_click_opens_the_row() {
+        const QString first =
+            add_recent_level(QStringLiteral("first"), level_text(17, 9, {{1, 1}}));
+        add_recent_level(QStringLiteral("second"), level_text(17, 9, {{3, 2}}));
+        BrowseDialog dialog(false, _board_size, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(row_texts(dialog._list), (QStringList{"second", "first"}));
+        const QRect row = dialog._list->visualItemRect(dialog._list->item(1));
+        // As a real double-click arrives: a click, then the second press as a double-click.
+        QTest::mouseClick(dialog._list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(dialog._list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.opened_name(), std::optional<QString>(first));
+        QCOMPARE(dialog.opened_data(), std::optional<QString>(level_text(17, 9, {{1, 1}})));
+    }
+
     // A row whose file has become unreadable leaves the earlier level in the preview; Open on
     // it still closes the dialog, with empty data.
     void unreadable_row_keeps_preview_data() {

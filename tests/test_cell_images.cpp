@@ -1,11 +1,16 @@
 // The cell images painted by the build: every file of the image table is there, of the size the
-// view reads from it, and shows something; no two kinds share a picture.
+// view reads from it, and shows something; no two kinds share a picture. Each also has a
+// double-density picture of twice the edge, painted afresh, that shows the same thing.
 #include "model/cell_types.h"
 #include "tests/test_support.h"
 #include "view/cell_images.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdlib>
 
 using cell_types::CellType;
 
@@ -53,6 +58,62 @@ private Q_SLOTS:
         for (const QPoint &at :
              {QPoint(0, 0), QPoint(59, 0), QPoint(0, 59), QPoint(59, 59), QPoint(30, 30)})
             QCOMPARE(qAlpha(image.pixel(at)), 255);
+    }
+
+    void double_density_pictures_data() { every_image_loads_with_its_size_data(); }
+
+    // Drawn at twice the density, each picture has twice the edge in device pixels and the same
+    // edge in the view's pixels; shrunk to the plain edge it matches the plain picture, and it
+    // is no plain picture with every pixel doubled.
+    void double_density_pictures() {
+        QFETCH(CellType, kind);
+        const QPixmap *plain = level_widget::get_pixmap(kind);
+        const QPixmap *dense = level_widget::get_pixmap(kind, 2.0);
+        QVERIFY(plain && dense);
+        QVERIFY(dense != plain);
+        QCOMPARE(dense->devicePixelRatio(), 2.0);
+        QCOMPARE(dense->size(), plain->size() * 2);
+        QCOMPARE(dense->deviceIndependentSize(), QSizeF(plain->size()));
+        // A ratio of 1.5 also takes the finer picture; ratio 1 keeps the plain one.
+        QCOMPARE(level_widget::get_pixmap(kind, 1.5), dense);
+        QCOMPARE(level_widget::get_pixmap(kind, 1.0), plain);
+
+        const QImage small = plain->toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage big = dense->toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shrunk =
+            big.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double difference = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x) {
+                const QRgb a = small.pixel(x, y), b = shrunk.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        difference /= 4.0 * small.width() * small.height();
+        QVERIFY2(difference < 12, qPrintable(QString::number(difference)));
+
+        int split_blocks = 0; // 2 × 2 blocks whose pixels are not all the same
+        for (int y = 0; y + 1 < big.height(); y += 2)
+            for (int x = 0; x + 1 < big.width(); x += 2) {
+                const QRgb c = big.pixel(x, y);
+                split_blocks += big.pixel(x + 1, y) != c || big.pixel(x, y + 1) != c ||
+                                big.pixel(x + 1, y + 1) != c;
+            }
+        QVERIFY2(split_blocks > big.width() / 2, qPrintable(QString::number(split_blocks)));
+    }
+
+    // Without a double-density file the plain picture serves at every ratio.
+    void missing_double_density_falls_back() {
+        QTemporaryDir dir;
+        const QString file = QStringLiteral("rock_1x1.png");
+        QVERIFY(QFile::copy(QDir(QStringLiteral(VARNISK_TEST_IMAGES_DIR)).filePath(file),
+                            QDir(dir.path()).filePath(file)));
+        level_widget::_load_images(dir.path());
+        const QPixmap *plain = level_widget::get_pixmap(CellType::ROCK);
+        QVERIFY(plain);
+        QCOMPARE(level_widget::get_pixmap(CellType::ROCK, 2.0), plain);
+        QCOMPARE(level_widget::get_pixmap(CellType::GEM, 2.0), nullptr);
+        test_support::load_images();
     }
 
     // A mix-up of colours or directions in the painter's table shows as two equal pictures.

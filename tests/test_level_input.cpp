@@ -447,9 +447,9 @@ private Q_SLOTS:
         QTest::newRow("5, Cancel") << "5" << false << 12;
     }
 
-    // A right-click on an exit opens its limit dialog; the view repaints afterwards whatever
-    // the answer. An OK that changed the limit is one edit and leaves the level unsaved; an OK
-    // that changed nothing, and Cancel, are no edit.
+    // A right-click on an exit opens its limit dialog; the view repaints the label afterwards
+    // when the limit changed (it repaints only what changed). An OK that changed the limit is
+    // one edit and leaves the level unsaved; an OK that changed nothing, and Cancel, are no edit.
     void exit_dialog_on_right_click() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
@@ -502,7 +502,8 @@ private Q_SLOTS:
         QCOMPARE(doc().is_saved(), !changed);
         QCOMPARE(doc().undo_text(), changed ? QStringLiteral("Exit Limit") : QString());
         QVERIFY(!doc().stroke_open());
-        QTRY_VERIFY(_painted.paints > paints_at_close);
+        if (changed)
+            QTRY_VERIFY(_painted.paints > paints_at_close);
         release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
     }
 

@@ -1,6 +1,6 @@
 // The main window: title, the level it starts with, the menu bar entry by entry, its size
-// around the level view, and the question before unsaved changes are discarded on close and
-// Quit.
+// around the level view (on a screen large enough for it), and the question before unsaved
+// changes are discarded on close and Quit.
 #include "app/editor.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +52,9 @@ const MenuEntry MENU_TABLE[] = {
     {"Edit", nullptr, ""},
     {"Edit", "Use small grid size", ""},
     {"Edit", "Toggle Cross-Hairs", ""},
+    {"Edit", "Zoom In", "Ctrl+="},
+    {"Edit", "Zoom Out", "Ctrl+-"},
+    {"Edit", "Actual Size", "Ctrl+0"},
     {"Edit", nullptr, ""},
     {"Edit", "Clear All", ""},
     {"Edit", "Clear with rocks", ""},
@@ -147,10 +152,12 @@ private Q_SLOTS:
         QCOMPARE(level.exit_limit[0], 12);
         QCOMPARE(level.win_condition, QStringLiteral("all"));
 
-        auto *view = qobject_cast<lw::LevelWidget *>(w.centralWidget());
+        // The view sits in the scroll area that is the window's central widget.
+        auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
+        QVERIFY(area);
+        auto *view = qobject_cast<lw::LevelWidget *>(area->widget());
         QVERIFY(view);
         QCOMPARE(view, w._level_widget);
-        QCOMPARE(view->parentWidget(), &w);
         QVERIFY(!view->_preview);
         QCOMPARE(view->document(), w.document());
         QCOMPARE(view->current_item(), T::SPAWNER_UP);
@@ -303,7 +310,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.centralWidget()->size(), view);
         const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
-        QCOMPARE(w.size(), view + QSize(0, bar));
+        const int status = w.statusBar()->height();
+        QCOMPARE(w.size(), view + QSize(0, bar + status));
         QCOMPARE(w.centralWidget()->geometry().topLeft(), QPoint(0, bar));
     }
 
@@ -313,14 +321,15 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        const int status = w.statusBar()->height();
         test_kit::set_up_level(*w.document(),
                                [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
         QCOMPARE(w.centralWidget()->size(), QSize(1020, 960));
-        QCOMPARE(w.size(), QSize(1020, 960 + bar));
+        QCOMPARE(w.size(), QSize(1020, 960 + bar + status));
         test_kit::set_up_level(*w.document(),
                                [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MAX); });
         QCOMPARE(w.centralWidget()->size(), QSize(1680, 1260));
-        QCOMPARE(w.size(), QSize(1680, 1260 + bar));
+        QCOMPARE(w.size(), QSize(1680, 1260 + bar + status));
     }
 
     // Closing without unsaved changes asks nothing.

@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -339,6 +342,45 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(snapshot(level()), snapshot(expected));
         check_step(QStringLiteral("Spawner Patterns"), rows > 0, before);
+    }
+
+    void spawner_rows_fit_the_screen_data() {
+        QTest::addColumn<int>("tally");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("three spawners") << 3 << false;
+        QTest::newRow("99 spawners") << lw::TABLE_SIZE << true;
+    }
+
+    // However many rows there are, the shown dialog fits the screen's available height with
+    // OK and Cancel inside it; rows that do not fit scroll, and the last one can be reached.
+    void spawner_rows_fit_the_screen() {
+        QFETCH(int, tally);
+        QFETCH(bool, scrolls);
+        set_spawners(doc(), tally);
+        dialogs::SpawnerPatternDialog dialog(doc());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect available = dialog.screen()->availableGeometry();
+        QVERIFY2(
+            dialog.height() <= available.height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(dialog.height()).arg(available.height())));
+
+        auto *box = dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(box && box->isVisible());
+        for (auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+            QPushButton *button = box->button(which);
+            const QRect inside(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+            QVERIFY(dialog.rect().contains(inside));
+        }
+
+        auto *area = dialog.findChild<QScrollArea *>();
+        QVERIFY(area);
+        QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+        QLineEdit *last = dialog._fields.back();
+        area->ensureWidgetVisible(last);
+        const QRect last_in_view(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(area->viewport()->rect().contains(last_in_view));
+        dialog.close();
     }
 
     // The dialogs count the spawners themselves, painted or not: on the default level one

@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include <array>
+#include <future>
+#include <optional>
 
 namespace level_widget {
 
@@ -11,10 +13,37 @@ using T = CellType;
 
 namespace {
 
+using PixmapMap = std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1>;
+
 // Indexed by the CellType's number; an empty pixmap means no image.
-std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1> &pixmaps() {
-    static std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1> map;
+PixmapMap &pixmaps() {
+    static PixmapMap map;
     return map;
+}
+
+// The double-density pictures, read on first use: nothing yet, or the pixmap (empty when the
+// file did not load).
+std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> &double_pixmaps() {
+    static std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> map;
+    return map;
+}
+
+int &generation() {
+    static int count = 0;
+    return count;
+}
+
+QString &image_folder() {
+    static QString folder;
+    return folder;
+}
+
+// The table's file name of a kind, or an empty text.
+QString file_of(CellType kind) {
+    for (const auto &[k, file] : CELL_IMAGE())
+        if (k == kind)
+            return file;
+    return QString();
 }
 
 std::vector<std::pair<CellType, QString>> build_table() {
@@ -99,22 +128,77 @@ const std::vector<std::pair<CellType, QString>> &CELL_IMAGE() {
     return table;
 }
 
+QString double_density_file(const QString &file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return file.left(dot) + QStringLiteral("@2x") + file.mid(dot);
+}
+
+namespace {
+
+// Images decoded by the loader, by the CellType's number, ready to become pixmaps.
+using Decoded = std::vector<std::pair<int, QImage>>;
+
+std::future<Decoded> &pending() {
+    static std::future<Decoded> decoding;
+    return decoding;
+}
+
+// Takes over what the loader decoded, waiting for it if need be.
+void finish_loading() {
+    if (!pending().valid())
+        return;
+    for (auto &[n, image] : pending().get())
+        pixmaps()[n] = QPixmap::fromImage(std::move(image));
+}
+
+} // namespace
+
 void _load_images(const QString &folder) {
+    finish_loading(); // an earlier load is completed, then replaced as a whole
     for (QPixmap &p : pixmaps())
         p = QPixmap();
-    const QDir dir(folder);
-    for (const auto &[kind, file] : CELL_IMAGE()) {
-        QPixmap pixmap;
-        if (pixmap.load(dir.filePath(file)))
-            pixmaps()[static_cast<int>(kind)] = pixmap;
-    }
+    for (std::optional<QPixmap> &p : double_pixmaps())
+        p.reset();
+    image_folder() = folder;
+    ++generation();
+    // Decoding the files is most of the cost; it runs beside the rest of the start-up (building
+    // the window) and is waited for at the first look-up. Pixmaps are made here, on this
+    // thread, from the decoded images.
+    const auto &table = CELL_IMAGE();
+    pending() = std::async(std::launch::async, [&table, dir = QDir(folder)] {
+        Decoded decoded;
+        for (const auto &[kind, file] : table) {
+            QImage image;
+            if (image.load(dir.filePath(file)))
+                decoded.emplace_back(static_cast<int>(kind),
+                                     image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        return decoded;
+    });
 }
 
 const QPixmap *get_pixmap(CellType t) {
+    finish_loading();
     const int n = static_cast<int>(t);
     if (n < 1 || n > cell_types::CELL_TYPE_COUNT || pixmaps()[n].isNull())
         return nullptr;
     return &pixmaps()[n];
+}
+
+int images_generation() { return generation(); }
+
+const QPixmap *get_pixmap(CellType t, qreal device_pixel_ratio) {
+    const QPixmap *plain = get_pixmap(t);
+    if (!plain || device_pixel_ratio <= 1)
+        return plain;
+    std::optional<QPixmap> &slot = double_pixmaps()[static_cast<int>(t)];
+    if (!slot) {
+        QPixmap pixmap;
+        if (pixmap.load(QDir(image_folder()).filePath(double_density_file(file_of(t)))))
+            pixmap.setDevicePixelRatio(2);
+        slot = pixmap;
+    }
+    return slot->isNull() ? plain : &*slot;
 }
 
 } // namespace level_widget

@@ -15,10 +15,23 @@ namespace level_widget {
 const std::vector<std::pair<cell_types::CellType, QString>> &CELL_IMAGE();
 
 // Empties the image map, then loads every image of the table that is in the folder; a missing
-// or unreadable file simply leaves its kind without an image.
+// or unreadable file simply leaves its kind without an image. The files are decoded on a
+// worker thread; the first look-up waits for them.
 void _load_images(const QString &folder);
 
 // The loaded image of a kind, or nullptr.
 const QPixmap *get_pixmap(cell_types::CellType t);
 
-}  // namespace level_widget
+// Counts the calls of _load_images, so that pictures made from the images can tell when to
+// be made again.
+int images_generation();
+
+// The image of a kind to draw on a device with the given pixel ratio. Above ratio 1 that is the
+// double-density picture "name@2x.png" from the same folder (device pixel ratio 2, read on first
+// use and then kept), where it loads; otherwise, and always at ratio 1, the plain one.
+const QPixmap *get_pixmap(cell_types::CellType t, qreal device_pixel_ratio);
+
+// The file name of the double-density picture of a table entry ("spawnUp@2x.png").
+QString double_density_file(const QString &file);
+
+} // namespace level_widget

@@ -1,14 +1,18 @@
 #include "view/level_view.h"
 
 #include "model/int_text.h"
+#include "model/item_names.h"
 #include "model/level_document.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
+#include "view/crisp_lines.h"
 #include "view/palette_geometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <algorithm>
@@ -20,7 +24,6 @@ using namespace cell_types;
 namespace {
 
 const QColor BOARD_COLOUR(130, 103, 56);
-const QColor PALETTE_COLOUR(230, 204, 179);
 const QColor LABEL_RED(255, 0, 0);
 
 // Palette rows below the board: room for the palette plus the empty row above it.
@@ -54,20 +57,16 @@ CellType key_item(int key) {
     }
 }
 
-// Draws the top-left square of an image (120 pixels for spiders, 60 otherwise) into a target.
+// Draws the top-left square of an image (120 pixels for spiders, 60 otherwise, in the image's
+// own pixels, so twice that in a double-density image) into a target.
 void draw_cell_image(QPainter &painter, const QPixmap &pixmap, CellType kind, const QRect &target) {
-    const int source = is_any_spider(kind) ? 2 * NATIVE_CELL_SIZE : NATIVE_CELL_SIZE;
-    painter.drawPixmap(target, pixmap, QRect(0, 0, source, source));
+    const int source = (is_any_spider(kind) ? 2 : 1) * NATIVE_CELL_SIZE;
+    const int scaled = qRound(source * pixmap.devicePixelRatio());
+    painter.drawPixmap(target, pixmap, QRect(0, 0, scaled, scaled));
 }
 
-// The outline a one-pixel black pen draws for the square x, y, size, size: both end points of
-// every side included.
-void draw_outline(QPainter &painter, int x, int y, int size) {
-    painter.fillRect(x, y, size + 1, 1, Qt::black);
-    painter.fillRect(x, y + size, size + 1, 1, Qt::black);
-    painter.fillRect(x, y + 1, 1, size - 1, Qt::black);
-    painter.fillRect(x + size, y + 1, 1, size - 1, Qt::black);
-}
+const QColor HOVER_LIGHT(255, 255, 255);
+const QColor HOVER_DARK(0, 0, 0);
 
 } // namespace
 
@@ -93,7 +92,10 @@ LevelWidget::LevelWidget(LevelDocument *document, bool preview, GridSize board, 
     if (!_preview) {
         setFocusPolicy(Qt::StrongFocus);
         // The size is fixed by _update_size when the owner asks, as after a board-size change.
-        connect(_document, &LevelDocument::changed, this, [this] { update(); });
+        // Only what an edit changed is repainted (changed_region).
+        connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
+        // The pointer is followed without a button held, for the hover outline.
+        setMouseTracking(true);
     }
     _update_size();
 }
@@ -102,7 +104,7 @@ void LevelWidget::set_current_item(CellType item) {
     if (item == _current_item)
         return;
     _current_item = item;
-    update();
+    refresh();
     Q_EMIT currentItemChanged(item);
 }
 
@@ -147,103 +149,257 @@ void LevelWidget::_update_size() {
     setFixedSize(w * cs, rows * cs);
 }
 
-void LevelWidget::paintEvent(QPaintEvent *) {
+void LevelWidget::paintEvent(QPaintEvent *event) {
+    // A whole repaint shows the present state: what changes after it is measured from here.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty())
+        changed_region();
     QPainter painter(this);
-    paint(painter);
+    _paint(painter, &event->region());
 }
 
-void LevelWidget::paint(QPainter &painter) {
+void LevelWidget::paint(QPainter &painter) { _paint(painter, nullptr); }
+
+void LevelWidget::paint_region(QPainter &painter, const QRegion &region) {
+    painter.save();
+    painter.setClipRegion(region, Qt::IntersectClip);
+    _paint(painter, &region);
+    painter.restore();
+}
+
+std::vector<LevelWidget::CellLook> LevelWidget::_looks(const Grid &g, const Grid &o, int draw_w,
+                                                       int draw_h) {
+    std::vector<CellLook> looks(static_cast<size_t>(draw_w) * draw_h);
+    int spawners = 0, exits = 0;
+    for (int y = 0; y < draw_h; ++y)
+        for (int x = 0; x < draw_w; ++x) {
+            CellLook &look = looks[static_cast<size_t>(y) * draw_w + x];
+            look.content = g[x][y];
+            look.ground = o[x][y];
+            if (is_spawner(look.content)) {
+                ++spawners;
+                look.labelled = true;
+                look.label = spawners;
+            } else if (is_exit(look.content)) {
+                ++exits;
+                // A preview has no exit limits of its own: its labels show the exit's position
+                // in scan order. Exits past the 99th have no limit entry and show no label.
+                if (_preview) {
+                    look.labelled = true;
+                    look.label = exits;
+                } else if (exits <= TABLE_SIZE) {
+                    look.labelled = true;
+                    look.label = _document->level().exit_limit[exits - 1];
+                }
+            }
+            // Kinds without an image draw nothing, and no label either.
+            if (look.content == CellType::EMPTY || !get_pixmap(look.content))
+                look.labelled = false;
+        }
+    return looks;
+}
+
+namespace {
+
+QPoint label_baseline(int x, int y, CellType content, int cs) {
+    if (is_spawner(content))
+        return QPoint(x * cs + cs / 2, y * cs + cs / 2);
+    return QPoint(x * cs + cs / 4, y * cs + (2 * cs) / 3);
+}
+
+} // namespace
+
+QRect LevelWidget::_extent(int x, int y, const CellLook &look, int cs) {
+    const int span = is_big_spider(look.content) ? 2 * cs : cs;
+    QRect r(x * cs, y * cs, span, span);
+    if (look.labelled)
+        r |= _labels.extent(cs, label_baseline(x, y, look.content, cs), look.label);
+    return r;
+}
+
+void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
     const Grid *g = _get_grid();
     const Grid *o = _get_overlay();
     if (!g || !o)
         return;
     const int cs = cell_size(), w = _grid_w(), h = _grid_h();
-    // Preview grids are always 28 × 16; the level's are at least the board size.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Preview grids are always 28 × 16; the level state's are at least the board size.
     const int draw_w = std::min<int>(w, static_cast<int>(g->size()));
     const int draw_h = g->empty() ? 0 : std::min<int>(h, static_cast<int>((*g)[0].size()));
+    // A whole paint draws everything, also what lies beyond the view's edges. A partial one
+    // draws whatever may reach into the region; one pixel more on each side takes in the
+    // device pixels that a cell shares with its neighbour at fractional ratios.
+    const QRect area = region ? region->boundingRect().adjusted(-1, -1, 1, 1) : QRect();
+    const auto wanted = [&](const QRect &r) { return !region || r.intersects(area); };
 
     painter.fillRect(0, 0, w * cs, h * cs, BOARD_COLOUR);
-    // The grid lines are one pixel wide and cover both end points, as a one-pixel pen draws
-    // them; filled as rectangles they cost a fraction of stroking.
-    for (int x = 0; x <= w; ++x)
-        painter.fillRect(x * cs, 0, 1, h * cs + 1, Qt::black);
-    for (int y = 0; y <= h; ++y)
-        painter.fillRect(0, y * cs, w * cs + 1, 1, Qt::black);
-
-    if (!_preview && _cross_hairs) {
-        painter.setPen(LABEL_RED);
-        const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
-        painter.drawLine(0, my, w * cs, my);
-        painter.drawLine(mx, 0, mx, h * cs);
+    {
+        // The grid lines are one pixel wide and cover both end points, as a one-pixel pen
+        // draws them; filled as rectangles they cost a fraction of stroking.
+        CrispLines lines(painter);
+        for (int x = 0; x <= w; ++x)
+            if (wanted(QRect(x * cs, 0, 1, h * cs + 1)))
+                lines.vertical(x * cs, 0, h * cs, Qt::black);
+        for (int y = 0; y <= h; ++y)
+            if (wanted(QRect(0, y * cs, w * cs + 1, 1)))
+                lines.horizontal(0, w * cs, y * cs, Qt::black);
+        if (!_preview && _cross_hairs) {
+            const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
+            lines.horizontal(0, w * cs, my, LABEL_RED);
+            lines.vertical(mx, 0, h * cs, LABEL_RED);
+        }
     }
+
+    const std::vector<CellLook> looks = _looks(*g, *o, draw_w, draw_h);
+
     for (int y = 0; y < draw_h; ++y)
         for (int x = 0; x < draw_w; ++x) {
-            const CellType ground = (*o)[x][y];
+            const CellType ground = looks[static_cast<size_t>(y) * draw_w + x].ground;
             if (ground == CellType::EMPTY)
                 continue;
-            if (const QPixmap *pixmap = get_pixmap(ground))
-                draw_cell_image(painter, *pixmap, ground, QRect(x * cs, y * cs, cs, cs));
+            const QRect target(x * cs, y * cs, cs, cs);
+            if (!wanted(target))
+                continue;
+            if (const QPixmap *pixmap = get_pixmap(ground, ratio))
+                draw_cell_image(painter, *pixmap, ground, target);
         }
 
-    QFont font(QStringLiteral("Serif"));
-    font.setBold(true);
-    font.setPointSize(cs == SMALL_CELL_SIZE ? 16 : 24);
-    painter.setFont(font);
-
-    // Spawners and exits are numbered in scan order.
-    int spawners = 0, exits = 0;
     for (int y = 0; y < draw_h; ++y)
         for (int x = 0; x < draw_w; ++x) {
-            const CellType k = (*g)[x][y];
-            int spawner_number = 0, exit_number = 0;
-            if (is_spawner(k))
-                spawner_number = ++spawners;
-            else if (is_exit(k))
-                exit_number = ++exits;
-            const QPixmap *pixmap = k == CellType::EMPTY ? nullptr : get_pixmap(k);
-            if (!pixmap)
+            const CellLook &look = looks[static_cast<size_t>(y) * draw_w + x];
+            if (look.content == CellType::EMPTY)
                 continue;
-            const int span = is_big_spider(k) ? 2 * cs : cs;
-            draw_cell_image(painter, *pixmap, k, QRect(x * cs, y * cs, span, span));
-            if (spawner_number > 0) {
+            const QPixmap *pixmap = get_pixmap(look.content, ratio);
+            if (!pixmap || !wanted(_extent(x, y, look, cs)))
+                continue;
+            const int span = is_big_spider(look.content) ? 2 * cs : cs;
+            draw_cell_image(painter, *pixmap, look.content, QRect(x * cs, y * cs, span, span));
+            if (!look.labelled)
+                continue;
+            if (is_spawner(look.content)) {
                 painter.setPen(LABEL_RED);
-                painter.drawText(x * cs + cs / 2, y * cs + cs / 2, QString::number(spawner_number));
-                painter.setPen(Qt::black);
-            } else if (exit_number > 0) {
-                // A preview has no exit limits of its own: its labels show the exit's position
-                // in scan order. Exits past the 99th have no limit entry and show no label.
-                QString label;
-                if (_preview)
-                    label = QString::number(exit_number);
-                else if (exit_number <= TABLE_SIZE)
-                    label = QString::number(_document->level().exit_limit[exit_number - 1]);
-                const Rgb c = EXIT_COLOR(k);
+            } else {
+                const Rgb c = EXIT_COLOR(look.content);
                 painter.setPen(QColor(c.r, c.g, c.b));
-                painter.drawText(x * cs + cs / 4, y * cs + (2 * cs) / 3, label);
-                painter.setPen(Qt::black);
             }
+            _labels.draw(painter, cs, label_baseline(x, y, look.content, cs), look.label);
+            painter.setPen(Qt::black);
         }
 
-    if (!_preview)
-        _paint_key_area(painter, cs, w, h);
+    if (_preview)
+        return;
+    if (wanted(PaletteCache::area(cs, w, h)))
+        _palette.draw(painter, cs, w, h, _current_item);
+    const QRect hover = _hover_rect();
+    if (!hover.isEmpty() && wanted(hover)) {
+        CrispLines lines(painter);
+        lines.outline(hover.x(), hover.y(), hover.width() - 1, HOVER_LIGHT, 2);
+        lines.outline(hover.x() + 2, hover.y() + 2, hover.width() - 5, HOVER_DARK);
+    }
 }
 
 void LevelWidget::_paint_key_area(QPainter &painter, int cs, int w, int h) {
-    const PaletteGeometry palette(cs, w, h);
-    painter.fillRect(0, palette.top(), w * cs, 6 * cs, PALETTE_COLOUR);
-    for (int i = 0; i < PLACEABLE_COUNT; ++i) {
-        const CellType kind = PLACEABLE_TYPES[i];
-        const QRect r = palette.entry_rect(i);
-        if (const QPixmap *pixmap = get_pixmap(kind))
-            draw_cell_image(painter, *pixmap, kind, r);
-        if (kind == _current_item) {
-            painter.setPen(QPen(LABEL_RED, 3));
-            painter.drawRect(r.x() - 2, r.y() - 2, cs + 4, cs + 4);
-            painter.setPen(QPen(Qt::black, 1));
-        } else {
-            draw_outline(painter, r.x(), r.y(), cs);
-        }
+    paint_palette(painter, cs, w, h, _current_item);
+}
+
+QRect LevelWidget::_hover_rect() const {
+    if (_preview || _hover.x() < 0)
+        return QRect();
+    const int cs = cell_size();
+    const int span = is_big_spider(_current_item) ? 2 : 1;
+    // A big spider is placed over 2 × 2 cells and refused in the last column or row.
+    if (_hover.x() + span > _grid_w() || _hover.y() + span > _grid_h())
+        return QRect();
+    return QRect(_hover.x() * cs, _hover.y() * cs, span * cs + 1, span * cs + 1);
+}
+
+QRegion LevelWidget::changed_region() {
+    Recorded now;
+    now.valid = true;
+    now.cs = cell_size();
+    now.w = _grid_w();
+    now.h = _grid_h();
+    now.cross_hairs = !_preview && _cross_hairs;
+    now.current = _preview ? CellType::INVALID : _current_item;
+    now.hover = _hover_rect();
+    const Grid *g = _get_grid();
+    const Grid *o = _get_overlay();
+    if (g && o) {
+        now.draw_w = std::min<int>(now.w, static_cast<int>(g->size()));
+        now.draw_h = g->empty() ? 0 : std::min<int>(now.h, static_cast<int>((*g)[0].size()));
+        now.cells = _looks(*g, *o, now.draw_w, now.draw_h);
     }
+    const Recorded before = std::move(_recorded);
+    _recorded = std::move(now);
+    const Recorded &after = _recorded;
+
+    if (!before.valid || before.cs != after.cs || before.w != after.w || before.h != after.h ||
+        before.draw_w != after.draw_w || before.draw_h != after.draw_h ||
+        before.cross_hairs != after.cross_hairs || before.cells.size() != after.cells.size())
+        return QRegion(rect());
+
+    const int cs = after.cs;
+    QRegion changed;
+    for (int y = 0; y < after.draw_h; ++y)
+        for (int x = 0; x < after.draw_w; ++x) {
+            const size_t i = static_cast<size_t>(y) * after.draw_w + x;
+            if (before.cells[i] == after.cells[i])
+                continue;
+            changed += _extent(x, y, before.cells[i], cs).adjusted(-1, -1, 1, 1);
+            changed += _extent(x, y, after.cells[i], cs).adjusted(-1, -1, 1, 1);
+        }
+    if (before.current != after.current)
+        changed += PaletteCache::area(cs, after.w, after.h);
+    if (before.hover != after.hover) {
+        changed += before.hover.adjusted(-1, -1, 1, 1);
+        changed += after.hover.adjusted(-1, -1, 1, 1);
+    }
+    return changed;
+}
+
+void LevelWidget::refresh() {
+    const QRegion changed = changed_region();
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+CellType LevelWidget::palette_item_at(const QPoint &pos) const {
+    if (_preview || pos.y() <= _grid_h() * cell_size())
+        return CellType::INVALID;
+    const int index = PaletteGeometry(cell_size(), _grid_w(), _grid_h()).entry_at(pos);
+    return index >= 0 ? PLACEABLE_TYPES[index] : CellType::INVALID;
+}
+
+void LevelWidget::_set_hover(const QPoint &pos) {
+    const int cs = cell_size();
+    QPoint cell(-1, -1);
+    if (!_preview && pos.x() >= 0 && pos.y() >= 0 && pos.x() < _grid_w() * cs &&
+        pos.y() < _grid_h() * cs && rect().contains(pos))
+        cell = QPoint(floor_div(pos.x(), cs), floor_div(pos.y(), cs));
+    if (cell == _hover)
+        return;
+    _hover = cell;
+    refresh();
+    Q_EMIT hover_changed(cell.x(), cell.y());
+}
+
+void LevelWidget::leaveEvent(QEvent *event) {
+    _set_hover(QPoint(-1, -1));
+    QWidget::leaveEvent(event);
+}
+
+void LevelWidget::wheelEvent(QWheelEvent *event) {
+    if (_preview || !(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // One notch of an ordinary wheel is 120 eighths of a degree; finer wheels add up.
+    _wheel_eighths += event->angleDelta().y();
+    const int steps = _wheel_eighths / 120;
+    _wheel_eighths -= steps * 120;
+    if (steps != 0)
+        Q_EMIT zoom_requested(steps);
+    event->accept();
 }
 
 std::pair<int, int> LevelWidget::_cell_at(const QPoint &pos) const {
@@ -281,10 +437,13 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
 }
 
 void LevelWidget::mouseMoveEvent(QMouseEvent *event) {
-    if (!_pressed_cell || _preview)
+    if (_preview)
         return;
-    const std::pair<int, int> cell =
-        _cell_at(QPoint(qFloor(event->position().x()), qFloor(event->position().y())));
+    const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
+    _set_hover(pos);
+    if (!_pressed_cell)
+        return;
+    const std::pair<int, int> cell = _cell_at(pos);
     if (cell == *_pressed_cell)
         return;
     _pressed_cell = cell;
@@ -319,8 +478,20 @@ void LevelWidget::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-// Tab would otherwise move the keyboard focus; here it steps through the palette.
+// Tab would otherwise move the keyboard focus; here it steps through the palette. Palette
+// entries tell their names in a tool tip.
 bool LevelWidget::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip && !_preview) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const CellType item = palette_item_at(help->pos());
+        if (item == CellType::INVALID) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), item_name(item), this);
+        }
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && !_preview) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab) {

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "model/level_state.h"
+#include "view/label_cache.h"
+#include "view/palette_cache.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -53,6 +57,10 @@ Q_SIGNALS:
     void exitRightClicked(int x, int y);
     void spawnerRightClicked(int x, int y);
     void currentItemChanged(cell_types::CellType item);
+    // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
+    void hover_changed(int x, int y);
+    // Ctrl and the wheel: positive steps to zoom in, negative to zoom out.
+    void zoom_requested(int steps);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,16 +69,56 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 public:
-    // Draws the whole view with the given painter, as a paint event does.
+    // Draws the whole view with the given painter, as a paint event does, without clipping.
     void paint(QPainter &painter);
+    // Draws what lies in the region, clipped to it; its pixels there are those of paint().
+    void paint_region(QPainter &painter, const QRegion &region);
     void _paint_key_area(QPainter &painter, int cs, int w, int h);
+
+    // The part of the view that differs from what was last recorded: the cells whose content,
+    // ground or label changed, together with everything those cells cover (a label reaching
+    // into the next cell, the 2 × 2 square of a big spider), the palette when the current item
+    // changed, the hover outline when it moved; the whole view after a change of size, board
+    // size or cross-hairs. Records the present state.
+    QRegion changed_region();
+    // Asks for a repaint of changed_region().
+    void refresh();
+
+    // The board cell that a click would paint, outlined while the pointer is over the board;
+    // (-1, -1) when there is none.
+    QPoint hover_cell() const { return _hover; }
+    // The palette item under a view position, or INVALID.
+    CellType palette_item_at(const QPoint &pos) const;
 
 private:
     LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent);
     // The board cell under a view position, clamped to the board.
     std::pair<int, int> _cell_at(const QPoint &pos) const;
+    void _set_hover(const QPoint &pos);
+
+    // What one cell shows: its two layers and its label (a spawner's number or an exit's
+    // limit), as painted.
+    struct CellLook {
+        CellType content = CellType::EMPTY;
+        CellType ground = CellType::EMPTY;
+        bool labelled = false;
+        int label = 0;
+        bool operator==(const CellLook &o) const {
+            return content == o.content && ground == o.ground && labelled == o.labelled &&
+                   (!labelled || label == o.label);
+        }
+    };
+    // Every drawn cell in scan order, numbering spawners and exits.
+    std::vector<CellLook> _looks(const Grid &g, const Grid &o, int draw_w, int draw_h);
+    // The view rectangle that a cell's drawing can touch.
+    QRect _extent(int x, int y, const CellLook &look, int cs);
+    // The outline of the cell that a click would paint, in view pixels; empty for none.
+    QRect _hover_rect() const;
+    void _paint(QPainter &painter, const QRegion *region);
 
     LevelDocument *const _document = nullptr;
     const GridSize _preview_board = GridSize::MID;
@@ -80,6 +128,20 @@ private:
     std::optional<std::pair<int, int>> _pressed_cell;
     std::optional<Grid> _prev_grid;
     std::optional<Grid> _prev_overlay_grid;
+    LabelCache _labels;
+    PaletteCache _palette;
+    QPoint _hover{-1, -1};
+    int _wheel_eighths = 0; // wheel turns below one notch, kept for the next
+
+    // What changed_region() last recorded.
+    struct Recorded {
+        bool valid = false;
+        int cs = 0, w = 0, h = 0, draw_w = 0, draw_h = 0;
+        bool cross_hairs = false;
+        CellType current = CellType::INVALID;
+        QRect hover;
+        std::vector<CellLook> cells;
+    } _recorded;
 };
 
 // The cell size to use for a stored one: the stored size, or the default when the stored one

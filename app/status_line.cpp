@@ -1,0 +1,38 @@
+#include "app/status_line.h"
+
+#include "model/item_names.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+namespace editor {
+
+StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
+    _cell = new QLabel(bar);
+    _current = new QLabel(bar);
+    _board = new QLabel(bar);
+    bar->addWidget(_cell, 1);
+    bar->addPermanentWidget(_current);
+    bar->addPermanentWidget(_board);
+    bar->setSizeGripEnabled(false);
+}
+
+void StatusLine::show_cell(int x, int y, cell_types::CellType content,
+                           cell_types::CellType ground) {
+    _cell->setText(tr("Column %1, row %2: %3")
+                       .arg(x + 1)
+                       .arg(y + 1)
+                       .arg(cell_types::cell_description(content, ground)));
+}
+
+void StatusLine::clear_cell() { _cell->clear(); }
+
+void StatusLine::show_current(cell_types::CellType item) {
+    _current->setText(tr("Current: %1").arg(cell_types::item_name(item)));
+}
+
+void StatusLine::show_board(int width, int height) {
+    _board->setText(tr("Board: %1 × %2").arg(width).arg(height));
+}
+
+} // namespace editor

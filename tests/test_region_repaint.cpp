@@ -1,0 +1,288 @@
+// The level view repaints only what an edit changed, and what it paints that way is, pixel for
+// pixel, what a fresh view paints whole. A seeded random run of presses, drags, right-clicks,
+// palette clicks, keys, undo, redo and pointer moves goes to a shown view as real events; every
+// few steps the view's own window contents (built up by its partial repaints) are compared with
+// a second view, built afresh on the same level, painted whole. Run at device pixel ratio 1, and
+// again with QT_SCALE_FACTOR=2 and 1.5.
+#include "dialogs/exit_count_dialog.h"
+#include "dialogs/prompts.h"
+#include "model/level_document.h"
+#include "model/level_state.h"
+#include "prefs/prefs.h"
+#include "tests/test_kit.h"
+#include "view/level_view.h"
+
+#include <QBackingStore>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+using cell_types::CellType;
+namespace lw = level_widget;
+using T = CellType;
+
+namespace {
+
+// Records the region of every paint event that reaches a widget.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QImage rgb(const QImage &image) {
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    out.setDevicePixelRatio(1);
+    return out;
+}
+
+// The view's window contents as its repaints left them.
+QImage window_contents(QWidget &view) {
+    QBackingStore *store = view.backingStore();
+    if (!store)
+        return QImage();
+    auto *image = dynamic_cast<QImage *>(store->paintDevice());
+    return image ? rgb(*image) : QImage();
+}
+
+} // namespace
+
+class TestRegionRepaint : public QObject {
+    Q_OBJECT
+
+    test_support::IsolatedSettings _settings;
+    std::unique_ptr<test_kit::Board> _board;
+    lw::LevelWidget *_view = nullptr;
+    PaintRecorder _recorder;
+    QRandomGenerator _dice;
+
+    QPointF centre_of(int x, int y) const {
+        const int cs = _view->cell_size();
+        return QPointF(x * cs + cs / 2 + 0.25, y * cs + cs / 2 + 0.25);
+    }
+
+    void mouse(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, pos, _view->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(_view, &event);
+    }
+
+    void key(int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(_view, &press);
+    }
+
+    // Lets the view carry out its pending repaints.
+    void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QPoint random_cell() {
+        return QPoint(_dice.bounded(_board->document->width()),
+                      _dice.bounded(_board->document->height()));
+    }
+
+    // One random step of what a user does.
+    QString step() {
+        const int kind = _dice.bounded(100);
+        const Qt::MouseButton button = _dice.bounded(5) == 0 ? Qt::RightButton : Qt::LeftButton;
+        if (kind < 30) {
+            const QPoint c = random_cell();
+            mouse(QEvent::MouseButtonPress, centre_of(c.x(), c.y()), button, button);
+            mouse(QEvent::MouseButtonRelease, centre_of(c.x(), c.y()), button, Qt::NoButton);
+            return QStringLiteral("press %1,%2").arg(c.x()).arg(c.y());
+        }
+        if (kind < 50) {
+            QPoint c = random_cell();
+            mouse(QEvent::MouseButtonPress, centre_of(c.x(), c.y()), button, button);
+            const int moves = 1 + _dice.bounded(6);
+            for (int i = 0; i < moves; ++i) {
+                c = random_cell();
+                mouse(QEvent::MouseMove, centre_of(c.x(), c.y()), Qt::NoButton, button);
+                if (_dice.bounded(2))
+                    settle(); // a repaint in the middle of the stroke
+            }
+            mouse(QEvent::MouseButtonRelease, centre_of(c.x(), c.y()), button, Qt::NoButton);
+            return QStringLiteral("drag of %1 moves").arg(moves);
+        }
+        if (kind < 65) {
+            static const int keys[] = {Qt::Key_S,   Qt::Key_H,     Qt::Key_Z, Qt::Key_R, Qt::Key_N,
+                                       Qt::Key_M,   Qt::Key_A,     Qt::Key_K, Qt::Key_B, Qt::Key_W,
+                                       Qt::Key_Tab, Qt::Key_Space, Qt::Key_Q};
+            const int code = keys[_dice.bounded(int(std::size(keys)))];
+            key(code);
+            return QStringLiteral("key %1").arg(code);
+        }
+        if (kind < 72) {
+            const int n = _dice.bounded(cell_types::PLACEABLE_COUNT);
+            const int cs = _view->cell_size(), w = _board->document->width(),
+                      h = _board->document->height();
+            const QPointF at((n % w) * cs + cs / 2, (h + 1) * cs + (n / w) * (cs + 1) + cs / 2);
+            mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            return QStringLiteral("palette %1").arg(n);
+        }
+        if (kind < 80) {
+            if (_dice.bounded(3) == 0) {
+                _board->document->redo();
+                return QStringLiteral("redo");
+            }
+            _board->document->undo();
+            return QStringLiteral("undo");
+        }
+        if (kind < 92) {
+            const QPoint c = random_cell();
+            mouse(QEvent::MouseMove, centre_of(c.x(), c.y()), Qt::NoButton, Qt::NoButton);
+            return QStringLiteral("hover %1,%2").arg(c.x()).arg(c.y());
+        }
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(_view, &leave);
+        return QStringLiteral("leave");
+    }
+
+    // A view built afresh on the level, painted whole the way a window paints it.
+    QImage fresh_paint() {
+        lw::LevelWidget fresh(_board->document.get());
+        fresh.set_current_item(_view->current_item());
+        fresh.set_cross_hairs(_view->cross_hairs());
+        return rgb(fresh.grab().toImage());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        test_support::load_images();
+        // A right-click on an exit sets a new limit, so limits change under their labels.
+        dialogs::prompts().run_dialog = [this](QDialog &dialog) {
+            if (auto *exit = dynamic_cast<dialogs::ExitCountDialog *>(&dialog)) {
+                exit->_edit->setText(QString::number(_dice.bounded(-5, 250)));
+                exit->_save();
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+
+    void cleanupTestCase() { dialogs::reset_prompts(); }
+
+    void init() {
+        prefs::set_cell_size(cell_types::DEFAULT_CELL_SIZE);
+        _board = std::make_unique<test_kit::Board>();
+        _view = _board->view;
+        _view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_view));
+        settle();
+        _view->installEventFilter(&_recorder);
+    }
+
+    void cleanup() {
+        _board.reset();
+        _view = nullptr;
+    }
+
+    void random_edits_match_a_whole_paint_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("cs");
+        QTest::newRow("seed 1 at 60") << 1u << 60;
+        QTest::newRow("seed 2 at 60") << 2u << 60;
+        QTest::newRow("seed 3 at 40") << 3u << 40;
+        QTest::newRow("seed 4 at 47") << 4u << 47;
+    }
+
+    void random_edits_match_a_whole_paint() {
+        QFETCH(quint32, seed);
+        QFETCH(int, cs);
+        prefs::set_cell_size(cs);
+        _view->_update_size();
+        _view->update();
+        settle();
+        _dice.seed(seed);
+        QStringList done;
+        for (int i = 0; i < 70; ++i) {
+            done << step();
+            settle();
+            if (i % 5 != 4 && i != 69)
+                continue;
+            // The hover outline is no part of the level: take the pointer away first.
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(_view, &leave);
+            settle();
+            const QImage shown = window_contents(*_view);
+            QVERIFY(!shown.isNull());
+            const QImage whole = fresh_paint();
+            QCOMPARE(shown.size(), whole.size());
+            if (shown != whole) {
+                shown.save(QDir::temp().filePath(QStringLiteral("region-shown.png")));
+                whole.save(QDir::temp().filePath(QStringLiteral("region-whole.png")));
+                QFAIL(qPrintable(QStringLiteral("differs after: ") +
+                                 done.join(QStringLiteral("; "))));
+            }
+        }
+    }
+
+    // A placement repaints its cell and what covers it, not the view; a spawner placed before
+    // others in scan order repaints the cells whose numbers moved on.
+    void a_placement_repaints_only_what_changed() {
+        const int cs = _view->cell_size();
+        _view->set_current_item(T::ROCK);
+        settle();
+        _recorder.painted = QRegion();
+        mouse(QEvent::MouseButtonPress, centre_of(3, 2), Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, centre_of(3, 2), Qt::LeftButton, Qt::NoButton);
+        settle();
+        QVERIFY(_recorder.painted.boundingRect().contains(QRect(3 * cs, 2 * cs, cs, cs)));
+        QVERIFY(QRect(2 * cs, cs, 3 * cs, 3 * cs).contains(_recorder.painted.boundingRect()));
+
+        // The default level's spawner at column 14, row 10 becomes number 2.
+        _view->set_current_item(T::SPAWNER_DOWN);
+        settle();
+        _recorder.painted = QRegion();
+        mouse(QEvent::MouseButtonPress, centre_of(5, 4), Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, centre_of(5, 4), Qt::LeftButton, Qt::NoButton);
+        settle();
+        QVERIFY(_recorder.painted.intersects(QRect(5 * cs, 4 * cs, cs, cs)));
+        QVERIFY(_recorder.painted.intersects(QRect(14 * cs + cs / 2, 10 * cs + cs / 4, 2, 2)));
+        QVERIFY(!_recorder.painted.intersects(QRect(10 * cs, 10 * cs, cs, cs)));      // the exit
+        QVERIFY(!_recorder.painted.intersects(QRect(0, 15 * cs, _view->width(), 1))); // palette
+
+        // A placement that the rules refuse changes nothing and repaints nothing.
+        _view->set_current_item(T::WHITE_ARROW_UP);
+        test_kit::set_up_level(*_board->document,
+                               [](lw::Level &level) { level.overlay_grid[7][7] = T::GRASS; });
+        settle();
+        _recorder.paints = 0;
+        mouse(QEvent::MouseButtonPress, centre_of(7, 7), Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, centre_of(7, 7), Qt::LeftButton, Qt::NoButton);
+        settle();
+        QCOMPARE(_recorder.paints, 0);
+    }
+
+    // A big spider covers 2 × 2 cells: removing it repaints all four.
+    void a_big_spider_repaints_its_square() {
+        const int cs = _view->cell_size();
+        _view->set_current_item(T::SPIDER_LEFT);
+        mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
+        settle();
+        _view->set_current_item(T::ERASER);
+        settle();
+        _recorder.painted = QRegion();
+        mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
+        settle();
+        QVERIFY(_recorder.painted.boundingRect().contains(QRect(4 * cs, 4 * cs, 2 * cs, 2 * cs)));
+    }
+};
+
+QTEST_MAIN(TestRegionRepaint)
+#include "test_region_repaint.moc"

@@ -1,0 +1,47 @@
+#include "view/crisp_lines.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace level_widget {
+
+CrispLines::CrispLines(QPainter &painter)
+    : _painter(painter), _ratio(painter.device() ? painter.device()->devicePixelRatioF() : 1.0) {
+    _painter.save();
+    if (_ratio != 1.0)
+        _painter.setWorldTransform(QTransform::fromScale(1 / _ratio, 1 / _ratio), true);
+}
+
+CrispLines::~CrispLines() { _painter.restore(); }
+
+int CrispLines::at(int view_pixels) const {
+    return static_cast<int>(std::floor(view_pixels * _ratio));
+}
+
+int CrispLines::thickness(int view_pixels) const {
+    return std::max(1, static_cast<int>(std::floor(view_pixels * _ratio)));
+}
+
+void CrispLines::horizontal(int x0, int x1, int y, const QColor &colour, int width) {
+    const int left = at(x0);
+    const int right = at(x1) + thickness(1); // the last pixel column is included
+    _painter.fillRect(left, at(y), right - left, thickness(width), colour);
+}
+
+void CrispLines::vertical(int x, int y0, int y1, const QColor &colour, int width) {
+    const int top = at(y0);
+    const int bottom = at(y1) + thickness(1);
+    _painter.fillRect(at(x), top, thickness(width), bottom - top, colour);
+}
+
+void CrispLines::outline(int x, int y, int size, const QColor &colour, int width) {
+    horizontal(x, x + size, y, colour, width);
+    horizontal(x, x + size, y + size - (width - 1), colour, width);
+    vertical(x, y, y + size, colour, width);
+    vertical(x + size - (width - 1), y, y + size, colour, width);
+}
+
+} // namespace level_widget
