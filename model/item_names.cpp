@@ -10,8 +10,6 @@ namespace {
 
 using T = CellType;
 
-QString tr(const char *text) { return QCoreApplication::translate("ItemNames", text); }
-
 // Kept in the order of the palette, then EMPTY.
 const std::pair<CellType, const char *> NAMES[] = {
     {T::SPAWNER_UP, QT_TRANSLATE_NOOP("ItemNames", "Spawner, up")},
@@ -112,7 +110,7 @@ const std::pair<CellType, const char *> NAMES[] = {
 QString item_name(CellType t) {
     for (const auto &[kind, name] : NAMES)
         if (kind == t)
-            return tr(name);
+            return QCoreApplication::translate("ItemNames", name);
     return QString();
 }
 
@@ -125,7 +123,7 @@ QString cell_description(CellType content, CellType ground) {
             ground == CellType::SAND  ? QT_TRANSLATE_NOOP("ItemNames", "%1 on sand")
             : ground == CellType::MUD ? QT_TRANSLATE_NOOP("ItemNames", "%1 on mud")
                                       : QT_TRANSLATE_NOOP("ItemNames", "%1 on grass");
-        return tr(on_ground).arg(item_name(content));
+        return QCoreApplication::translate("ItemNames", on_ground).arg(item_name(content));
     }
     if (has_content)
         return item_name(content);

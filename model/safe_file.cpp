@@ -22,8 +22,6 @@ namespace safe_file {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("safe_file", text); }
-
 QString describe(const QString &path, const QString &reason) {
     return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
@@ -34,20 +32,27 @@ bool fail(QString *error, const QString &path, const QString &reason) {
     return false;
 }
 
-QString folder_reason() { return tr("This is a folder, not a level file."); }
+QString folder_reason() {
+    return QCoreApplication::translate("safe_file", "This is a folder, not a level file.");
+}
 
 QString not_regular_reason() {
-    return tr("This is not a regular file but a device, a pipe or a socket, so it holds no level.");
+    return QCoreApplication::translate(
+        "safe_file",
+        "This is not a regular file but a device, a pipe or a socket, so it holds no level.");
 }
 
 QString too_large_reason(qint64 size, qint64 cap) {
     const QLocale locale;
-    return tr("The file is larger than a level can be (%1; a level file holds at most %2).")
+    return QCoreApplication::translate(
+               "safe_file",
+               "The file is larger than a level can be (%1; a level file holds at most %2).")
         .arg(locale.formattedDataSize(size), locale.formattedDataSize(cap));
 }
 
 QString mismatch_reason() {
-    return tr("The file read back after writing differs from what was written.");
+    return QCoreApplication::translate(
+        "safe_file", "The file read back after writing differs from what was written.");
 }
 
 // The file a path finally names once links are followed (not resolved when a link dangles).
@@ -173,13 +178,18 @@ QString folder_refused_reason(int code, const QString &folder) {
     case EACCES:
     case EPERM:
     case EROFS:
-        return tr("The folder %1 does not allow new files, so the level cannot be saved there "
-                  "safely; the file was left as it was. Save the level in another folder.")
+        return QCoreApplication::translate(
+                   "safe_file",
+                   "The folder %1 does not allow new files, so the level cannot be saved there "
+                   "safely; the file was left as it was. Save the level in another folder.")
             .arg(shown);
-    case ENOENT: return tr("The folder %1 does not exist.").arg(shown);
-    case ENOTDIR: return tr("%1 is not a folder.").arg(shown);
+    case ENOENT:
+        return QCoreApplication::translate("safe_file", "The folder %1 does not exist.").arg(shown);
+    case ENOTDIR: return QCoreApplication::translate("safe_file", "%1 is not a folder.").arg(shown);
     default:
-        return tr("A new file cannot be made in the folder %1: %2").arg(shown, system_reason(code));
+        return QCoreApplication::translate("safe_file",
+                                           "A new file cannot be made in the folder %1: %2")
+            .arg(shown, system_reason(code));
     }
 }
 
@@ -339,7 +349,8 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, path,
-                    tr("A new file cannot be made in the folder %1: %2")
+                    QCoreApplication::translate("safe_file",
+                                                "A new file cannot be made in the folder %1: %2")
                         .arg(QDir::toNativeSeparators(info.absolutePath()), file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
