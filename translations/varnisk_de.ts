@@ -2,6 +2,385 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>ItemNames</name>
+    <message>
+        <source>Spawner, up</source>
+        <translation>Erzeuger, nach oben</translation>
+    </message>
+    <message>
+        <source>Spawner, right</source>
+        <translation>Erzeuger, nach rechts</translation>
+    </message>
+    <message>
+        <source>Spawner, down</source>
+        <translation>Erzeuger, nach unten</translation>
+    </message>
+    <message>
+        <source>Spawner, left</source>
+        <translation>Erzeuger, nach links</translation>
+    </message>
+    <message>
+        <source>Rock</source>
+        <translation>Fels</translation>
+    </message>
+    <message>
+        <source>Ant hill</source>
+        <translation>Ameisenhügel</translation>
+    </message>
+    <message>
+        <source>Red ant hill</source>
+        <translation>Roter Ameisenhügel</translation>
+    </message>
+    <message>
+        <source>Orange ant hill</source>
+        <translation>Orangefarbener Ameisenhügel</translation>
+    </message>
+    <message>
+        <source>Yellow ant hill</source>
+        <translation>Gelber Ameisenhügel</translation>
+    </message>
+    <message>
+        <source>Green ant hill</source>
+        <translation>Grüner Ameisenhügel</translation>
+    </message>
+    <message>
+        <source>Blue ant hill</source>
+        <translation>Blauer Ameisenhügel</translation>
+    </message>
+    <message>
+        <source>Purple ant hill</source>
+        <translation>Violetter Ameisenhügel</translation>
+    </message>
+    <message>
+        <source>Red paint splotch</source>
+        <translation>Roter Farbklecks</translation>
+    </message>
+    <message>
+        <source>Orange paint splotch</source>
+        <translation>Orangefarbener Farbklecks</translation>
+    </message>
+    <message>
+        <source>Yellow paint splotch</source>
+        <translation>Gelber Farbklecks</translation>
+    </message>
+    <message>
+        <source>Green paint splotch</source>
+        <translation>Grüner Farbklecks</translation>
+    </message>
+    <message>
+        <source>Blue paint splotch</source>
+        <translation>Blauer Farbklecks</translation>
+    </message>
+    <message>
+        <source>Purple paint splotch</source>
+        <translation>Violetter Farbklecks</translation>
+    </message>
+    <message>
+        <source>White paint splotch</source>
+        <translation>Weißer Farbklecks</translation>
+    </message>
+    <message>
+        <source>Red trap</source>
+        <translation>Rote Falle</translation>
+    </message>
+    <message>
+        <source>Orange trap</source>
+        <translation>Orangefarbene Falle</translation>
+    </message>
+    <message>
+        <source>Yellow trap</source>
+        <translation>Gelbe Falle</translation>
+    </message>
+    <message>
+        <source>Green trap</source>
+        <translation>Grüne Falle</translation>
+    </message>
+    <message>
+        <source>Blue trap</source>
+        <translation>Blaue Falle</translation>
+    </message>
+    <message>
+        <source>Purple trap</source>
+        <translation>Violette Falle</translation>
+    </message>
+    <message>
+        <source>White trap</source>
+        <translation>Weiße Falle</translation>
+    </message>
+    <message>
+        <source>Red no-trap</source>
+        <translation>Rote Nicht-Falle</translation>
+    </message>
+    <message>
+        <source>Orange no-trap</source>
+        <translation>Orangefarbene Nicht-Falle</translation>
+    </message>
+    <message>
+        <source>Yellow no-trap</source>
+        <translation>Gelbe Nicht-Falle</translation>
+    </message>
+    <message>
+        <source>Green no-trap</source>
+        <translation>Grüne Nicht-Falle</translation>
+    </message>
+    <message>
+        <source>Blue no-trap</source>
+        <translation>Blaue Nicht-Falle</translation>
+    </message>
+    <message>
+        <source>Purple no-trap</source>
+        <translation>Violette Nicht-Falle</translation>
+    </message>
+    <message>
+        <source>White no-trap</source>
+        <translation>Weiße Nicht-Falle</translation>
+    </message>
+    <message>
+        <source>White arrow, up</source>
+        <translation>Weißer Pfeil, nach oben</translation>
+    </message>
+    <message>
+        <source>Red arrow, up</source>
+        <translation>Roter Pfeil, nach oben</translation>
+    </message>
+    <message>
+        <source>Orange arrow, up</source>
+        <translation>Orangefarbener Pfeil, nach oben</translation>
+    </message>
+    <message>
+        <source>Yellow arrow, up</source>
+        <translation>Gelber Pfeil, nach oben</translation>
+    </message>
+    <message>
+        <source>Green arrow, up</source>
+        <translation>Grüner Pfeil, nach oben</translation>
+    </message>
+    <message>
+        <source>Blue arrow, up</source>
+        <translation>Blauer Pfeil, nach oben</translation>
+    </message>
+    <message>
+        <source>Purple arrow, up</source>
+        <translation>Violetter Pfeil, nach oben</translation>
+    </message>
+    <message>
+        <source>White arrow, down</source>
+        <translation>Weißer Pfeil, nach unten</translation>
+    </message>
+    <message>
+        <source>Red arrow, down</source>
+        <translation>Roter Pfeil, nach unten</translation>
+    </message>
+    <message>
+        <source>Orange arrow, down</source>
+        <translation>Orangefarbener Pfeil, nach unten</translation>
+    </message>
+    <message>
+        <source>Yellow arrow, down</source>
+        <translation>Gelber Pfeil, nach unten</translation>
+    </message>
+    <message>
+        <source>Green arrow, down</source>
+        <translation>Grüner Pfeil, nach unten</translation>
+    </message>
+    <message>
+        <source>Blue arrow, down</source>
+        <translation>Blauer Pfeil, nach unten</translation>
+    </message>
+    <message>
+        <source>Purple arrow, down</source>
+        <translation>Violetter Pfeil, nach unten</translation>
+    </message>
+    <message>
+        <source>White arrow, right</source>
+        <translation>Weißer Pfeil, nach rechts</translation>
+    </message>
+    <message>
+        <source>Red arrow, right</source>
+        <translation>Roter Pfeil, nach rechts</translation>
+    </message>
+    <message>
+        <source>Orange arrow, right</source>
+        <translation>Orangefarbener Pfeil, nach rechts</translation>
+    </message>
+    <message>
+        <source>Yellow arrow, right</source>
+        <translation>Gelber Pfeil, nach rechts</translation>
+    </message>
+    <message>
+        <source>Green arrow, right</source>
+        <translation>Grüner Pfeil, nach rechts</translation>
+    </message>
+    <message>
+        <source>Blue arrow, right</source>
+        <translation>Blauer Pfeil, nach rechts</translation>
+    </message>
+    <message>
+        <source>Purple arrow, right</source>
+        <translation>Violetter Pfeil, nach rechts</translation>
+    </message>
+    <message>
+        <source>White arrow, left</source>
+        <translation>Weißer Pfeil, nach links</translation>
+    </message>
+    <message>
+        <source>Red arrow, left</source>
+        <translation>Roter Pfeil, nach links</translation>
+    </message>
+    <message>
+        <source>Orange arrow, left</source>
+        <translation>Orangefarbener Pfeil, nach links</translation>
+    </message>
+    <message>
+        <source>Yellow arrow, left</source>
+        <translation>Gelber Pfeil, nach links</translation>
+    </message>
+    <message>
+        <source>Green arrow, left</source>
+        <translation>Grüner Pfeil, nach links</translation>
+    </message>
+    <message>
+        <source>Blue arrow, left</source>
+        <translation>Blauer Pfeil, nach links</translation>
+    </message>
+    <message>
+        <source>Purple arrow, left</source>
+        <translation>Violetter Pfeil, nach links</translation>
+    </message>
+    <message>
+        <source>Spider, up</source>
+        <translation>Spinne, nach oben</translation>
+    </message>
+    <message>
+        <source>Spider, right</source>
+        <translation>Spinne, nach rechts</translation>
+    </message>
+    <message>
+        <source>Spider, down</source>
+        <translation>Spinne, nach unten</translation>
+    </message>
+    <message>
+        <source>Spider, left</source>
+        <translation>Spinne, nach links</translation>
+    </message>
+    <message>
+        <source>Baby spider, up</source>
+        <translation>Babyspinne, nach oben</translation>
+    </message>
+    <message>
+        <source>Baby spider, right</source>
+        <translation>Babyspinne, nach rechts</translation>
+    </message>
+    <message>
+        <source>Baby spider, down</source>
+        <translation>Babyspinne, nach unten</translation>
+    </message>
+    <message>
+        <source>Baby spider, left</source>
+        <translation>Babyspinne, nach links</translation>
+    </message>
+    <message>
+        <source>Right spider, up</source>
+        <translation>Rechtsspinne, nach oben</translation>
+    </message>
+    <message>
+        <source>Right spider, right</source>
+        <translation>Rechtsspinne, nach rechts</translation>
+    </message>
+    <message>
+        <source>Right spider, down</source>
+        <translation>Rechtsspinne, nach unten</translation>
+    </message>
+    <message>
+        <source>Right spider, left</source>
+        <translation>Rechtsspinne, nach links</translation>
+    </message>
+    <message>
+        <source>Left spider, up</source>
+        <translation>Linksspinne, nach oben</translation>
+    </message>
+    <message>
+        <source>Left spider, right</source>
+        <translation>Linksspinne, nach rechts</translation>
+    </message>
+    <message>
+        <source>Left spider, down</source>
+        <translation>Linksspinne, nach unten</translation>
+    </message>
+    <message>
+        <source>Left spider, left</source>
+        <translation>Linksspinne, nach links</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>Wasser</translation>
+    </message>
+    <message>
+        <source>Leaf</source>
+        <translation>Blatt</translation>
+    </message>
+    <message>
+        <source>Leaf hole</source>
+        <translation>Blattloch</translation>
+    </message>
+    <message>
+        <source>Gem</source>
+        <translation>Edelstein</translation>
+    </message>
+    <message>
+        <source>Crater</source>
+        <translation>Krater</translation>
+    </message>
+    <message>
+        <source>Tunnel</source>
+        <translation>Tunnel</translation>
+    </message>
+    <message>
+        <source>Sand</source>
+        <translation>Sand</translation>
+    </message>
+    <message>
+        <source>Mud</source>
+        <translation>Schlamm</translation>
+    </message>
+    <message>
+        <source>Grass</source>
+        <translation>Gras</translation>
+    </message>
+    <message>
+        <source>Soap</source>
+        <translation>Seife</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Radiergummi</translation>
+    </message>
+    <message>
+        <source>Foreground eraser</source>
+        <translation>Radiergummi für den Vordergrund</translation>
+    </message>
+    <message>
+        <source>Background eraser</source>
+        <translation>Radiergummi für den Hintergrund</translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation>Leer</translation>
+    </message>
+    <message>
+        <source>%1 on sand</source>
+        <translation>%1 auf Sand</translation>
+    </message>
+    <message>
+        <source>%1 on mud</source>
+        <translation>%1 auf Schlamm</translation>
+    </message>
+    <message>
+        <source>%1 on grass</source>
+        <translation>%1 auf Gras</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::BrowseDialog</name>
     <message>
         <source>Varnisk Cloud Levels</source>
@@ -30,6 +409,14 @@
     <message>
         <source>Levels:</source>
         <translation>Level:</translation>
+    </message>
+    <message>
+        <source>Delete from Cloud</source>
+        <translation>Aus der Cloud löschen</translation>
+    </message>
+    <message>
+        <source>Delete “%1” from the cloud? This cannot be undone.</source>
+        <translation>„%1“ aus der Cloud löschen? Das kann nicht rückgängig gemacht werden.</translation>
     </message>
 </context>
 <context>
@@ -78,6 +465,10 @@
         <source>Timed arrows min</source>
         <translation>Zeitpfeile mindestens</translation>
     </message>
+    <message>
+        <source>Limits</source>
+        <translation>Grenzen</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::ExitCountDialog</name>
@@ -88,6 +479,10 @@
     <message>
         <source>Exit limit:</source>
         <translation>Grenze des Ausgangs:</translation>
+    </message>
+    <message>
+        <source>Exit Limit</source>
+        <translation>Ausgangsgrenze</translation>
     </message>
 </context>
 <context>
@@ -129,6 +524,21 @@
     </message>
 </context>
 <context>
+    <name>dialogs::Prompts</name>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Waiting for the cloud service…</source>
+        <translation>Warten auf den Cloud-Dienst…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::SpawnerPatternDialog</name>
     <message>
         <source>Spawner Patterns</source>
@@ -151,11 +561,62 @@
     </message>
 </context>
 <context>
-    <name>editor::LevelFile</name>
+    <name>editor::DocumentGuard</name>
     <message>
-        <source>This is a folder, not a level file.</source>
-        <translation>Das ist ein Ordner, keine Level-Datei.</translation>
+        <source>%1 was changed by another program and has been reloaded.</source>
+        <translation>%1 wurde von einem anderen Programm geändert und neu geladen.</translation>
     </message>
+    <message>
+        <source>File Changed</source>
+        <translation>Datei geändert</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program.
+Reload it and lose your unsaved changes? No keeps editing.</source>
+        <translation>%1 wurde von einem anderen Programm geändert.
+Neu laden und die ungespeicherten Änderungen verlieren? Bei „Nein“ geht die Bearbeitung weiter.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Could not open file:
+</source>
+        <translation>Die Datei konnte nicht geöffnet werden:
+</translation>
+    </message>
+    <message>
+        <source>%1 was deleted or renamed by another program; the level is unsaved.</source>
+        <translation>%1 wurde von einem anderen Programm gelöscht oder umbenannt; das Level ist nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>a level without a file</source>
+        <translation>einem Level ohne Datei</translation>
+    </message>
+    <message>
+        <source>the level file %1</source>
+        <translation>der Level-Datei %1</translation>
+    </message>
+    <message>
+        <source>Recover Level</source>
+        <translation>Level wiederherstellen</translation>
+    </message>
+    <message>
+        <source>The editor did not exit cleanly and left a recovery copy of %1, written %2.
+Restore it as an unsaved level? No deletes the copy; Cancel keeps it for the next start.</source>
+        <translation>Der Editor wurde nicht ordnungsgemäß beendet und hat eine Wiederherstellungskopie von %1 hinterlassen (geschrieben am %2).
+Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelöscht; bei „Abbrechen“ bleibt sie für den nächsten Start erhalten.</translation>
+    </message>
+    <message>
+        <source>Could not restore the level:
+</source>
+        <translation>Das Level konnte nicht wiederhergestellt werden:
+</translation>
+    </message>
+</context>
+<context>
+    <name>editor::LevelFile</name>
     <message>
         <source>The file is not text in the system&apos;s encoding.</source>
         <translation>Die Datei ist kein Text in der Zeichenkodierung des Systems.</translation>
@@ -526,6 +987,95 @@
     <message>
         <source>Could not send %1 file(s).</source>
         <translation>%1 Datei(en) konnten nicht gesendet werden.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Wiederholen: %1</translation>
+    </message>
+    <message>
+        <source>Board Size</source>
+        <translation>Spielfeldgröße</translation>
+    </message>
+</context>
+<context>
+    <name>editor::StatusLine</name>
+    <message>
+        <source>Column %1, row %2: %3</source>
+        <translation>Spalte %1, Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>Current: %1</source>
+        <translation>Aktuell: %1</translation>
+    </message>
+    <message>
+        <source>Board: %1 × %2</source>
+        <translation>Spielfeld: %1 × %2</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LevelDocument</name>
+    <message>
+        <source>Paint</source>
+        <translation>Malen</translation>
+    </message>
+</context>
+<context>
+    <name>safe_file</name>
+    <message>
+        <source>This is a folder, not a level file.</source>
+        <translation>Das ist ein Ordner, keine Level-Datei.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file but a device, a pipe or a socket, so it holds no level.</source>
+        <translation>Das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Socket, und enthält daher kein Level.</translation>
+    </message>
+    <message>
+        <source>The file is larger than a level can be (%1; a level file holds at most %2).</source>
+        <translation>Die Datei ist größer, als ein Level sein kann (%1; eine Level-Datei umfasst höchstens %2).</translation>
+    </message>
+    <message>
+        <source>The file read back after writing differs from what was written.</source>
+        <translation>Die nach dem Schreiben zurückgelesene Datei weicht vom Geschriebenen ab.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not allow new files, so the level cannot be saved there safely; the file was left as it was. Save the level in another folder.</source>
+        <translation>Der Ordner %1 erlaubt keine neuen Dateien, daher kann das Level dort nicht sicher gespeichert werden; die Datei blieb unverändert. Bitte das Level in einem anderen Ordner speichern.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Der Ordner %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>A new file cannot be made in the folder %1: %2</source>
+        <translation>Im Ordner %1 kann keine neue Datei angelegt werden: %2</translation>
     </message>
 </context>
 </TS>
