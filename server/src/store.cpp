@@ -163,24 +163,28 @@ private:
 // SQLite writers of this process also queue on a mutex before that: SQLite's busy handler waits
 // by sleeping in growing steps, which under many concurrent writers costs far more than the
 // writes themselves. The busy timeout still covers other processes (such as `new-code`).
+// It is fitted to what the deadline leaves only after the wait in that queue, or a writer that
+// queued behind one held up by another process would then wait its whole time again at BEGIN.
 class Store::Transaction {
 public:
     explicit Transaction(Store &store) : _store(store) {
-        _result = store._apply_lock_wait();
-        if (_result != Result::ok)
-            return;
         if (store.engine() == Engine::sqlite) {
             const bool locked =
                 store._has_deadline
                     ? write_mutex.try_lock_until(store._deadline)
                     : write_mutex.try_lock_for(std::chrono::milliseconds(store._busy_timeout_ms));
             if (!locked) {
-                store._error = QStringLiteral("waited too long for the other writers");
+                store._error = store._has_deadline
+                                   ? QStringLiteral("deadline passed waiting for another writer")
+                                   : QStringLiteral("waited too long for the other writers");
                 _result = Result::busy;
                 return;
             }
             _locked = true;
         }
+        _result = store._apply_lock_wait();
+        if (_result != Result::ok)
+            return;
         _result = store._control(begin_write);
         _begun = _result == Result::ok;
     }

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -403,6 +405,57 @@ private Q_SLOTS:
         QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::ok);
         store.clear_deadline();
         QCOMPARE(store.ping(), Result::ok);
+    }
+
+    // Two writers of this process behind a lock held by someone else both give up by their
+    // deadline: the one queued behind the other does not start a full wait of its own after it.
+    void queued_writers_give_up_by_the_deadline() {
+        constexpr auto DEADLINE = std::chrono::milliseconds(1500);
+        QByteArray key;
+        {
+            Store store(_location);
+            QVERIFY(!linked(store, &key).isEmpty());
+        }
+        constexpr int WRITERS = 2;
+        std::array<Result, WRITERS> results{};
+        std::array<qint64, WRITERS> took{};
+        std::array<QString, WRITERS> errors;
+        std::atomic<int> opened{0};
+        std::promise<void> go;
+        const std::shared_future<void> started = go.get_future().share();
+        std::vector<std::thread> writers;
+        for (int w = 0; w < WRITERS; ++w) {
+            writers.emplace_back([&, w] {
+                Store store(_location, 20'000); // opened before the lock is taken
+                ++opened;
+                started.wait();
+                QElapsedTimer timer;
+                timer.start();
+                store.set_deadline(std::chrono::steady_clock::now() + DEADLINE);
+                results[w] = store.save_level(key, QStringLiteral("w%1").arg(w), "x", 10, T0);
+                took[w] = timer.elapsed();
+                errors[w] = store.error();
+            });
+        }
+        while (opened < WRITERS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Raw holder(_location);
+        const QString begun =
+            holder.exec(postgresql() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        const QString locked =
+            postgresql() ? holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE"))
+                         : QString();
+        go.set_value();
+        for (std::thread &t : writers)
+            t.join();
+        QCOMPARE(begun, QString());
+        QCOMPARE(locked, QString());
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        for (int w = 0; w < WRITERS; ++w) {
+            QVERIFY2(results[w] == Result::busy, qPrintable(errors[w]));
+            QVERIFY2(took[w] < DEADLINE.count() + 600,
+                     qPrintable(QStringLiteral("%1 ms: %2").arg(took[w]).arg(errors[w])));
+        }
     }
 
     // A database of the first version (no level count, no limits) is upgraded in place.
