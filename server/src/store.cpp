@@ -616,18 +616,16 @@ Store::Result Store::_user_exists(const QByteArray &user_key) {
 }
 
 Store::Result Store::level_count(const QByteArray &user_key, int *count) {
-    QSqlQuery &query = _query(user_level_count);
-    Done done(query);
-    if (!run(query, {user_key}))
-        return _fail(query);
-    if (!query.next())
-        return Result::no_user;
-    *count = query.value(0).toInt();
-    return Result::ok;
+    return _read_level_count(user_level_count, user_key, count);
 }
 
 Store::Result Store::_lock_user(const QByteArray &user_key, int *count) {
-    QSqlQuery &query = _query(lock_user);
+    return _read_level_count(lock_user, user_key, count);
+}
+
+Store::Result Store::_read_level_count(Statement statement, const QByteArray &user_key,
+                                       int *count) {
+    QSqlQuery &query = _query(statement);
     Done done(query);
     if (!run(query, {user_key}))
         return _fail(query);

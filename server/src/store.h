@@ -120,6 +120,8 @@ private:
     Result _resolve(const QByteArray &user_key, const QString &name, qint64 *level_id,
                     QByteArray *data);
     Result _lock_user(const QByteArray &user_key, int *count);
+    // The account's level count through `statement` (a plain read, or one that locks the row).
+    Result _read_level_count(Statement statement, const QByteArray &user_key, int *count);
     Result _purge_expired(qint64 now_ms);
     Result _forget_old_failures(const QString &scope, const ThrottleRules &rules, qint64 now_ms);
 
