@@ -4,6 +4,7 @@
 
 #include "credentials.h"
 #include "http_fetch.h"
+#include "serve_process.h"
 #include "store.h"
 
 #include <QProcess>
@@ -25,52 +26,8 @@ namespace {
 const QString PROGRAM = QStringLiteral(VARNISK_CLOUD_PROGRAM);
 
 // A running `varnisk-cloud serve` on a free port.
-class Child {
-public:
-    explicit Child(const QString &db) {
-        _process.start(PROGRAM, {QStringLiteral("serve"), QStringLiteral("--port"),
-                                 QStringLiteral("0"), QStringLiteral("--db"), db});
-        if (!_process.waitForStarted(10'000))
-            return;
-        // The first log line names the port.
-        const QRegularExpression listening(
-            QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10'000 && _process.state() == QProcess::Running) {
-            _process.waitForReadyRead(100);
-            _log += _process.readAllStandardError();
-            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(_log));
-            if (m.hasMatch()) {
-                port = m.captured(1).toUShort();
-                return;
-            }
-        }
-    }
-    ~Child() {
-        if (_process.state() != QProcess::NotRunning) {
-            _process.kill();
-            _process.waitForFinished(10'000);
-        }
-    }
-
-    // Sends the signal and waits for the exit; the exit code, or -1 if it did not exit cleanly.
-    int stop(int signal) {
-        ::kill(pid_t(_process.processId()), signal);
-        if (!_process.waitForFinished(15'000) || _process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return _process.exitCode();
-    }
-    QByteArray log() {
-        _log += _process.readAllStandardError();
-        return _log;
-    }
-
-    unsigned short port = 0;
-
-private:
-    QProcess _process{};
-    QByteArray _log;
+struct Child : ServeProcess {
+    explicit Child(const QString &db) : ServeProcess(PROGRAM, db) {}
 };
 
 struct Run {

@@ -6,6 +6,7 @@
 #include "credentials.h"
 #include "http_fetch.h"
 #include "pg_fixture.h"
+#include "serve_process.h"
 #include "service.h"
 #include "store.h"
 
@@ -28,45 +29,13 @@ namespace {
 
 const QString PROGRAM = QStringLiteral(VARNISK_CLOUD_PROGRAM);
 
-// A running `varnisk-cloud serve` on a free port.
-class Instance {
-public:
-    explicit Instance(const QString &db) {
-        _process.setProcessChannelMode(QProcess::SeparateChannels);
-        _process.start(PROGRAM,
-                       {QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
-                        QStringLiteral("--db"), db, QStringLiteral("--threads"),
-                        QStringLiteral("4"), QStringLiteral("--quiet")});
-        if (!_process.waitForStarted(10'000))
-            return;
-        const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20'000 && _process.state() == QProcess::Running) {
-            _process.waitForReadyRead(100);
-            _log += _process.readAllStandardError();
-            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(_log));
-            if (m.hasMatch()) {
-                port = m.captured(1).toUShort();
-                return;
-            }
-        }
-    }
-    ~Instance() { kill(); }
-
-    void kill() {
-        if (_process.state() != QProcess::NotRunning) {
-            _process.kill(); // SIGKILL
-            _process.waitForFinished(10'000);
-        }
-    }
-    QByteArray log() { return _log += _process.readAllStandardError(); }
-
-    unsigned short port = 0;
-
-private:
-    QProcess _process;
-    QByteArray _log;
+// A running `varnisk-cloud serve` on a free port, with four network threads and a quiet log.
+struct Instance : ServeProcess {
+    explicit Instance(const QString &db)
+        : ServeProcess(
+              PROGRAM, db,
+              {QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--quiet")},
+              20'000) {}
 };
 
 QByteArray for_user(const char *path, const QString &user) {

@@ -1,0 +1,55 @@
+#include "serve_process.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace cloud_test {
+
+ServeProcess::ServeProcess(const QString &program, const QString &db, const QStringList &extra,
+                           int start_ms) {
+    _process.setProcessChannelMode(QProcess::SeparateChannels);
+    _process.start(program, QStringList{QStringLiteral("serve"), QStringLiteral("--port"),
+                                        QStringLiteral("0"), QStringLiteral("--db"), db} +
+                                extra);
+    if (!_process.waitForStarted(10'000))
+        return;
+    // The first log line names the port.
+    const QRegularExpression listening(
+        QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < start_ms && _process.state() == QProcess::Running) {
+        _process.waitForReadyRead(100);
+        _log += _process.readAllStandardError();
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(_log));
+        if (m.hasMatch()) {
+            port = m.captured(1).toUShort();
+            return;
+        }
+    }
+}
+
+ServeProcess::~ServeProcess() { kill(); }
+
+void ServeProcess::kill() {
+    if (_process.state() != QProcess::NotRunning) {
+        _process.kill(); // SIGKILL
+        _process.waitForFinished(10'000);
+    }
+}
+
+int ServeProcess::stop(int signal) {
+    ::kill(pid_t(_process.processId()), signal);
+    if (!_process.waitForFinished(15'000) || _process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return _process.exitCode();
+}
+
+QByteArray ServeProcess::log() {
+    _log += _process.readAllStandardError();
+    return _log;
+}
+
+} // namespace cloud_test

@@ -1,0 +1,36 @@
+// A `varnisk-cloud serve` child process on a free port of 127.0.0.1, for the tests that need the
+// real program (signals, kills, several instances on one database).
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace cloud_test {
+
+class ServeProcess {
+public:
+    // Starts `program serve --port 0 --db db`, followed by `extra`, and waits up to `start_ms` for
+    // the log line that names the port; `port` stays 0 when the service did not come up.
+    ServeProcess(const QString &program, const QString &db, const QStringList &extra = {},
+                 int start_ms = 10'000);
+    ~ServeProcess();
+    ServeProcess(const ServeProcess &) = delete;
+    ServeProcess &operator=(const ServeProcess &) = delete;
+
+    // Kills the process (SIGKILL) and waits for it, if it still runs.
+    void kill();
+    // Sends the signal and waits for the exit; the exit code, or -1 if it did not exit cleanly.
+    int stop(int signal);
+    // Everything the process has written to its standard error so far.
+    QByteArray log();
+
+    unsigned short port = 0;
+
+private:
+    QProcess _process;
+    QByteArray _log;
+};
+
+} // namespace cloud_test
