@@ -14,6 +14,8 @@
 #include "view/cell_images.h"
 #include "view/level_view.h"
 
+#include "bench/thread_clock.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -26,23 +28,10 @@
 #include <cstdlib>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <time.h>
-#endif
-
 namespace lw = level_widget;
 using cell_types::CellType;
 
 namespace {
-
-qint64 thread_cpu_ns() {
-#if defined(Q_OS_UNIX) && defined(CLOCK_THREAD_CPUTIME_ID)
-    timespec ts;
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
-        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-#endif
-    return -1;
-}
 
 struct Samples {
     std::vector<qint64> wall, cpu;

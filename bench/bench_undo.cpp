@@ -7,6 +7,8 @@
 #include "view/cell_images.h"
 #include "view/level_view.h"
 
+#include "bench/thread_clock.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <functional>
 #include <malloc.h>
-#include <time.h>
 #include <vector>
 
 namespace lw = level_widget;
@@ -64,11 +65,7 @@ Stats stats_of(std::vector<double> v) {
 }
 
 // Processor time of this thread, in milliseconds: the figure to judge on a busy machine.
-double thread_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+double thread_ms() { return thread_cpu_ns() / 1e6; }
 
 std::vector<double> timed_cpu(int rounds, const std::function<void()> &work) {
     std::vector<double> ms;
