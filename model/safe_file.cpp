@@ -406,6 +406,13 @@ bool make_private_folder(const QString &path) {
     return (st.st_mode & 077) == 0 || ::chmod(name.constData(), st.st_mode & 07700) == 0;
 }
 
+bool make_private_file(const QString &path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    Descriptor fd(open_retrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+    return fd.ok() || errno == EEXIST;
+}
+
 #else // not Q_OS_UNIX
 
 namespace {
@@ -486,6 +493,12 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
 }
 
 bool make_private_folder(const QString &path) { return QDir().mkpath(path); }
+
+bool make_private_file(const QString &path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.exists() || file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
 
 #endif
 

@@ -42,6 +42,11 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
 // is closed to them. False when it cannot be made, is no folder or belongs to another user.
 bool make_private_folder(const QString &path);
 
+// Makes an empty file at `path` that the user alone may read (0600), and the ordinary folders
+// above it, unless something is there already. Tools that keep an existing file's permissions
+// when they rewrite it then keep it private. False when nothing is there afterwards.
+bool make_private_file(const QString &path);
+
 // Makes a write beyond the process's file-size limit fail with an error instead of killing the
 // process. Called once at start-up.
 void ignore_file_size_signal();

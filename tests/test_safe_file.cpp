@@ -260,7 +260,7 @@ private Q_SLOTS:
         QFETCH(bool, link_of_another_user);
         QFETCH(int, folder_mode);
         QFETCH(bool, folder_of_that_user);
-        if (::getuid() != 0)
+        if ((link_of_another_user || folder_of_that_user) && ::getuid() != 0)
             QSKIP("only root can make a link that belongs to another user");
         const QString file = path(QStringLiteral("level.txt"));
         put(file, "old\n");
