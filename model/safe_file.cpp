@@ -228,19 +228,43 @@ bool read_only(const QByteArray &name, const struct stat &st) {
     return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
-// The file that `path` finally names once the links at its end are followed (not resolved
-// when a link dangles), or nothing with the reason in *reason. Like the kernel's protected
-// links, a link in a sticky folder that everyone may write to (such as the system's temporary
-// folder) is followed only when the user or the folder's owner made it: a link planted there by
-// another user could otherwise make a save replace any file of the user's.
+// The file that `path` names once every link in it is followed: a path without links, or,
+// from the first part that cannot be looked at (missing, no folder), the rest as given, for the
+// caller's own look to report. Nothing, with the reason in *reason, for a link the kernel's
+// protection of links in shared folders would not follow: a link in a sticky folder that
+// everyone may write to (such as the system's temporary folder) is followed only when the user
+// or the folder's owner made it, since a link planted there by another user could otherwise make
+// a save replace any file of the user's.
 std::optional<QString> follow_links(const QString &path, QString *reason) {
-    QString current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QByteArray name = QFile::encodeName(current);
+    const QString absolute =
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QStringList rest = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString done; // no link in it, so ".." can be taken off it as text
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QString part = rest.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            done.truncate(qMax<qsizetype>(done.lastIndexOf(QLatin1Char('/')), 0));
+            continue;
+        }
+        const QString next = done + QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(next);
         struct stat link;
-        if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return current;
-        const QString folder = QFileInfo(current).absolutePath();
+        if (::lstat(name.constData(), &link) != 0) {
+            rest.prepend(next);
+            return rest.join(QLatin1Char('/'));
+        }
+        if (!S_ISLNK(link.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > 40) {
+            *reason = system_reason(ELOOP);
+            return std::nullopt;
+        }
+        const QString folder = done.isEmpty() ? QStringLiteral("/") : done;
         struct stat dir;
         if (::stat(QFile::encodeName(folder).constData(), &dir) != 0) {
             *reason = system_reason(errno);
@@ -258,11 +282,12 @@ std::optional<QString> follow_links(const QString &path, QString *reason) {
             return std::nullopt;
         }
         target.truncate(length);
-        const QString next = QFile::decodeName(target);
-        current = QDir::isAbsolutePath(next) ? next : folder + QLatin1Char('/') + next;
+        const QString to = QFile::decodeName(target);
+        if (to.startsWith(QLatin1Char('/')))
+            done.clear();
+        rest = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
     }
-    *reason = system_reason(ELOOP);
-    return std::nullopt;
+    return done.isEmpty() ? QStringLiteral("/") : done;
 }
 
 } // namespace

@@ -110,6 +110,8 @@ inline const Kind KINDS[] = {
     {"path through a file", "through", "is not a folder"},
     {"file made read-only", "read-only file", "The file is read-only"},
     {"link planted in a shared folder", "planted link", "another user made in the shared folder"},
+    {"folder link planted in a shared folder", "planted folder link",
+     "another user made in the shared folder"},
 };
 
 // One failure made ready in `root` with `old_bytes` as the level file's content.
@@ -186,21 +188,25 @@ inline std::unique_ptr<Failure> prepare(const QString &kind, const QString &root
             !QFile(f->save_to).open(QIODevice::ReadWrite))
             f->skip = QStringLiteral("the read-only mount did not take");
         f->named = f->folder;
-    } else if (kind == QLatin1String("planted link")) {
-        // The user's private level, and a link to it that another user made in a sticky folder
-        // that everyone may write to, as the system's temporary folder is.
+    } else if (kind == QLatin1String("planted link") ||
+               kind == QLatin1String("planted folder link")) {
+        // The user's private level, and a link to it or to its folder that another user made
+        // in a sticky folder that everyone may write to, as the system's temporary folder is.
         put(f->save_to, old_bytes);
         QFile::setPermissions(f->save_to, QFile::ReadOwner | QFile::WriteOwner);
         f->old_file = f->save_to;
         f->named = QDir(root).filePath(QStringLiteral("shared"));
-        f->save_to = QDir(f->named).filePath(QStringLiteral("level.txt"));
+        const bool to_folder = kind == QLatin1String("planted folder link");
+        const QString link = QDir(f->named).filePath(to_folder ? QStringLiteral("levels")
+                                                               : QStringLiteral("level.txt"));
+        f->save_to = to_folder ? QDir(link).filePath(QStringLiteral("level.txt")) : link;
         if (::getuid() != 0) {
             f->skip = QStringLiteral("only root can make a link that belongs to another user");
             return f;
         }
         if (!QDir().mkdir(f->named) || ::chmod(QFile::encodeName(f->named).constData(), 01777) ||
-            !QFile::link(f->old_file, f->save_to) ||
-            ::lchown(QFile::encodeName(f->save_to).constData(), NOBODY, NOBODY) != 0)
+            !QFile::link(to_folder ? f->folder : f->old_file, link) ||
+            ::lchown(QFile::encodeName(link).constData(), NOBODY, NOBODY) != 0)
             f->skip = QStringLiteral("the shared folder and its link could not be made");
 #endif
     } else if (kind == QLatin1String("read-only file")) {

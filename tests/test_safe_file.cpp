@@ -281,6 +281,32 @@ private Q_SLOTS:
 #endif
     }
 
+    // Relative links, to the file or to a folder on its way, replace the file they lead to.
+    void follows_relative_links_on_the_way() {
+#ifndef Q_OS_UNIX
+        QSKIP("links the POSIX way");
+#else
+        QVERIFY(QDir().mkpath(path(QStringLiteral("levels"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("a/b"))));
+        const QString file = path(QStringLiteral("levels/real.txt"));
+        put(file, "old\n");
+        QCOMPARE(::symlink("../../levels/real.txt",
+                           QFile::encodeName(path(QStringLiteral("a/b/link"))).constData()),
+                 0);
+        QCOMPARE(::symlink("levels", QFile::encodeName(path(QStringLiteral("dir"))).constData()),
+                 0);
+        for (const QString &through : {QStringLiteral("a/b/link"), QStringLiteral("dir/real.txt"),
+                                       QStringLiteral("a/b/../../dir/./real.txt")}) {
+            QString error;
+            QVERIFY2(safe_file::write_replacing(path(through), through.toUtf8(), &error),
+                     qPrintable(error));
+            QCOMPARE(bytes_of(file), through.toUtf8());
+        }
+        QCOMPARE(entries(path(QStringLiteral("a/b"))), QStringList{QStringLiteral("link")});
+        QCOMPARE(entries(path(QStringLiteral("levels"))), QStringList{QStringLiteral("real.txt")});
+#endif
+    }
+
     void creates_a_missing_file_and_replaces_the_target_of_a_link() {
         const QString file = path(QStringLiteral("new.txt"));
         QVERIFY(safe_file::write_replacing(file, "first\n"));
