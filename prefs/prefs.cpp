@@ -14,10 +14,6 @@ namespace {
 
 std::unique_ptr<QSettings> store;
 
-} // namespace
-
-namespace {
-
 // The store holds the cloud user id, the account's only credential. A settings file that does
 // not exist yet is made the user's alone before the store first writes it; the store keeps an
 // existing file's permissions whenever it rewrites it. (On macOS and Windows the system keeps
