@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_service.h"
 #include "dialogs/prompts.h"
+#include "dialogs/shown_name.h"
 #include "model/level_file.h"
 #include "model/level_state.h"
 #include "model/preview_reader.h"
@@ -98,7 +99,7 @@ void BrowseDialog::_load_list() {
         _names = prefs::get_recent_files();
     }
     for (const QString &name : std::as_const(_names))
-        _list->addItem(_base_name(name));
+        _list->addItem(shown_name(_base_name(name)));
 }
 
 void BrowseDialog::_on_select(int row) {
@@ -137,8 +138,9 @@ void BrowseDialog::_delete() {
     if (_cloud) {
         // Unlike a recent entry, a level deleted on the service cannot be got back.
         const QString level = _base_name(name);
-        if (!confirm(this, tr("Delete from Cloud"),
-                     tr("Delete “%1” from the cloud? This cannot be undone.").arg(level)))
+        if (!confirm(
+                this, tr("Delete from Cloud"),
+                tr("Delete “%1” from the cloud? This cannot be undone.").arg(shown_name(level))))
             return;
         cloud_service::delete_level(level);
     } else {

@@ -57,7 +57,9 @@ RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &RecoveryStore::_write_due);
     _writer.setMaxThreadCount(1); // copies and removals stay in the order they were asked for
-    if (!QDir().mkpath(_folder))
+    // Copies hold unsaved levels and their paths: the folder and every copy in it are the
+    // user's alone from the moment they exist.
+    if (!safe_file::make_private_folder(_folder))
         return;
     _lock = std::make_unique<QLockFile>(QDir(_folder).filePath(_id + LOCK_SUFFIX));
     _lock->setStaleLockTime(0);
@@ -111,7 +113,7 @@ void RecoveryStore::_write_due() {
     const QString path = copy_path(_id);
     _writer.start([this, path, copy = std::move(*copy)] {
         // A copy that cannot be written is tried again after the next change.
-        if (safe_file::write_replacing(path, to_bytes(copy)))
+        if (safe_file::write_replacing(path, to_bytes(copy), nullptr, safe_file::Access::Private))
             QMetaObject::invokeMethod(
                 this, [this] { Q_EMIT copy_written(); }, Qt::QueuedConnection);
     });

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -42,29 +41,24 @@ QString not_regular_reason() {
         "This is not a regular file but a device, a pipe or a socket, so it holds no level.");
 }
 
+// Exact byte counts: rounded to a unit, a file one byte over the cap would read as the cap.
 QString too_large_reason(qint64 size, qint64 cap) {
-    const QLocale locale;
+    return QCoreApplication::translate("safe_file",
+                                       "The file is larger than a level can be (%L1 bytes; a "
+                                       "level file holds at most %L2 bytes).")
+        .arg(size)
+        .arg(cap);
+}
+
+QString read_only_reason() {
     return QCoreApplication::translate(
-               "safe_file",
-               "The file is larger than a level can be (%1; a level file holds at most %2).")
-        .arg(locale.formattedDataSize(size), locale.formattedDataSize(cap));
+        "safe_file", "The file is read-only, so it was not replaced and stays as it was. Save "
+                     "the level under another name, or make the file writable first.");
 }
 
 QString mismatch_reason() {
     return QCoreApplication::translate(
         "safe_file", "The file read back after writing differs from what was written.");
-}
-
-// The file a path finally names once links are followed (not resolved when a link dangles).
-QString link_target(const QString &path) {
-    QString target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            break;
-        target = info.symLinkTarget();
-    }
-    return target;
 }
 
 } // namespace
@@ -193,6 +187,109 @@ QString folder_refused_reason(int code, const QString &folder) {
     }
 }
 
+QString planted_link_reason(const QString &folder) {
+    return QCoreApplication::translate(
+               "safe_file",
+               "This is a link that another user made in the shared folder %1, so it is not "
+               "followed and nothing was written. Save the level under another name.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+// The process's file-creation mask, read without changing it where the system tells it.
+mode_t creation_mask() {
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(mask);
+        }
+    }
+#endif
+    // Elsewhere the mask can only be read by setting it; a file made by another thread in
+    // between gets the stricter mask set here, never a wider one.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
+// Whether the user made the file read-only. Root may write every file, so for root (and for
+// the file's owner) only the write bits count: a file nobody may write is read-only to root too.
+bool read_only(const QByteArray &name, const struct stat &st) {
+    const uid_t me = ::geteuid();
+    if (st.st_uid == me)
+        return !(st.st_mode & S_IWUSR);
+    if (me == 0)
+        return !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// The file that `path` names once every link in it is followed: a path without links, or,
+// from the first part that cannot be looked at (missing, no folder), the rest as given, for the
+// caller's own look to report. Nothing, with the reason in *reason, for a link the kernel's
+// protection of links in shared folders would not follow: a link in a sticky folder that
+// everyone may write to (such as the system's temporary folder) is followed only when the user
+// or the folder's owner made it, since a link planted there by another user could otherwise make
+// a save replace any file of the user's.
+std::optional<QString> follow_links(const QString &path, QString *reason) {
+    const QString absolute =
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QStringList rest = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString done; // no link in it, so ".." can be taken off it as text
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QString part = rest.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            done.truncate(qMax<qsizetype>(done.lastIndexOf(QLatin1Char('/')), 0));
+            continue;
+        }
+        const QString next = done + QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(next);
+        struct stat link;
+        if (::lstat(name.constData(), &link) != 0) {
+            rest.prepend(next);
+            return rest.join(QLatin1Char('/'));
+        }
+        if (!S_ISLNK(link.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > 40) {
+            *reason = system_reason(ELOOP);
+            return std::nullopt;
+        }
+        const QString folder = done.isEmpty() ? QStringLiteral("/") : done;
+        struct stat dir;
+        if (::stat(QFile::encodeName(folder).constData(), &dir) != 0) {
+            *reason = system_reason(errno);
+            return std::nullopt;
+        }
+        const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+        if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
+            *reason = planted_link_reason(folder);
+            return std::nullopt;
+        }
+        QByteArray target(qMax<qint64>(link.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length >= target.size()) {
+            *reason = system_reason(length < 0 ? errno : ENAMETOOLONG);
+            return std::nullopt;
+        }
+        target.truncate(length);
+        const QString to = QFile::decodeName(target);
+        if (to.startsWith(QLatin1Char('/')))
+            done.clear();
+        rest = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
+    }
+    return done.isEmpty() ? QStringLiteral("/") : done;
+}
+
 } // namespace
 
 std::optional<QByteArray> read_bounded(const QString &path, QString *error, qint64 cap) {
@@ -240,8 +337,12 @@ std::optional<QByteArray> read_bounded(const QString &path, QString *error, qint
     return bytes;
 }
 
-bool write_replacing(const QString &path, const QByteArray &bytes, QString *error) {
-    const QString target = link_target(path);
+bool write_replacing(const QString &path, const QByteArray &bytes, QString *error, Access access) {
+    QString link_reason;
+    const std::optional<QString> followed = follow_links(path, &link_reason);
+    if (!followed)
+        return fail(error, path, link_reason);
+    const QString target = *followed;
     const QByteArray target_name = QFile::encodeName(target);
     struct stat old;
     const bool exists = ::stat(target_name.constData(), &old) == 0;
@@ -251,13 +352,17 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
         return fail(error, path, not_regular_reason());
     if (!exists && errno != ENOENT)
         return fail(error, path, folder_refused_reason(errno, QFileInfo(target).absolutePath()));
+    if (exists && read_only(target_name, old))
+        return fail(error, path, read_only_reason());
 
+    // The new file is the user's alone while it is written; it gets its final permissions only
+    // once it holds the whole content.
     const QString folder = QFileInfo(target).absolutePath();
     QString temp;
     Descriptor fd;
     for (int attempt = 0; attempt < 100 && !fd.ok(); ++attempt) {
         temp = temporary_name(folder, QFileInfo(target).fileName());
-        fd.reset(open_retrying(QFile::encodeName(temp), O_RDWR | O_CREAT | O_EXCL, 0666));
+        fd.reset(open_retrying(QFile::encodeName(temp), O_RDWR | O_CREAT | O_EXCL, 0600));
         if (!fd.ok() && errno != EEXIST)
             return fail(error, path, folder_refused_reason(errno, folder));
     }
@@ -270,13 +375,6 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
         return fail(error, path, reason);
     };
 
-    // The new file keeps the old one's permissions (and owner, where that is allowed).
-    if (exists) {
-        ::fchmod(fd.get(), old.st_mode & 07777);
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-            // Only a privileged user may give a file away; the user's own file stays theirs.
-        }
-    }
     if (!write_all(fd.get(), bytes) || !sync_descriptor(fd.get()))
         return give_up(system_reason(errno));
     QByteArray back;
@@ -284,6 +382,20 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
         return give_up(system_reason(errno));
     if (back != bytes)
         return give_up(mismatch_reason());
+
+    // A shared file keeps the old one's permissions (and owner, where that is allowed); a new
+    // one gets what any new file of the user's gets. Where the file system keeps no
+    // permissions, the file stays the user's alone.
+    mode_t mode = 0600;
+    if (access == Access::Shared && exists) {
+        mode = old.st_mode & 07777;
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            // Only a privileged user may give a file away; the user's own file stays theirs.
+        }
+    } else if (access == Access::Shared) {
+        mode = 0666 & ~creation_mask();
+    }
+    ::fchmod(fd.get(), mode);
     if (!fd.close()) {
         const int code = errno;
         ::unlink(temp_name.constData());
@@ -305,7 +417,44 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
+bool make_private_folder(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno == ENOENT) {
+        // Only the folder itself is private; the folders above it are ordinary ones.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ::mkdir(name.constData(), 0700);
+    }
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    // A folder made by hand or by an earlier version may be open to others.
+    return (st.st_mode & 077) == 0 || ::chmod(name.constData(), st.st_mode & 07700) == 0;
+}
+
+bool make_private_file(const QString &path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    Descriptor fd(open_retrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+    return fd.ok() || errno == EEXIST;
+}
+
 #else // not Q_OS_UNIX
+
+namespace {
+
+// The file a path finally names once links are followed (not resolved when a link dangles).
+QString link_target(const QString &path) {
+    QString target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+} // namespace
 
 std::optional<QByteArray> read_bounded(const QString &path, QString *error, qint64 cap) {
     const QFileInfo info(path);
@@ -338,13 +487,15 @@ std::optional<QByteArray> read_bounded(const QString &path, QString *error, qint
     return bytes;
 }
 
-bool write_replacing(const QString &path, const QByteArray &bytes, QString *error) {
+bool write_replacing(const QString &path, const QByteArray &bytes, QString *error, Access) {
     const QString target = link_target(path);
     const QFileInfo info(target);
     if (info.isDir())
         return fail(error, path, folder_reason());
     if (info.exists() && !info.isFile())
         return fail(error, path, not_regular_reason());
+    if (info.exists() && !info.isWritable())
+        return fail(error, path, read_only_reason());
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -364,6 +515,14 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
     if (*saved != bytes)
         return fail(error, path, mismatch_reason());
     return true;
+}
+
+bool make_private_folder(const QString &path) { return QDir().mkpath(path); }
+
+bool make_private_file(const QString &path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.exists() || file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
 #endif

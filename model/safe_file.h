@@ -19,12 +19,33 @@ constexpr qint64 MAX_FILE_SIZE = 1024 * 1024;
 std::optional<QByteArray> read_bounded(const QString &path, QString *error = nullptr,
                                        qint64 cap = MAX_FILE_SIZE);
 
+// Who may read a file that write_replacing writes.
+enum class Access {
+    Shared,  // an existing file keeps its permissions; a new one gets the user's defaults
+    Private, // the user alone (0600), new or not
+};
+
 // Replaces the file at `path` (the target, if it is a link) with exactly `bytes`: a new file in
 // the same folder is written, flushed to the disk, read back and compared, then renamed over the
-// old one. False with the reason in *error when any step fails; the old file is then untouched.
-// A folder that takes no new files is refused, since the old file could only be overwritten in
-// place. The written file is read back once more after the rename.
-bool write_replacing(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// old one. The new file can be read by the user alone until it holds all of `bytes`; only then
+// does it get its final permissions. False with the reason in *error when any step fails; the
+// old file is then untouched. Refused without writing anything: a file the user made read-only,
+// a folder that takes no new files (the old file could only be overwritten in place), and a
+// link that another user planted in a shared sticky folder such as the system's temporary
+// folder (followed only where the kernel's protection of such links would follow it). The
+// written file is read back once more after the rename.
+bool write_replacing(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                     Access access = Access::Shared);
+
+// Makes the folder at `path` (and the ordinary folders above it) with the folder itself open
+// to the user alone from the start (0700); an existing one of the user's that is open to others
+// is closed to them. False when it cannot be made, is no folder or belongs to another user.
+bool make_private_folder(const QString &path);
+
+// Makes an empty file at `path` that the user alone may read (0600), and the ordinary folders
+// above it, unless something is there already. Tools that keep an existing file's permissions
+// when they rewrite it then keep it private. False when nothing is there afterwards.
+bool make_private_file(const QString &path);
 
 // Makes a write beyond the process's file-size limit fail with an error instead of killing the
 // process. Called once at start-up.

@@ -2,6 +2,7 @@
 
 #include "model/cell_types.h"
 #include "model/int_text.h"
+#include "model/safe_file.h"
 
 #include <QSettings>
 
@@ -13,12 +14,26 @@ namespace {
 
 std::unique_ptr<QSettings> store;
 
+// The store holds the cloud user id, the account's only credential. A settings file that does
+// not exist yet is made the user's alone before the store first writes it; the store keeps an
+// existing file's permissions whenever it rewrites it. (On macOS and Windows the system keeps
+// the native store.)
+void open_store(std::unique_ptr<QSettings> opened) {
+    store = std::move(opened);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    safe_file::make_private_file(store->fileName());
+#else
+    if (store->format() == QSettings::IniFormat)
+        safe_file::make_private_file(store->fileName());
+#endif
+}
+
 } // namespace
 
-void init() { store = std::make_unique<QSettings>(ORGANISATION, APPLICATION); }
+void init() { open_store(std::make_unique<QSettings>(ORGANISATION, APPLICATION)); }
 
 void init(const QString &file_path) {
-    store = std::make_unique<QSettings>(file_path, QSettings::IniFormat);
+    open_store(std::make_unique<QSettings>(file_path, QSettings::IniFormat));
 }
 
 void close() { store.reset(); }

@@ -17,9 +17,16 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace file_failures {
+
+#ifdef Q_OS_LINUX
+// The user and group of the system's "nobody": another user, for what root makes in tests.
+constexpr uid_t NOBODY = 65534;
+#endif
 
 inline bool put(const QString &path, const QByteArray &bytes) {
     QFile file(path);
@@ -101,6 +108,10 @@ inline const Kind KINDS[] = {
     {"file replaced by a folder", "folder", "This is a folder, not a level file."},
     {"vanished folder", "vanished", "does not exist"},
     {"path through a file", "through", "is not a folder"},
+    {"file made read-only", "read-only file", "The file is read-only"},
+    {"link planted in a shared folder", "planted link", "another user made in the shared folder"},
+    {"folder link planted in a shared folder", "planted folder link",
+     "another user made in the shared folder"},
 };
 
 // One failure made ready in `root` with `old_bytes` as the level file's content.
@@ -143,7 +154,7 @@ inline std::unique_ptr<Failure> prepare(const QString &kind, const QString &root
     f->old_file = f->save_to;
 #ifndef Q_OS_LINUX
     if (kind != QLatin1String("folder") && kind != QLatin1String("vanished") &&
-        kind != QLatin1String("through")) {
+        kind != QLatin1String("through") && kind != QLatin1String("read-only file")) {
         f->skip = QStringLiteral("made here the Linux way");
         return f;
     }
@@ -177,7 +188,31 @@ inline std::unique_ptr<Failure> prepare(const QString &kind, const QString &root
             !QFile(f->save_to).open(QIODevice::ReadWrite))
             f->skip = QStringLiteral("the read-only mount did not take");
         f->named = f->folder;
+    } else if (kind == QLatin1String("planted link") ||
+               kind == QLatin1String("planted folder link")) {
+        // The user's private level, and a link to it or to its folder that another user made
+        // in a sticky folder that everyone may write to, as the system's temporary folder is.
+        put(f->save_to, old_bytes);
+        QFile::setPermissions(f->save_to, QFile::ReadOwner | QFile::WriteOwner);
+        f->old_file = f->save_to;
+        f->named = QDir(root).filePath(QStringLiteral("shared"));
+        const bool to_folder = kind == QLatin1String("planted folder link");
+        const QString link = QDir(f->named).filePath(to_folder ? QStringLiteral("levels")
+                                                               : QStringLiteral("level.txt"));
+        f->save_to = to_folder ? QDir(link).filePath(QStringLiteral("level.txt")) : link;
+        if (::getuid() != 0) {
+            f->skip = QStringLiteral("only root can make a link that belongs to another user");
+            return f;
+        }
+        if (!QDir().mkdir(f->named) || ::chmod(QFile::encodeName(f->named).constData(), 01777) ||
+            !QFile::link(to_folder ? f->folder : f->old_file, link) ||
+            ::lchown(QFile::encodeName(link).constData(), NOBODY, NOBODY) != 0)
+            f->skip = QStringLiteral("the shared folder and its link could not be made");
 #endif
+    } else if (kind == QLatin1String("read-only file")) {
+        put(f->save_to, old_bytes);
+        // Read-only for root too: nobody may write it.
+        QFile::setPermissions(f->save_to, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     } else if (kind == QLatin1String("folder")) {
         QDir().mkdir(f->save_to);
         f->old_file = QDir(f->save_to).filePath(QStringLiteral("inside"));

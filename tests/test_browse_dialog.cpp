@@ -5,6 +5,7 @@
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
+#include "dialogs/shown_name.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
@@ -709,6 +710,58 @@ private Q_SLOTS:
         QVERIFY(doc.is_saved());
         QVERIFY(doc.level().grid == grid);
         QCOMPARE(doc.level()._grid_size, lw::GridSize::MID);
+    }
+
+    void shown_name_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QStringLiteral("Cave 3") << QStringLiteral("Cave 3");
+        QTest::newRow("letters of other scripts") << QStringLiteral("Höhle \u05D0 \U0001F41C")
+                                                  << QStringLiteral("Höhle \u05D0 \U0001F41C");
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("level\u202Etxt.exe") << QStringLiteral("level\\u{202E}txt.exe");
+        QTest::newRow("isolates and marks")
+            << QStringLiteral("\u2067a\u2069\u200F\u061C")
+            << QStringLiteral("\\u{2067}a\\u{2069}\\u{200F}\\u{061C}");
+        QTest::newRow("zero-width characters")
+            << QStringLiteral("a\u200Bb\u200Dc\uFEFF\u00AD")
+            << QStringLiteral("a\\u{200B}b\\u{200D}c\\u{FEFF}\\u{00AD}");
+        QTest::newRow("control characters and separators")
+            << QStringLiteral("a\tb\u0007\u0085\u2028")
+            << QStringLiteral("a\\u{0009}b\\u{0007}\\u{0085}\\u{2028}");
+        QTest::newRow("tag characters beyond the first plane")
+            << QStringLiteral("a\U000E0041") << QStringLiteral("a\\u{E0041}");
+        QTest::newRow("unpaired surrogate")
+            << QString(QChar(0xD800)) + QStringLiteral("x") << QStringLiteral("\\u{D800}x");
+    }
+
+    // Names are shown as they are: nothing invisible, nothing that reorders the text.
+    void shown_name() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(dialogs::shown_name(name), shown);
+    }
+
+    // A hostile service's names are listed and named in the delete question visibly, while the
+    // requests carry the names as the service gave them.
+    void cloud_names_are_shown_visibly() {
+        FakeHttpServer server;
+        QVERIFY(server.listening());
+        cloud_service::set_base_url(server.base_url());
+        server.answer(200, QStringLiteral("dir/report\u202Efdp.exe\nplain\u200B\n").toUtf8());
+        BrowseDialog dialog(true, _board_size, nullptr);
+        QCOMPARE(row_texts(dialog._list), (QStringList{QStringLiteral("report\\u{202E}fdp.exe"),
+                                                       QStringLiteral("plain\\u{200B}")}));
+        dialog._list->setCurrentRow(0);
+        const qsizetype before = server.requests().size();
+        Prompter prompter;
+        prompter.question_otherwise = QMessageBox::Yes;
+        dialog._delete();
+        QCOMPARE(prompter.questions.size(), 1);
+        QVERIFY2(prompter.questions[0].text.contains(QStringLiteral("report\\u{202E}fdp.exe")),
+                 qPrintable(prompter.questions[0].text));
+        QCOMPARE(parse(server.requests()[before]).query.value("level_name"),
+                 QStringLiteral("report\u202Efdp.exe"));
     }
 
     void base_name_data() {

@@ -273,6 +273,17 @@ private Q_SLOTS:
         QVERIFY(WindowState::of(*_window) == before);
         QCOMPARE(file_failures::bytes_of(failure->old_file), old_bytes);
         QCOMPARE(file_failures::entries(failure->folder), entries);
+
+        // Saved As another file elsewhere, the level is safe after all.
+        const QString elsewhere = path(QStringLiteral("elsewhere.txt"));
+        prompts.save_paths.push_back(elsewhere);
+        _window->_action_save_as();
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(_window->document()->is_saved());
+        QCOMPARE(_window->document()->file_path(), elsewhere);
+        QCOMPARE(file_failures::bytes_of(elsewhere),
+                 level_widget::_encode_level(_window->document()->level()).toLocal8Bit());
+        QCOMPARE(file_failures::bytes_of(failure->old_file), old_bytes);
     }
 
     // The window's own saves are no change; another program's change reloads a saved level

@@ -4,12 +4,18 @@
 #include "tests/test_support.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(std::optional<int>)
 
@@ -165,6 +171,34 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("UserId=abc")));
         QVERIFY(lines.contains(QStringLiteral("ChooserDir=/tmp/x")));
         QVERIFY(lines.contains(QStringLiteral("editor-size=60")));
+    }
+
+    // The store holds the account's only credential: a new settings file is the user's alone
+    // from its start, and stays so whenever the store rewrites it.
+    void the_settings_file_is_the_users_alone() {
+#ifndef Q_OS_UNIX
+        QSKIP("permissions the POSIX way");
+#else
+        _settings.reset();
+        // With no file-creation mask, a file made with default permissions is open to all.
+        const mode_t mask = ::umask(0);
+        const auto restore_mask = qScopeGuard([mask] { ::umask(mask); });
+        const QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("config/settings.ini"));
+        auto mode = [&file] {
+            struct stat st;
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777
+                                                                         : mode_t(07777);
+        };
+        for (const QString &id : {QStringLiteral("first-id"), QStringLiteral("second-id")}) {
+            prefs::init(file);
+            QCOMPARE(mode(), mode_t(0600));
+            prefs::set_user_id(id);
+            prefs::close();
+            QCOMPARE(mode(), mode_t(0600));
+            QVERIFY(ini_lines(file).contains(QStringLiteral("UserId=") + id));
+        }
+#endif
     }
 
     void remove_and_keys() {

@@ -2,11 +2,16 @@
 // removed on discard and on a clean exit, and found again after a real editor process was
 // killed, but never taken from an editor that is still running.
 #include "model/recovery_store.h"
+#ifdef Q_OS_LINUX
+#include "tests/creation_watch.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +22,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/stat.h>
 #endif
 
 using recovery::RecoveryCopy;
@@ -189,6 +195,84 @@ private Q_SLOTS:
         store.wait_for_writes();
         QCOMPARE(written.count(), 1);
         QVERIFY(!QFile::exists(store.copy_path(store.id())));
+    }
+
+    // Copies hold unsaved levels and their paths: another user watching never sees the folder
+    // or a copy open to others, not even for a moment.
+    void the_folder_and_its_copies_are_the_users_alone_from_the_start() {
+#ifndef Q_OS_LINUX
+        QSKIP("watches the folders with inotify");
+#else
+        // With no file-creation mask, anything made with default permissions is open to all.
+        const mode_t mask = ::umask(0);
+        const auto restore_mask = qScopeGuard([mask] { ::umask(mask); });
+        creation_watch::Watcher above(_tmp->path());
+        QVERIFY(above.ok());
+        RecoveryStore store(folder());
+        QVERIFY(store.active());
+        above.stop();
+        int looks = 0;
+        for (const creation_watch::Record &r : above.records()) {
+            if (r.kind != creation_watch::Record::SEEN)
+                continue;
+            ++looks;
+            QCOMPARE(r.mode, mode_t(0700));
+        }
+        QVERIFY(looks > 0);
+
+        creation_watch::Watcher inside(folder());
+        QVERIFY(inside.ok());
+        store.set_delay(0);
+        QString text;
+        store.set_source([&] {
+            return std::optional<RecoveryCopy>(RecoveryCopy{{}, QStringLiteral("/l/a"), {}, text});
+        });
+        QSignalSpy written(&store, &RecoveryStore::copy_written);
+        constexpr int COPIES = 20;
+        for (int i = 0; i < COPIES; ++i) {
+            text = QString(64 * 1024, QLatin1Char('a' + i));
+            store.level_changed(true);
+            QVERIFY(written.wait(5000));
+        }
+        inside.stop();
+        const QList<creation_watch::Record> records = inside.records();
+        QCOMPARE(creation_watch::created(records, QLatin1Char('.') + store.id()).size(), COPIES);
+        looks = 0;
+        for (const creation_watch::Record &r : records) {
+            if (r.kind != creation_watch::Record::SEEN)
+                continue;
+            ++looks;
+            QVERIFY2((r.mode & 077) == 0, qPrintable(r.name));
+        }
+        QVERIFY(looks > 0);
+        QCOMPARE(QFile::permissions(store.copy_path(store.id())),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(folder()).permissions() & QFile::Permissions(0x0077),
+                 QFile::Permissions());
+#endif
+    }
+
+    // A folder left open to others (made by hand, or by an earlier version) is closed to them;
+    // one that belongs to another user is not used at all.
+    void an_open_folder_is_closed_and_another_users_is_not_used() {
+#ifndef Q_OS_UNIX
+        QSKIP("permissions and owners the POSIX way");
+#else
+        QVERIFY(QDir().mkpath(folder()));
+        QCOMPARE(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+        {
+            RecoveryStore store(folder());
+            QVERIFY(store.active());
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(folder()).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        }
+        if (::getuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QCOMPARE(::chown(QFile::encodeName(folder()).constData(), 65534, 65534), 0);
+        RecoveryStore store(folder());
+        QVERIFY(!store.active());
+#endif
     }
 
     // A real editor process holds a copy: nobody takes it while it runs; once it is killed,

@@ -2,11 +2,16 @@
 // save leaves the old bytes as they were and no stray file behind.
 #include "model/safe_file.h"
 #include "tests/file_failures.h"
+#ifdef Q_OS_LINUX
+#include "tests/creation_watch.h"
+#endif
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +29,17 @@
 using file_failures::bytes_of;
 using file_failures::entries;
 using file_failures::put;
+
+namespace {
+
+#ifdef Q_OS_UNIX
+int mode_of(const QString &path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+#endif
+
+} // namespace
 
 class TestSafeFile : public QObject {
     Q_OBJECT
@@ -148,6 +164,147 @@ private Q_SLOTS:
         const QFile::Permissions all_but_user = QFile::Permissions(0x7077);
         QCOMPARE(QFileInfo(file).permissions() & all_but_user, kept);
         QCOMPARE(entries(_tmp->path()), QStringList{QStringLiteral("level.txt")});
+    }
+
+    // Rounded to a unit, a file one byte over the cap reads as the cap itself.
+    void a_file_just_over_the_cap_names_both_sizes_exactly() {
+        const QString file = path(QStringLiteral("level.txt"));
+        put(file, QByteArray(int(safe_file::MAX_FILE_SIZE) + 1, 'x'));
+        QString error;
+        QVERIFY(!safe_file::read_bounded(file, &error));
+        const QLocale locale;
+        for (const qint64 n : {safe_file::MAX_FILE_SIZE + 1, safe_file::MAX_FILE_SIZE})
+            QVERIFY2(error.contains(locale.toString(n) + QStringLiteral(" bytes")),
+                     qPrintable(error));
+    }
+
+    // Another user watching the folder never finds a level readable before it is complete:
+    // the new file is the user's alone until it holds every byte, then it gets the old file's
+    // permissions (or a new file's, or stays private for a private file).
+    void a_save_is_the_users_alone_until_complete_data() {
+        QTest::addColumn<int>("old_mode"); // -1: no old file
+        QTest::addColumn<bool>("private_file");
+        QTest::addColumn<int>("final_mode");
+        // The test runs with no file-creation mask, so a new file would be open to everyone.
+        QTest::newRow("new file") << -1 << false << 0666;
+        QTest::newRow("old file 0640") << 0640 << false << 0640;
+        QTest::newRow("old file 0600") << 0600 << false << 0600;
+        QTest::newRow("private file over 0644") << 0644 << true << 0600;
+    }
+    void a_save_is_the_users_alone_until_complete() {
+#ifndef Q_OS_LINUX
+        QSKIP("watches the folder with inotify");
+#else
+        QFETCH(int, old_mode);
+        QFETCH(bool, private_file);
+        QFETCH(int, final_mode);
+        const mode_t mask = ::umask(0);
+        const auto restore_mask = qScopeGuard([mask] { ::umask(mask); });
+        const QString file = path(QStringLiteral("level.txt"));
+        const QByteArray bytes(256 * 1024, 'x');
+        const safe_file::Access access =
+            private_file ? safe_file::Access::Private : safe_file::Access::Shared;
+        constexpr int SAVES = 40;
+
+        creation_watch::Watcher watcher(_tmp->path());
+        QVERIFY(watcher.ok());
+        for (int i = 0; i < SAVES; ++i) {
+            if (old_mode < 0)
+                QFile::remove(file);
+            else if (!QFile::exists(file))
+                put(file, "old\n");
+            if (old_mode >= 0)
+                QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(old_mode)), 0);
+            QString error;
+            QVERIFY2(safe_file::write_replacing(file, bytes, &error, access), qPrintable(error));
+            QCOMPARE(mode_of(file), final_mode);
+        }
+        watcher.stop();
+
+        const QList<creation_watch::Record> records = watcher.records();
+        const QStringList temps = creation_watch::created(records, QStringLiteral(".level.txt."));
+        QCOMPARE(temps.size(), SAVES);
+        int looks = 0;
+        for (const QString &temp : temps) {
+            const QString fault =
+                creation_watch::private_until_complete(records, temp, bytes.size(), &looks);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        if (private_file)
+            for (const creation_watch::Record &r : records)
+                QVERIFY2(r.kind != creation_watch::Record::SEEN || !temps.contains(r.name) ||
+                             (r.mode & 077) == 0,
+                         qPrintable(r.name));
+        // The watcher did get to look: the test saw what another user would.
+        QVERIFY(looks > 0);
+#endif
+    }
+
+    // Links are followed wherever the kernel's protection of links in shared folders would
+    // follow them; a planted one is refused (a row of a_failed_save_keeps_the_old_bytes).
+    void follows_links_that_no_other_user_planted_data() {
+        QTest::addColumn<bool>("link_of_another_user");
+        QTest::addColumn<int>("folder_mode");
+        QTest::addColumn<bool>("folder_of_that_user");
+        QTest::newRow("own link in a shared sticky folder") << false << 01777 << false;
+        QTest::newRow("another user's link in an ordinary folder") << true << 0755 << false;
+        QTest::newRow("another user's link in a folder open to all, not sticky")
+            << true << 0777 << false;
+        QTest::newRow("another user's link in that user's shared sticky folder")
+            << true << 01777 << true;
+    }
+    void follows_links_that_no_other_user_planted() {
+#ifndef Q_OS_LINUX
+        QSKIP("links of other users are made the Linux way");
+#else
+        QFETCH(bool, link_of_another_user);
+        QFETCH(int, folder_mode);
+        QFETCH(bool, folder_of_that_user);
+        if ((link_of_another_user || folder_of_that_user) && ::getuid() != 0)
+            QSKIP("only root can make a link that belongs to another user");
+        const QString file = path(QStringLiteral("level.txt"));
+        put(file, "old\n");
+        const QString folder = path(QStringLiteral("shared"));
+        const QString link = QDir(folder).filePath(QStringLiteral("link"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folder_mode)), 0);
+        QVERIFY(QFile::link(file, link));
+        using file_failures::NOBODY;
+        if (link_of_another_user)
+            QCOMPARE(::lchown(QFile::encodeName(link).constData(), NOBODY, NOBODY), 0);
+        if (folder_of_that_user)
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), NOBODY, NOBODY), 0);
+        QString error;
+        QVERIFY2(safe_file::write_replacing(link, "new\n", &error), qPrintable(error));
+        QCOMPARE(bytes_of(file), QByteArray("new\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+#endif
+    }
+
+    // Relative links, to the file or to a folder on its way, replace the file they lead to.
+    void follows_relative_links_on_the_way() {
+#ifndef Q_OS_UNIX
+        QSKIP("links the POSIX way");
+#else
+        QVERIFY(QDir().mkpath(path(QStringLiteral("levels"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("a/b"))));
+        const QString file = path(QStringLiteral("levels/real.txt"));
+        put(file, "old\n");
+        QCOMPARE(::symlink("../../levels/real.txt",
+                           QFile::encodeName(path(QStringLiteral("a/b/link"))).constData()),
+                 0);
+        QCOMPARE(::symlink("levels", QFile::encodeName(path(QStringLiteral("dir"))).constData()),
+                 0);
+        for (const QString &through : {QStringLiteral("a/b/link"), QStringLiteral("dir/real.txt"),
+                                       QStringLiteral("a/b/../../dir/./real.txt")}) {
+            QString error;
+            QVERIFY2(safe_file::write_replacing(path(through), through.toUtf8(), &error),
+                     qPrintable(error));
+            QCOMPARE(bytes_of(file), through.toUtf8());
+        }
+        QCOMPARE(entries(path(QStringLiteral("a/b"))), QStringList{QStringLiteral("link")});
+        QCOMPARE(entries(path(QStringLiteral("levels"))), QStringList{QStringLiteral("real.txt")});
+#endif
     }
 
     void creates_a_missing_file_and_replaces_the_target_of_a_link() {

@@ -1054,10 +1054,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Socket, und enthält daher kein Level.</translation>
     </message>
     <message>
-        <source>The file is larger than a level can be (%1; a level file holds at most %2).</source>
-        <translation>Die Datei ist größer, als ein Level sein kann (%1; eine Level-Datei umfasst höchstens %2).</translation>
-    </message>
-    <message>
         <source>The file read back after writing differs from what was written.</source>
         <translation>Die nach dem Schreiben zurückgelesene Datei weicht vom Geschriebenen ab.</translation>
     </message>
@@ -1076,6 +1072,18 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>A new file cannot be made in the folder %1: %2</source>
         <translation>Im Ordner %1 kann keine neue Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>The file is larger than a level can be (%L1 bytes; a level file holds at most %L2 bytes).</source>
+        <translation>Die Datei ist größer, als ein Level sein kann (%L1 Byte; eine Level-Datei umfasst höchstens %L2 Byte).</translation>
+    </message>
+    <message>
+        <source>The file is read-only, so it was not replaced and stays as it was. Save the level under another name, or make the file writable first.</source>
+        <translation>Die Datei ist schreibgeschützt; sie wurde daher nicht ersetzt und bleibt unverändert. Speichern Sie das Level unter einem anderen Namen, oder heben Sie zuerst den Schreibschutz der Datei auf.</translation>
+    </message>
+    <message>
+        <source>This is a link that another user made in the shared folder %1, so it is not followed and nothing was written. Save the level under another name.</source>
+        <translation>Das ist eine Verknüpfung, die ein anderer Benutzer im gemeinsamen Ordner %1 angelegt hat; ihr wird daher nicht gefolgt, und es wurde nichts geschrieben. Speichern Sie das Level unter einem anderen Namen.</translation>
     </message>
 </context>
 </TS>
