@@ -6,6 +6,7 @@
 #include "pg_fixture.h"
 #include "store.h"
 #include "store_schema.h"
+#include "worker_pool.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -484,6 +485,41 @@ private Q_SLOTS:
         QVERIFY2(took >= 300 && took < 3'000, qPrintable(QString::number(took)));
         QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::ok);
         QCOMPARE(names(store, key), QStringList{"x"});
+    }
+
+    // A worker's statement still running at its job's deadline is cancelled by the pool, even
+    // one that was given a longer time limit of its own (here the job lifts its deadline).
+    void the_pool_cancels_a_statement_running_past_the_deadline() {
+        if (!postgresql())
+            QSKIP("SQLite's waits end by themselves");
+        QByteArray key;
+        {
+            Store store(_location);
+            QVERIFY(!linked(store, &key).isEmpty());
+        }
+        // Declared before the pool, whose job uses them until the pool has stopped.
+        std::promise<std::pair<Result, qint64>> done;
+        QElapsedTimer timer;
+        WorkerPool pool(1, 4, [&] { return std::make_unique<Store>(_location, 20'000); });
+        pool.start();
+        Raw holder(_location);
+        QCOMPARE(holder.exec(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
+        timer.start();
+        QVERIFY(pool.submit(
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(500), [&](Store *store) {
+                store->clear_deadline(); // waits up to 20 s for the lock
+                const Result r = store->save_level(key, QStringLiteral("x"), "x", 10, T0);
+                done.set_value({r, timer.elapsed()});
+            }));
+        auto answer = done.get_future();
+        const bool finished = answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        QVERIFY(finished);
+        const auto [result, took] = answer.get();
+        QCOMPARE(result, Result::busy);
+        QVERIFY2(took >= 450 && took < 2'000, qPrintable(QString::number(took)));
+        pool.stop();
     }
 
     // A database of the first version (no level count, no limits) is upgraded in place.
