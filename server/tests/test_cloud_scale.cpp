@@ -79,6 +79,17 @@ QString link(unsigned short port, const QString &code) {
     return r.status == 200 ? QString::fromUtf8(r.body) : QString();
 }
 
+// A fresh account, linked through the service on `port`, with one level saved; its user id, or
+// empty if any step failed.
+QString new_user_with_level(unsigned short port, const QString &db, const QString &name,
+                            const QByteArray &text) {
+    const QString user = link(port, new_codes(db, 1).constFirst());
+    if (user.isEmpty() ||
+        http_fetch(port, "POST", for_level("/save-level", user, name), text).status != 200)
+        return {};
+    return user;
+}
+
 } // namespace
 
 class TestCloudScale : public QObject {
@@ -197,12 +208,8 @@ private Q_SLOTS:
                              QStringLiteral("--quiet")},
                             20'000);
         QVERIFY2(server.port != 0, server.log().constData());
-        const QString user = link(server.port, new_codes(db, 1).constFirst());
+        const QString user = new_user_with_level(server.port, db, QStringLiteral("Kept"), "kept");
         QVERIFY(!user.isEmpty());
-        QCOMPARE(http_fetch(server.port, "POST",
-                            for_level("/save-level", user, QStringLiteral("Kept")), "kept")
-                     .status,
-                 200);
         struct Thaw {
             PgServer &pg;
             ~Thaw() { pg.thaw(); }
@@ -284,12 +291,7 @@ private Q_SLOTS:
         }
         ServeProcess server(PROGRAM, setup);
         QVERIFY2(server.port != 0, server.log().constData());
-        const QString user = link(server.port, new_codes(db, 1).constFirst());
-        QVERIFY(!user.isEmpty());
-        QCOMPARE(http_fetch(server.port, "POST",
-                            for_level("/save-level", user, QStringLiteral("L")), "l")
-                     .status,
-                 200);
+        QVERIFY(!new_user_with_level(server.port, db, QStringLiteral("L"), "l").isEmpty());
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(server.pid()));
         QVERIFY(cmdline.open(QIODevice::ReadOnly));
         const QByteArray arguments = cmdline.readAll();
