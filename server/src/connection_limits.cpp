@@ -40,11 +40,17 @@ ConnectionCaps derive_connection_caps(long descriptor_limit, int reserved, int o
 }
 
 std::string client_group(const boost::asio::ip::address &address) {
+    const auto v4_group = [](const boost::asio::ip::address_v4 &v4) {
+        const auto bytes = v4.to_bytes();
+        char text[24];
+        std::snprintf(text, sizeof text, "%u.%u.%u.0/24", bytes[0], bytes[1], bytes[2]);
+        return std::string(text);
+    };
     if (address.is_v4())
-        return address.to_string();
+        return v4_group(address.to_v4());
     const boost::asio::ip::address_v6 v6 = address.to_v6();
     if (v6.is_v4_mapped())
-        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+        return v4_group(boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6));
     const auto bytes = v6.to_bytes();
     char text[40];
     std::snprintf(text, sizeof text, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", bytes[0], bytes[1],

@@ -1,6 +1,6 @@
 // How many connections the service holds: an overall cap that leaves room under the process's
-// descriptor limit, and a cap per client. Clients are counted by address, IPv6 ones by their
-// /64 network (one machine usually owns a whole /64).
+// descriptor limit, and a cap per client. Clients are counted by network: an IPv4 /24 or an
+// IPv6 /64 (one machine usually owns a whole /64, and one party often a whole /24).
 #pragma once
 
 #include <boost/asio/ip/address.hpp>
@@ -26,8 +26,9 @@ struct ConnectionCaps {
 ConnectionCaps derive_connection_caps(long descriptor_limit, int reserved, int overall,
                                       int per_client);
 
-// The key under which a client's connections are counted: the IPv4 address, or the first 64
-// bits of an IPv6 address (an IPv4-mapped IPv6 address counts as its IPv4 address).
+// The key under which a client's connections are counted: the IPv4 /24 network
+// ("203.0.113.0/24"), or the first 64 bits of an IPv6 address (an IPv4-mapped IPv6 address
+// counts as its IPv4 address).
 std::string client_group(const boost::asio::ip::address &address);
 
 } // namespace varnisk_cloud

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <cstring>
 
@@ -44,8 +45,10 @@ QString new_link_code() {
 }
 
 QString format_link_code(const QString &code) {
-    const int half = LINK_CODE_LENGTH / 2;
-    return code.left(half) + QLatin1Char('-') + code.mid(half);
+    QStringList groups;
+    for (qsizetype at = 0; at < code.size(); at += LINK_CODE_GROUP)
+        groups << code.mid(at, LINK_CODE_GROUP);
+    return groups.join(QLatin1Char('-'));
 }
 
 std::optional<QString> normalize_link_code(const QString &typed) {

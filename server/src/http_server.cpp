@@ -23,6 +23,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace varnisk_cloud {
@@ -34,7 +35,15 @@ using tcp = net::ip::tcp;
 
 namespace {
 
+// The request line and header together.
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
+// Bytes read but not yet parsed. Beast keeps a chunk-size line with its extensions, and the
+// trailer, in this buffer until they end, so this bounds them too; the body itself goes to the
+// request as it arrives (at most MAX_BODY_BYTES).
+constexpr std::size_t READ_BUFFER_LIMIT = HEADER_LIMIT + 4 * 1024;
+// How long past a request's deadline the network side waits for the database's answer before
+// it answers 503 itself (a database that stopped answering holds its worker much longer).
+constexpr std::chrono::milliseconds DEADLINE_MARGIN{100};
 constexpr std::size_t LINGER_LIMIT = 1024 * 1024;
 constexpr std::chrono::seconds LINGER_TIME{2};
 // Descriptors kept for everything but client connections: the listener, the log, and a few
@@ -58,9 +67,9 @@ struct HttpServer::Impl {
 
     void accept();
     void on_accept(beast::error_code ec, tcp::socket socket);
-    // Under sessions_mutex: the connection that has waited longest for its next request, among
-    // those of `group` (or all if empty), or null.
-    std::shared_ptr<Session> longest_idle(const std::string &group);
+    // Under sessions_mutex: the connection that has waited longest for its next request or the
+    // end of its header, among those of `group` (or all if empty), or null.
+    std::shared_ptr<Session> longest_waiting(const std::string &group);
     void evict(const std::shared_ptr<Session> &session);
     void forget(Session *session);
     void thread_main();
@@ -90,8 +99,11 @@ struct HttpServer::Impl {
     net::steady_timer retry_timer;
     unsigned short port = 0;
     std::vector<std::thread> threads;
-    // Declared after the io_context: queued jobs hold work on it and must go first.
+    // Declared after the io_context: queued jobs hold work on it and must go first. Requests
+    // that only read have workers of their own, so that they never queue behind writes that
+    // wait for a lock.
     std::unique_ptr<WorkerPool> pool;
+    std::unique_ptr<WorkerPool> read_pool;
 };
 
 namespace {
@@ -169,16 +181,17 @@ public:
     }
 
     // Called on the session's strand to make room for another connection: closes it now if it
-    // waits for a request, else after the reply in progress.
+    // waits for a request or its header, else after the reply in progress.
     void on_evict() {
         _evicted = true;
         beast::error_code ec;
-        if (_idle)
+        if (_waiting)
             _stream.socket().cancel(ec);
     }
 
-    // Steady-clock nanoseconds since when the connection waits for a request; 0 while busy.
-    std::atomic<std::int64_t> idle_since{0};
+    // Steady-clock nanoseconds since when the connection waits for its next request and then
+    // for the end of that request's header; 0 while busy with a request.
+    std::atomic<std::int64_t> waiting_since{0};
     const std::string group; // the client group counted against the per-client cap
     bool counted = true;     // under the server's sessions_mutex
 
@@ -191,12 +204,12 @@ private:
         // Wait for the first bytes of the next request with the idle time-out; only once they
         // are here does the request count as in flight.
         _idle = true;
-        idle_since = steady_now_ns();
+        _waiting = true;
+        waiting_since = steady_now_ns();
         _stream.expires_after(_server.options.idle_timeout);
         _stream.async_read_some(_buffer.prepare(4096),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     self->_idle = false;
-                                    self->idle_since = 0;
                                     if (ec)
                                         return self->_close();
                                     self->_buffer.commit(n);
@@ -205,12 +218,17 @@ private:
     }
 
     void _read_header() {
+        _waiting = true;
+        if (waiting_since == 0)
+            waiting_since = steady_now_ns();
         _parser.emplace();
         _parser->header_limit(HEADER_LIMIT);
         _parser->body_limit(std::uint64_t(MAX_BODY_BYTES));
         _stream.expires_after(_server.options.header_timeout);
         http::async_read_header(_stream, _buffer, *_parser,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    self->_waiting = false;
+                                    self->waiting_since = 0;
                                     self->_on_header(ec);
                                 });
     }
@@ -251,6 +269,8 @@ private:
             return _reply_and_close(413, "Request body larger than 64 KiB\n");
         if (ec == http::error::header_limit)
             return _reply_and_close(431, "Request header too large\n");
+        if (ec == http::error::buffer_overflow)
+            return _reply_and_close(400, "Chunk-size line or trailer too long\n");
         const bool http_fault =
             ec.category() == http::make_error_code(http::error::bad_target).category();
         if (http_fault && ec != http::error::end_of_stream && ec != http::error::partial_message)
@@ -266,21 +286,40 @@ private:
         if (std::optional<Response> quick = _server.service.answer_without_store(request))
             return _reply(std::move(*quick), request);
         // The database work runs on a worker; the answer comes back to this connection's
-        // strand. The tracked executor keeps the network threads running until it has.
+        // strand. The tracked executor keeps the network threads running until it has. Should
+        // the database hold the worker past the deadline, the timer answers first and the
+        // worker's late answer is dropped.
         const auto deadline = std::chrono::steady_clock::now() + _server.options.deadline;
         auto back = net::prefer(_stream.get_executor(), net::execution::outstanding_work.tracked);
         auto shared = std::make_shared<Request>(std::move(request));
-        const bool queued = _server.pool->submit(deadline, [self = shared_from_this(), back,
-                                                            shared](Store *store) {
+        auto answered = std::make_shared<bool>(false); // only touched on this strand
+        _deadline_timer.expires_at(deadline + DEADLINE_MARGIN);
+        _deadline_timer.async_wait(
+            [self = shared_from_this(), shared, answered](beast::error_code ec) {
+                if (ec || std::exchange(*answered, true))
+                    return;
+                self->_reply(busy_response(QStringLiteral("no answer from the database by the "
+                                                          "deadline")),
+                             *shared);
+            });
+        WorkerPool &pool = Service::only_reads(*shared) ? *_server.read_pool : *_server.pool;
+        const bool queued = pool.submit(deadline, [self = shared_from_this(), back, shared,
+                                                   answered](Store *store) {
             Response out =
                 store ? self->_server.service.handle(*shared, *store)
                       : busy_response(QStringLiteral("deadline passed while waiting for a worker"));
-            net::post(back, [self, shared, out = std::move(out)]() mutable {
+            net::post(back, [self, shared, answered, out = std::move(out)]() mutable {
+                if (std::exchange(*answered, true))
+                    return;
+                self->_deadline_timer.cancel();
                 self->_reply(std::move(out), *shared);
             });
         });
-        if (!queued)
+        if (!queued) {
+            *answered = true;
+            _deadline_timer.cancel();
             _reply(busy_response(QStringLiteral("all workers busy and the queue full")), *shared);
+        }
     }
 
     void _reply(Response out, const Request &request) {
@@ -375,12 +414,14 @@ private:
 
     HttpServer::Impl &_server;
     beast::tcp_stream _stream;
-    beast::flat_buffer _buffer;
+    net::steady_timer _deadline_timer{_stream.get_executor()};
+    beast::flat_buffer _buffer{READ_BUFFER_LIMIT};
     std::optional<http::request_parser<http::string_body>> _parser;
     std::optional<http::response<http::string_body>> _response;
     std::string _client;
     QElapsedTimer _timer;
-    bool _idle = false;
+    bool _idle = false;    // waiting for the first bytes of a request
+    bool _waiting = false; // waiting for a request or the end of its header
     bool _evicted = false;
     bool _keep_alive = false;
     std::size_t _drained = 0;
@@ -394,7 +435,7 @@ void HttpServer::Impl::accept() {
     });
 }
 
-std::shared_ptr<Session> HttpServer::Impl::longest_idle(const std::string &group) {
+std::shared_ptr<Session> HttpServer::Impl::longest_waiting(const std::string &group) {
     // Only raw pointers while scanning: dropping what may be the last reference to a session
     // would destroy it here, and it would take this mutex again.
     const std::weak_ptr<Session> *oldest = nullptr;
@@ -402,7 +443,7 @@ std::shared_ptr<Session> HttpServer::Impl::longest_idle(const std::string &group
     for (auto &[ptr, weak] : sessions) {
         if (!ptr->counted || (!group.empty() && ptr->group != group))
             continue;
-        const std::int64_t since = ptr->idle_since.load();
+        const std::int64_t since = ptr->waiting_since.load();
         if (since != 0 && (!oldest || since < oldest_since)) {
             oldest = &weak;
             oldest_since = since;
@@ -450,7 +491,7 @@ void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
         bool room = !stopping;
         const auto found = per_client.find(group);
         if (room && found != per_client.end() && found->second >= caps.per_client) {
-            if ((evicted[0] = longest_idle(group)))
+            if ((evicted[0] = longest_waiting(group)))
                 evict(evicted[0]);
             else {
                 room = false;
@@ -458,7 +499,7 @@ void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
             }
         }
         if (room && counted >= caps.overall) {
-            if ((evicted[1] = longest_idle({})))
+            if ((evicted[1] = longest_waiting({})))
                 evict(evicted[1]);
             else {
                 room = false;
@@ -476,7 +517,7 @@ void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
         session->start();
     } else {
         if (!stopping)
-            refusals.log(QStringLiteral("%1 refused: %2, none idle")
+            refusals.log(QStringLiteral("%1 refused: %2, none waiting")
                              .arg(QString::fromStdString(client), refusal));
         socket.close(ec);
     }
@@ -527,6 +568,7 @@ int HttpServer::connections() const {
 bool HttpServer::start(QString *error) {
     Impl &s = *_impl;
     const int workers = std::max(1, s.options.workers);
+    const int read_workers = std::max(1, s.options.read_workers);
     const int busy_ms = int(std::max<qint64>(1, s.options.deadline.count()));
     WorkerPool::StoreFactory open = s.options.open_store;
     if (!open) {
@@ -545,7 +587,8 @@ bool HttpServer::start(QString *error) {
         }
     }
     s.caps = derive_connection_caps(
-        descriptor_limit(), RESERVED_DESCRIPTORS + DESCRIPTORS_PER_WORKER * workers,
+        descriptor_limit(),
+        RESERVED_DESCRIPTORS + DESCRIPTORS_PER_WORKER * (workers + read_workers),
         s.options.max_connections, s.options.max_connections_per_client);
     beast::error_code ec;
     const net::ip::address address = net::ip::make_address(s.options.address, ec);
@@ -569,9 +612,11 @@ bool HttpServer::start(QString *error) {
         return false;
     }
     s.port = s.acceptor.local_endpoint().port();
-    s.pool = std::make_unique<WorkerPool>(workers, std::size_t(std::max(1, s.options.queue_limit)),
-                                          std::move(open));
+    const std::size_t queue_limit = std::size_t(std::max(1, s.options.queue_limit));
+    s.pool = std::make_unique<WorkerPool>(workers, queue_limit, open);
+    s.read_pool = std::make_unique<WorkerPool>(read_workers, queue_limit, std::move(open));
     s.pool->start();
+    s.read_pool->start();
     s.accept();
     const int count = std::max(1, s.options.threads);
     s.running = count;
@@ -611,6 +656,7 @@ void HttpServer::stop() {
     for (std::thread &t : s.threads)
         t.join();
     s.pool->stop();
+    s.read_pool->stop();
     s.stopped = true;
 }
 

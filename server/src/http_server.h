@@ -4,8 +4,17 @@
 // reading, writing or /health. Keep-alive is supported; every read and write has a time limit.
 //
 // Connections are capped overall (from the descriptor limit) and per client; when a cap is
-// reached the connection that has waited longest for its next request makes room, and if none
-// is waiting the new one is refused. Refusals are logged, at most once a second.
+// reached the connection that has waited longest for its next request, or for the end of its
+// header, makes room, and if none is waiting the new one is refused. Refusals are logged, at
+// most once a second.
+//
+// Requests that only read go to workers of their own, so that writes waiting for a lock never
+// hold them up. A request whose worker has not answered by the deadline (a database that
+// stopped answering) gets 503 from the network side; the worker's late answer is dropped.
+//
+// What one connection can hold: a read buffer of at most 20 KiB (the request line and header
+// at most 16 KiB of it; a chunk-size line with its extensions, or a trailer, must end within
+// it), the parsed header, a body of at most 64 KiB and one reply.
 // stop() finishes the requests in flight and closes idle connections.
 #pragma once
 
@@ -25,8 +34,9 @@ struct ServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 8765; // 0 picks a free port; see HttpServer::port()
     int threads = 2;            // network threads
-    int workers = 8;            // database connections, one thread each
-    int queue_limit = 512;      // requests waiting for a worker; beyond it, 503 at once
+    int workers = 8;            // database connections for writing requests, one thread each
+    int read_workers = 4;       // the same for requests that only read
+    int queue_limit = 512;      // requests waiting for a worker, per kind; beyond it, 503 at once
     QString db_path;
     // Opens one database connection for a worker; empty for SQLite at db_path.
     std::function<std::unique_ptr<Store>()> open_store;

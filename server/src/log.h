@@ -20,6 +20,12 @@ void log_line(const QString &message);
 // log_line() applies it to the whole message; raw bytes go in as QString::fromLatin1().
 QString escape_for_log(const QString &text);
 
+// Sends the log to a file instead of standard error: created owner-only, appended to, and once
+// it would grow past `max_bytes` renamed to "<path>.1" (replacing the one before) and started
+// afresh, so that the log never takes more than about twice that. False and a reason in *error
+// if it cannot be opened.
+bool set_log_file(const QString &path, qint64 max_bytes, QString *error);
+
 // Where finished lines go, for tests; an empty sink restores standard error.
 void set_log_sink(std::function<void(const QByteArray &line)> sink);
 

@@ -19,6 +19,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 using namespace varnisk_cloud;
 
 namespace {
@@ -53,11 +55,17 @@ int serve(const CommandLine &line) {
     options.port = line.port;
     options.threads = line.threads;
     options.workers = line.workers;
+    options.read_workers = line.read_workers;
     options.deadline = std::chrono::milliseconds(line.deadline_ms);
     options.max_connections = line.max_connections;
     options.max_connections_per_client = line.max_connections_per_client;
     options.db_path = line.db_path;
     options.log_requests = !line.quiet;
+    if (!line.log_file.isEmpty()) {
+        QString error;
+        if (!set_log_file(line.log_file, qint64(line.log_max_kib) * 1024, &error))
+            return print_error(error);
+    }
     HttpServer server(options, service);
 
     // Catch the stop signals before the server threads exist, so that they land here.
@@ -72,11 +80,12 @@ int serve(const CommandLine &line) {
                  .arg(server.port())
                  .arg(db_location_for_log(line.db_path)));
     log_line(QStringLiteral("descriptor limit %1: at most %2 connections, %3 per client; "
-                            "%4 database workers, deadline %5 ms")
+                            "%4 database workers and %5 for reads, deadline %6 ms")
                  .arg(descriptors)
                  .arg(server.max_connections())
                  .arg(server.max_connections_per_client())
                  .arg(options.workers)
+                 .arg(options.read_workers)
                  .arg(line.deadline_ms));
     boost::system::error_code ec;
     const auto address = boost::asio::ip::make_address(options.address, ec);
@@ -95,6 +104,12 @@ int serve(const CommandLine &line) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A write past the file-size limit fails with EFBIG and the request with it; the default
+    // action of SIGXFSZ would kill the whole service instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Everything the service creates (database, its journal files, logs) is the owner's alone
+    // from the moment it exists.
+    ::umask(0077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnisk-cloud"));
     QString error;

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace varnisk_cloud {
@@ -11,6 +12,20 @@ namespace varnisk_cloud {
 QString default_db_path() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(base).filePath(QStringLiteral("varnisk-cloud/cloud.sqlite"));
+}
+
+std::optional<QString> read_db_file(const QString &path, QString *error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray first = file.read(64 * 1024).split('\n').value(0).trimmed();
+    if (first.isEmpty()) {
+        *error = QStringLiteral("%1 holds no database location").arg(path);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(first);
 }
 
 std::optional<CommandLine> parse_command_line(const QStringList &arguments, QString *error) {
@@ -34,6 +49,13 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
                        "postgresql://user:password@host:port/dbname?sslmode=require")
             .arg(default_db_path()),
         QStringLiteral("path|uri"));
+    const QCommandLineOption db_file(
+        QStringLiteral("db-file"),
+        QStringLiteral("Read the database (a path or a postgresql:// URI) from the first line of "
+                       "this file, such as a systemd credential; keeps a password out of the "
+                       "process list. Without --db and --db-file, $%1 is used if set.")
+            .arg(QLatin1String(DB_ENVIRONMENT_VARIABLE)),
+        QStringLiteral("file"));
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Number of network threads (default 2)."),
                                      QStringLiteral("count"), QStringLiteral("2"));
@@ -41,6 +63,11 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         QStringLiteral("workers"),
         QStringLiteral("Number of database connections, one thread each (default 8)."),
         QStringLiteral("count"), QStringLiteral("8"));
+    const QCommandLineOption read_workers(
+        QStringLiteral("read-workers"),
+        QStringLiteral("Number of further database connections that only serve reads, so that "
+                       "reads never wait behind writes (default 4)."),
+        QStringLiteral("count"), QStringLiteral("4"));
     const QCommandLineOption deadline(
         QStringLiteral("deadline-ms"),
         QStringLiteral("Longest time a request may wait for the database, in milliseconds "
@@ -52,14 +79,24 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         QStringLiteral("count"), QStringLiteral("0"));
     const QCommandLineOption max_per_client(
         QStringLiteral("max-connections-per-client"),
-        QStringLiteral("Most connections held for one client address, or one IPv6 /64 "
+        QStringLiteral("Most connections held for one client network, an IPv4 /24 or an IPv6 /64 "
                        "(default: a quarter of --max-connections; behind a load balancer, set "
                        "it to --max-connections)."),
         QStringLiteral("count"), QStringLiteral("0"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each request."));
-    parser.addOptions({help, address, port, db, threads, workers, deadline, max_connections,
-                       max_per_client, quiet});
+    const QCommandLineOption log_file(
+        QStringLiteral("log-file"),
+        QStringLiteral("Write the log to this file (created owner-only) instead of standard "
+                       "error; when it reaches --log-max-kib it is renamed to FILE.1, replacing "
+                       "the one before."),
+        QStringLiteral("file"));
+    const QCommandLineOption log_max(
+        QStringLiteral("log-max-kib"),
+        QStringLiteral("Size of --log-file at which it is rotated, in KiB (default 10240)."),
+        QStringLiteral("kib"), QStringLiteral("10240"));
+    parser.addOptions({help, address, port, db, db_file, threads, workers, read_workers, deadline,
+                       max_connections, max_per_client, quiet, log_file, log_max});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("serve or new-code"),
                                  QStringLiteral("[command]"));
 
@@ -83,10 +120,11 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         return std::nullopt;
     }
     if (line.command == CommandLine::Command::new_code) {
-        for (const QCommandLineOption *o : {&address, &port, &threads, &workers, &deadline,
-                                            &max_connections, &max_per_client, &quiet}) {
+        for (const QCommandLineOption *o :
+             {&address, &port, &threads, &workers, &read_workers, &deadline, &max_connections,
+              &max_per_client, &quiet, &log_file, &log_max}) {
             if (parser.isSet(*o)) {
-                *error = QStringLiteral("new-code takes only --db");
+                *error = QStringLiteral("new-code takes only --db or --db-file");
                 return std::nullopt;
             }
         }
@@ -114,11 +152,29 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
                      .arg(option.names().constFirst(), parser.value(option));
         return false;
     };
-    if (!count(workers, 1, 256, &line.workers) || !count(deadline, 1, 600'000, &line.deadline_ms) ||
+    if (!count(workers, 1, 256, &line.workers) ||
+        !count(read_workers, 1, 256, &line.read_workers) ||
+        !count(deadline, 1, 600'000, &line.deadline_ms) ||
+        !count(log_max, 1, 16 * 1024 * 1024, &line.log_max_kib) ||
         !count(max_connections, 0, 10'000'000, &line.max_connections) ||
         !count(max_per_client, 0, 10'000'000, &line.max_connections_per_client))
         return std::nullopt;
-    line.db_path = parser.isSet(db) ? parser.value(db) : default_db_path();
+    if (parser.isSet(db) && parser.isSet(db_file)) {
+        *error = QStringLiteral("give --db or --db-file, not both");
+        return std::nullopt;
+    }
+    if (parser.isSet(db)) {
+        line.db_path = parser.value(db);
+    } else if (parser.isSet(db_file)) {
+        const std::optional<QString> read = read_db_file(parser.value(db_file), error);
+        if (!read)
+            return std::nullopt;
+        line.db_path = *read;
+    } else if (qEnvironmentVariableIsSet(DB_ENVIRONMENT_VARIABLE)) {
+        line.db_path = qEnvironmentVariable(DB_ENVIRONMENT_VARIABLE);
+    } else {
+        line.db_path = default_db_path();
+    }
     if (line.db_path.isEmpty()) {
         *error = QStringLiteral("empty database path");
         return std::nullopt;
@@ -126,6 +182,7 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
     if (!parse_db_location(line.db_path, error))
         return std::nullopt;
     line.quiet = parser.isSet(quiet);
+    line.log_file = parser.value(log_file);
     return line;
 }
 

@@ -1,9 +1,11 @@
 // The command line of varnisk-cloud:
-//   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI] [--threads N] [--workers N]
-//                 [--deadline-ms MS] [--max-connections N] [--max-connections-per-client N]
-//                 [--quiet]
-//   varnisk-cloud new-code [--db PATH|URI]
-// where URI is a postgresql:// connection URI (see db_location.h).
+//   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI | --db-file FILE]
+//                 [--threads N] [--workers N] [--read-workers N] [--deadline-ms MS]
+//                 [--max-connections N] [--max-connections-per-client N] [--quiet]
+//                 [--log-file FILE] [--log-max-kib N]
+//   varnisk-cloud new-code [--db PATH|URI | --db-file FILE]
+// where URI is a postgresql:// connection URI (see db_location.h). Without --db and --db-file
+// the location comes from $VARNISK_CLOUD_DB, else the default path.
 #pragma once
 
 #include <QString>
@@ -21,13 +23,22 @@ struct CommandLine {
     QString db_path; // default_db_path() unless given; a file path or a postgresql:// URI
     int threads = 2;
     int workers = 8;
+    int read_workers = 4;
     int deadline_ms = 5000;
     int max_connections = 0;            // 0: from the descriptor limit
     int max_connections_per_client = 0; // 0: a quarter of max_connections
     bool quiet = false;
+    QString log_file; // empty: standard error
+    int log_max_kib = 10 * 1024;
     bool help = false;
     QString help_text;
 };
+
+inline constexpr char DB_ENVIRONMENT_VARIABLE[] = "VARNISK_CLOUD_DB";
+
+// The database location in the first line of the file; nothing and a reason in *error if the
+// file cannot be read or holds none.
+std::optional<QString> read_db_file(const QString &path, QString *error);
 
 // $XDG_DATA_HOME/varnisk-cloud/cloud.sqlite (by default ~/.local/share/varnisk-cloud/...).
 QString default_db_path();

@@ -219,6 +219,14 @@ Response Service::_delete_level(const std::map<QString, QString> &params, Store 
     return result == Store::Result::ok ? reply(200) : store_failure(result);
 }
 
+bool Service::only_reads(const Request &request) {
+    if (request.method != "GET")
+        return false;
+    const std::string_view target(request.target);
+    const std::string_view path = target.substr(0, target.find('?'));
+    return path == "/get-level" || path == "/get-level-list" || path == "/ready";
+}
+
 std::optional<QString> issue_link_code(Store &store, qint64 now_ms, qint64 ttl_ms, QString *error) {
     // A new code can collide with a pending one only by chance; a few draws settle it.
     for (int attempt = 0; attempt < 8; ++attempt) {

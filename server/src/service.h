@@ -62,6 +62,10 @@ public:
     // /health), or nothing if it needs one. Cheap enough for the network threads.
     std::optional<Response> answer_without_store(const Request &request) const;
 
+    // True for a request that only reads (it never waits for a write lock); anything else,
+    // also anything unknown, counts as writing.
+    static bool only_reads(const Request &request);
+
     qint64 now_ms() const;
     const ServiceOptions &options() const { return _options; }
 

@@ -5,17 +5,25 @@
 #include "store_schema.h"
 
 #include <QAtomicInteger>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varnisk_cloud {
 
@@ -189,8 +197,13 @@ public:
         _begun = _result == Result::ok;
     }
     ~Transaction() {
-        if (_begun && !_committed)
+        if (_begun && !_committed) {
+            // The failure that ended the transaction is the reason to report, not the rollback's
+            // own (SQLite has already rolled back after an I/O error, and says so).
+            const QString reason = _store._error;
             _store._control(rollback);
+            _store._error = reason;
+        }
         if (_locked)
             write_mutex.unlock();
     }
@@ -212,24 +225,33 @@ private:
 bool Store::prepare_path(const QString &location, QString *error) {
     if (is_postgresql_uri(location))
         return true;
+    // Made with owner-only modes from the start, never narrowed afterwards: in between, any
+    // local user could open them.
     const QFileInfo info(location);
-    QDir dir = info.absoluteDir();
-    if (!dir.exists()) {
-        if (!dir.mkpath(QStringLiteral("."))) {
-            *error = QStringLiteral("cannot create folder %1").arg(dir.path());
-            return false;
+    const QString folder = info.absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QStringList missing;
+        for (QFileInfo up(folder); !up.exists() && !up.isRoot(); up = QFileInfo(up.path()))
+            missing.prepend(up.absoluteFilePath());
+        for (const QString &dir : std::as_const(missing)) {
+            if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
+                *error = QStringLiteral("cannot create folder %1: %2")
+                             .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
         }
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     if (!info.exists()) {
-        QFile file(location);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(location))
+        const int fd = ::open(QFile::encodeName(location).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
                 return true; // made by someone else meanwhile
-            *error = QStringLiteral("cannot create %1: %2").arg(location, file.errorString());
+            *error = QStringLiteral("cannot create %1: %2")
+                         .arg(location, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ::close(fd);
     }
     return true;
 }
@@ -260,11 +282,7 @@ bool Store::_open_connection() {
         _db.setUserName(_location.user);
         _db.setPassword(_location.password);
         _db.setDatabaseName(_location.database);
-        QString options = _location.options;
-        if (!options.contains(QLatin1String("connect_timeout=")))
-            options += QLatin1String(options.isEmpty() ? "" : ";") +
-                       QStringLiteral("connect_timeout=%1").arg(qMax(1, _busy_timeout_ms / 1000));
-        _db.setConnectOptions(options);
+        _db.setConnectOptions(_postgresql_options());
     }
     if (!_db.isValid()) {
         _error = QStringLiteral("the Qt SQL driver for this database is not installed");
@@ -274,6 +292,7 @@ bool Store::_open_connection() {
         _error = _db.lastError().text();
         return false;
     }
+    _update_cancel_target();
     if (_location.engine == Engine::sqlite) {
         QSqlQuery wal(_db);
         if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next() ||
@@ -546,17 +565,6 @@ Store::Result Store::redeem_code(const QString &code, const QString &scope,
                 return Result::limited;
             }
         }
-        {
-            QSqlQuery &spent = _query(window_failures);
-            Done done(spent);
-            if (!run(spent, {SERVICE_SCOPE, now_ms - rules.window_ms}) || !spent.next())
-                return _fail(spent);
-            if (spent.value(0).toInt() >= rules.service_max_failures) {
-                *retry_after_ms =
-                    qMax<qint64>(1, spent.value(1).toLongLong() + rules.window_ms - now_ms);
-                return Result::limited;
-            }
-        }
         bool live = false;
         QString id;
         {
@@ -578,13 +586,11 @@ Store::Result Store::redeem_code(const QString &code, const QString &scope,
             }
         }
         if (!live) {
-            for (const QString &s : {scope, SERVICE_SCOPE}) {
-                QSqlQuery &add = _query(add_failure);
-                if (!run(add, {s, now_ms}))
-                    return _fail(add);
-                if (const Result r = _forget_old_failures(s, rules, now_ms); r != Result::ok)
-                    return r;
-            }
+            QSqlQuery &add = _query(add_failure);
+            if (!run(add, {scope, now_ms}))
+                return _fail(add);
+            if (const Result r = _forget_old_failures(scope, rules, now_ms); r != Result::ok)
+                return r;
             QSqlQuery &count = _query(window_failures);
             Done done(count);
             if (!run(count, {scope, now_ms - rules.window_ms}) || !count.next())
@@ -772,6 +778,64 @@ Store::Result Store::list_levels(const QByteArray &user_key, QStringList *names)
     };
     const Result r = once();
     return r == Result::failed && _reconnect_if_lost() ? once() : r;
+}
+
+// Deadlines on PostgreSQL: libpq's time limits and the cancel of a running statement.
+
+QString Store::_postgresql_options() const {
+    QStringList options;
+    if (!_location.options.isEmpty())
+        options << _location.options;
+    const auto add = [&](const QString &key, int value) {
+        if (!_location.options.contains(key + QLatin1Char('=')))
+            options << QStringLiteral("%1=%2").arg(key).arg(value);
+    };
+    add(QStringLiteral("connect_timeout"), qMax(2, _busy_timeout_ms / 1000));
+    // Over TCP, notice a server that vanished (a partition, a frozen host) within seconds
+    // instead of the system's two hours; libpq ignores these on a Unix socket.
+    add(QStringLiteral("keepalives"), 1);
+    add(QStringLiteral("keepalives_idle"), 5);
+    add(QStringLiteral("keepalives_interval"), 2);
+    add(QStringLiteral("keepalives_count"), 3);
+    add(QStringLiteral("tcp_user_timeout"), qMax(1000, _busy_timeout_ms));
+    return options.join(QLatin1Char(';'));
+}
+
+struct Store::CancelTarget {
+    std::mutex mutex;
+    std::shared_ptr<PGcancel> cancel; // for the connection now open, if any
+};
+
+void Store::_update_cancel_target() {
+    if (_location.engine != Engine::postgresql)
+        return;
+    if (!_cancel_target)
+        _cancel_target = std::make_shared<CancelTarget>();
+    std::shared_ptr<PGcancel> cancel;
+    const QVariant handle = _db.driver()->handle();
+    // The driver names the type by its struct's tag.
+    const char *type = handle.typeName();
+    if (handle.isValid() && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0)) {
+        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
+            cancel.reset(PQgetCancel(connection), PQfreeCancel);
+    }
+    std::lock_guard lock(_cancel_target->mutex);
+    _cancel_target->cancel = std::move(cancel);
+}
+
+std::function<void()> Store::canceller() const {
+    if (!_cancel_target)
+        return {};
+    return [target = _cancel_target] {
+        std::shared_ptr<PGcancel> cancel;
+        {
+            std::lock_guard lock(target->mutex);
+            cancel = target->cancel;
+        }
+        char error[256];
+        if (cancel)
+            PQcancel(cancel.get(), error, int(sizeof error));
+    };
 }
 
 } // namespace varnisk_cloud

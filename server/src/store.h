@@ -25,6 +25,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -68,6 +69,11 @@ public:
     void set_deadline(std::chrono::steady_clock::time_point when);
     void clear_deadline();
 
+    // A function that another thread may call at any time to cancel the statement this store
+    // is running (PostgreSQL; the call fails busy). It waits for the server's reply, so it may
+    // block while the server does not answer. Empty for SQLite, whose waits end by themselves.
+    std::function<void()> canceller() const;
+
     // One round trip to the database. A PostgreSQL store that lost its connection, or could not
     // open it at first, tries to open it again here (as every other call does on a failure).
     Result ping();
@@ -81,7 +87,7 @@ public:
     // afterwards, whatever the outcome, and succeeds for at most one caller. ok and the user id
     // if it was known and not expired at `now_ms`; no_code (counted against the limits)
     // otherwise; limited and the wait in *retry_after_ms, without looking at the code, while the
-    // scope is refused or the service-wide budget is spent.
+    // scope is refused.
     Result redeem_code(const QString &code, const QString &scope, const ThrottleRules &rules,
                        qint64 now_ms, QString *user_id, qint64 *retry_after_ms);
 
@@ -106,6 +112,12 @@ public:
 
 private:
     class Transaction;
+    struct CancelTarget;
+    // The connection options for QPSQL: those of the location plus time limits on connecting
+    // and on a connection that stops answering, where the location does not set them.
+    QString _postgresql_options() const;
+    // Points the canceller at the connection just opened.
+    void _update_cancel_target();
     bool _open_connection();
     void _close_connection();
     bool _reconnect_if_lost();
@@ -139,6 +151,7 @@ private:
     bool _has_deadline = false;
     int _lock_wait_ms = -1; // the lock wait the connection has now; -1 before it is set
     qint64 _last_sweep_ms = 0;
+    std::shared_ptr<CancelTarget> _cancel_target; // PostgreSQL only
 };
 
 } // namespace varnisk_cloud

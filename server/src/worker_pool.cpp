@@ -15,9 +15,11 @@ void WorkerPool::start() {
     std::unique_lock lock(_mutex);
     if (!_threads.empty())
         return;
+    _slots.resize(std::size_t(_workers));
     for (int i = 0; i < _workers; ++i)
-        _threads.emplace_back([this] { _run(); });
+        _threads.emplace_back([this, i] { _run(std::size_t(i)); });
     _ready.wait(lock, [this] { return _opened == _workers; });
+    _watchdog = std::thread([this] { _watch(); });
 }
 
 bool WorkerPool::submit(Clock::time_point deadline, Job job) {
@@ -44,11 +46,14 @@ void WorkerPool::stop() {
         _stopping = true;
     }
     _wake.notify_all();
+    _watch_wake.notify_all();
     for (std::thread &t : _threads)
         t.join();
+    if (_watchdog.joinable())
+        _watchdog.join();
 }
 
-void WorkerPool::_run() {
+void WorkerPool::_run(std::size_t index) {
     // A connection that failed to open stays: a client-server database may come back, and the
     // store reconnects on its next call; until then its calls fail with a reason.
     std::unique_ptr<Store> store = _factory();
@@ -56,6 +61,8 @@ void WorkerPool::_run() {
         log_line(QStringLiteral("worker cannot open the database: %1").arg(store->error()));
     {
         std::lock_guard lock(_mutex);
+        if (store)
+            _slots[index].cancel = store->canceller();
         ++_opened;
     }
     _ready.notify_all();
@@ -74,9 +81,45 @@ void WorkerPool::_run() {
         Store *use = store.get();
         if (stopping || Clock::now() >= entry.deadline)
             use = nullptr;
-        if (use)
+        if (use) {
             use->set_deadline(entry.deadline);
+            std::lock_guard lock(_mutex);
+            _slots[index].running = true;
+            _slots[index].deadline = entry.deadline;
+            _slots[index].cancel_sent = false;
+        }
+        _watch_wake.notify_all();
         entry.job(use);
+        std::lock_guard lock(_mutex);
+        _slots[index].running = false;
+    }
+}
+
+void WorkerPool::_watch() {
+    std::unique_lock lock(_mutex);
+    while (!_stopping) {
+        bool any_running = false;
+        const Clock::time_point now = Clock::now();
+        for (Slot &slot : _slots) {
+            if (!slot.running || !slot.cancel)
+                continue;
+            any_running = true;
+            if (slot.cancel_sent || now < slot.deadline)
+                continue;
+            slot.cancel_sent = true;
+            // A cancel waits for the server's reply, which a server that stopped answering
+            // never sends: it gets a thread of its own, at most one per worker at a time.
+            if (!slot.cancelling->exchange(true)) {
+                std::thread([cancel = slot.cancel, cancelling = slot.cancelling] {
+                    cancel();
+                    *cancelling = false;
+                }).detach();
+            }
+        }
+        if (any_running)
+            _watch_wake.wait_for(lock, std::chrono::milliseconds(20));
+        else
+            _watch_wake.wait(lock);
     }
 }
 

@@ -1,11 +1,14 @@
 // A fixed set of threads that do the service's database work, each with its own Store, fed from
 // one bounded queue. Every job carries a deadline that covers both its wait in the queue and the
 // time the database keeps it waiting: a job still queued at its deadline is not run against the
-// database, and a running job's Store gives up (busy) once the deadline passes.
+// database, and a running job's Store gives up (busy) once the deadline passes. A watchdog
+// cancels the statement of a job still running at its deadline, for a database that keeps a
+// statement past the time limits it was given.
 #pragma once
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -50,7 +53,16 @@ private:
         Clock::time_point deadline;
         Job job;
     };
-    void _run();
+    // What the watchdog knows of one worker; guarded by _mutex.
+    struct Slot {
+        std::function<void()> cancel; // the worker's Store::canceller(), if any
+        bool running = false;
+        Clock::time_point deadline;
+        bool cancel_sent = false;
+        std::shared_ptr<std::atomic<bool>> cancelling = std::make_shared<std::atomic<bool>>(false);
+    };
+    void _run(std::size_t index);
+    void _watch();
 
     const int _workers;
     const std::size_t _queue_limit;
@@ -59,6 +71,9 @@ private:
     std::condition_variable _wake;
     std::condition_variable _ready;
     std::deque<Entry> _queue;
+    std::vector<Slot> _slots;
+    std::condition_variable _watch_wake;
+    std::thread _watchdog;
     int _opened = 0;
     bool _stopping = false;
     std::vector<std::thread> _threads;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -146,6 +148,41 @@ QString PgServer::new_database() {
     }
     QSqlDatabase::removeDatabase(connection);
     return made ? uri(name) : QString();
+}
+
+QList<qint64> PgServer::_processes() const {
+    QFile pid_file(_data + QStringLiteral("/postmaster.pid"));
+    if (!pid_file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 postmaster = pid_file.readLine().trimmed().toLongLong();
+    if (postmaster <= 0)
+        return {};
+    QList<qint64> found{postmaster};
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces, so read after its ")".
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after[1].toLongLong() == postmaster)
+            found << entry.toLongLong();
+    }
+    return found;
+}
+
+bool PgServer::freeze() {
+    const QList<qint64> processes = _processes();
+    for (const qint64 pid : processes)
+        ::kill(pid_t(pid), SIGSTOP);
+    return !processes.isEmpty();
+}
+
+void PgServer::thaw() {
+    const QList<qint64> processes = _processes();
+    for (auto it = processes.crbegin(); it != processes.crend(); ++it)
+        ::kill(pid_t(*it), SIGCONT);
 }
 
 } // namespace cloud_test

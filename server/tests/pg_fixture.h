@@ -4,6 +4,7 @@
 // fallback: a server that cannot start is a failure for the test, never a skip.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,7 +26,15 @@ public:
     // Creates a fresh, empty database and gives its URI; empty on failure (see error()).
     QString new_database();
 
+    // Stops every process of the server (SIGSTOP), as a frozen host would: connections stay
+    // open and nothing answers. False if the server's processes cannot be found.
+    bool freeze();
+    // Lets them run again (SIGCONT).
+    void thaw();
+
 private:
+    // The postmaster first, then its children.
+    QList<qint64> _processes() const;
     bool _run(const QString &program, const QStringList &arguments);
 
     QTemporaryDir _dir;

@@ -1,6 +1,7 @@
 #include "serve_process.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -8,11 +9,23 @@
 namespace cloud_test {
 
 ServeProcess::ServeProcess(const QString &program, const QString &db, const QStringList &extra,
-                           int start_ms) {
+                           int start_ms)
+    : ServeProcess(program, [&] {
+          ServeSetup setup;
+          setup.arguments = QStringList{QStringLiteral("--db"), db} + extra;
+          setup.start_ms = start_ms;
+          return setup;
+      }()) {}
+
+ServeProcess::ServeProcess(const QString &program, const ServeSetup &setup) {
+    const int start_ms = setup.start_ms;
     _process.setProcessChannelMode(QProcess::SeparateChannels);
+    _process.setProcessEnvironment(setup.environment);
+    if (setup.in_child)
+        _process.setChildProcessModifier(setup.in_child);
     _process.start(program, QStringList{QStringLiteral("serve"), QStringLiteral("--port"),
-                                        QStringLiteral("0"), QStringLiteral("--db"), db} +
-                                extra);
+                                        QStringLiteral("0")} +
+                                setup.arguments);
     if (!_process.waitForStarted(10'000))
         return;
     // The first log line names the port.
@@ -23,7 +36,13 @@ ServeProcess::ServeProcess(const QString &program, const QString &db, const QStr
     while (timer.elapsed() < start_ms && _process.state() == QProcess::Running) {
         _process.waitForReadyRead(100);
         _log += _process.readAllStandardError();
-        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(_log));
+        QByteArray text = _log;
+        if (!setup.log_file.isEmpty()) {
+            QFile file(setup.log_file);
+            if (file.open(QIODevice::ReadOnly))
+                text += file.readAll();
+        }
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(text));
         if (m.hasMatch()) {
             port = m.captured(1).toUShort();
             return;

@@ -1,13 +1,24 @@
 // A `varnisk-cloud serve` child process on a free port of 127.0.0.1, for the tests that need the
-// real program (signals, kills, several instances on one database).
+// real program (signals, kills, resource limits, several instances on one database).
 #pragma once
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace cloud_test {
+
+struct ServeSetup {
+    QStringList arguments; // after `serve --port 0`
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::function<void()> in_child; // runs in the child before the program (limits, umask)
+    int start_ms = 10'000;
+    QString log_file; // where the log goes if not to standard error (--log-file)
+};
 
 class ServeProcess {
 public:
@@ -15,6 +26,8 @@ public:
     // the log line that names the port; `port` stays 0 when the service did not come up.
     ServeProcess(const QString &program, const QString &db, const QStringList &extra = {},
                  int start_ms = 10'000);
+    // The same with everything after `serve --port 0` given by `setup`.
+    ServeProcess(const QString &program, const ServeSetup &setup);
     ~ServeProcess();
     ServeProcess(const ServeProcess &) = delete;
     ServeProcess &operator=(const ServeProcess &) = delete;
@@ -25,6 +38,9 @@ public:
     int stop(int signal);
     // Everything the process has written to its standard error so far.
     QByteArray log();
+    // True while the process runs.
+    bool running() const { return _process.state() == QProcess::Running; }
+    qint64 pid() const { return _process.processId(); }
 
     unsigned short port = 0;
 

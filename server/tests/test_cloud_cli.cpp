@@ -7,6 +7,7 @@
 #include "serve_process.h"
 #include "store.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -14,10 +15,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cloud_test;
 
@@ -57,6 +67,121 @@ QByteArray for_level(const char *path, const QString &user, const QString &name)
            "&level_name=" + encode(name);
 }
 
+// A value in kB from /proc/<pid>/status ("VmRSS", "VmHWM"); -1 if it cannot be read.
+qint64 status_kb(qint64 pid, const char *field) {
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qsizetype(qstrlen(field)) + 1)
+                .trimmed()
+                .split(' ')
+                .value(0)
+                .toLongLong();
+    }
+    return -1;
+}
+
+// A plain loopback socket to the port, -1 on failure.
+int connect_loopback(unsigned short port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Sends `head`, then `endless` over and over (at most `most` bytes or `for_ms`) while reading
+// what comes back until the server closes. Returns what was read.
+QByteArray send_without_end(unsigned short port, const QByteArray &head, const QByteArray &endless,
+                            qint64 most, int for_ms) {
+    const int fd = connect_loopback(port);
+    if (fd < 0)
+        return {};
+    const timeval wait{0, 200'000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::atomic<bool> closed{false};
+    std::thread writer([&] {
+        QByteArray block = head;
+        while (block.size() < 64 * 1024)
+            block += endless;
+        QElapsedTimer timer;
+        timer.start();
+        for (qint64 sent = 0; sent < most && timer.elapsed() < for_ms && !closed;) {
+            const ssize_t n =
+                ::send(fd, block.constData(), std::size_t(block.size()), MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                break;
+            sent += qMax<ssize_t>(0, n);
+            block = endless.repeated(qMax(1, int(64 * 1024 / endless.size())));
+        }
+    });
+    QByteArray received;
+    QElapsedTimer timer;
+    timer.start();
+    char chunk[4096];
+    while (timer.elapsed() < for_ms + 3000) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0)
+            received.append(chunk, qsizetype(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            break;
+    }
+    closed = true;
+    writer.join();
+    ::close(fd);
+    return received;
+}
+
+// Records what happens to the entries of one folder, for checking how files came to be.
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString &folder) : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (_fd >= 0)
+            ::inotify_add_watch(_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_ATTRIB);
+    }
+    ~FolderWatch() {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    bool ok() const { return _fd >= 0; }
+    // The names created since the watch began, and those whose mode, owner or times changed.
+    void read(QStringList *created, QStringList *changed) {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if (event->mask & IN_CREATE)
+                    *created << name;
+                if (event->mask & IN_ATTRIB)
+                    *changed << name;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int _fd;
+};
+
+QString mode_text(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QString::number(info.st_mode & 07777, 8);
+}
+
 } // namespace
 
 class TestCloudCli : public QObject {
@@ -75,7 +200,7 @@ private Q_SLOTS:
         const Run made = run({QStringLiteral("new-code"), QStringLiteral("--db"), db});
         QCOMPARE(made.exit_code, 0);
         const QString code = QString::fromUtf8(made.out).trimmed();
-        QVERIFY2(QRegularExpression(QStringLiteral("^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-HJKMNP-Z2-9]{4}(-[A-HJKMNP-Z2-9]{4}){3}$"))
                      .match(code)
                      .hasMatch(),
                  made.out);
@@ -154,6 +279,170 @@ private Q_SLOTS:
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
         QVERIFY2(!r.err.contains("SECRET"), r.err.constData());
+    }
+
+    // Under a file-size limit the write that reaches it fails that request; the service goes on
+    // answering and the database keeps every acknowledged save.
+    void a_write_past_the_file_size_limit_fails_only_that_request() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("cloud.sqlite"));
+        const QString code = new_code(db);
+        QVERIFY(!code.isEmpty());
+        constexpr rlim_t LIMIT = 512 * 1024;
+        ServeSetup setup;
+        setup.arguments = QStringList{QStringLiteral("--db"), db};
+        setup.in_child = [] {
+            const rlimit limit{LIMIT, LIMIT};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        ServeProcess server(PROGRAM, setup);
+        QVERIFY2(server.port != 0, server.log().constData());
+        const QString user = QString::fromUtf8(
+            http_fetch(server.port, "GET", "/get-user?game=varnisk&code=" + encode(code)).body);
+        QVERIFY(varnisk_cloud::is_user_id(user));
+        std::map<QString, QByteArray> acknowledged;
+        int failed_status = 0;
+        for (int i = 0; i < 40 && failed_status == 0; ++i) {
+            const QString name = QStringLiteral("level %1").arg(i);
+            const QByteArray data = QByteArray::number(i).repeated(60'000 / (1 + i / 10));
+            const HttpReply r =
+                http_fetch(server.port, "POST", for_level("/save-level", user, name), data);
+            if (r.status == 200)
+                acknowledged[name] = data;
+            else
+                failed_status = r.status;
+        }
+        QVERIFY2(failed_status == 500 || failed_status == 503,
+                 qPrintable(QStringLiteral("%1 after %2 saves; log: %3")
+                                .arg(failed_status)
+                                .arg(acknowledged.size())
+                                .arg(QString::fromUtf8(server.log()))));
+        QVERIFY(!acknowledged.empty());
+        QVERIFY(server.running());
+        QCOMPARE(http_fetch(server.port, "GET", "/health").status, 200);
+        const auto &[first_name, first_data] = *acknowledged.begin();
+        const HttpReply read =
+            http_fetch(server.port, "GET", for_level("/get-level", user, first_name));
+        QCOMPARE(read.status, 200);
+        QCOMPARE(read.body, first_data);
+        QTRY_VERIFY2_WITH_TIMEOUT(server.log().contains("/save-level 50"), server.log().constData(),
+                                  5000);
+        const QByteArray log = server.log();
+        // The reason is the write's failure, not what followed it.
+        QVERIFY2(log.contains(" reason: ") && !log.contains("reason: unknown") &&
+                     !log.contains("rollback"),
+                 log.constData());
+        QCOMPARE(server.stop(SIGTERM), 0);
+
+        varnisk_cloud::Store store(db);
+        QVERIFY2(store.is_open(), qPrintable(store.error()));
+        for (const auto &[name, data] : acknowledged) {
+            QByteArray found;
+            QCOMPARE(store.get_level(varnisk_cloud::user_key(user), name, &found),
+                     varnisk_cloud::Store::Result::ok);
+            QCOMPARE(found, data);
+        }
+    }
+
+    // A chunk-size line or a trailer that never ends is cut off at a fixed size: the client
+    // gets 400 and the connection is closed, and the service's peak memory barely moves.
+    void endless_chunk_lines_and_trailers_are_cut_off_data() {
+        QTest::addColumn<QByteArray>("start"); // after the header
+        QTest::addColumn<QByteArray>("endless");
+        QTest::newRow("chunk extension") << QByteArray("5;") << QByteArray("ext=value;");
+        QTest::newRow("trailer") << QByteArray("5\r\nRRRRR\r\n0\r\n")
+                                 << QByteArray("X-Trailer: value\r\n");
+    }
+    void endless_chunk_lines_and_trailers_are_cut_off() {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, endless);
+        QTemporaryDir dir;
+        Child server(dir.filePath(QStringLiteral("cloud.sqlite")));
+        QVERIFY(server.port != 0);
+        const qint64 before = status_kb(server.pid(), "VmHWM");
+        QVERIFY(before > 0);
+        constexpr int CONNECTIONS = 4;
+        const QByteArray head = "POST /save-level?game=varnisk&user_id=0&level_name=x HTTP/1.1\r\n"
+                                "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                start;
+        std::vector<QByteArray> replies(CONNECTIONS);
+        std::vector<std::thread> attackers;
+        for (int i = 0; i < CONNECTIONS; ++i) {
+            attackers.emplace_back([&, i] {
+                // Bounded, so that a service without the limit cannot eat the machine.
+                replies[std::size_t(i)] =
+                    send_without_end(server.port, head, endless, 48LL * 1024 * 1024, 3000);
+            });
+        }
+        for (std::thread &t : attackers)
+            t.join();
+        const qint64 grown = status_kb(server.pid(), "VmHWM") - before;
+        qInfo("peak RSS grew by %lld KiB under %d connections", grown, CONNECTIONS);
+        for (const QByteArray &reply : replies) {
+            QVERIFY2(reply.startsWith("HTTP/1.1 400 "), reply.left(200).constData());
+            QVERIFY(reply.contains("Connection: close"));
+        }
+        QVERIFY2(grown < 4 * 1024, qPrintable(QString::number(grown)));
+        QCOMPARE(http_fetch(server.port, "GET", "/health").status, 200);
+    }
+
+    // The service's folder, database and log are owner-only from the moment they exist: made
+    // so, not narrowed afterwards (which the watch would see as a change), even under a
+    // permissive umask. The log is rotated at its size limit.
+    void files_are_owner_only_from_creation_and_the_log_is_bounded() {
+        QTemporaryDir dir;
+        FolderWatch watch(dir.path());
+        QVERIFY(watch.ok());
+        const auto permissive = [] { ::umask(0); };
+        {
+            QProcess made;
+            made.setChildProcessModifier(permissive);
+            made.start(PROGRAM, {QStringLiteral("new-code"), QStringLiteral("--db"),
+                                 dir.filePath(QStringLiteral("data/cloud.sqlite"))});
+            QVERIFY(made.waitForFinished(15'000) && made.exitCode() == 0);
+        }
+        const QString log_path = dir.filePath(QStringLiteral("service.log"));
+        ServeSetup setup;
+        setup.arguments = QStringList{
+            QStringLiteral("--db"),          dir.filePath(QStringLiteral("cloud.sqlite")),
+            QStringLiteral("--log-file"),    log_path,
+            QStringLiteral("--log-max-kib"), QStringLiteral("2")};
+        setup.in_child = permissive;
+        setup.log_file = log_path;
+        ServeProcess server(PROGRAM, setup);
+        QVERIFY2(server.port != 0, server.log().constData());
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(http_fetch(server.port, "GET", "/health").status, 200);
+        QCOMPARE(http_fetch(server.port, "GET",
+                            "/get-level-list?game=varnisk&user_id=" + QByteArray(32, 'a'))
+                     .status,
+                 404);
+        QStringList created;
+        QStringList changed;
+        watch.read(&created, &changed);
+        QCOMPARE(server.stop(SIGTERM), 0);
+        for (const char *name : {"data", "cloud.sqlite", "service.log"}) {
+            QVERIFY2(created.contains(QLatin1String(name)), qPrintable(created.join(' ')));
+            QVERIFY2(!changed.contains(QLatin1String(name)),
+                     qPrintable(QStringLiteral("%1 changed after it was made").arg(name)));
+        }
+        // SQLite makes its journal files with the database's mode (and, as root, hands them
+        // to the database's owner, which the watch sees too): only their modes are checked.
+        QCOMPARE(mode_text(dir.filePath(QStringLiteral("data"))), QStringLiteral("700"));
+        for (const char *name : {"data/cloud.sqlite", "cloud.sqlite", "cloud.sqlite-wal",
+                                 "cloud.sqlite-shm", "service.log", "service.log.1"}) {
+            const QString path = dir.filePath(QLatin1String(name));
+            if (QFile::exists(path) || !QByteArray(name).contains("-"))
+                QCOMPARE(mode_text(path), QStringLiteral("600"));
+        }
+        // Rotated at 2 KiB, the newest lines in the file, the ones before in the rotated one.
+        QFile log(log_path);
+        QFile rotated(log_path + QStringLiteral(".1"));
+        QVERIFY(log.open(QIODevice::ReadOnly) && rotated.open(QIODevice::ReadOnly));
+        QVERIFY2(log.size() <= 2048 && rotated.size() <= 2048 && rotated.size() > 1024,
+                 qPrintable(QStringLiteral("%1 and %2 bytes").arg(log.size()).arg(rotated.size())));
+        const QByteArray last = log.readAll();
+        QVERIFY2(last.contains("signal 15") || last.contains("stopped"), last.constData());
     }
 
     void killing_the_process_mid_write_keeps_the_database_consistent() {

@@ -54,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(prefs::get_user_id(), *user);
         // The code is used up, and an unknown one links nothing.
         QCOMPARE(cloud_service::get_user(code), std::nullopt);
-        QCOMPARE(cloud_service::get_user(QStringLiteral("ZZZZ-ZZZZ")), std::nullopt);
+        QCOMPARE(cloud_service::get_user(QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ")), std::nullopt);
     }
 
     void save_list_fetch_and_delete() {

@@ -19,6 +19,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -342,9 +343,10 @@ private Q_SLOTS:
         QCOMPARE(statuses, (std::map<int, int>{{200, FLOOD / 2}}));
     }
 
-    // With a client at its cap, its connection that has waited longest for a request makes
-    // room; with every one busy, the new connection is refused and the log says so.
-    void full_caps_close_the_longest_idle_connection_first() {
+    // With a client (an IPv4 /24) at its cap, its connection that has waited longest for a
+    // request or for the end of its header makes room; with every one busy, the new connection
+    // is refused and the log says so.
+    void full_caps_close_the_longest_waiting_connection_first() {
         varnisk_cloud::ServerOptions options;
         options.max_connections = 4;
         options.max_connections_per_client = 2;
@@ -358,46 +360,192 @@ private Q_SLOTS:
             read_until_closed(socket, std::chrono::milliseconds(500), &closed);
             return closed;
         };
-        // Per client: a1 waits longest, so a3 replaces it.
-        auto a1 = connect_to(ioc, server.port());
+        boost::system::error_code ec;
+        const auto send = [&](tcp::socket &socket, const QByteArray &bytes) {
+            net::write(socket, net::buffer(bytes.constData(), std::size_t(bytes.size())), ec);
+        };
+        // Three addresses of one /24 are one client: a1 waits longest, so a3 replaces it.
+        auto a1 = connect_to(ioc, server.port(), "127.0.0.1");
         pause();
-        auto a2 = connect_to(ioc, server.port());
+        auto a2 = connect_to(ioc, server.port(), "127.0.0.2");
         pause();
-        auto a3 = connect_to(ioc, server.port());
+        auto a3 = connect_to(ioc, server.port(), "127.0.0.3");
         pause();
         QVERIFY(a1 && a2 && a3);
         QVERIFY(is_closed(*a1));
         QVERIFY(!is_closed(*a2));
         QVERIFY(!is_closed(*a3));
-        // Both of the client's connections busy with a request: the next one is refused.
-        boost::system::error_code ec;
-        for (tcp::socket *busy : {a2.get(), a3.get()})
-            net::write(*busy, net::buffer("GET /health HTTP/1.1\r\n", 22), ec);
+        // Both of the client's connections busy with a request (its body still to come): the
+        // next one is refused.
+        const QByteArray head = "POST /health HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n";
+        send(*a2, head);
+        send(*a3, head);
         pause();
-        auto a4 = connect_to(ioc, server.port());
+        auto a4 = connect_to(ioc, server.port(), "127.0.0.4");
         QVERIFY(a4 && is_closed(*a4));
-        QVERIFY2(log.text().contains("127.0.0.1 refused: 2 connections from this client"),
+        QVERIFY2(log.text().contains("127.0.0.4 refused: 2 connections from this client"),
                  log.text());
-        // Overall: two idle from another client fill the server; a third client's connection
-        // replaces the longest idle of them, not a busy one.
-        auto b1 = connect_to(ioc, server.port(), "127.0.0.2");
+        // Overall: a connection still sending its header and a later idle one fill the
+        // server; a third client's connection replaces the one in its header, which has waited
+        // longer, and not a busy one.
+        auto b1 = connect_to(ioc, server.port(), "127.0.2.1");
+        QVERIFY(b1);
+        send(*b1, "GET /health HTTP/1.1\r\n");
         pause();
-        auto b2 = connect_to(ioc, server.port(), "127.0.0.2");
+        auto b2 = connect_to(ioc, server.port(), "127.0.3.1");
         pause();
-        auto c1 = connect_to(ioc, server.port(), "127.0.0.3");
+        auto c1 = connect_to(ioc, server.port(), "127.0.4.1");
         pause();
-        QVERIFY(b1 && b2 && c1);
+        QVERIFY(b2 && c1);
         QVERIFY(is_closed(*b1));
         QVERIFY(!is_closed(*b2));
         QVERIFY(!is_closed(*c1));
         for (tcp::socket *busy : {a2.get(), a3.get()})
-            net::write(*busy, net::buffer("Host: x\r\n\r\n", 11), ec);
+            send(*busy, "12345");
         for (tcp::socket *busy : {a2.get(), a3.get()}) {
             bool closed = false;
             QCOMPARE(
                 first_status(read_until_closed(*busy, std::chrono::milliseconds(500), &closed)),
-                200);
+                405);
         }
+    }
+
+    // Many connections from ten addresses keep sending their header a byte at a time, and
+    // come back when closed. With the cap reached, those longest in their header make room, so
+    // that a normal client still gets /health and a save within a second.
+    void a_slow_header_flood_does_not_keep_out_others() {
+        constexpr int CAP = 200;
+        constexpr int FLOOD = 400;          // connections the attacker keeps open
+        constexpr int MOST_CONNECTS = 6000; // bounds the attack
+        constexpr int TRIES = 100;
+        const long limit = varnisk_cloud::raise_descriptor_limit();
+        if (limit < FLOOD + CAP + 200)
+            QSKIP(qPrintable(QStringLiteral("the descriptor limit (%1) is too low").arg(limit)));
+        varnisk_cloud::ServerOptions options;
+        options.max_connections = CAP;
+        options.max_connections_per_client = CAP;
+        options.log_requests = false;
+        TestServer server(db(), {}, nullptr, options);
+        QVERIFY(server.started());
+        const QString user = server.link();
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> connects{0};
+        std::thread attacker([&] {
+            net::io_context ioc;
+            std::vector<std::unique_ptr<tcp::socket>> flood(FLOOD);
+            std::vector<int> sent(FLOOD, 0);
+            const QByteArray head =
+                "GET /health HTTP/1.1\r\nHost: x\r\nX-Slow: " + QByteArray(4000, 's');
+            QElapsedTimer running;
+            running.start();
+            while (!stop && running.elapsed() < 90'000) {
+                for (int i = 0; i < FLOOD && !stop; ++i) {
+                    auto &socket = flood[std::size_t(i)];
+                    boost::system::error_code ec;
+                    if (socket) {
+                        socket->non_blocking(true, ec);
+                        net::write(
+                            *socket,
+                            net::buffer(head.constData() + sent[std::size_t(i)] % head.size(), 1),
+                            ec);
+                        ++sent[std::size_t(i)];
+                    }
+                    if (!socket || (ec && ec != net::error::would_block)) {
+                        socket.reset();
+                        if (connects >= MOST_CONNECTS)
+                            continue;
+                        const std::string source = "127.0.0." + std::to_string(2 + i % 10);
+                        socket = connect_to(ioc, server.port(), source.c_str());
+                        sent[std::size_t(i)] = 0;
+                        ++connects;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        // The flood stands before the normal client starts.
+        QTRY_VERIFY_WITH_TIMEOUT(server.connections() >= CAP, 20'000);
+        QStringList slow;
+        for (int i = 0; i < TRIES; ++i) {
+            // Spread over a few seconds, so that the attacker comes back meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            const auto timed = [&](const QByteArray &request) {
+                QElapsedTimer timer;
+                timer.start();
+                const HttpReply r =
+                    http_raw(server.port(), request, std::chrono::seconds(5), "127.0.1.1");
+                return std::pair(r.status, timer.elapsed());
+            };
+            const auto health = timed("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+            const auto save =
+                timed("POST " + for_level("/save-level", user, QStringLiteral("L%1").arg(i % 10)) +
+                      " HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nRRRR");
+            if (health.first != 200 || health.second >= 1000 || save.first != 200 ||
+                save.second >= 1000)
+                slow << QStringLiteral("/health %1 in %2 ms, save %3 in %4 ms")
+                            .arg(health.first)
+                            .arg(health.second)
+                            .arg(save.first)
+                            .arg(save.second);
+        }
+        const int held = server.connections();
+        stop = true;
+        attacker.join();
+        qInfo("%d attacking connections made; %d of %d tries slow or failed", connects.load(),
+              int(slow.size()), TRIES);
+        QVERIFY(held >= CAP - 20); // the flood stood throughout
+        QVERIFY2(slow.size() <= 1, qPrintable(slow.join(QStringLiteral("; "))));
+    }
+
+    // With the write lock held by another connection and saves waiting for it, reads answer
+    // in their normal time: they have workers of their own.
+    void reads_do_not_wait_behind_writes_stuck_on_a_lock() {
+        varnisk_cloud::ServerOptions options;
+        options.deadline = std::chrono::milliseconds(4000);
+        options.workers = 2;
+        options.read_workers = 2;
+        options.log_requests = false;
+        TestServer server(db(), {}, nullptr, options);
+        QVERIFY(server.started());
+        const QString user = server.link();
+        QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("Kept")), "kept").status,
+                 200);
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        other.setDatabaseName(db());
+        QVERIFY(other.open());
+        QStringList slow;
+        {
+            QSqlQuery lock(other);
+            QVERIFY2(lock.exec(QStringLiteral("BEGIN IMMEDIATE")),
+                     qPrintable(lock.lastError().text()));
+            std::vector<std::future<int>> saves;
+            for (int i = 0; i < 8; ++i) {
+                saves.push_back(std::async(std::launch::async, [&, i] {
+                    return server
+                        .post(for_level("/save-level", user, QStringLiteral("New %1").arg(i)), "n")
+                        .status;
+                }));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            for (int i = 0; i < 24; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                const HttpReply r =
+                    i % 2 ? server.get("/get-level-list?game=varnisk&user_id=" + encode(user))
+                          : server.get(for_level("/get-level", user, QStringLiteral("Kept")));
+                if (r.status != 200 || timer.elapsed() >= 500)
+                    slow << QStringLiteral("%1 after %2 ms").arg(r.status).arg(timer.elapsed());
+            }
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            for (auto &save : saves)
+                QVERIFY(save.get() != 0);
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral("; "))));
     }
 
     void log_lines_escape_everything_but_printable_ascii_data() {
@@ -443,13 +591,17 @@ private Q_SLOTS:
         QVERIFY2(lines.contains("refused again (49 similar messages dropped)\n"), lines);
     }
 
-    void clients_are_grouped_by_address_or_ipv6_network_data() {
+    void clients_are_grouped_by_network_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("group");
         QTest::newRow("IPv4") << "203.0.113.7"
-                              << "203.0.113.7";
+                              << "203.0.113.0/24";
+        QTest::newRow("same IPv4 /24") << "203.0.113.255"
+                                       << "203.0.113.0/24";
+        QTest::newRow("next IPv4 /24") << "203.0.114.7"
+                                       << "203.0.114.0/24";
         QTest::newRow("IPv4 mapped into IPv6") << "::ffff:203.0.113.7"
-                                               << "203.0.113.7";
+                                               << "203.0.113.0/24";
         QTest::newRow("IPv6") << "2001:db8:1:2:aaaa::1"
                               << "2001:0db8:0001:0002::/64";
         QTest::newRow("same IPv6 /64") << "2001:db8:1:2:ffff:ffff:ffff:ffff"
@@ -457,7 +609,7 @@ private Q_SLOTS:
         QTest::newRow("next IPv6 /64") << "2001:db8:1:3::1"
                                        << "2001:0db8:0001:0003::/64";
     }
-    void clients_are_grouped_by_address_or_ipv6_network() {
+    void clients_are_grouped_by_network() {
         QFETCH(QString, address);
         QFETCH(QString, group);
         QCOMPARE(QString::fromStdString(

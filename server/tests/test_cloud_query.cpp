@@ -182,17 +182,25 @@ private Q_SLOTS:
     void typed_link_codes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("normal");
-        QTest::newRow("as printed") << QStringLiteral("ABCD-EFGH") << QStringLiteral("ABCDEFGH");
+        QTest::newRow("as printed")
+            << QStringLiteral("ABCD-EFGH-JKMN-PQRS") << QStringLiteral("ABCDEFGHJKMNPQRS");
         QTest::newRow("lower case, spaces")
-            << QStringLiteral(" abcd efgh ") << QStringLiteral("ABCDEFGH");
-        QTest::newRow("digits") << QStringLiteral("2345-6789") << QStringLiteral("23456789");
-        QTest::newRow("seven characters") << QStringLiteral("ABCD-EFG") << QString();
-        QTest::newRow("nine characters") << QStringLiteral("ABCD-EFGHJ") << QString();
-        QTest::newRow("zero is not in the alphabet") << QStringLiteral("ABCD-EFG0") << QString();
+            << QStringLiteral(" abcd efgh jkmn pqrs ") << QStringLiteral("ABCDEFGHJKMNPQRS");
+        QTest::newRow("other grouping")
+            << QStringLiteral("ABCDEFGH-JKMNPQRS") << QStringLiteral("ABCDEFGHJKMNPQRS");
+        QTest::newRow("digits") << QStringLiteral("2345-6789-2345-6789")
+                                << QStringLiteral("2345678923456789");
+        QTest::newRow("the short form of before") << QStringLiteral("ABCD-EFGH") << QString();
+        QTest::newRow("fifteen characters") << QStringLiteral("ABCD-EFGH-JKMN-PQR") << QString();
+        QTest::newRow("seventeen characters")
+            << QStringLiteral("ABCD-EFGH-JKMN-PQRST") << QString();
+        QTest::newRow("zero is not in the alphabet")
+            << QStringLiteral("ABCD-EFGH-JKMN-PQR0") << QString();
         QTest::newRow("letter I is not in the alphabet")
-            << QStringLiteral("ABCD-EFGI") << QString();
-        QTest::newRow("long s does not fold to S") << QStringLiteral("ABCD-EFG\u017f") << QString();
-        QTest::newRow("underscore") << QStringLiteral("ABCD_EFGH") << QString();
+            << QStringLiteral("ABCD-EFGH-JKMN-PQRI") << QString();
+        QTest::newRow("long s does not fold to S")
+            << QStringLiteral("ABCD-EFGH-JKMN-PQR\u017f") << QString();
+        QTest::newRow("underscore") << QStringLiteral("ABCD_EFGH_JKMN_PQRS") << QString();
     }
     void typed_link_codes() {
         QFETCH(QString, typed);
@@ -203,7 +211,8 @@ private Q_SLOTS:
     void fresh_codes_and_ids_have_their_forms() {
         const QString code = new_link_code();
         QCOMPARE(normalize_link_code(format_link_code(code)).value_or(QString()), code);
-        QCOMPARE(format_link_code(code).size(), 9);
+        QCOMPARE(format_link_code(code).size(), 19);
+        QCOMPARE(format_link_code(code).count(QLatin1Char('-')), 3);
         const QString id = new_user_id();
         QVERIFY2(is_user_id(id), qPrintable(id));
         QVERIFY(new_user_id() != id);

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -76,6 +77,17 @@ QStringList new_codes(const QString &db, int count) {
 QString link(unsigned short port, const QString &code) {
     const HttpReply r = http_fetch(port, "GET", "/get-user?game=varnisk&code=" + encode(code));
     return r.status == 200 ? QString::fromUtf8(r.body) : QString();
+}
+
+// A fresh account, linked through the service on `port`, with one level saved; its user id, or
+// empty if any step failed.
+QString new_user_with_level(unsigned short port, const QString &db, const QString &name,
+                            const QByteArray &text) {
+    const QString user = link(port, new_codes(db, 1).constFirst());
+    if (user.isEmpty() ||
+        http_fetch(port, "POST", for_level("/save-level", user, name), text).status != 200)
+        return {};
+    return user;
 }
 
 } // namespace
@@ -179,6 +191,114 @@ private Q_SLOTS:
                 qPrintable(
                     QStringLiteral("code %1: %2 and %3").arg(c).arg(status[0]).arg(status[1])));
         }
+    }
+
+    // A PostgreSQL server that stops answering (every process of it stopped, as on a frozen
+    // host) holds no request past its deadline: saves, reads and /ready get 503 by then, while
+    // /health still answers. Once the server runs again, so does the service, with every
+    // acknowledged save in place.
+    void a_frozen_database_gives_503_by_the_deadline() {
+        constexpr qint64 DEADLINE_MS = 1500;
+        const QString db = _pg->new_database();
+        QVERIFY2(!db.isEmpty(), qPrintable(_pg->error()));
+        ServeProcess server(PROGRAM, db,
+                            {QStringLiteral("--deadline-ms"), QString::number(DEADLINE_MS),
+                             QStringLiteral("--workers"), QStringLiteral("2"),
+                             QStringLiteral("--read-workers"), QStringLiteral("2"),
+                             QStringLiteral("--quiet")},
+                            20'000);
+        QVERIFY2(server.port != 0, server.log().constData());
+        const QString user = new_user_with_level(server.port, db, QStringLiteral("Kept"), "kept");
+        QVERIFY(!user.isEmpty());
+        struct Thaw {
+            PgServer &pg;
+            ~Thaw() { pg.thaw(); }
+        } thaw{*_pg};
+        QVERIFY(_pg->freeze());
+        std::vector<std::pair<QByteArray, QByteArray>> requests; // target, body (POST if any)
+        for (int i = 0; i < 5; ++i)
+            requests.emplace_back(for_level("/save-level", user, QStringLiteral("New %1").arg(i)),
+                                  "new");
+        for (int i = 0; i < 5; ++i)
+            requests.emplace_back(for_level("/get-level", user, QStringLiteral("Kept")),
+                                  QByteArray());
+        for (int i = 0; i < 3; ++i)
+            requests.emplace_back("/ready", QByteArray());
+        std::vector<std::pair<int, qint64>> answers(requests.size());
+        std::vector<std::thread> clients;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            clients.emplace_back([&, i] {
+                QElapsedTimer timer;
+                timer.start();
+                const auto &[target, body] = requests[i];
+                const int status =
+                    http_fetch(server.port, body.isEmpty() ? "GET" : "POST", target, body).status;
+                answers[i] = {status, timer.elapsed()};
+            });
+        }
+        QElapsedTimer health;
+        health.start();
+        QCOMPARE(http_fetch(server.port, "GET", "/health").status, 200);
+        QVERIFY2(health.elapsed() < 500, qPrintable(QString::number(health.elapsed())));
+        for (std::thread &t : clients)
+            t.join();
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            QVERIFY2(answers[i].first == 503 && answers[i].second < DEADLINE_MS + 600,
+                     qPrintable(QStringLiteral("%1: %2 after %3 ms")
+                                    .arg(QString::fromLatin1(requests[i].first.left(20)))
+                                    .arg(answers[i].first)
+                                    .arg(answers[i].second)));
+        }
+        _pg->thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(http_fetch(server.port, "GET", "/ready").status, 200, 30'000);
+        QCOMPARE(http_fetch(server.port, "POST",
+                            for_level("/save-level", user, QStringLiteral("After")), "a")
+                     .status,
+                 200);
+        QCOMPARE(
+            http_fetch(server.port, "GET", for_level("/get-level", user, QStringLiteral("Kept")))
+                .body,
+            QByteArray("kept"));
+    }
+
+    // The database's URI, password and all, can come from a file (such as a systemd
+    // credential) or the environment, and so stays out of the process list and the log.
+    void the_database_password_stays_out_of_the_process_list_data() {
+        QTest::addColumn<bool>("from_file");
+        QTest::newRow("--db-file") << true;
+        QTest::newRow("VARNISK_CLOUD_DB") << false;
+    }
+    void the_database_password_stays_out_of_the_process_list() {
+        QFETCH(bool, from_file);
+        const QString db = _pg->new_database();
+        QVERIFY2(!db.isEmpty(), qPrintable(_pg->error()));
+        // The test server trusts local connections, so the password is carried, not needed.
+        QString with_password = db;
+        with_password.replace(QStringLiteral("postgresql://varnisk@"),
+                              QStringLiteral("postgresql://varnisk:Secret-Word-42@"));
+        QVERIFY(with_password != db);
+        QTemporaryDir dir;
+        ServeSetup setup;
+        setup.arguments = QStringList{QStringLiteral("--quiet")};
+        if (from_file) {
+            QFile credential(dir.filePath(QStringLiteral("db")));
+            QVERIFY(credential.open(QIODevice::WriteOnly));
+            credential.write(with_password.toUtf8() + "\n");
+            credential.close();
+            setup.arguments << QStringLiteral("--db-file") << credential.fileName();
+        } else {
+            setup.environment.insert(QStringLiteral("VARNISK_CLOUD_DB"), with_password);
+        }
+        ServeProcess server(PROGRAM, setup);
+        QVERIFY2(server.port != 0, server.log().constData());
+        QVERIFY(!new_user_with_level(server.port, db, QStringLiteral("L"), "l").isEmpty());
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(server.pid()));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        const QByteArray arguments = cmdline.readAll();
+        QVERIFY(arguments.contains("serve"));
+        QVERIFY2(!arguments.contains("Secret-Word-42"), arguments.constData());
+        QVERIFY2(!server.log().contains("Secret-Word-42"), server.log().constData());
+        QVERIFY2(server.log().contains("varnisk:***@"), server.log().constData());
     }
 
     void killing_one_instance_loses_no_acknowledged_write() {

@@ -68,7 +68,7 @@ private Q_SLOTS:
 
     void link_code_gives_a_user_id_once_data() {
         QTest::addColumn<int>("form");
-        QTest::newRow("as printed, ABCD-EFGH") << 0;
+        QTest::newRow("as printed, ABCD-EFGH-JKMN-PQRS") << 0;
         QTest::newRow("lower case") << 1;
         QTest::newRow("space instead of hyphen") << 2;
         QTest::newRow("no separator") << 3;
@@ -112,9 +112,9 @@ private Q_SLOTS:
     void unknown_link_codes_are_refused_data() {
         QTest::addColumn<QString>("code");
         QTest::newRow("empty") << QString();
-        QTest::newRow("well-formed, never issued") << QStringLiteral("ZZZZ-ZZZZ");
+        QTest::newRow("well-formed, never issued") << QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ");
         QTest::newRow("too short") << QStringLiteral("ABC");
-        QTest::newRow("too long") << QStringLiteral("ABCD-EFGH-J");
+        QTest::newRow("too long") << QStringLiteral("ABCD-EFGH-JKMN-PQRS-T");
         QTest::newRow("look-alike characters") << QStringLiteral("O0I1-L0O1");
         QTest::newRow("non-ASCII") << QStringLiteral("ÄBCD-EFGH");
     }
@@ -129,10 +129,11 @@ private Q_SLOTS:
     void wrong_codes_are_throttled_per_address() {
         TestServer &server = start();
         const auto wrong = [&](const std::string &source = {}) {
-            return http_raw(server.port(),
-                            "GET /get-user?game=varnisk&code=ZZZZ-ZZZZ HTTP/1.1\r\nHost: x\r\n"
-                            "Connection: close\r\n\r\n",
-                            std::chrono::seconds(10), source)
+            return http_raw(
+                       server.port(),
+                       "GET /get-user?game=varnisk&code=ZZZZ-ZZZZ-ZZZZ-ZZZZ HTTP/1.1\r\nHost: x\r\n"
+                       "Connection: close\r\n\r\n",
+                       std::chrono::seconds(10), source)
                 .status;
         };
         for (int i = 0; i < 4; ++i)
@@ -157,33 +158,38 @@ private Q_SLOTS:
         QCOMPARE(server.get(target).status, 200);
     }
 
-    void wrong_codes_have_a_service_wide_budget() {
-        ServiceOptions options;
-        options.throttle.service_max_failures = 6;
-        TestServer &server = start(options);
+    // Wrong codes from however many addresses refuse only those addresses: a genuine user
+    // elsewhere still links.
+    void many_addresses_cannot_stop_genuine_linking() {
+        TestServer &server = start();
         const auto get_user = [&](const QString &code, const std::string &source) {
             return http_raw(server.port(),
                             "GET /get-user?game=varnisk&code=" + encode(code) +
                                 " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
                             std::chrono::seconds(10), source);
         };
-        // Three addresses, two wrong codes each: no address is near its own limit.
-        for (const char *source : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
-            for (int i = 0; i < 2; ++i)
-                QCOMPARE(get_user(QStringLiteral("ZZZZ-ZZZZ"), source).status, 404);
-        const QString code = server.new_code();
-        const HttpReply refused = get_user(code, "127.0.0.5");
-        QCOMPARE(refused.status, 429);
-        QCOMPARE(refused.retry_after, std::string("60"));
-        server.advance(MINUTE);
-        QCOMPARE(get_user(code, "127.0.0.5").status, 200);
+        // 70 addresses spend their own limit: 350 wrong codes within the minute.
+        QStringList refused;
+        for (int a = 0; a < 70; ++a) {
+            const std::string source =
+                "127.0." + std::to_string(1 + a / 10) + "." + std::to_string(2 + a % 10);
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(get_user(QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ"), source).status, 404);
+            const HttpReply blocked = get_user(server.new_code(), source);
+            if (blocked.status != 429)
+                refused << QString::fromStdString(source);
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char(' '))));
+        const HttpReply genuine = get_user(server.new_code(), "127.0.9.1");
+        QCOMPARE(genuine.status, 200);
+        QVERIFY(varnisk_cloud::is_user_id(QString::fromUtf8(genuine.body)));
     }
 
     void failures_outside_the_window_are_forgotten() {
         TestServer &server = start();
         for (int round = 0; round < 3; ++round) {
             for (int i = 0; i < 4; ++i)
-                QCOMPARE(server.get("/get-user?game=varnisk&code=ZZZZZZZZ").status, 404);
+                QCOMPARE(server.get("/get-user?game=varnisk&code=ZZZZZZZZZZZZZZZZ").status, 404);
             server.advance(MINUTE);
         }
         QCOMPARE(server.get("/get-user?game=varnisk&code=" + encode(server.new_code())).status,

@@ -6,6 +6,7 @@
 #include "pg_fixture.h"
 #include "store.h"
 #include "store_schema.h"
+#include "worker_pool.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -300,7 +301,6 @@ private Q_SLOTS:
         rules.max_failures = 3;
         rules.window_ms = MINUTE;
         rules.block_ms = 2 * MINUTE;
-        rules.service_max_failures = 7;
         const auto attempt = [&](Store &s, const char *scope, qint64 at, const QString &code,
                                  qint64 *wait = nullptr) {
             QString id;
@@ -310,7 +310,7 @@ private Q_SLOTS:
                 *wait = w;
             return r;
         };
-        const QString wrong = QStringLiteral("ZZZZZZZZ");
+        const QString wrong = QStringLiteral("ZZZZZZZZZZZZZZZZ");
         QCOMPARE(attempt(first, "A", T0, wrong), Result::no_code);
         QCOMPARE(attempt(second, "A", T0 + 1, wrong), Result::no_code);
         QCOMPARE(attempt(first, "A", T0 + 2, wrong), Result::no_code); // the third: blocked now
@@ -321,16 +321,14 @@ private Q_SLOTS:
         QCOMPARE(wait, 2 * MINUTE - 1);
         // Another scope is not blocked, and the refused attempt did not use up the code.
         QCOMPARE(attempt(second, "B", T0 + 4, good), Result::ok);
-        // Service-wide: 3 counted so far; 4 more from other scopes spend the budget of 7.
-        QCOMPARE(attempt(first, "C", T0 + 10, wrong), Result::no_code);
-        QCOMPARE(attempt(second, "D", T0 + 11, wrong), Result::no_code);
-        QCOMPARE(attempt(first, "E", T0 + 12, wrong), Result::no_code);
-        QCOMPARE(attempt(second, "F", T0 + 13, wrong), Result::no_code);
+        // Wrong codes from many other scopes do not refuse a scope of its own.
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(attempt(i % 2 ? first : second, qPrintable(QStringLiteral("S%1").arg(i)),
+                             T0 + 10 + i, wrong),
+                     Result::no_code);
         const QString later = new_link_code();
         QCOMPARE(first.create_account(new_user_id(), later, T0 + 10 * MINUTE, T0), Result::ok);
-        QCOMPARE(attempt(first, "G", T0 + 20, later, &wait), Result::limited);
-        QCOMPARE(wait, MINUTE - 20); // until the first wrong code leaves the window
-        QCOMPARE(attempt(second, "G", T0 + MINUTE, later), Result::ok);
+        QCOMPARE(attempt(first, "G", T0 + 40, later), Result::ok);
         // A's block ends on time.
         const QString third = new_link_code();
         QCOMPARE(first.create_account(new_user_id(), third, T0 + 10 * MINUTE, T0), Result::ok);
@@ -458,6 +456,72 @@ private Q_SLOTS:
         }
     }
 
+    // Another thread can cancel a statement that waits (here for a lock, with no deadline to
+    // end the wait): the call answers busy at once and the connection stays usable.
+    void a_running_statement_can_be_cancelled() {
+        if (!postgresql()) {
+            QVERIFY(!Store(_location).canceller());
+            QSKIP("SQLite's waits end by themselves");
+        }
+        Store store(_location, 20'000);
+        QByteArray key;
+        QVERIFY(!linked(store, &key).isEmpty());
+        const std::function<void()> cancel = store.canceller();
+        QVERIFY(cancel);
+        Raw holder(_location);
+        QCOMPARE(holder.exec(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            cancel();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const Result saved = store.save_level(key, QStringLiteral("x"), "x", 10, T0);
+        const qint64 took = timer.elapsed();
+        canceller.join();
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        QVERIFY2(saved == Result::busy, qPrintable(store.error()));
+        QVERIFY2(took >= 300 && took < 3'000, qPrintable(QString::number(took)));
+        QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::ok);
+        QCOMPARE(names(store, key), QStringList{"x"});
+    }
+
+    // A worker's statement still running at its job's deadline is cancelled by the pool, even
+    // one that was given a longer time limit of its own (here the job lifts its deadline).
+    void the_pool_cancels_a_statement_running_past_the_deadline() {
+        if (!postgresql())
+            QSKIP("SQLite's waits end by themselves");
+        QByteArray key;
+        {
+            Store store(_location);
+            QVERIFY(!linked(store, &key).isEmpty());
+        }
+        // Declared before the pool, whose job uses them until the pool has stopped.
+        std::promise<std::pair<Result, qint64>> done;
+        QElapsedTimer timer;
+        WorkerPool pool(1, 4, [&] { return std::make_unique<Store>(_location, 20'000); });
+        pool.start();
+        Raw holder(_location);
+        QCOMPARE(holder.exec(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
+        timer.start();
+        QVERIFY(pool.submit(
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(500), [&](Store *store) {
+                store->clear_deadline(); // waits up to 20 s for the lock
+                const Result r = store->save_level(key, QStringLiteral("x"), "x", 10, T0);
+                done.set_value({r, timer.elapsed()});
+            }));
+        auto answer = done.get_future();
+        const bool finished = answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        QVERIFY(finished);
+        const auto [result, took] = answer.get();
+        QCOMPARE(result, Result::busy);
+        QVERIFY2(took >= 450 && took < 2'000, qPrintable(QString::number(took)));
+        pool.stop();
+    }
+
     // A database of the first version (no level count, no limits) is upgraded in place.
     void an_old_database_is_upgraded() {
         const DbLocation::Engine engine =
@@ -497,9 +561,9 @@ private Q_SLOTS:
         QCOMPARE(count, 3);
         QString id;
         qint64 wait = 0;
-        QCOMPARE(
-            store.redeem_code(QStringLiteral("ZZZZZZZZ"), QStringLiteral("a"), {}, T0, &id, &wait),
-            Result::no_code);
+        QCOMPARE(store.redeem_code(QStringLiteral("ZZZZZZZZZZZZZZZZ"), QStringLiteral("a"), {}, T0,
+                                   &id, &wait),
+                 Result::no_code);
     }
 
     void a_newer_database_is_refused() {
