@@ -160,6 +160,9 @@ void TestProblemsPanel::panel_remembered() {
     {
         editor::MainWindow window;
         QVERIFY(!window._problems_panel->isHidden());
+        // Closed with its own button, on the screen.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         window._problems_panel->close();
     }
     editor::MainWindow window;

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -26,10 +27,6 @@ namespace level_tool {
 namespace lw = level_widget;
 
 namespace {
-
-const char *const CONTEXT = "level_tool";
-
-QString tr(const char *text) { return QCoreApplication::translate(CONTEXT, text); }
 
 QString help_text() {
     return QCoreApplication::translate(
@@ -76,7 +73,8 @@ QString one_line(QString error) { return error.replace(QLatin1Char('\n'), QStrin
 
 int usage_error(QIODevice &err, const QString &text) {
     print(err, QStringLiteral("varnisk-level: %1\n").arg(text));
-    print(err, tr("Try 'varnisk-level --help'.") + QLatin1Char('\n'));
+    print(err, QCoreApplication::translate("level_tool", "Try 'varnisk-level --help'.") +
+                   QLatin1Char('\n'));
     return EXIT_TROUBLE;
 }
 
@@ -120,7 +118,11 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
             bool ok = false;
             const int n = text ? text->toInt(&ok) : 0;
             if (!ok || n < low || n > high)
-                return tr("%1 takes a whole number from %2 to %3.").arg(arg).arg(low).arg(high);
+                return QCoreApplication::translate("level_tool",
+                                                   "%1 takes a whole number from %2 to %3.")
+                    .arg(arg)
+                    .arg(low)
+                    .arg(high);
             into = n;
             return std::nullopt;
         };
@@ -129,12 +131,12 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
         } else if (arg == QLatin1String("--format")) {
             const std::optional<QString> format = value();
             if (format != QLatin1String("text") && format != QLatin1String("json"))
-                return tr("--format takes text or json.");
+                return QCoreApplication::translate("level_tool", "--format takes text or json.");
             options.json = format == QLatin1String("json");
         } else if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
             const std::optional<QString> path = value();
             if (!path || path->isEmpty())
-                return tr("%1 needs a file name.").arg(arg);
+                return QCoreApplication::translate("level_tool", "%1 needs a file name.").arg(arg);
             options.output = *path;
         } else if (arg == QLatin1String("--cell-size")) {
             if (auto error = number(8, lw::MAX_PICTURE_CELL_SIZE, options.cell_size))
@@ -143,7 +145,7 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
             if (auto error = number(1, 2, options.scale))
                 return error;
         } else {
-            return tr("unknown option %1").arg(arg);
+            return QCoreApplication::translate("level_tool", "unknown option %1").arg(arg);
         }
     }
     const QString &c = options.command;
@@ -151,20 +153,23 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
     const bool for_render = options.cell_size != 60 || options.scale != 1;
     if (c == QLatin1String("check")) {
         if (options.files.isEmpty())
-            return tr("check needs at least one file.");
+            return QCoreApplication::translate("level_tool", "check needs at least one file.");
         if (for_render || !options.output.isEmpty())
-            return tr("check takes no -o, --cell-size or --scale.");
+            return QCoreApplication::translate("level_tool",
+                                               "check takes no -o, --cell-size or --scale.");
     } else if (c == QLatin1String("render") || c == QLatin1String("normalize")) {
         if (options.files.size() != 1)
-            return tr("%1 takes one file.").arg(c);
+            return QCoreApplication::translate("level_tool", "%1 takes one file.").arg(c);
         if (for_check)
-            return tr("--werror and --format belong to check.");
+            return QCoreApplication::translate("level_tool",
+                                               "--werror and --format belong to check.");
         if (c == QLatin1String("render") && options.output.isEmpty())
-            return tr("render needs -o OUT.png.");
+            return QCoreApplication::translate("level_tool", "render needs -o OUT.png.");
         if (c == QLatin1String("normalize") && for_render)
-            return tr("--cell-size and --scale belong to render.");
+            return QCoreApplication::translate("level_tool",
+                                               "--cell-size and --scale belong to render.");
     } else {
-        return tr("unknown command %1").arg(c);
+        return QCoreApplication::translate("level_tool", "unknown command %1").arg(c);
     }
     return std::nullopt;
 }
@@ -244,11 +249,13 @@ int check(const Options &options, QIODevice &out, QIODevice &err) {
         }
     }
     if (!options.json)
-        print(out, tr("%1 file(s) checked: %2 error(s), %3 warning(s), %4 unreadable.\n")
-                       .arg(options.files.size())
-                       .arg(errors)
-                       .arg(warnings)
-                       .arg(unreadable));
+        print(out,
+              QCoreApplication::translate(
+                  "level_tool", "%1 file(s) checked: %2 error(s), %3 warning(s), %4 unreadable.\n")
+                  .arg(options.files.size())
+                  .arg(errors)
+                  .arg(warnings)
+                  .arg(unreadable));
     if (unreadable > 0)
         return EXIT_TROUBLE;
     return errors > 0 ? EXIT_PROBLEMS : EXIT_OK;
@@ -264,13 +271,16 @@ int render(const Options &options, QIODevice &err, const QString &images_folder)
     lw::_load_images(images_folder);
     if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP)) {
         print(err, QStringLiteral("varnisk-level: %1\n")
-                       .arg(tr("The cell images are missing from %1.")
+                       .arg(QCoreApplication::translate("level_tool",
+                                                        "The cell images are missing from %1.")
                                 .arg(QDir::toNativeSeparators(images_folder))));
         return EXIT_TROUBLE;
     }
     const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale);
     if (png.isEmpty()) {
-        print(err, QStringLiteral("varnisk-level: %1\n").arg(tr("The picture could not be made.")));
+        print(err, QStringLiteral("varnisk-level: %1\n")
+                       .arg(QCoreApplication::translate("level_tool",
+                                                        "The picture could not be made.")));
         return EXIT_TROUBLE;
     }
     if (!safe_file::write_replacing(options.output, png, &error)) {
@@ -304,7 +314,9 @@ int normalize(const Options &options, QIODevice &out, QIODevice &err) {
 
 int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &images_folder) {
     if (args.isEmpty())
-        return usage_error(err, tr("a command is needed: check, render or normalize."));
+        return usage_error(
+            err, QCoreApplication::translate("level_tool",
+                                             "a command is needed: check, render or normalize."));
     if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
         print(out, help_text());
         return EXIT_OK;
@@ -326,6 +338,12 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &
 
 int main_entry(int argc, char **argv) {
     safe_file::ignore_file_size_signal();
+    // Qt's own notes (such as the off-screen platform's about a missing runtime folder) are no
+    // concern of the user's; only failures reach the error output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     const bool paints = argc > 1 && qstrcmp(argv[1], "render") == 0;
     std::unique_ptr<QCoreApplication> app;
     if (paints) {
