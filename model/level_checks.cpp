@@ -113,22 +113,16 @@ private:
                 QCoreApplication::translate(
                     "LevelChecks", "The board has no spawner: no ant can enter the level, so "
                                    "the win condition has no valid value."));
-        if (_items.spawners.size() > static_cast<size_t>(TABLE_SIZE))
-            add(Severity::Error,
-                QCoreApplication::translate(
-                    "LevelChecks",
-                    "The board has %1 spawners, but a level keeps the patterns of 99 only: the "
-                    "patterns of the spawners past the 99th cannot be saved and are lost.")
-                    .arg(_items.spawners.size()),
-                past_table(_items.spawners));
-        if (_items.exits.size() > static_cast<size_t>(TABLE_SIZE))
-            add(Severity::Error,
-                QCoreApplication::translate(
-                    "LevelChecks",
-                    "The board has %1 exits, but a level keeps the limits of 99 only: the limits "
-                    "of the exits past the 99th cannot be saved and are lost.")
-                    .arg(_items.exits.size()),
-                past_table(_items.exits));
+        overflow(_items.spawners,
+                 QT_TRANSLATE_NOOP("LevelChecks",
+                                   "The board has %1 spawners, but a level keeps the patterns of "
+                                   "99 only: the patterns of the spawners past the 99th cannot "
+                                   "be saved and are lost."));
+        overflow(_items.exits,
+                 QT_TRANSLATE_NOOP("LevelChecks",
+                                   "The board has %1 exits, but a level keeps the limits of 99 "
+                                   "only: the limits of the exits past the 99th cannot be saved "
+                                   "and are lost."));
         const int ants = get_total_ant_count(_level);
         if (!_items.spawners.empty() && !win_condition_valid(_level.win_condition, ants))
             add(Severity::Error,
@@ -137,6 +131,13 @@ private:
                                    "from 1 to %2, the number of ants the spawners send.")
                     .arg(_level.win_condition)
                     .arg(ants));
+    }
+
+    // Items past the 99th of their kind have no table entry to keep what belongs to them.
+    void overflow(const std::vector<QPoint> &items, const char *message) {
+        if (items.size() > static_cast<size_t>(TABLE_SIZE))
+            add(Severity::Error, QCoreApplication::translate(CONTEXT, message).arg(items.size()),
+                past_table(items));
     }
 
     void spawner_warnings() {
