@@ -329,21 +329,10 @@ void MainWindow::_action_export_picture() {
 
 // ---- Problems ----
 
-// The panel starts as it was left: shown or not, and on its side of the window.
 void MainWindow::_build_problems_panel() {
     _problems = new LevelProblems(_document, this);
     _problems_panel = new ProblemsPanel(_problems, this);
-    const auto area = static_cast<Qt::DockWidgetArea>(
-        prefs::get_int(QStringLiteral("ProblemsPanelArea"), Qt::RightDockWidgetArea));
-    const bool known = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
-                       area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-    addDockWidget(known ? area : Qt::RightDockWidgetArea, _problems_panel);
-    _problems_panel->setVisible(prefs::get_int(QStringLiteral("ProblemsPanel"), 0) != 0);
-    connect(_problems_panel->toggleViewAction(), &QAction::toggled, this,
-            [](bool shown) { prefs::set_int(QStringLiteral("ProblemsPanel"), shown ? 1 : 0); });
-    connect(_problems_panel, &QDockWidget::dockLocationChanged, this, [](Qt::DockWidgetArea where) {
-        prefs::set_int(QStringLiteral("ProblemsPanelArea"), int(where));
-    });
+    _problems_panel->dock_into(this);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
     const auto show_count = [this] { _status->show_problems(int(_problems->problems().size())); };
     connect(_problems, &LevelProblems::problemsChanged, this, show_count);

@@ -1,8 +1,11 @@
 #include "app/problems_panel.h"
 
 #include "app/level_problems.h"
+#include "prefs/prefs.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -42,6 +45,21 @@ ProblemsPanel::ProblemsPanel(LevelProblems *problems, QWidget *parent)
     connect(_list, &QTreeWidget::itemActivated, this, &ProblemsPanel::choose);
     connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::refill);
     refill();
+}
+
+void ProblemsPanel::dock_into(QMainWindow *window) {
+    const QString shown_key = QStringLiteral("ProblemsPanel");
+    const QString area_key = QStringLiteral("ProblemsPanelArea");
+    const auto area =
+        static_cast<Qt::DockWidgetArea>(prefs::get_int(area_key, Qt::RightDockWidgetArea));
+    const bool known = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
+                       area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    window->addDockWidget(known ? area : Qt::RightDockWidgetArea, this);
+    setVisible(prefs::get_int(shown_key, 0) != 0);
+    connect(toggleViewAction(), &QAction::toggled, this,
+            [shown_key](bool shown) { prefs::set_int(shown_key, shown ? 1 : 0); });
+    connect(this, &QDockWidget::dockLocationChanged, this,
+            [area_key](Qt::DockWidgetArea where) { prefs::set_int(area_key, int(where)); });
 }
 
 void ProblemsPanel::refill() {

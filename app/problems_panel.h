@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QMainWindow;
 class QTreeWidget;
 
 namespace editor {
@@ -21,6 +22,10 @@ public:
     ProblemsPanel(LevelProblems *problems, QWidget *parent = nullptr);
 
     QTreeWidget *list() const { return _list; }
+
+    // Docks the panel into the window as it was left at the last start (shown or not, on which
+    // side; hidden on the right at first) and keeps that in the settings from now on.
+    void dock_into(QMainWindow *window);
 
 Q_SIGNALS:
     // A problem was chosen (its cells; empty for a problem of the whole level), or the chosen
