@@ -32,8 +32,8 @@ QString help_text() {
     return QCoreApplication::translate(
         "level_tool",
         "Usage: varnisk-level check [--werror] [--format text|json] FILE...\n"
-        "       varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]\n"
-        "       varnisk-level normalize FILE [-o OUT]\n"
+        "  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]\n"
+        "  or:  varnisk-level normalize FILE [-o OUT]\n"
         "\n"
         "Checks, paints and tidies level files of the Varnisk level editor. Files are read as\n"
         "the editor reads them: leniently, and only regular files of at most 1 MiB.\n"

@@ -1250,8 +1250,8 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <name>level_tool</name>
     <message>
         <source>Usage: varnisk-level check [--werror] [--format text|json] FILE...
-       varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
-       varnisk-level normalize FILE [-o OUT]
+  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
+  or:  varnisk-level normalize FILE [-o OUT]
 
 Checks, paints and tidies level files of the Varnisk level editor. Files are read as
 the editor reads them: leniently, and only regular files of at most 1 MiB.
@@ -1284,8 +1284,8 @@ Exit status:
   2  a file could not be read or written, or the command line is wrong.
 </source>
         <translation>Aufruf: varnisk-level check [--werror] [--format text|json] DATEI...
-       varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
-       varnisk-level normalize DATEI [-o AUS]
+  oder: varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
+  oder: varnisk-level normalize DATEI [-o AUS]
 
 Prüft, zeichnet und bereinigt Level-Dateien des Varnisk-Level-Editors. Dateien werden gelesen,
 wie der Editor sie liest: nachsichtig, und nur reguläre Dateien von höchstens 1 MiB.
