@@ -1303,7 +1303,8 @@ Befehle:
 
 Optionen:
   --werror           check: Warnungen als Fehler zählen.
-  --format FORMAT    check: text (Vorgabe) oder json, ein JSON-Objekt je Datei und Zeile.
+  --format FORMAT    check: text (Vorgabe) oder json, ein JSON-Objekt je Datei und
+                     Zeile.
   -o, --output DATEI render, normalize: die zu schreibende Datei. Sie wird ganz ersetzt oder
                      bleibt, wie sie war.
   --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
