@@ -3,6 +3,9 @@
 #include "app/board_tool.h"
 #include "app/document_guard.h"
 #include "app/help_texts.h"
+#include "app/level_problems.h"
+#include "app/problem_commands.h"
+#include "app/problems_panel.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "cloud/cloud_service.h"
@@ -65,6 +68,7 @@ MainWindow::MainWindow() : _document(new lw::LevelDocument(this)) {
     });
     _guard = new DocumentGuard(_document, this);
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
+    _build_problems_panel();
     _build_menus();
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
     connect(_document, &lw::LevelDocument::historyChanged, this, &MainWindow::_update_undo_actions);
@@ -96,6 +100,7 @@ void MainWindow::_build_menus() {
     _add_action(file, tr("Open Recent…"), &MainWindow::_action_browse_recent);
     _add_action(file, tr("Save"), &MainWindow::_action_save, QStringLiteral("Ctrl+S"));
     _add_action(file, tr("Save As…"), &MainWindow::_action_save_as, QStringLiteral("Ctrl+Shift+S"));
+    _add_action(file, tr("Export Picture…"), &MainWindow::_action_export_picture);
     file->addSeparator();
     _add_action(file, tr("Quit"), &MainWindow::_action_quit, QStringLiteral("Ctrl+Q"));
 
@@ -130,6 +135,8 @@ void MainWindow::_build_menus() {
     _add_action(options, tr("Edit Limits…"), &MainWindow::_action_edit_limits);
     _add_action(options, tr("Spawner Pattern…"), &MainWindow::_action_spawner_pattern);
     _add_action(options, tr("Win Condition…"), &MainWindow::_action_win_condition);
+    options->addSeparator();
+    options->addAction(_problems_panel->toggleViewAction());
 
     QMenu *recent = bar->addMenu(tr("Recent"));
     _add_action(recent, tr("Browse Recent…"), &MainWindow::_action_browse_recent);
@@ -245,10 +252,10 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 
 // ---- File ----
 
-std::optional<lw::Level> MainWindow::_load_level(const QString &data) {
+std::optional<lw::Level> MainWindow::_load_level(const QString &data, lw::ReadReport *report) {
     try {
         lw::Level level;
-        lw::_decode_level(level, data);
+        lw::_decode_level(level, data, report);
         return level;
     } catch (const std::exception &e) {
         dialogs::show_warning(this, tr("Error"),
@@ -271,10 +278,12 @@ void MainWindow::_action_open() {
         dialogs::show_warning(this, tr("Error"), tr("Could not open file:\n") + error);
         return;
     }
-    std::optional<lw::Level> level = _load_level(*data);
+    lw::ReadReport report;
+    std::optional<lw::Level> level = _load_level(*data, &report);
     if (!level)
         return;
     _document->replace(std::move(*level), path, true);
+    _problems->set_read_report(report);
     _guard->file_read_or_written(path, bytes);
     prefs::set_chooser_dir(QFileInfo(path).path());
     prefs::add_to_recent(path);
@@ -306,7 +315,37 @@ bool MainWindow::_save_to_file(const QString &path) {
     }
     _document->mark_saved(path);
     _guard->file_read_or_written(path, bytes);
+    // The file holds the level as written now, whatever the reader skipped before.
+    _problems->set_read_report(lw::ReadReport());
+    if (const int errors = _problems->errors())
+        _show_note(saved_with_errors_note(errors));
     return true;
+}
+
+void MainWindow::_action_export_picture() {
+    if (export_picture(this, _document->level(), prefs::get_chooser_dir()))
+        _show_note(tr("Picture exported."));
+}
+
+// ---- Problems ----
+
+void MainWindow::_build_problems_panel() {
+    _problems = new LevelProblems(_document, this);
+    _problems_panel = new ProblemsPanel(_problems, this);
+    _problems_panel->dock_into(this);
+    connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
+    const auto show_count = [this] { _status->show_problems(int(_problems->problems().size())); };
+    connect(_problems, &LevelProblems::problemsChanged, this, show_count);
+    show_count();
+}
+
+void MainWindow::_show_problem_cells(const std::vector<QPoint> &cells) {
+    _level_widget->set_highlight(cells);
+    if (cells.empty())
+        return;
+    const int cs = _level_widget->cell_size();
+    const QPoint first = cells.front();
+    _view_area->ensureVisible(first.x() * cs + cs / 2, first.y() * cs + cs / 2, cs, cs);
 }
 
 // ---- Edit ----
@@ -393,10 +432,12 @@ void MainWindow::_action_browse_recent() {
     const QString name = dialog.opened_name().value_or(QString());
     if (data.isEmpty())
         return;
-    std::optional<lw::Level> level = _load_level(data);
+    lw::ReadReport report;
+    std::optional<lw::Level> level = _load_level(data, &report);
     if (!level)
         return;
     _document->replace(std::move(*level), name, true);
+    _problems->set_read_report(report);
     _update_window_size();
     if (!name.isEmpty() && QFileInfo::exists(name))
         prefs::add_to_recent(name);
@@ -445,7 +486,7 @@ void MainWindow::_action_save_cloud() {
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.level_name();
-    if (name.isEmpty())
+    if (name.isEmpty() || !confirm_upload(this, name, _document->level()))
         return;
     const std::optional<QString> reply =
         cloud_service::save_level(name, lw::_encode_level(_document->level()));
@@ -467,11 +508,13 @@ void MainWindow::_action_browse_cloud() {
     const QString data = dialog.opened_data().value_or(QString());
     if (data.isEmpty())
         return;
-    std::optional<lw::Level> level = _load_level(data);
+    lw::ReadReport report;
+    std::optional<lw::Level> level = _load_level(data, &report);
     if (!level)
         return;
     // A cloud level has no file here until it is saved.
     _document->replace(std::move(*level), QString(), false);
+    _problems->set_read_report(report);
     _update_window_size();
 }
 
@@ -481,11 +524,16 @@ void MainWindow::_action_copy_to_cloud() {
         dialogs::show_information(this, tr("Copy to Cloud"), tr("No recent files found."));
         return;
     }
-    int copied = 0, failed = 0;
+    int copied = 0, failed = 0, held_back = 0;
     for (const QString &path : files) {
         const std::optional<QString> data = lw::read_level_file(path);
         if (!data)
             continue;
+        if (const std::optional<lw::Level> level = _load_level(*data);
+            level && !confirm_upload(this, QFileInfo(path).fileName(), *level)) {
+            ++held_back;
+            continue;
+        }
         if (cloud_service::save_level(QFileInfo(path).fileName(), *data))
             ++copied;
         else
@@ -494,6 +542,8 @@ void MainWindow::_action_copy_to_cloud() {
     QString text = tr("Copied %1 file(s) to cloud.").arg(copied);
     if (failed > 0)
         text += QLatin1Char('\n') + tr("Could not send %1 file(s).").arg(failed);
+    if (held_back > 0)
+        text += QLatin1Char('\n') + tr("Kept back %1 file(s) with errors.").arg(held_back);
     dialogs::show_information(this, tr("Copy to Cloud"), text);
 }
 

@@ -2,11 +2,13 @@
 // the editor's one level document.
 #pragma once
 
+#include "model/grid_reader.h"
 #include "model/level_state.h"
 
 #include <QMainWindow>
 
 #include <optional>
+#include <vector>
 
 class QMenu;
 
@@ -19,6 +21,8 @@ class ViewScrollArea;
 namespace editor {
 
 class DocumentGuard;
+class LevelProblems;
+class ProblemsPanel;
 class StatusLine;
 
 class MainWindow : public QMainWindow {
@@ -36,6 +40,9 @@ public:
     DocumentGuard *_guard;
     level_widget::ViewScrollArea *_view_area;
     StatusLine *_status;
+    // The level's problems, listed in the dockable Problems panel.
+    LevelProblems *_problems;
+    ProblemsPanel *_problems_panel;
     QAction *_undo_action = nullptr;
     QAction *_redo_action = nullptr;
     QAction *_size_action = nullptr;
@@ -56,6 +63,9 @@ public:
     void _action_save();
     void _action_save_as();
     bool _save_to_file(const QString &path);
+    void _action_export_picture();
+    // Outlines the cells of the chosen problem and scrolls them into view.
+    void _show_problem_cells(const std::vector<QPoint> &cells);
 
     // Edit
     void _update_undo_actions();
@@ -111,7 +121,9 @@ private:
     void _resize_board(int size);
     // The level that level text describes, or nothing after reporting a failure. The document
     // is not touched either way.
-    std::optional<level_widget::Level> _load_level(const QString &data);
+    std::optional<level_widget::Level> _load_level(const QString &data,
+                                                   level_widget::ReadReport *report = nullptr);
+    void _build_problems_panel();
     void _unset_macos_help_menu();
 
     bool _fitted_with_frame = false;

@@ -1,5 +1,6 @@
 #include "app/status_line.h"
 
+#include "app/problem_commands.h"
 #include "model/item_names.h"
 
 #include <QLabel>
@@ -11,9 +12,11 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _cell = new QLabel(bar);
     _current = new QLabel(bar);
     _board = new QLabel(bar);
+    _problems = new QLabel(bar);
     bar->addWidget(_cell, 1);
     bar->addPermanentWidget(_current);
     bar->addPermanentWidget(_board);
+    bar->addPermanentWidget(_problems);
     bar->setSizeGripEnabled(false);
 }
 
@@ -34,5 +37,7 @@ void StatusLine::show_current(cell_types::CellType item) {
 void StatusLine::show_board(int width, int height) {
     _board->setText(tr("Board: %1 × %2").arg(width).arg(height));
 }
+
+void StatusLine::show_problems(int count) { _problems->setText(problem_count_text(count)); }
 
 } // namespace editor

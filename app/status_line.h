@@ -1,5 +1,5 @@
 // The window's status bar: the cell under the pointer (column, row and what it holds), the
-// current item and the board size.
+// current item, the board size and the level's problem count.
 #pragma once
 
 #include "model/cell_types.h"
@@ -23,15 +23,19 @@ public:
     void clear_cell();
     void show_current(cell_types::CellType item);
     void show_board(int width, int height);
+    // The level's problem count, as "2 problems".
+    void show_problems(int count);
 
     QLabel *cell_label() const { return _cell; }
     QLabel *current_label() const { return _current; }
     QLabel *board_label() const { return _board; }
+    QLabel *problems_label() const { return _problems; }
 
 private:
     QLabel *_cell;
     QLabel *_current;
     QLabel *_board;
+    QLabel *_problems;
 };
 
 } // namespace editor

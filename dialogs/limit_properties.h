@@ -17,24 +17,10 @@ struct LimitRow {
     int level_widget::Level::*field;
 };
 
-// The labels of the limit rows, in the order of the level's limits.
-inline constexpr std::array<const char *, 10> LIMIT_LABELS = {
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max white arrows"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max red arrows"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max orange arrows"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max yellow arrows"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max green arrows"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max blue arrows"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max purple arrows"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max tunnels"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows max"),
-    QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows min"),
-};
-
 constexpr std::array<LimitRow, 10> make_limit_rows() {
     std::array<LimitRow, 10> rows{};
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = {LIMIT_LABELS[i], level_widget::LIMIT_FIELDS[i].key,
+        rows[i] = {level_widget::LIMIT_FIELDS[i].label, level_widget::LIMIT_FIELDS[i].key,
                    level_widget::LIMIT_FIELDS[i].field};
     return rows;
 }

@@ -23,8 +23,8 @@ namespace {
 class GridPartReader {
 public:
     GridPartReader(QStringView text, Grid &content, Grid &overlay,
-                   const std::function<void(int)> &on_width)
-        : _text(text), _content(content), _overlay(overlay), _on_width(on_width),
+                   const std::function<void(int)> &on_width, ReadReport *report)
+        : _text(text), _content(content), _overlay(overlay), _on_width(on_width), _report(report),
           _columns(static_cast<int>(content.size())),
           _rows(content.empty() ? 0 : static_cast<int>(content.front().size())) {}
 
@@ -32,7 +32,7 @@ public:
         while (_pos < _text.size() && !_done) {
             const qsizetype at = _pos;
             _pos = next(at);
-            step(_text[at]);
+            step(at);
         }
         return _pos;
     }
@@ -45,7 +45,8 @@ private:
         return at + 1;
     }
 
-    void step(QChar c) {
+    void step(qsizetype at) {
+        const QChar c = _text[at];
         if (_pending_rock_letters > 0) {
             if (--_pending_rock_letters == 0) {
                 put(_content, CellType::ROCK);
@@ -56,16 +57,23 @@ private:
         const CellType t = CHAR_TO_TYPE(c);
         switch (t) {
         case CellType::INVALID:
+            if (c != u'\n' && c != u'\r')
+                note_skipped(at, 1);
             if (_width < 0)
                 fix_width();
             return;
         case CellType::ROCK_ESCAPE_SEQUENCE: _pending_rock_letters = 2; return;
         case CellType::ESCAPE_SEQUENCE: {
-            if (_pos >= _text.size())
-                return; // a "$" at the very end does nothing
-            const qsizetype at = _pos;
-            _pos = next(at);
-            place(ESCAPE_CHAR_TO_TYPE(_text[at]));
+            if (_pos >= _text.size()) {
+                note_skipped(at, 1); // a "$" at the very end does nothing
+                return;
+            }
+            const qsizetype escaped = _pos;
+            _pos = next(escaped);
+            const CellType kind = ESCAPE_CHAR_TO_TYPE(_text[escaped]);
+            if (kind == CellType::INVALID)
+                note_skipped(at, 2);
+            place(kind);
             return;
         }
         case CellType::MUD_ESCAPE_SEQUENCE: put(_overlay, CellType::MUD); return;
@@ -92,10 +100,33 @@ private:
         const int width = static_cast<int>(std::min<qsizetype>(_x, INT_MAX));
         _width = _x;
         _row_count = grid_height_of(size_for_width(width));
+        if (_report)
+            _report->first_row_width = width;
         _x = 0;
         _y = 1;
         if (_on_width)
             _on_width(width);
+    }
+
+    void note_skipped(qsizetype at, int characters) {
+        if (!_report)
+            return;
+        _report->skipped += characters;
+        const int line = line_at(at);
+        if (_report->lines.empty() || _report->lines.back() != line)
+            _report->lines.push_back(line);
+    }
+
+    // The line (from 1) of a position; "\n", "\r\n" and "\r" each end a line. Positions are
+    // asked for in increasing order, so the text is walked once.
+    int line_at(qsizetype at) {
+        for (; _line_start < at; ++_line_start) {
+            const QChar c = _text[_line_start];
+            if (c == u'\n' || (c == u'\r' && (_line_start + 1 >= _text.size() ||
+                                              _text[_line_start + 1] != u'\n')))
+                ++_line;
+        }
+        return _line;
     }
 
     void advance() {
@@ -112,6 +143,7 @@ private:
     Grid &_content;
     Grid &_overlay;
     const std::function<void(int)> &_on_width;
+    ReadReport *const _report;
     const int _columns, _rows;
 
     qsizetype _pos = 0;
@@ -121,13 +153,15 @@ private:
     int _row_count = 0;
     int _pending_rock_letters = 0;
     bool _done = false;
+    qsizetype _line_start = 0; // line_at has counted the line ends before this position
+    int _line = 1;
 };
 
 } // namespace
 
 qsizetype read_grid_part(QStringView text, Grid &content, Grid &overlay,
-                         const std::function<void(int width)> &on_width) {
-    return GridPartReader(text, content, overlay, on_width).run();
+                         const std::function<void(int width)> &on_width, ReadReport *report) {
+    return GridPartReader(text, content, overlay, on_width, report).run();
 }
 
 } // namespace level_widget

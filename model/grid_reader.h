@@ -7,8 +7,19 @@
 #include <QStringView>
 
 #include <functional>
+#include <vector>
 
 namespace level_widget {
+
+// What reading passed over, so that a user can be told: the characters of the grid part that are
+// no cell code (line ends aside; a "$" with an unknown escape counts as two), the text lines
+// (from 1, ascending, each once) they stood on, and the number of cells of the first row (-1 when
+// the text has no row end at all).
+struct ReadReport {
+    int skipped = 0;
+    std::vector<int> lines;
+    int first_row_width = -1;
+};
 
 // The board size that a first row of `width` cells stands for: 17 gives MIN, 28 gives MAX,
 // every other width MID.
@@ -18,8 +29,10 @@ GridSize size_for_width(int width);
 // same dimensions. Cells that fall outside those grids are dropped and reading goes on.
 // `on_width`, when set, is called once with the first row's cell count as soon as it is known;
 // the row count then follows from size_for_width. Reading stops when that many rows are
-// complete or the text ends. Returns the position in `text` where reading stopped.
+// complete or the text ends. Returns the position in `text` where reading stopped. `report`,
+// when given, receives what was skipped.
 qsizetype read_grid_part(QStringView text, Grid &content, Grid &overlay,
-                         const std::function<void(int width)> &on_width = {});
+                         const std::function<void(int width)> &on_width = {},
+                         ReadReport *report = nullptr);
 
 } // namespace level_widget

@@ -42,25 +42,31 @@ std::optional<QString> read_level_file(const QString &path, QString *error,
     return text;
 }
 
-bool write_level_file(const QString &path, const QString &text, QString *error,
-                      QByteArray *bytes_written) {
+std::optional<QByteArray> level_file_bytes(const QString &path, const QString &text,
+                                           QString *error) {
     QString native = text;
 #ifdef Q_OS_WIN
     native.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 #endif
     QStringEncoder encode(QStringEncoder::System);
-    const QByteArray bytes = encode(native);
+    QByteArray bytes = encode(native);
     if (encode.hasError()) {
         set_error(error, describe(path, QCoreApplication::translate(
                                             "editor::LevelFile",
                                             "The level holds characters that the system's "
                                             "text encoding cannot store.")));
-        return false;
+        return std::nullopt;
     }
-    if (!safe_file::write_replacing(path, bytes, error))
+    return bytes;
+}
+
+bool write_level_file(const QString &path, const QString &text, QString *error,
+                      QByteArray *bytes_written) {
+    const std::optional<QByteArray> bytes = level_file_bytes(path, text, error);
+    if (!bytes || !safe_file::write_replacing(path, *bytes, error))
         return false;
     if (bytes_written)
-        *bytes_written = bytes;
+        *bytes_written = *bytes;
     return true;
 }
 

@@ -15,6 +15,11 @@ namespace level_widget {
 std::optional<QString> read_level_file(const QString &path, QString *error = nullptr,
                                        QByteArray *bytes_read = nullptr);
 
+// The bytes a level file of the text holds: the platform's line ends in the system's encoding;
+// nothing, with the failure in *error (which names `path`), when the encoding cannot hold it.
+std::optional<QByteArray> level_file_bytes(const QString &path, const QString &text,
+                                           QString *error = nullptr);
+
 // Writes the text; false with a description of the failure in *error. The bytes as written go
 // to *bytes_written.
 bool write_level_file(const QString &path, const QString &text, QString *error = nullptr,

@@ -5,6 +5,7 @@
 #include "model/cell_types.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <functional>
@@ -48,23 +49,34 @@ struct Level {
     bool operator!=(const Level &other) const { return !(*this == other); }
 };
 
-// The ten limits of a level: each one's key in the level text and its field, in the order they
+// The ten limits of a level: each one's key in the level text, its name as the limits dialog
+// shows it (untranslated; context "dialogs::EditLimitsDialog") and its field, in the order they
 // are written and shown.
 struct LimitField {
     const char *key;
+    const char *label;
     int Level::*field;
 };
 inline constexpr std::array<LimitField, 10> LIMIT_FIELDS = {{
-    {"maxArrows", &Level::max_arrows},
-    {"maxRed", &Level::max_red},
-    {"maxOrange", &Level::max_orange},
-    {"maxYellow", &Level::max_yellow},
-    {"maxGreen", &Level::max_green},
-    {"maxBlue", &Level::max_blue},
-    {"maxPurple", &Level::max_purple},
-    {"maxTunnels", &Level::max_tunnels},
-    {"timedArrowsMax", &Level::timed_arrows_max},
-    {"timedArrowsMin", &Level::timed_arrows_min},
+    {"maxArrows", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max white arrows"),
+     &Level::max_arrows},
+    {"maxRed", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max red arrows"), &Level::max_red},
+    {"maxOrange", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max orange arrows"),
+     &Level::max_orange},
+    {"maxYellow", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max yellow arrows"),
+     &Level::max_yellow},
+    {"maxGreen", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max green arrows"),
+     &Level::max_green},
+    {"maxBlue", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max blue arrows"),
+     &Level::max_blue},
+    {"maxPurple", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max purple arrows"),
+     &Level::max_purple},
+    {"maxTunnels", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Max tunnels"),
+     &Level::max_tunnels},
+    {"timedArrowsMax", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows max"),
+     &Level::timed_arrows_max},
+    {"timedArrowsMin", QT_TRANSLATE_NOOP("dialogs::EditLimitsDialog", "Timed arrows min"),
+     &Level::timed_arrows_min},
 }};
 
 // The spawners and exits standing on the board.

@@ -144,12 +144,15 @@ QString _encode_level(const Level &level) {
     return out;
 }
 
-void _decode_level(Level &level, const QString &data) {
+void _decode_level(Level &level, const QString &data, ReadReport *report) {
+    if (report)
+        *report = ReadReport();
     Level read;
     read._grid_size = GridSize::MAX;
     create_grid(read);
-    read_grid_part(data, read.grid, read.overlay_grid,
-                   [&read](int width) { set_grid_size(read, size_for_width(width)); });
+    read_grid_part(
+        data, read.grid, read.overlay_grid,
+        [&read](int width) { set_grid_size(read, size_for_width(width)); }, report);
     set_missing_key_defaults(read);
     read_key_lines(read, data);
     update_grid_exit_limits(read);

@@ -1,7 +1,7 @@
 # Checks that includes run only downward through the layers: model <- prefs <- cloud <- view <-
-# dialogs <- app, and that the Qt Core model never includes the document.
+# dialogs <- app <- tool, and that the Qt Core model never includes the document.
 # Run as: cmake -DSOURCE_DIR=<source root> -P check_layers.cmake
-set(layers model prefs cloud view dialogs app)
+set(layers model prefs cloud view dialogs app tool)
 set(failures "")
 set(allowed "")
 foreach(layer ${layers})

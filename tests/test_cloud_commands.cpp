@@ -554,9 +554,12 @@ private Q_SLOTS:
         editor::MainWindow window;
         test_kit::set_up_file(*window.document(), QString(), false);
         Prompter prompter;
+        // The texts are no levels (no exit, no spawner): each is sent once the user says so.
+        prompter.question_otherwise = QMessageBox::Yes;
         QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));
 
         QCOMPARE(prompter.dialogs_run.size(), 0);
+        QCOMPARE(prompter.questions.size(), 2);
         QCOMPARE(_server->requests.size(), 2);
         for (const ScriptedServer::Request &request : std::as_const(_server->requests)) {
             QCOMPARE(request.path, QStringLiteral("/save-level"));
@@ -601,6 +604,7 @@ private Q_SLOTS:
         };
         editor::MainWindow window;
         Prompter prompter;
+        prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
         window._action_copy_to_cloud();
 
         if (failing != QStringList{"*"}) {
@@ -613,6 +617,62 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages[0].title, QStringLiteral("Copy to Cloud"));
         QCOMPARE(prompter.messages[0].text, text);
         QVERIFY(window.document()->is_saved());
+    }
+
+    void save_to_cloud_with_errors_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("no") << QMessageBox::No;
+        QTest::newRow("yes") << QMessageBox::Yes;
+    }
+
+    // The game loads what is uploaded: a level with errors goes only when the user says so, and
+    // No (preselected) sends nothing.
+    void save_to_cloud_with_errors() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        link_as(LINKED);
+        editor::MainWindow window;
+        test_kit::set_up_level(*window.document(), [](lw::Level &l) {
+            l.grid[10][10] = cell_types::CellType::EMPTY;
+            l.win_condition = QStringLiteral("all3");
+        });
+        Prompter prompter;
+        prompter.answer_dialog = name_with(QStringLiteral("Broken"));
+        prompter.question_answers = {answer};
+        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+
+        QCOMPARE(prompter.questions.size(), 1);
+        const command_tests::MessageCall &question = prompter.questions[0];
+        QCOMPARE(question.title, QStringLiteral("Level with Errors"));
+        QVERIFY2(question.text.startsWith(
+                     "The level 'Broken' has 2 errors:\n• The board has no exit (ant hill)."),
+                 qPrintable(question.text));
+        QVERIFY(question.text.contains("\n• The win condition 'all3' is neither"));
+        QVERIFY(question.text.endsWith("Upload anyway?"));
+        QCOMPARE(question.default_button, QMessageBox::No);
+        QCOMPARE(_server->requests.size(), answer == QMessageBox::Yes ? 1 : 0);
+        QCOMPARE(prompter.messages.size(), answer == QMessageBox::Yes ? 1 : 0);
+    }
+
+    // Each recent level with errors is asked about by its name; one kept back is not sent and
+    // is counted apart.
+    void copy_recent_with_errors() {
+        link_as(LINKED);
+        lw::Level good = test_kit::new_level();
+        add_recent(QStringLiteral("good.txt"), lw::_encode_level(good));
+        lw::Level bad = good;
+        bad.grid[14][10] = cell_types::CellType::EMPTY; // no spawner
+        add_recent(QStringLiteral("bad.txt"), lw::_encode_level(bad));
+        editor::MainWindow window;
+        Prompter prompter;
+        window._action_copy_to_cloud();
+
+        QCOMPARE(prompter.questions.size(), 1);
+        QVERIFY(prompter.questions[0].text.startsWith("The level 'bad.txt' has 1 error:\n"));
+        QCOMPARE(_server->requests.size(), 1);
+        QCOMPARE(_server->requests[0].query.value("level_name"), QStringLiteral("good.txt"));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0].text,
+                 QStringLiteral("Copied 1 file(s) to cloud.\nKept back 1 file(s) with errors."));
     }
 
     void copy_without_recent_files_data() {

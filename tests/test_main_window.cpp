@@ -45,6 +45,7 @@ const MenuEntry MENU_TABLE[] = {
     {"File", "Open Recent…", ""},
     {"File", "Save", "Ctrl+S"},
     {"File", "Save As…", "Ctrl+Shift+S"},
+    {"File", "Export Picture…", ""},
     {"File", nullptr, ""},
     {"File", "Quit", "Ctrl+Q"},
     {"Edit", "Undo", "Ctrl+Z"},
@@ -68,6 +69,8 @@ const MenuEntry MENU_TABLE[] = {
     {"Options", "Edit Limits…", ""},
     {"Options", "Spawner Pattern…", ""},
     {"Options", "Win Condition…", ""},
+    {"Options", nullptr, ""},
+    {"Options", "Problems", ""},
     {"Recent", "Browse Recent…", ""},
     {"Recent", "Clear Missing Recent…", ""},
     {"Recent", "Clear All Recent…", ""},
@@ -244,7 +247,8 @@ private Q_SLOTS:
             QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
         }
         QCOMPARE(a->isEnabled(), !history);
-        QVERIFY(!a->isCheckable());
+        // Only the entry that shows and hides the Problems panel carries a check mark.
+        QCOMPARE(a->isCheckable(), text == QLatin1String("Problems"));
     }
 
     // The Edit menu's first entry offers the other cell size.

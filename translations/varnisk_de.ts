@@ -381,6 +381,89 @@
     </message>
 </context>
 <context>
+    <name>LevelChecks</name>
+    <message>
+        <source>red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>Lila</translation>
+    </message>
+    <message>
+        <source>The board has no exit (ant hill). There must be at least one exit.</source>
+        <translation>Das Spielfeld hat keinen Ausgang (Ameisenhügel). Es muss mindestens einen Ausgang geben.</translation>
+    </message>
+    <message>
+        <source>The board has no spawner: no ant can enter the level, so the win condition has no valid value.</source>
+        <translation>Das Spielfeld hat keinen Erzeuger: Keine Ameise kann das Level betreten, daher hat die Siegbedingung keinen gültigen Wert.</translation>
+    </message>
+    <message>
+        <source>The board has %1 spawners, but a level keeps the patterns of 99 only: the patterns of the spawners past the 99th cannot be saved and are lost.</source>
+        <translation>Das Spielfeld hat %1 Erzeuger, ein Level bewahrt aber nur die Muster von 99: Die Muster der Erzeuger nach dem 99. können nicht gespeichert werden und gehen verloren.</translation>
+    </message>
+    <message>
+        <source>The board has %1 exits, but a level keeps the limits of 99 only: the limits of the exits past the 99th cannot be saved and are lost.</source>
+        <translation>Das Spielfeld hat %1 Ausgänge, ein Level bewahrt aber nur die Grenzen von 99: Die Grenzen der Ausgänge nach dem 99. können nicht gespeichert werden und gehen verloren.</translation>
+    </message>
+    <message>
+        <source>The win condition &apos;%1&apos; is neither &apos;all&apos; nor a whole number from 1 to %2, the number of ants the spawners send.</source>
+        <translation>Die Siegbedingung &apos;%1&apos; ist weder &apos;all&apos; noch eine ganze Zahl von 1 bis %2, der Zahl der Ameisen, die die Erzeuger schicken.</translation>
+    </message>
+    <message>
+        <source>Spawner %1 has an empty pattern: it sends no ants.</source>
+        <translation>Erzeuger %1 hat ein leeres Muster: Er schickt keine Ameisen.</translation>
+    </message>
+    <message>
+        <source>The pattern of spawner %1 holds %2, which is none of the colour letters r, o, y, g, b, p: no ant of a known colour stands for it.</source>
+        <translation>Das Muster von Erzeuger %1 enthält %2, keinen der Farbbuchstaben r, o, y, g, b, p: Dafür steht keine Ameise einer bekannten Farbe.</translation>
+    </message>
+    <message>
+        <source>Spawners send ants of the colour %1 (letter &apos;%2&apos;), but the board has neither an exit of that colour nor an uncoloured one for them.</source>
+        <translation>Erzeuger schicken Ameisen der Farbe %1 (Buchstabe &apos;%2&apos;), das Spielfeld hat für sie aber weder einen Ausgang dieser Farbe noch einen ungefärbten.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is %3: a limit counts items and cannot be below 0.</source>
+        <translation>%1 (%2) ist %3: Eine Grenze zählt Dinge und kann nicht unter 0 liegen.</translation>
+    </message>
+    <message>
+        <source>Exit %1 has the limit %2: a limit counts ants and cannot be below 0.</source>
+        <translation>Ausgang %1 hat die Grenze %2: Eine Grenze zählt Ameisen und kann nicht unter 0 liegen.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is %3, above %4 (%5), which is %6: the minimum cannot be reached without passing the maximum.</source>
+        <translation>%1 (%2) ist %3 und damit größer als %4 (%5) mit %6: Das Minimum ist nicht erreichbar, ohne das Maximum zu überschreiten.</translation>
+    </message>
+    <message>
+        <source>The first row of the text has %1 cells, but the rows of a level have 17, 25 or 28: every row was read as %1 cells, so cells may stand in the wrong place.</source>
+        <translation>Die erste Zeile des Textes hat %1 Felder, die Zeilen eines Levels haben aber 17, 25 oder 28: Jede Zeile wurde mit %1 Feldern gelesen, daher können Felder an der falschen Stelle stehen.</translation>
+    </message>
+    <message>
+        <source>1 character that is no cell code was skipped while reading (line %1): cells may be missing or shifted.</source>
+        <translation>Beim Lesen wurde 1 Zeichen übersprungen, das kein Feldcode ist (Zeile %1): Felder können fehlen oder verschoben sein.</translation>
+    </message>
+    <message>
+        <source>%1 characters that are no cell code were skipped while reading (lines %2): cells may be missing or shifted.</source>
+        <translation>Beim Lesen wurden %1 Zeichen übersprungen, die keine Feldcodes sind (Zeilen %2): Felder können fehlen oder verschoben sein.</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::BrowseDialog</name>
     <message>
         <source>Varnisk Cloud Levels</source>
@@ -521,6 +604,25 @@
     <message>
         <source>Linked successfully (user ID: %1)</source>
         <translation>Erfolgreich verbunden (Benutzerkennung: %1)</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs::PictureDensityDialog</name>
+    <message>
+        <source>Export Picture</source>
+        <translation>Bild exportieren</translation>
+    </message>
+    <message>
+        <source>1× (60 pixels a cell)</source>
+        <translation>1× (60 Pixel je Feld)</translation>
+    </message>
+    <message>
+        <source>2× (120 pixels a cell, for high-density screens)</source>
+        <translation>2× (120 Pixel je Feld, für Bildschirme mit hoher Pixeldichte)</translation>
+    </message>
+    <message>
+        <source>Density of the picture:</source>
+        <translation>Pixeldichte des Bildes:</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1122,114 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Board Size</source>
         <translation>Spielfeldgröße</translation>
     </message>
+    <message>
+        <source>Export Picture…</source>
+        <translation>Bild exportieren…</translation>
+    </message>
+    <message>
+        <source>Picture exported.</source>
+        <translation>Bild exportiert.</translation>
+    </message>
+    <message>
+        <source>Kept back %1 file(s) with errors.</source>
+        <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
+    </message>
+</context>
+<context>
+    <name>editor::ProblemCommands</name>
+    <message>
+        <source>No problems</source>
+        <translation>Keine Probleme</translation>
+    </message>
+    <message>
+        <source>1 problem</source>
+        <translation>1 Problem</translation>
+    </message>
+    <message>
+        <source>%1 problems</source>
+        <translation>%1 Probleme</translation>
+    </message>
+    <message>
+        <source>Saved with 1 error — see Problems</source>
+        <translation>Mit 1 Fehler gespeichert – siehe Probleme</translation>
+    </message>
+    <message>
+        <source>Saved with %1 errors — see Problems</source>
+        <translation>Mit %1 Fehlern gespeichert – siehe Probleme</translation>
+    </message>
+    <message>
+        <source>The level &apos;%1&apos; has 1 error:</source>
+        <translation>Das Level &apos;%1&apos; hat 1 Fehler:</translation>
+    </message>
+    <message>
+        <source>The level &apos;%1&apos; has %2 errors:</source>
+        <translation>Das Level &apos;%1&apos; hat %2 Fehler:</translation>
+    </message>
+    <message>
+        <source>The game will load it as it is. Upload anyway?</source>
+        <translation>Das Spiel lädt es so, wie es ist. Trotzdem hochladen?</translation>
+    </message>
+    <message>
+        <source>Level with Errors</source>
+        <translation>Level mit Fehlern</translation>
+    </message>
+    <message>
+        <source>Export Picture</source>
+        <translation>Bild exportieren</translation>
+    </message>
+    <message>
+        <source>PNG Pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Could not export the picture:
+</source>
+        <translation>Das Bild konnte nicht exportiert werden:
+</translation>
+    </message>
+</context>
+<context>
+    <name>editor::ProblemsPanel</name>
+    <message>
+        <source>Whole level</source>
+        <translation>Ganzes Level</translation>
+    </message>
+    <message>
+        <source>Column %1, row %2</source>
+        <translation>Spalte %1, Zeile %2</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Probleme</translation>
+    </message>
+    <message>
+        <source>Severity</source>
+        <translation>Schwere</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Wo</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
 </context>
 <context>
     <name>editor::StatusLine</name>
@@ -1034,6 +1244,145 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Board: %1 × %2</source>
         <translation>Spielfeld: %1 × %2</translation>
+    </message>
+</context>
+<context>
+    <name>level_tool</name>
+    <message>
+        <source>Usage: varnisk-level check [--werror] [--format text|json] FILE...
+  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
+  or:  varnisk-level normalize FILE [-o OUT]
+
+Checks, paints and tidies level files of the Varnisk level editor. Files are read as
+the editor reads them: leniently, and only regular files of at most 1 MiB.
+
+Commands:
+  check FILE...      Print each problem of each level as
+                     FILE:ROW:COLUMN: error|warning: message (rows and columns from 1,
+                     at the first cell of the problem; FILE: error|warning: message for
+                     a problem of the whole level), then a summary line.
+  render FILE        Write a PNG picture of the board as the editor paints it: items,
+                     ground, spawner numbers and exit limits, without cross-hairs or
+                     palette. Needs no display.
+  normalize FILE     Write the level as the editor saves it, to standard output or to
+                     the file given with -o.
+
+Options:
+  --werror           check: count warnings as errors.
+  --format FORMAT    check: text (the default) or json, one JSON object per file and
+                     line.
+  -o, --output FILE  render, normalize: the file to write. It is replaced whole or left
+                     as it was.
+  --cell-size N      render: pixels per cell, 8 to 120 (default 60).
+  --scale S          render: 1, or 2 for a double-density picture (default 1).
+  -h, --help         Show this help and exit.
+  --version          Show the version and exit.
+
+Exit status:
+  0  no errors;
+  1  check: a level has errors (or, with --werror, warnings);
+  2  a file could not be read or written, or the command line is wrong.
+</source>
+        <translation>Aufruf: varnisk-level check [--werror] [--format text|json] DATEI...
+  oder: varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
+  oder: varnisk-level normalize DATEI [-o AUS]
+
+Prüft, zeichnet und bereinigt Level-Dateien des Varnisk-Level-Editors. Dateien werden gelesen,
+wie der Editor sie liest: nachsichtig, und nur reguläre Dateien von höchstens 1 MiB.
+
+Befehle:
+  check DATEI...     Gibt jedes Problem jedes Levels aus als
+                     DATEI:ZEILE:SPALTE: error|warning: Meldung (Zeilen und Spalten ab 1,
+                     am ersten Feld des Problems; DATEI: error|warning: Meldung für ein
+                     Problem des ganzen Levels), danach eine Zusammenfassung.
+  render DATEI       Schreibt ein PNG-Bild des Spielfelds, wie der Editor es zeichnet: Dinge,
+                     Untergrund, Nummern der Erzeuger und Grenzen der Ausgänge, ohne
+                     Fadenkreuz und Palette. Braucht keinen Bildschirm.
+  normalize DATEI    Schreibt das Level so, wie der Editor es speichert, auf die
+                     Standardausgabe oder in die mit -o genannte Datei.
+
+Optionen:
+  --werror           check: Warnungen als Fehler zählen.
+  --format FORMAT    check: text (Vorgabe) oder json, ein JSON-Objekt je Datei und
+                     Zeile.
+  -o, --output DATEI render, normalize: die zu schreibende Datei. Sie wird ganz ersetzt oder
+                     bleibt, wie sie war.
+  --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
+  --scale S          render: 1, oder 2 für ein Bild doppelter Pixeldichte (Vorgabe 1).
+  -h, --help         Diese Hilfe zeigen und beenden.
+  --version          Die Version zeigen und beenden.
+
+Rückgabewert:
+  0  keine Fehler;
+  1  check: ein Level hat Fehler (oder, mit --werror, Warnungen);
+  2  eine Datei war nicht lesbar oder schreibbar, oder die Befehlszeile ist falsch.
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;varnisk-level --help&apos;.</source>
+        <translation>Siehe &apos;varnisk-level --help&apos;.</translation>
+    </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 verlangt eine ganze Zahl von %2 bis %3.</translation>
+    </message>
+    <message>
+        <source>--format takes text or json.</source>
+        <translation>--format verlangt text oder json.</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name.</source>
+        <translation>%1 verlangt einen Dateinamen.</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>check needs at least one file.</source>
+        <translation>check verlangt mindestens eine Datei.</translation>
+    </message>
+    <message>
+        <source>check takes no -o, --cell-size or --scale.</source>
+        <translation>check nimmt kein -o, --cell-size oder --scale.</translation>
+    </message>
+    <message>
+        <source>%1 takes one file.</source>
+        <translation>%1 nimmt genau eine Datei.</translation>
+    </message>
+    <message>
+        <source>--werror and --format belong to check.</source>
+        <translation>--werror und --format gehören zu check.</translation>
+    </message>
+    <message>
+        <source>render needs -o OUT.png.</source>
+        <translation>render verlangt -o AUS.png.</translation>
+    </message>
+    <message>
+        <source>--cell-size and --scale belong to render.</source>
+        <translation>--cell-size und --scale gehören zu render.</translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>unbekannter Befehl %1</translation>
+    </message>
+    <message>
+        <source>%1 file(s) checked: %2 error(s), %3 warning(s), %4 unreadable.
+</source>
+        <translation>%1 Datei(en) geprüft: %2 Fehler, %3 Warnung(en), %4 unlesbar.
+</translation>
+    </message>
+    <message>
+        <source>The cell images are missing from %1.</source>
+        <translation>Die Feldbilder fehlen in %1.</translation>
+    </message>
+    <message>
+        <source>The picture could not be made.</source>
+        <translation>Das Bild konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>a command is needed: check, render or normalize.</source>
+        <translation>ein Befehl fehlt: check, render oder normalize.</translation>
     </message>
 </context>
 <context>

@@ -67,6 +67,14 @@ void draw_cell_image(QPainter &painter, const QPixmap &pixmap, CellType kind, co
 
 const QColor HOVER_LIGHT(255, 255, 255);
 const QColor HOVER_DARK(0, 0, 0);
+const QColor HIGHLIGHT(255, 0, 255);
+
+// Each highlighted cell framed in a colour none of the items has, three pixels wide.
+void paint_highlight(QPainter &painter, const std::vector<QPoint> &cells, int cs) {
+    CrispLines lines(painter);
+    for (const QPoint &cell : cells)
+        lines.outline(cell.x() * cs, cell.y() * cs, cs, HIGHLIGHT, 3);
+}
 
 } // namespace
 
@@ -114,6 +122,8 @@ void LevelWidget::set_cross_hairs(bool on) {
 }
 
 int LevelWidget::cell_size() const {
+    if (_picture_cell_size > 0)
+        return _picture_cell_size;
     return _preview ? SMALL_CELL_SIZE : usable_cell_size(prefs::get_cell_size());
 }
 
@@ -158,6 +168,17 @@ void LevelWidget::paintEvent(QPaintEvent *event) {
 }
 
 void LevelWidget::paint(QPainter &painter) { _paint(painter, nullptr); }
+
+void LevelWidget::paint_picture(QPainter &painter, int cell_size) {
+    _picture_cell_size = cell_size;
+    _paint(painter, nullptr);
+    _picture_cell_size = 0;
+}
+
+void LevelWidget::set_highlight(const std::vector<QPoint> &cells) {
+    _highlight = cells;
+    update();
+}
 
 void LevelWidget::paint_region(QPainter &painter, const QRegion &region) {
     painter.save();
@@ -243,7 +264,7 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
         for (int y = 0; y <= h; ++y)
             if (wanted(QRect(0, y * cs, w * cs + 1, 1)))
                 lines.horizontal(0, w * cs, y * cs, Qt::black);
-        if (!_preview && _cross_hairs) {
+        if (!_preview && _cross_hairs && _picture_cell_size == 0) {
             const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
             lines.horizontal(0, w * cs, my, LABEL_RED);
             lines.vertical(mx, 0, h * cs, LABEL_RED);
@@ -286,8 +307,10 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
             painter.setPen(Qt::black);
         }
 
-    if (_preview)
+    if (_preview || _picture_cell_size > 0)
         return;
+    if (!_highlight.empty())
+        paint_highlight(painter, _highlight, cs);
     if (wanted(PaletteCache::area(cs, w, h)))
         _palette.draw(painter, cs, w, h, _current_item);
     const QRect hover = _hover_rect();

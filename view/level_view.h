@@ -78,6 +78,14 @@ public:
     // Draws what lies in the region, clipped to it; its pixels there are those of paint().
     void paint_region(QPainter &painter, const QRegion &region);
     void _paint_key_area(QPainter &painter, int cs, int w, int h);
+    // Draws the board as paint() does, at the given cell size and without cross-hairs, palette,
+    // hover outline or highlight: the picture of the level.
+    void paint_picture(QPainter &painter, int cell_size);
+
+    // Outlines a set of board cells (x, y in cells), as the problems panel asks when a problem
+    // is chosen; an empty set takes the outline away.
+    void set_highlight(const std::vector<QPoint> &cells);
+    const std::vector<QPoint> &highlight() const { return _highlight; }
 
     // The part of the view that differs from what was last recorded: the cells whose content,
     // ground or label changed, together with everything those cells cover (a label reaching
@@ -131,7 +139,9 @@ private:
     LabelCache _labels;
     PaletteCache _palette;
     QPoint _hover{-1, -1};
-    int _wheel_eighths = 0; // wheel turns below one notch, kept for the next
+    std::vector<QPoint> _highlight;
+    int _picture_cell_size = 0; // while paint_picture draws
+    int _wheel_eighths = 0;     // wheel turns below one notch, kept for the next
 
     // What changed_region() last recorded.
     struct Recorded {

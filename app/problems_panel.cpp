@@ -1,0 +1,98 @@
+#include "app/problems_panel.h"
+
+#include "app/level_problems.h"
+#include "prefs/prefs.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace editor {
+
+namespace lw = level_widget;
+
+namespace {
+
+// Where a problem is: its first cell, counted from 1 as in the status bar, and how many more.
+QString place(const lw::Problem &problem) {
+    if (problem.cells.empty())
+        return ProblemsPanel::tr("Whole level");
+    const QPoint first = problem.cells.front();
+    QString text = ProblemsPanel::tr("Column %1, row %2").arg(first.x() + 1).arg(first.y() + 1);
+    if (problem.cells.size() > 1)
+        text += ProblemsPanel::tr(" and %1 more").arg(problem.cells.size() - 1);
+    return text;
+}
+
+} // namespace
+
+ProblemsPanel::ProblemsPanel(LevelProblems *problems, QWidget *parent)
+    : QDockWidget(tr("Problems"), parent), _problems(problems), _list(new QTreeWidget(this)) {
+    setObjectName(QStringLiteral("problems"));
+    _list->setColumnCount(3);
+    _list->setHeaderLabels({tr("Severity"), tr("Message"), tr("Where")});
+    _list->setRootIsDecorated(false);
+    _list->setWordWrap(true);
+    _list->setUniformRowHeights(false);
+    _list->header()->setStretchLastSection(false);
+    _list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    _list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    _list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    setWidget(_list);
+    connect(_list, &QTreeWidget::itemClicked, this, &ProblemsPanel::choose);
+    connect(_list, &QTreeWidget::itemActivated, this, &ProblemsPanel::choose);
+    connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::refill);
+    refill();
+}
+
+void ProblemsPanel::dock_into(QMainWindow *window) {
+    const QString shown_key = QStringLiteral("ProblemsPanel");
+    const QString area_key = QStringLiteral("ProblemsPanelArea");
+    const auto area =
+        static_cast<Qt::DockWidgetArea>(prefs::get_int(area_key, Qt::RightDockWidgetArea));
+    const bool known = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
+                       area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    window->addDockWidget(known ? area : Qt::RightDockWidgetArea, this);
+    setVisible(prefs::get_int(shown_key, 0) != 0);
+    connect(toggleViewAction(), &QAction::toggled, this,
+            [shown_key](bool shown) { prefs::set_int(shown_key, shown ? 1 : 0); });
+    connect(this, &QDockWidget::dockLocationChanged, this,
+            [area_key](Qt::DockWidgetArea where) { prefs::set_int(area_key, int(where)); });
+}
+
+void ProblemsPanel::refill() {
+    // The chosen problem stays chosen while it is still there.
+    const int chosen = _list->currentItem() ? _list->indexOfTopLevelItem(_list->currentItem()) : -1;
+    const QString chosen_text = chosen >= 0 ? _list->currentItem()->text(1) : QString();
+    _list->clear();
+    const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    bool kept = false;
+    for (const lw::Problem &problem : _problems->problems()) {
+        const bool is_error = problem.severity == lw::Severity::Error;
+        auto *item = new QTreeWidgetItem(
+            _list, {is_error ? tr("Error") : tr("Warning"), problem.message, place(problem)});
+        item->setIcon(0, is_error ? error : warning);
+        item->setToolTip(1, problem.message);
+        if (!kept && !chosen_text.isEmpty() && problem.message == chosen_text) {
+            _list->setCurrentItem(item);
+            kept = true;
+        }
+    }
+    if (kept)
+        choose();
+    else if (chosen >= 0)
+        Q_EMIT cellsChosen({});
+}
+
+void ProblemsPanel::choose() {
+    const int row = _list->currentItem() ? _list->indexOfTopLevelItem(_list->currentItem()) : -1;
+    const auto &problems = _problems->problems();
+    if (row < 0 || row >= static_cast<int>(problems.size()))
+        return;
+    Q_EMIT cellsChosen(problems[static_cast<size_t>(row)].cells);
+}
+
+} // namespace editor

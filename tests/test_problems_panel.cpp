@@ -1,0 +1,246 @@
+// The window's side of the level checks: the Problems panel following edits, undo and redo,
+// outlining a chosen problem's cells, remembered across starts; the count in the status bar;
+// the note after saving a level with errors; File › Export Picture….
+#include "app/level_problems.h"
+#include "app/main_window.h"
+#include "app/problems_panel.h"
+#include "app/status_line.h"
+#include "dialogs/picture_density_dialog.h"
+#include "model/level_document.h"
+#include "model/level_file.h"
+#include "model/level_text.h"
+#include "prefs/prefs.h"
+#include "tests/test_kit.h"
+#include "view/level_picture.h"
+#include "view/level_view.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using cell_types::CellType;
+using command_tests::PromptRecorder;
+namespace lw = level_widget;
+
+namespace {
+
+using T = CellType;
+
+QStringList listed(const editor::MainWindow &window) {
+    QStringList rows;
+    QTreeWidget *list = window._problems_panel->list();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0) + ": " + list->topLevelItem(i)->text(2);
+    return rows;
+}
+
+QString count_text(const editor::MainWindow &window) {
+    return window._status->problems_label()->text();
+}
+
+QAction *menu_action(editor::MainWindow &window, const QString &text) {
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>())
+        for (QAction *action : menu->actions())
+            if (action->text() == text)
+                return action;
+    return nullptr;
+}
+
+QByteArray file_bytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestProblemsPanel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        _settings = std::make_unique<test_support::IsolatedSettings>();
+        _files = std::make_unique<QTemporaryDir>();
+        test_support::load_images();
+    }
+    void cleanup() {
+        _files.reset();
+        _settings.reset();
+    }
+
+    void follows_edits_undo_and_redo();
+    void choosing_outlines_the_cells();
+    void panel_remembered();
+    void skipped_characters_until_saved();
+    void save_with_errors_notes_them();
+    void export_picture();
+
+private:
+    std::unique_ptr<test_support::IsolatedSettings> _settings;
+    std::unique_ptr<QTemporaryDir> _files;
+};
+
+void TestProblemsPanel::follows_edits_undo_and_redo() {
+    editor::MainWindow window;
+    lw::LevelDocument &document = *window.document();
+    QCOMPARE(listed(window), QStringList());
+    QCOMPARE(count_text(window), QStringLiteral("No problems"));
+
+    document.begin_stroke(T::ERASER, 10, 10); // the exit goes
+    document.end_stroke();
+    QCOMPARE(listed(window), QStringList{"Error: Whole level"});
+    QCOMPARE(count_text(window), QStringLiteral("1 problem"));
+    document.edit("Limits", [](lw::Level &l) { l.max_tunnels = -1; });
+    QCOMPARE(listed(window), (QStringList{"Error: Whole level", "Warning: Whole level"}));
+    QCOMPARE(count_text(window), QStringLiteral("2 problems"));
+
+    document.undo();
+    QCOMPARE(count_text(window), QStringLiteral("1 problem"));
+    document.undo();
+    QCOMPARE(listed(window), QStringList());
+    QCOMPARE(count_text(window), QStringLiteral("No problems"));
+    document.redo();
+    QCOMPARE(listed(window), QStringList{"Error: Whole level"});
+}
+
+void TestProblemsPanel::choosing_outlines_the_cells() {
+    editor::MainWindow window;
+    lw::LevelDocument &document = *window.document();
+    document.edit("Patterns", [](lw::Level &l) {
+        l.grid[20][12] = T::SPAWNER_UP;
+        l.spawn_pattern[1] = QString();
+        l.spawn_pattern[0] = QStringLiteral("rx");
+    });
+    QCOMPARE(listed(window),
+             (QStringList{"Warning: Column 15, row 11", "Warning: Column 21, row 13"}));
+    window._problems_panel->show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget *list = window._problems_panel->list();
+    const QRect row = list->visualItemRect(list->topLevelItem(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(window._level_widget->highlight(), (std::vector<QPoint>{{20, 12}}));
+
+    // The outline stays while its problem does, and goes with it.
+    document.edit("Limits", [](lw::Level &l) { l.max_red = 3; });
+    QCOMPARE(window._level_widget->highlight(), (std::vector<QPoint>{{20, 12}}));
+    document.edit("Pattern", [](lw::Level &l) { l.spawn_pattern[1] = QStringLiteral("r"); });
+    QCOMPARE(window._level_widget->highlight(), std::vector<QPoint>());
+
+    // The outline is drawn on the board around the cell.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    QCOMPARE(window._level_widget->highlight(), (std::vector<QPoint>{{14, 10}}));
+    QImage image(window._level_widget->size(), QImage::Format_ARGB32);
+    QPainter painter(&image);
+    window._level_widget->paint(painter);
+    painter.end();
+    const int cs = window._level_widget->cell_size();
+    QCOMPARE(image.pixelColor(14 * cs + 1, 10 * cs + cs / 2), QColor(255, 0, 255));
+    QVERIFY(image.pixelColor(13 * cs + cs / 2, 10 * cs + cs / 2) != QColor(255, 0, 255));
+}
+
+void TestProblemsPanel::panel_remembered() {
+    {
+        editor::MainWindow window;
+        QVERIFY(window._problems_panel->isHidden());
+        QAction *toggle = menu_action(window, QStringLiteral("Problems"));
+        QVERIFY(toggle);
+        toggle->trigger();
+        QVERIFY(!window._problems_panel->isHidden());
+    }
+    {
+        editor::MainWindow window;
+        QVERIFY(!window._problems_panel->isHidden());
+        // Closed with its own button, on the screen.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window._problems_panel->close();
+    }
+    editor::MainWindow window;
+    QVERIFY(window._problems_panel->isHidden());
+}
+
+// A text with characters that are no cell code opens, with a warning that lasts until the level
+// is saved: the file then holds only cell codes.
+void TestProblemsPanel::skipped_characters_until_saved() {
+    const QString file = _files->filePath("odd.lvl");
+    QString text = lw::_encode_level(test_kit::new_level());
+    text.insert(30, QStringLiteral("~~"));
+    QVERIFY(lw::write_level_file(file, text));
+    editor::MainWindow window;
+    PromptRecorder prompts;
+    prompts.open_paths.push_back(file);
+    window._action_open();
+    QCOMPARE(window._problems->problems().size(), size_t(1));
+    QVERIFY(window._problems->problems()[0].message.startsWith(
+        "2 characters that are no cell code were skipped while reading (lines 2)"));
+    window._action_save();
+    QVERIFY(window._problems->problems().empty());
+    QCOMPARE(prompts.messages.size(), 0);
+}
+
+// Saving never asks; with errors the status bar says how many.
+void TestProblemsPanel::save_with_errors_notes_them() {
+    editor::MainWindow window;
+    PromptRecorder prompts;
+    const QString file = _files->filePath("broken.lvl");
+    prompts.save_paths.push_back(file);
+    window.document()->edit("Break", [](lw::Level &l) {
+        l.grid[10][10] = T::EMPTY;
+        l.grid[14][10] = T::EMPTY;
+    });
+    window._action_save();
+    QVERIFY(QFile::exists(file));
+    QVERIFY(window.document()->is_saved());
+    QCOMPARE(prompts.questions.size() + prompts.messages.size(), 0);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Saved with 2 errors — see Problems"));
+
+    window.statusBar()->clearMessage();
+    window.document()->undo();
+    window._action_save();
+    QCOMPARE(window.statusBar()->currentMessage(), QString());
+}
+
+void TestProblemsPanel::export_picture() {
+    editor::MainWindow window;
+    window.document()->edit("Spider", [](lw::Level &l) { l.grid[3][3] = T::SPIDER_DOWN; });
+    PromptRecorder prompts;
+    prompts.answer_dialog = [](QDialog &dialog) {
+        auto &density = dynamic_cast<dialogs::PictureDensityDialog &>(dialog);
+        density._double->setChecked(true);
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    const QString file = _files->filePath("picture");
+    prompts.save_paths.push_back(file);
+    QAction *action = menu_action(window, QStringLiteral("Export Picture…"));
+    QVERIFY(action);
+    action->trigger();
+    // No suffix given: the picture gets one.
+    const QByteArray written = file_bytes(file + ".png");
+    QCOMPARE(QImage::fromData(written).size(), QSize(3000, 1680));
+    QCOMPARE(written, lw::level_picture_png(window.document()->level(), 60, 2));
+
+    // Cancelled at the density or at the chooser, nothing is written.
+    prompts.answer_dialog = {};
+    action->trigger();
+    prompts.answer_dialog = [](QDialog &dialog) {
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    action->trigger(); // the chooser answers with no path
+    QCOMPARE(QDir(_files->path()).entryList(QDir::Files), QStringList{"picture.png"});
+}
+
+QTEST_MAIN(TestProblemsPanel)
+#include "test_problems_panel.moc"

@@ -1,0 +1,364 @@
+#include "tool/level_tool.h"
+
+#include "app/editor.h"
+#include "app/translation.h"
+#include "model/level_checks.h"
+#include "model/level_file.h"
+#include "model/level_text.h"
+#include "model/safe_file.h"
+#include "view/cell_images.h"
+#include "view/level_picture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace level_tool {
+
+namespace lw = level_widget;
+
+namespace {
+
+QString help_text() {
+    return QCoreApplication::translate(
+        "level_tool",
+        "Usage: varnisk-level check [--werror] [--format text|json] FILE...\n"
+        "  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]\n"
+        "  or:  varnisk-level normalize FILE [-o OUT]\n"
+        "\n"
+        "Checks, paints and tidies level files of the Varnisk level editor. Files are read as\n"
+        "the editor reads them: leniently, and only regular files of at most 1 MiB.\n"
+        "\n"
+        "Commands:\n"
+        "  check FILE...      Print each problem of each level as\n"
+        "                     FILE:ROW:COLUMN: error|warning: message (rows and columns from 1,\n"
+        "                     at the first cell of the problem; FILE: error|warning: message for\n"
+        "                     a problem of the whole level), then a summary line.\n"
+        "  render FILE        Write a PNG picture of the board as the editor paints it: items,\n"
+        "                     ground, spawner numbers and exit limits, without cross-hairs or\n"
+        "                     palette. Needs no display.\n"
+        "  normalize FILE     Write the level as the editor saves it, to standard output or to\n"
+        "                     the file given with -o.\n"
+        "\n"
+        "Options:\n"
+        "  --werror           check: count warnings as errors.\n"
+        "  --format FORMAT    check: text (the default) or json, one JSON object per file and\n"
+        "                     line.\n"
+        "  -o, --output FILE  render, normalize: the file to write. It is replaced whole or left\n"
+        "                     as it was.\n"
+        "  --cell-size N      render: pixels per cell, 8 to 120 (default 60).\n"
+        "  --scale S          render: 1, or 2 for a double-density picture (default 1).\n"
+        "  -h, --help         Show this help and exit.\n"
+        "  --version          Show the version and exit.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  no errors;\n"
+        "  1  check: a level has errors (or, with --werror, warnings);\n"
+        "  2  a file could not be read or written, or the command line is wrong.\n");
+}
+
+void print(QIODevice &device, const QString &text) { device.write(text.toLocal8Bit()); }
+
+// A failure of reading or writing names the file on its first line; one line here.
+QString one_line(QString error) { return error.replace(QLatin1Char('\n'), QStringLiteral(": ")); }
+
+int usage_error(QIODevice &err, const QString &text) {
+    print(err, QStringLiteral("varnisk-level: %1\n").arg(text));
+    print(err, QCoreApplication::translate("level_tool", "Try 'varnisk-level --help'.") +
+                   QLatin1Char('\n'));
+    return EXIT_TROUBLE;
+}
+
+struct Options {
+    QString command;
+    QStringList files;
+    bool werror = false;
+    bool json = false;
+    QString output;
+    int cell_size = 60;
+    int scale = 1;
+};
+
+// Reads the options after the command; a text for the user when they are wrong.
+std::optional<QString> parse_options(const QStringList &args, Options &options) {
+    bool only_files = false;
+    for (int i = 1; i < args.size(); ++i) {
+        QString arg = args[i];
+        if (only_files || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            options.files << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            only_files = true;
+            continue;
+        }
+        std::optional<QString> inline_value;
+        if (const qsizetype eq = arg.indexOf(QLatin1Char('=')); arg.startsWith("--") && eq > 0) {
+            inline_value = arg.mid(eq + 1);
+            arg = arg.left(eq);
+        }
+        const auto value = [&]() -> std::optional<QString> {
+            if (inline_value)
+                return inline_value;
+            if (i + 1 < args.size())
+                return args[++i];
+            return std::nullopt;
+        };
+        const auto number = [&](int low, int high, int &into) -> std::optional<QString> {
+            const std::optional<QString> text = value();
+            bool ok = false;
+            const int n = text ? text->toInt(&ok) : 0;
+            if (!ok || n < low || n > high)
+                return QCoreApplication::translate("level_tool",
+                                                   "%1 takes a whole number from %2 to %3.")
+                    .arg(arg)
+                    .arg(low)
+                    .arg(high);
+            into = n;
+            return std::nullopt;
+        };
+        if (arg == QLatin1String("--werror") && !inline_value) {
+            options.werror = true;
+        } else if (arg == QLatin1String("--format")) {
+            const std::optional<QString> format = value();
+            if (format != QLatin1String("text") && format != QLatin1String("json"))
+                return QCoreApplication::translate("level_tool", "--format takes text or json.");
+            options.json = format == QLatin1String("json");
+        } else if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
+            const std::optional<QString> path = value();
+            if (!path || path->isEmpty())
+                return QCoreApplication::translate("level_tool", "%1 needs a file name.").arg(arg);
+            options.output = *path;
+        } else if (arg == QLatin1String("--cell-size")) {
+            if (auto error = number(8, lw::MAX_PICTURE_CELL_SIZE, options.cell_size))
+                return error;
+        } else if (arg == QLatin1String("--scale")) {
+            if (auto error = number(1, 2, options.scale))
+                return error;
+        } else {
+            return QCoreApplication::translate("level_tool", "unknown option %1").arg(arg);
+        }
+    }
+    const QString &c = options.command;
+    const bool for_check = options.werror || options.json;
+    const bool for_render = options.cell_size != 60 || options.scale != 1;
+    if (c == QLatin1String("check")) {
+        if (options.files.isEmpty())
+            return QCoreApplication::translate("level_tool", "check needs at least one file.");
+        if (for_render || !options.output.isEmpty())
+            return QCoreApplication::translate("level_tool",
+                                               "check takes no -o, --cell-size or --scale.");
+    } else if (c == QLatin1String("render") || c == QLatin1String("normalize")) {
+        if (options.files.size() != 1)
+            return QCoreApplication::translate("level_tool", "%1 takes one file.").arg(c);
+        if (for_check)
+            return QCoreApplication::translate("level_tool",
+                                               "--werror and --format belong to check.");
+        if (c == QLatin1String("render") && options.output.isEmpty())
+            return QCoreApplication::translate("level_tool", "render needs -o OUT.png.");
+        if (c == QLatin1String("normalize") && for_render)
+            return QCoreApplication::translate("level_tool",
+                                               "--cell-size and --scale belong to render.");
+    } else {
+        return QCoreApplication::translate("level_tool", "unknown command %1").arg(c);
+    }
+    return std::nullopt;
+}
+
+struct ReadLevel {
+    lw::Level level;
+    lw::ReadReport report;
+};
+
+std::optional<ReadLevel> read_level(const QString &path, QString *error) {
+    const std::optional<QString> text = lw::read_level_file(path, error);
+    if (!text)
+        return std::nullopt;
+    ReadLevel read;
+    lw::_decode_level(read.level, *text, &read.report);
+    return read;
+}
+
+QString severity_word(lw::Severity severity, bool werror) {
+    // Fixed words, as compilers print them, for tools that read the output.
+    return severity == lw::Severity::Error || werror ? QStringLiteral("error")
+                                                     : QStringLiteral("warning");
+}
+
+QJsonObject json_report(const QString &file, const std::vector<lw::Problem> &problems,
+                        bool werror) {
+    QJsonArray list;
+    for (const lw::Problem &problem : problems) {
+        QJsonArray cells;
+        for (const QPoint &cell : problem.cells)
+            cells.append(QJsonObject{{"row", cell.y() + 1}, {"column", cell.x() + 1}});
+        list.append(QJsonObject{{"severity", severity_word(problem.severity, werror)},
+                                {"message", problem.message},
+                                {"cells", cells}});
+    }
+    const int errors = lw::count_errors(problems), warnings = lw::count_warnings(problems);
+    return QJsonObject{{"file", file},
+                       {"errors", werror ? errors + warnings : errors},
+                       {"warnings", werror ? 0 : warnings},
+                       {"problems", list}};
+}
+
+void print_json(QIODevice &out, const QJsonObject &object) {
+    out.write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+}
+
+int check(const Options &options, QIODevice &out, QIODevice &err) {
+    int errors = 0, warnings = 0, unreadable = 0;
+    for (const QString &file : options.files) {
+        QString error;
+        const std::optional<ReadLevel> read = read_level(file, &error);
+        if (!read) {
+            ++unreadable;
+            print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
+            if (options.json)
+                print_json(out, QJsonObject{{"file", file}, {"unreadable", one_line(error)}});
+            continue;
+        }
+        const std::vector<lw::Problem> problems = lw::check_level(read->level, read->report);
+        const int file_errors = lw::count_errors(problems);
+        const int file_warnings = lw::count_warnings(problems);
+        errors += options.werror ? file_errors + file_warnings : file_errors;
+        warnings += options.werror ? 0 : file_warnings;
+        if (options.json) {
+            print_json(out, json_report(file, problems, options.werror));
+            continue;
+        }
+        for (const lw::Problem &problem : problems) {
+            QString where = file;
+            if (!problem.cells.empty())
+                where += QStringLiteral(":%1:%2")
+                             .arg(problem.cells.front().y() + 1)
+                             .arg(problem.cells.front().x() + 1);
+            print(out, QStringLiteral("%1: %2: %3\n")
+                           .arg(where, severity_word(problem.severity, options.werror),
+                                problem.message));
+        }
+    }
+    if (!options.json)
+        print(out,
+              QCoreApplication::translate(
+                  "level_tool", "%1 file(s) checked: %2 error(s), %3 warning(s), %4 unreadable.\n")
+                  .arg(options.files.size())
+                  .arg(errors)
+                  .arg(warnings)
+                  .arg(unreadable));
+    if (unreadable > 0)
+        return EXIT_TROUBLE;
+    return errors > 0 ? EXIT_PROBLEMS : EXIT_OK;
+}
+
+int render(const Options &options, QIODevice &err, const QString &images_folder) {
+    QString error;
+    const std::optional<ReadLevel> read = read_level(options.files.front(), &error);
+    if (!read) {
+        print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
+        return EXIT_TROUBLE;
+    }
+    lw::_load_images(images_folder);
+    if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP)) {
+        print(err, QStringLiteral("varnisk-level: %1\n")
+                       .arg(QCoreApplication::translate("level_tool",
+                                                        "The cell images are missing from %1.")
+                                .arg(QDir::toNativeSeparators(images_folder))));
+        return EXIT_TROUBLE;
+    }
+    const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale);
+    if (png.isEmpty()) {
+        print(err, QStringLiteral("varnisk-level: %1\n")
+                       .arg(QCoreApplication::translate("level_tool",
+                                                        "The picture could not be made.")));
+        return EXIT_TROUBLE;
+    }
+    if (!safe_file::write_replacing(options.output, png, &error)) {
+        print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
+        return EXIT_TROUBLE;
+    }
+    return EXIT_OK;
+}
+
+int normalize(const Options &options, QIODevice &out, QIODevice &err) {
+    QString error;
+    const std::optional<ReadLevel> read = read_level(options.files.front(), &error);
+    if (!read) {
+        print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
+        return EXIT_TROUBLE;
+    }
+    const QString text = lw::_encode_level(read->level);
+    if (!options.output.isEmpty()) {
+        if (lw::write_level_file(options.output, text, &error))
+            return EXIT_OK;
+    } else if (const std::optional<QByteArray> bytes =
+                   lw::level_file_bytes(options.files.front(), text, &error)) {
+        out.write(*bytes);
+        return EXIT_OK;
+    }
+    print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
+    return EXIT_TROUBLE;
+}
+
+} // namespace
+
+int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &images_folder) {
+    if (args.isEmpty())
+        return usage_error(
+            err, QCoreApplication::translate("level_tool",
+                                             "a command is needed: check, render or normalize."));
+    if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
+        print(out, help_text());
+        return EXIT_OK;
+    }
+    if (args.contains(QLatin1String("--version"))) {
+        print(out, QStringLiteral("varnisk-level %1\n").arg(editor::VERSION));
+        return EXIT_OK;
+    }
+    Options options;
+    options.command = args.front();
+    if (const std::optional<QString> error = parse_options(args, options))
+        return usage_error(err, *error);
+    if (options.command == QLatin1String("check"))
+        return check(options, out, err);
+    if (options.command == QLatin1String("render"))
+        return render(options, err, images_folder);
+    return normalize(options, out, err);
+}
+
+int main_entry(int argc, char **argv) {
+    safe_file::ignore_file_size_signal();
+    // Qt's own notes (such as the off-screen platform's about a missing runtime folder) are no
+    // concern of the user's; only failures reach the error output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    const bool paints = argc > 1 && qstrcmp(argv[1], "render") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (paints) {
+        // Pictures are painted off screen: no display is needed, over SSH or in CI.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    editor::install_translations(QLocale());
+    QFile out, err;
+    out.open(stdout, QIODevice::WriteOnly);
+    err.open(stderr, QIODevice::WriteOnly);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    return run(args, out, err, editor::images_folder());
+}
+
+} // namespace level_tool
