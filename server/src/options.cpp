@@ -56,10 +56,24 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
                        "(default: a quarter of --max-connections; behind a load balancer, set "
                        "it to --max-connections)."),
         QStringLiteral("count"), QStringLiteral("0"));
+    const QCommandLineOption keep_versions(
+        QStringLiteral("keep-versions"),
+        QStringLiteral("Replaced texts kept of each level at least (default 20)."),
+        QStringLiteral("count"), QStringLiteral("20"));
+    const QCommandLineOption keep_versions_days(
+        QStringLiteral("keep-versions-days"),
+        QStringLiteral("Besides those, every text replaced within so many days is kept "
+                       "(default 30)."),
+        QStringLiteral("days"), QStringLiteral("30"));
+    const QCommandLineOption trash_days(
+        QStringLiteral("trash-days"),
+        QStringLiteral("Days a deleted level stays in the trash and can be restored "
+                       "(default 30)."),
+        QStringLiteral("days"), QStringLiteral("30"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each request."));
     parser.addOptions({help, address, port, db, threads, workers, deadline, max_connections,
-                       max_per_client, quiet});
+                       max_per_client, keep_versions, keep_versions_days, trash_days, quiet});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("serve or new-code"),
                                  QStringLiteral("[command]"));
 
@@ -83,8 +97,9 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         return std::nullopt;
     }
     if (line.command == CommandLine::Command::new_code) {
-        for (const QCommandLineOption *o : {&address, &port, &threads, &workers, &deadline,
-                                            &max_connections, &max_per_client, &quiet}) {
+        for (const QCommandLineOption *o :
+             {&address, &port, &threads, &workers, &deadline, &max_connections, &max_per_client,
+              &keep_versions, &keep_versions_days, &trash_days, &quiet}) {
             if (parser.isSet(*o)) {
                 *error = QStringLiteral("new-code takes only --db");
                 return std::nullopt;
@@ -116,7 +131,10 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
     };
     if (!count(workers, 1, 256, &line.workers) || !count(deadline, 1, 600'000, &line.deadline_ms) ||
         !count(max_connections, 0, 10'000'000, &line.max_connections) ||
-        !count(max_per_client, 0, 10'000'000, &line.max_connections_per_client))
+        !count(max_per_client, 0, 10'000'000, &line.max_connections_per_client) ||
+        !count(keep_versions, 0, 1'000'000, &line.keep_versions) ||
+        !count(keep_versions_days, 0, 100'000, &line.keep_versions_days) ||
+        !count(trash_days, 0, 100'000, &line.trash_days))
         return std::nullopt;
     line.db_path = parser.isSet(db) ? parser.value(db) : default_db_path();
     if (line.db_path.isEmpty()) {

@@ -1,7 +1,7 @@
 // The command line of varnisk-cloud:
 //   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI] [--threads N] [--workers N]
 //                 [--deadline-ms MS] [--max-connections N] [--max-connections-per-client N]
-//                 [--quiet]
+//                 [--keep-versions N] [--keep-versions-days D] [--trash-days D] [--quiet]
 //   varnisk-cloud new-code [--db PATH|URI]
 // where URI is a postgresql:// connection URI (see db_location.h).
 #pragma once
@@ -24,6 +24,9 @@ struct CommandLine {
     int deadline_ms = 5000;
     int max_connections = 0;            // 0: from the descriptor limit
     int max_connections_per_client = 0; // 0: a quarter of max_connections
+    int keep_versions = 20;             // each level's newest replaced texts kept at least
+    int keep_versions_days = 30;        // and every text replaced within so many days
+    int trash_days = 30;                // how long a deleted level can be restored
     bool quiet = false;
     bool help = false;
     QString help_text;

@@ -60,6 +60,29 @@ QStringList migration(int version, DbLocation::Engine engine) {
                            " scope TEXT PRIMARY KEY,"
                            " until_at {int} NOT NULL){without_rowid}"),
         };
+    } else if (version == 3) {
+        // Each level's version number; the texts that saves replaced; deleted levels, which
+        // keep their id (and with it their history and place in the list) for a restore.
+        statements = {
+            QStringLiteral("ALTER TABLE levels ADD COLUMN version {int} NOT NULL DEFAULT 1"),
+            QStringLiteral("CREATE TABLE level_versions ("
+                           " level_id {int} NOT NULL,"
+                           " version {int} NOT NULL,"
+                           " data {bytes} NOT NULL,"
+                           " saved_at {int} NOT NULL,"
+                           " replaced_at {int} NOT NULL,"
+                           " PRIMARY KEY (level_id, version)){without_rowid}"),
+            QStringLiteral("CREATE TABLE trash ("
+                           " id {id},"
+                           " user_key {bytes} NOT NULL REFERENCES users(key) ON DELETE CASCADE,"
+                           " level_id {int} NOT NULL,"
+                           " name TEXT NOT NULL,"
+                           " data {bytes} NOT NULL,"
+                           " version {int} NOT NULL,"
+                           " updated_at {int} NOT NULL,"
+                           " deleted_at {int} NOT NULL)"),
+            QStringLiteral("CREATE INDEX trash_by_user ON trash (user_key, deleted_at)"),
+        };
     }
     for (QString &sql : statements)
         sql = spelled(sql, engine);
