@@ -3,6 +3,7 @@
 #include "model/cell_types.h"
 #include "model/int_text.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <memory>
@@ -22,6 +23,19 @@ void init(const QString &file_path) {
 }
 
 void close() { store.reset(); }
+
+bool sync() {
+    if (!store)
+        return false;
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+QString file_path() {
+    if (!store || (store->format() == QSettings::NativeFormat && !QFile::exists(store->fileName())))
+        return QString();
+    return store->fileName();
+}
 
 int get_int(const QString &key, int default_value) {
     if (!store || !store->contains(key))

@@ -70,13 +70,10 @@ private Q_SLOTS:
         const QString cave = QStringLiteral("RRRRR\nR.a.R\nRRRRR\narrows=3\nwin=all\n");
         const QString hohle = QStringLiteral("Höhle – ✓ 🐜\r\nx=1\r\n");
         QCOMPARE(_client->save_level(QStringLiteral("Cave 3/hard"), cave), QString());
-        QCOMPARE(_client->save_level(QStringLiteral("R&D #1"), QStringLiteral("rd")),
-                 QString());
+        QCOMPARE(_client->save_level(QStringLiteral("R&D #1"), QStringLiteral("rd")), QString());
         QCOMPARE(_client->save_level(QStringLiteral("Höhle 2/b"), hohle), QString());
-        QCOMPARE(_client->save_level(QStringLiteral("a+b=c?"), QStringLiteral("old")),
-                 QString());
-        QCOMPARE(_client->save_level(QStringLiteral("a+b=c?"), QStringLiteral("new")),
-                 QString());
+        QCOMPARE(_client->save_level(QStringLiteral("a+b=c?"), QStringLiteral("old")), QString());
+        QCOMPARE(_client->save_level(QStringLiteral("a+b=c?"), QStringLiteral("new")), QString());
 
         QCOMPARE(_client->get_level_list(),
                  (QStringList{"Cave 3/hard", "R&D #1", "Höhle 2/b", "a+b=c?"}));
@@ -99,22 +96,25 @@ private Q_SLOTS:
         namespace cs = cloud_service;
         QVERIFY(!link().isEmpty());
         CloudClient &client = *_client;
-        QCOMPARE(cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("one"), 0),
-                 std::optional<qint64>(1));
+        QCOMPARE(
+            cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("one"), 0),
+            std::optional<qint64>(1));
         QCOMPARE(cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("x"), 0),
                  std::nullopt);
         QCOMPARE(client.status(), 409);
         QCOMPARE(client.outcome(), CloudClient::Outcome::refused);
         QVERIFY(!client.error_reason().isEmpty());
-        QCOMPARE(cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("two"), 1),
-                 std::optional<qint64>(2));
+        QCOMPARE(
+            cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("two"), 1),
+            std::optional<qint64>(2));
         const auto versions = cs::get_level_versions(client, QStringLiteral("  Cave "));
         QVERIFY(versions);
         QCOMPARE(versions->size(), 2);
         QCOMPARE((*versions)[0].version, qint64(2));
         QCOMPARE((*versions)[1].version, qint64(1));
         QVERIFY((*versions)[0].saved_at.isValid());
-        QCOMPARE(cs::get_level_version(client, QStringLiteral("  Cave "), 1), QStringLiteral("one"));
+        QCOMPARE(cs::get_level_version(client, QStringLiteral("  Cave "), 1),
+                 QStringLiteral("one"));
         QCOMPARE(cs::restore_level_version(client, QStringLiteral("  Cave "), 1),
                  std::optional<qint64>(3));
         QCOMPARE(client.get_level(QStringLiteral("  Cave ")), QStringLiteral("one"));
@@ -138,8 +138,7 @@ private Q_SLOTS:
     void accounts_are_kept_apart() {
         const QString first = link();
         QVERIFY(!first.isEmpty());
-        QCOMPARE(_client->save_level(QStringLiteral("Mine"), QStringLiteral("first's")),
-                 QString());
+        QCOMPARE(_client->save_level(QStringLiteral("Mine"), QStringLiteral("first's")), QString());
         const QString second = link();
         QVERIFY(!second.isEmpty() && second != first);
         QCOMPARE(_client->get_level_list(), QStringList());
