@@ -2,6 +2,7 @@
 // decoding and splitting, every kind of failure, hostile replies, the user id, redirects,
 // time-outs, the wait note and its Cancel, the service's reasons and the guard against
 // overlapping requests.
+#include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "prefs/prefs.h"
@@ -289,6 +290,42 @@ private Q_SLOTS:
             QCOMPARE(*reply, QString::fromUtf8(body));
         const std::optional<QStringList> list = client().get_level_list();
         QCOMPARE(list.has_value(), success);
+        // What became of the request: a service that said no is told from one that failed.
+        using Outcome = cloud_service::CloudClient::Outcome;
+        const Outcome expected = success                         ? Outcome::ok
+                                 : status >= 400 && status < 500 ? Outcome::refused
+                                                                 : Outcome::failed;
+        QCOMPARE(client().outcome(), expected);
+        QCOMPARE(client().status(), status);
+    }
+
+    void history_replies_are_read_strictly_data() {
+        QTest::addColumn<QByteArray>("versions");
+        QTest::addColumn<int>("count"); // -1: refused as malformed
+        QTest::newRow("two versions") << QByteArray("7\t1700000000000\r\n6\t16\n") << 2;
+        QTest::newRow("none") << QByteArray() << 0;
+        QTest::newRow("space for tab") << QByteArray("7 1700000000000\n") << -1;
+        QTest::newRow("three fields") << QByteArray("7\t1\t2\n") << -1;
+        QTest::newRow("not a number") << QByteArray("x\t1\n") << -1;
+        QTest::newRow("negative") << QByteArray("-7\t1\n") << -1;
+        QTest::newRow("too long a number") << QByteArray("1234567890123456789\t1\n") << -1;
+    }
+    void history_replies_are_read_strictly() {
+        QFETCH(QByteArray, versions);
+        QFETCH(int, count);
+        _server->answer(200, versions);
+        const auto parsed = cloud_service::get_level_versions(client(), QStringLiteral("n"));
+        QCOMPARE(parsed.has_value(), count >= 0);
+        if (parsed)
+            QCOMPARE(parsed->size(), count);
+        QCOMPARE(_server->requests().last().target.left(19), QByteArray("/get-level-versions"));
+        // The trash has a name besides, which must hold more than white space.
+        QVERIFY(cloud_service::_parse_trash(QStringLiteral("5\t1700000000000\t pack/A \n")));
+        QCOMPARE(cloud_service::_parse_trash(QStringLiteral("5\t1700000000000\t pack/A \n"))
+                     ->first()
+                     .name,
+                 QStringLiteral(" pack/A "));
+        QVERIFY(!cloud_service::_parse_trash(QStringLiteral("5\t1700000000000\t  \n")));
     }
 
     void body_must_be_utf8_data() {
@@ -321,6 +358,8 @@ private Q_SLOTS:
         link_as(QStringLiteral("old-id"));
         _server->close();
         QVERIFY(!run(op));
+        QCOMPARE(client().outcome(), cloud_service::CloudClient::Outcome::unreachable);
+        QCOMPARE(client().status(), 0);
         QCOMPARE(client().user_id(), QStringLiteral("old-id"));
         QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
     }

@@ -222,8 +222,10 @@ private Q_SLOTS:
             QVERIFY2(ms < AT_ONCE_MS, qPrintable(QStringLiteral("%1 ms").arg(ms)));
             QCOMPARE(prompts.messages.size(), 1);
             QCOMPARE(prompts.messages[0].text, QStringLiteral("Copied 1 file(s) to cloud."));
-            QCOMPARE(server.requests().size(), 1);
-            QVERIFY(server.requests()[0].target.contains("level_name=good.txt"));
+            // The list, to see what would be replaced, then the one good file.
+            QCOMPARE(server.requests().size(), 2);
+            QVERIFY(server.requests()[0].target.startsWith("/get-level-list?"));
+            QVERIFY(server.requests()[1].target.contains("level_name=good.txt"));
         }
         QVERIFY(WindowState::of(*_window) == before);
     }

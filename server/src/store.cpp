@@ -477,7 +477,7 @@ Store::Result Store::_write(const std::function<Result()> &steps) {
     return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
-Store::Result Store::_read(const std::function<Result()> &steps) {
+Store::Result Store::_outside_transaction(const std::function<Result()> &steps) {
     const auto once = [&] {
         if (const Result r = _apply_lock_wait(); r != Result::ok)
             return r;
@@ -678,6 +678,9 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
                                 const QByteArray &data, int max_levels, qint64 now_ms,
                                 const KeepRules &keep, std::optional<qint64> base_version,
                                 qint64 *new_version) {
+    if (engine() == Engine::postgresql)
+        return _save_in_one_statement(user_key, name, data, max_levels, now_ms, keep, base_version,
+                                      new_version);
     const auto once = [&] {
         Transaction txn(*this);
         if (txn.begun() != Result::ok)

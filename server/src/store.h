@@ -163,10 +163,11 @@ public:
 
 private:
     class Transaction;
-    // Runs the steps in one write transaction, or as a read at the deadline's lock wait; either
-    // once more on a connection opened afresh if the first one was lost.
+    // Runs the steps in one write transaction, or outside one (reads, and the single statement
+    // of a PostgreSQL save) at the deadline's lock wait; either once more on a connection opened
+    // afresh if the first one was lost.
     Result _write(const std::function<Result()> &steps);
-    Result _read(const std::function<Result()> &steps);
+    Result _outside_transaction(const std::function<Result()> &steps);
     bool _open_connection();
     void _close_connection();
     bool _reconnect_if_lost();
@@ -198,7 +199,14 @@ private:
     QSqlQuery &_prepared(std::unique_ptr<QSqlQuery> &slot, const char *sql);
     // store_history.cpp: the history statements, and the steps that saves and deletes share.
     QSqlQuery &_history_query(int statement);
+    // The level's current version and when its text was saved; its text too if `data` is given.
+    Result _level_head(qint64 level_id, LevelVersion *head, QByteArray *data);
     Result _keep_version(qint64 level_id, qint64 now_ms, const KeepRules &keep);
+    // PostgreSQL: the whole save as one call of the database's own function (see migration 4).
+    Result _save_in_one_statement(const QByteArray &user_key, const QString &name,
+                                  const QByteArray &data, int max_levels, qint64 now_ms,
+                                  const KeepRules &keep, std::optional<qint64> base_version,
+                                  qint64 *new_version);
     Result _move_to_trash(const QByteArray &user_key, qint64 level_id, qint64 now_ms,
                           const KeepRules &keep);
     Result _forget_expired_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep);

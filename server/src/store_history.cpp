@@ -29,6 +29,7 @@ enum HistoryStatement : int {
     trashed_level,
     untrash_level,
     drop_trashed,
+    save_function,
     history_statement_count
 };
 
@@ -55,14 +56,33 @@ const char *const HISTORY_STATEMENTS[] = {
     "INSERT INTO levels (id, user_key, name, base_name, data, updated_at, version)"
     " VALUES (?, ?, ?, ?, ?, ?, ?)",
     "DELETE FROM trash WHERE id = ?",
+    "SELECT result, new_version FROM varnisk_save_level(?, ?, ?, ?, ?, ?, ?, ?, ?)",
 };
 static_assert(std::size(HISTORY_STATEMENTS) == history_statement_count);
 static_assert(history_statement_count <= 24, "see Store::_history_statements");
+
+// The outcomes as the database's save function numbers them.
+static_assert(int(Store::Result::ok) == 0 && int(Store::Result::no_user) == 2 &&
+              int(Store::Result::name_taken) == 5 && int(Store::Result::full) == 6 &&
+              int(Store::Result::stale) == 11);
 
 } // namespace
 
 QSqlQuery &Store::_history_query(int statement) {
     return _prepared(_history_statements[std::size_t(statement)], HISTORY_STATEMENTS[statement]);
+}
+
+Store::Result Store::_level_head(qint64 level_id, LevelVersion *head, QByteArray *data) {
+    QSqlQuery &query = _history_query(level_head);
+    Done done(query);
+    if (!run(query, {level_id}))
+        return _fail(query);
+    if (!query.next())
+        return Result::no_level; // deleted meanwhile
+    *head = {query.value(0).toLongLong(), query.value(1).toLongLong()};
+    if (data)
+        *data = query.value(2).toByteArray();
+    return Result::ok;
 }
 
 // Keeps the level's current text as a version and forgets the versions that neither limit
@@ -71,16 +91,10 @@ Store::Result Store::_keep_version(qint64 level_id, qint64 now_ms, const KeepRul
     QSqlQuery &copy = _history_query(keep_version);
     if (!run(copy, {now_ms, level_id}))
         return _fail(copy);
-    qint64 current = 0;
-    {
-        QSqlQuery &head = _history_query(level_head);
-        Done done(head);
-        if (!run(head, {level_id}))
-            return _fail(head);
-        if (!head.next())
-            return Result::no_level;
-        current = head.value(0).toLongLong();
-    }
+    LevelVersion head;
+    if (const Result r = _level_head(level_id, &head, nullptr); r != Result::ok)
+        return r;
+    const qint64 current = head.version;
     // The kept versions are numbered up to the current one; the newest `versions` stay.
     QSqlQuery &prune = _history_query(prune_versions);
     if (!run(prune, {level_id, current - keep.versions, now_ms - keep.versions_ms}))
@@ -108,20 +122,15 @@ Store::Result Store::_forget_expired_trash(const QByteArray &user_key, qint64 no
 
 Store::Result Store::list_versions(const QByteArray &user_key, const QString &name,
                                    QList<LevelVersion> *versions) {
-    return _read([&] {
+    return _outside_transaction([&] {
         versions->clear();
         qint64 id = 0;
         if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
             return r;
-        {
-            QSqlQuery &head = _history_query(level_head);
-            Done done(head);
-            if (!run(head, {id}))
-                return _fail(head);
-            if (!head.next())
-                return Result::no_level; // deleted meanwhile
-            versions->append({head.value(0).toLongLong(), head.value(1).toLongLong()});
-        }
+        LevelVersion head;
+        if (const Result r = _level_head(id, &head, nullptr); r != Result::ok)
+            return r;
+        versions->append(head);
         QSqlQuery &kept = _history_query(kept_versions);
         Done done(kept);
         if (!run(kept, {id}))
@@ -134,21 +143,17 @@ Store::Result Store::list_versions(const QByteArray &user_key, const QString &na
 
 Store::Result Store::get_version(const QByteArray &user_key, const QString &name, qint64 version,
                                  QByteArray *data) {
-    return _read([&] {
+    return _outside_transaction([&] {
         qint64 id = 0;
         if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
             return r;
-        {
-            QSqlQuery &head = _history_query(level_head);
-            Done done(head);
-            if (!run(head, {id}))
-                return _fail(head);
-            if (!head.next())
-                return Result::no_level;
-            if (head.value(0).toLongLong() == version) {
-                *data = head.value(2).toByteArray();
-                return Result::ok;
-            }
+        LevelVersion head;
+        QByteArray current;
+        if (const Result r = _level_head(id, &head, &current); r != Result::ok)
+            return r;
+        if (head.version == version) {
+            *data = current;
+            return Result::ok;
         }
         QSqlQuery &kept = _history_query(version_data);
         Done done(kept);
@@ -171,16 +176,10 @@ Store::Result Store::restore_version(const QByteArray &user_key, const QString &
         qint64 id = 0;
         if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
             return r;
-        qint64 current = 0;
-        {
-            QSqlQuery &head = _history_query(level_head);
-            Done done(head);
-            if (!run(head, {id}))
-                return _fail(head);
-            if (!head.next())
-                return Result::no_level;
-            current = head.value(0).toLongLong();
-        }
+        LevelVersion head;
+        if (const Result r = _level_head(id, &head, nullptr); r != Result::ok)
+            return r;
+        const qint64 current = head.version;
         if (version == current) {
             *new_version = current;
             return Result::ok;
@@ -208,7 +207,7 @@ Store::Result Store::restore_version(const QByteArray &user_key, const QString &
 
 Store::Result Store::list_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep,
                                 QList<TrashedLevel> *levels) {
-    return _read([&] {
+    return _outside_transaction([&] {
         levels->clear();
         QSqlQuery &list = _history_query(trash_list);
         {
@@ -266,6 +265,27 @@ Store::Result Store::restore_trashed(const QByteArray &user_key, qint64 trash_id
             return r;
         *restored_name = name;
         return Result::ok;
+    });
+}
+
+Store::Result Store::_save_in_one_statement(const QByteArray &user_key, const QString &name,
+                                            const QByteArray &data, int max_levels, qint64 now_ms,
+                                            const KeepRules &keep,
+                                            std::optional<qint64> base_version,
+                                            qint64 *new_version) {
+    return _outside_transaction([&] {
+        QSqlQuery &save = _history_query(save_function);
+        Done done(save);
+        const QVariant base =
+            base_version ? QVariant(*base_version) : QVariant(QMetaType::fromType<qint64>());
+        // A null QByteArray would be stored as NULL; an empty level is an empty blob.
+        if (!run(save,
+                 {user_key, name, level_base_name(name), data.isNull() ? QByteArray("") : data,
+                  now_ms, max_levels, base, keep.versions, keep.versions_ms}) ||
+            !save.next())
+            return _fail(save);
+        *new_version = save.value(1).toLongLong();
+        return Result(save.value(0).toInt());
     });
 }
 
