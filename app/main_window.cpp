@@ -578,11 +578,10 @@ void MainWindow::_action_copy_to_cloud() {
     }
     bool replace = true;
     if (!taken.isEmpty()) {
-        const int choice =
-            prompts().choose(this, tr("Copy to Cloud"),
-                             tr("%n of these levels are in the cloud already. Replace them?",
-                                nullptr, int(taken.size())),
-                             {tr("Replace Them"), tr("Copy Only New Ones"), tr("Cancel")}, 1);
+        const int choice = prompts().choose(
+            this, tr("Copy to Cloud"),
+            tr("%1 of these levels are in the cloud already. Replace them?").arg(taken.size()),
+            {tr("Replace Them"), tr("Copy Only New Ones"), tr("Cancel")}, 1);
         if (choice == 2)
             return;
         replace = choice == 0;

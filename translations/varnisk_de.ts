@@ -1150,13 +1150,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Could not reach the cloud service.</source>
         <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n of these levels are in the cloud already. Replace them?</source>
-        <translation>
-            <numerusform>%n dieser Level ist bereits in der Cloud. Ersetzen?</numerusform>
-            <numerusform>%n dieser Level sind bereits in der Cloud. Ersetzen?</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Replace Them</source>
         <translation>Ersetzen</translation>
@@ -1164,6 +1157,10 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Copy Only New Ones</source>
         <translation>Nur neue kopieren</translation>
+    </message>
+    <message>
+        <source>%1 of these levels are in the cloud already. Replace them?</source>
+        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "db_location.h"
 #include "pg_fixture.h"
 #include "store.h"
+#include "store_schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -84,6 +85,42 @@ private:
     QString _name;
     QSqlDatabase _db;
 };
+
+// Writes the tables as version `version` of the service made them, with an account holding the
+// levels "one" and "pack/two" (texts as their names, saved at 5); the error text, empty on
+// success.
+inline QString create_old_database(Raw &raw, int version, bool postgresql, const QByteArray &key) {
+    using varnisk_cloud::DbLocation;
+    const DbLocation::Engine engine =
+        postgresql ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite;
+    QStringList steps;
+    if (postgresql)
+        steps << QStringLiteral("CREATE TABLE schema_version (version BIGINT NOT NULL)");
+    for (int v = 1; v <= version; ++v)
+        steps << varnisk_cloud::migration(v, engine);
+    steps << (postgresql ? QStringLiteral("INSERT INTO schema_version VALUES (%1)")
+                         : QStringLiteral("PRAGMA user_version=%1"))
+                 .arg(version);
+    for (const QString &sql : steps)
+        if (const QString error = raw.exec(sql); !error.isEmpty())
+            return error;
+    const QString account = version >= 2 ? QStringLiteral("INSERT INTO users (key, created_at,"
+                                                          " level_count) VALUES (?, 0, 2)")
+                                         : QStringLiteral("INSERT INTO users (key, created_at)"
+                                                          " VALUES (?, 0)");
+    if (const QString error = raw.exec(account, {key}); !error.isEmpty())
+        return error;
+    for (const char *name : {"one", "pack/two"}) {
+        const QString error = raw.exec(
+            QStringLiteral("INSERT INTO levels (user_key, name, base_name, data, updated_at)"
+                           " VALUES (?, ?, ?, ?, 5)"),
+            {key, QString::fromLatin1(name),
+             QString::fromLatin1(name).section(QLatin1Char('/'), -1), QByteArray(name)});
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
 
 // An account linked through its code at T0; its key in *key, its user id returned (empty if
 // that failed).

@@ -255,32 +255,10 @@ private Q_SLOTS:
     // A database of the previous version, with levels in it, is upgraded in place: its levels
     // start at version 1 and get versions and a trash from then on.
     void a_database_before_versions_is_upgraded() {
-        const DbLocation::Engine engine =
-            postgresql() ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite;
         const QByteArray key = user_key(new_user_id());
         {
             Raw old(_location);
-            if (postgresql())
-                QCOMPARE(old.exec(QStringLiteral(
-                             "CREATE TABLE schema_version (version BIGINT NOT NULL)")),
-                         QString());
-            for (int v = 1; v <= 2; ++v)
-                for (const QString &sql : migration(v, engine))
-                    QCOMPARE(old.exec(sql), QString());
-            QCOMPARE(old.exec(postgresql() ? QStringLiteral("INSERT INTO schema_version VALUES (2)")
-                                           : QStringLiteral("PRAGMA user_version=2")),
-                     QString());
-            QCOMPARE(old.exec(QStringLiteral("INSERT INTO users (key, created_at, level_count)"
-                                             " VALUES (?, 0, 2)"),
-                              {key}),
-                     QString());
-            for (const char *name : {"one", "pack/two"})
-                QCOMPARE(old.exec(QStringLiteral("INSERT INTO levels (user_key, name, base_name,"
-                                                 " data, updated_at) VALUES (?, ?, ?, ?, 5)"),
-                                  {key, QString::fromLatin1(name),
-                                   QString::fromLatin1(name).section(QLatin1Char('/'), -1),
-                                   QByteArray(name)}),
-                         QString());
+            QCOMPARE(create_old_database(old, 2, postgresql(), key), QString());
         }
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));

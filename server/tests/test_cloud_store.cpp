@@ -386,30 +386,10 @@ private Q_SLOTS:
 
     // A database of the first version (no level count, no limits) is upgraded in place.
     void an_old_database_is_upgraded() {
-        const DbLocation::Engine engine =
-            postgresql() ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite;
         const QByteArray key = user_key(new_user_id());
         {
             Raw old(_location);
-            if (postgresql())
-                QCOMPARE(old.exec(QStringLiteral(
-                             "CREATE TABLE schema_version (version BIGINT NOT NULL)")),
-                         QString());
-            for (const QString &sql : migration(1, engine))
-                QCOMPARE(old.exec(sql), QString());
-            QCOMPARE(old.exec(postgresql() ? QStringLiteral("INSERT INTO schema_version VALUES (1)")
-                                           : QStringLiteral("PRAGMA user_version=1")),
-                     QString());
-            QCOMPARE(old.exec(QStringLiteral("INSERT INTO users (key, created_at) VALUES (?, 0)"),
-                              {key}),
-                     QString());
-            for (const char *name : {"one", "pack/two"})
-                QCOMPARE(old.exec(QStringLiteral("INSERT INTO levels (user_key, name, base_name,"
-                                                 " data, updated_at) VALUES (?, ?, ?, ?, 0)"),
-                                  {key, QString::fromLatin1(name),
-                                   QString::fromLatin1(name).section(QLatin1Char('/'), -1),
-                                   QByteArray(name)}),
-                         QString());
+            QCOMPARE(create_old_database(old, 1, postgresql(), key), QString());
         }
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));
