@@ -3,7 +3,7 @@
 #include "app/document_guard.h"
 #include "app/main_window.h"
 #include "app/translation.h"
-#include "cloud/cloud_service.h"
+#include "cloud/credential_store.h"
 #include "dialogs/prompts.h"
 #include "model/safe_file.h"
 #include "prefs/prefs.h"
@@ -35,10 +35,9 @@ int run(int argc, char **argv) {
     install_translations(QLocale());
     QApplication::setWindowIcon(window_icon(images_folder()));
     prefs::init();
-    cloud_service::init();
-    dialogs::show_cloud_wait_notes();
     level_widget::_load_images(images_folder());
-    MainWindow window;
+    MainWindow window(
+        cloud_service::choose_credential_store(std::make_unique<cloud_service::KeychainStore>()));
     window.show();
     // Work that an editor killed or crashed left behind.
     window._guard->offer_recovery();

@@ -8,7 +8,9 @@
 #include "app/problems_panel.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
+#include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
+#include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/edit_limits_dialog.h"
 #include "dialogs/level_name_dialog.h"
@@ -27,11 +29,13 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <exception>
 
 #ifdef Q_OS_MACOS
@@ -53,8 +57,16 @@ const QSize FRAME_ALLOWANCE(16, 40);
 
 } // namespace
 
-MainWindow::MainWindow() : _document(new lw::LevelDocument(this)) {
+MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentials)
+    : _document(new lw::LevelDocument(this)), _credentials(std::move(credentials)) {
     setWindowTitle(tr("Varnisk Level Editor"));
+    if (!_credentials)
+        _credentials = std::make_unique<cloud_service::SettingsFileStore>();
+    _cloud.set_credentials(_credentials.get());
+    dialogs::show_cloud_wait_notes(_cloud);
+    // Another level in the window has no cloud level behind it (yet).
+    connect(_document, &lw::LevelDocument::historyReset, this,
+            [this] { _cloud_origin = CloudOrigin(); });
     _level_widget = new lw::LevelWidget(_document, this);
     new BoardTool(_level_widget, _document, _level_widget);
     _view_area = new lw::ViewScrollArea(_level_widget, this);
@@ -465,7 +477,7 @@ void MainWindow::_action_clear_all_recent() {
 
 void MainWindow::_update_cloud_menu() {
     _cloud_menu->clear();
-    if (prefs::get_user_id().isEmpty()) {
+    if (_cloud.user_id().isEmpty()) {
         _add_action(_cloud_menu, tr("Link to Cloud…"), &MainWindow::_action_link_cloud);
         return;
     }
@@ -476,33 +488,104 @@ void MainWindow::_update_cloud_menu() {
 }
 
 void MainWindow::_action_link_cloud() {
-    dialogs::LinkDialog dialog(this);
+    dialogs::LinkDialog dialog(_cloud, this);
     if (prompts().run_dialog(dialog) == QDialog::Accepted)
         _update_cloud_menu();
 }
 
 void MainWindow::_action_save_cloud() {
     dialogs::LevelNameDialog dialog(this);
+    // A level from the cloud goes back under its own name unless another one is typed.
+    dialog._edit->setText(_cloud_origin.name);
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.level_name();
     if (name.isEmpty() || !confirm_upload(this, name, _document->level()))
         return;
-    const std::optional<QString> reply =
-        cloud_service::save_level(name, lw::_encode_level(_document->level()));
-    if (!reply) {
-        QString text = tr("Could not save to the cloud.");
-        const QString reason = cloud_service::error_reason();
-        if (!reason.isEmpty())
-            text += QLatin1Char('\n') + reason;
-        dialogs::show_warning(this, tr("Error"), text);
-        return;
+    _save_to_cloud(name);
+}
+
+void MainWindow::_report_cloud_failure(const QString &text) {
+    const QString reason = _cloud.error_reason();
+    dialogs::show_warning(this, tr("Error"),
+                          reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+}
+
+std::optional<qint64> MainWindow::_current_cloud_version(const QString &name) {
+    const auto versions = cloud_service::get_level_versions(_cloud, name);
+    if (!versions || versions->isEmpty()) {
+        _report_cloud_failure(tr("Could not save to the cloud."));
+        return std::nullopt;
     }
-    dialogs::show_information(this, tr("Cloud Save"), reply->isEmpty() ? tr("Saved.") : *reply);
+    return versions->first().version;
+}
+
+std::optional<qint64> MainWindow::_version_to_replace(const QString &name,
+                                                      const QStringList &cloud_names) {
+    if (!cloud_names.contains(name))
+        return 0;
+    if (!dialogs::confirm(this, tr("Cloud Save"), tr("Replace the cloud level “%1”?").arg(name)))
+        return std::nullopt;
+    return _current_cloud_version(name);
+}
+
+void MainWindow::_save_to_cloud(const QString &name) {
+    constexpr int HTTP_CONFLICT = 409;
+    const QString text = lw::_encode_level(_document->level());
+    std::optional<qint64> base;
+    QStringList cloud_names;
+    if (name == _cloud_origin.name && _cloud_origin.version) {
+        // The service refuses the save if someone saved the level since.
+        base = _cloud_origin.version;
+    } else {
+        const std::optional<QStringList> listed = _cloud.get_level_list();
+        if (!listed) {
+            _report_cloud_failure(tr("Could not save to the cloud."));
+            return;
+        }
+        cloud_names = *listed;
+        base = _version_to_replace(name, cloud_names);
+    }
+    while (base) {
+        if (const auto saved = cloud_service::save_level_at(_cloud, name, text, *base)) {
+            _cloud_origin = {name, *saved};
+            dialogs::show_information(this, tr("Cloud Save"), tr("Saved."));
+            return;
+        }
+        const QString base_name = name.section(QLatin1Char('/'), -1);
+        const bool clash =
+            std::any_of(cloud_names.begin(), cloud_names.end(), [&](const QString &n) {
+                return n != name && n.section(QLatin1Char('/'), -1) == base_name;
+            });
+        if (_cloud.status() != HTTP_CONFLICT || clash) {
+            _report_cloud_failure(tr("Could not save to the cloud."));
+            return;
+        }
+        QString question =
+            tr("The cloud level “%1” was saved by someone else since you last opened or saved "
+               "it.")
+                .arg(name);
+        if (!_cloud.error_reason().isEmpty())
+            question += QLatin1Char('\n') + _cloud.error_reason();
+        const int choice =
+            prompts().choose(this, tr("Cloud Level Changed"), question,
+                             {tr("Replace It"), tr("Save under Another Name…"), tr("Cancel")}, 2);
+        if (choice == 0) {
+            base = _current_cloud_version(name);
+        } else if (choice == 1) {
+            dialogs::LevelNameDialog other(this);
+            if (prompts().run_dialog(other) != QDialog::Accepted || other.level_name().isEmpty())
+                return;
+            _save_to_cloud(other.level_name());
+            return;
+        } else {
+            return;
+        }
+    }
 }
 
 void MainWindow::_action_browse_cloud() {
-    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, this);
+    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, this, &_cloud);
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString data = dialog.opened_data().value_or(QString());
@@ -515,6 +598,7 @@ void MainWindow::_action_browse_cloud() {
     // A cloud level has no file here until it is saved.
     _document->replace(std::move(*level), QString(), false);
     _problems->set_read_report(report);
+    _cloud_origin = {dialog.opened_name().value_or(QString()), dialog.opened_version()};
     _update_window_size();
 }
 
@@ -524,17 +608,41 @@ void MainWindow::_action_copy_to_cloud() {
         dialogs::show_information(this, tr("Copy to Cloud"), tr("No recent files found."));
         return;
     }
+    const std::optional<QStringList> cloud_names = _cloud.get_level_list();
+    if (!cloud_names) {
+        _report_cloud_failure(tr("Could not reach the cloud service."));
+        return;
+    }
+    QStringList taken;
+    for (const QString &path : files) {
+        const QString name = QFileInfo(path).fileName();
+        if (cloud_names->contains(name) && !taken.contains(name))
+            taken.append(name);
+    }
+    bool replace = true;
+    if (!taken.isEmpty()) {
+        const int choice = prompts().choose(
+            this, tr("Copy to Cloud"),
+            tr("%1 of these levels are in the cloud already. Replace them?").arg(taken.size()),
+            {tr("Replace Them"), tr("Copy Only New Ones"), tr("Cancel")}, 1);
+        if (choice == 2)
+            return;
+        replace = choice == 0;
+    }
     int copied = 0, failed = 0, held_back = 0;
     for (const QString &path : files) {
+        const QString name = QFileInfo(path).fileName();
+        if (!replace && taken.contains(name))
+            continue;
         const std::optional<QString> data = lw::read_level_file(path);
         if (!data)
             continue;
         if (const std::optional<lw::Level> level = _load_level(*data);
-            level && !confirm_upload(this, QFileInfo(path).fileName(), *level)) {
+            level && !confirm_upload(this, name, *level)) {
             ++held_back;
             continue;
         }
-        if (cloud_service::save_level(QFileInfo(path).fileName(), *data))
+        if (_cloud.save_level(name, *data))
             ++copied;
         else
             ++failed;

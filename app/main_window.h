@@ -2,11 +2,14 @@
 // the editor's one level document.
 #pragma once
 
+#include "cloud/cloud_service.h"
+#include "cloud/credential_store.h"
 #include "model/grid_reader.h"
 #include "model/level_state.h"
 
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,11 +32,22 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    MainWindow();
+    // The cloud user id is kept in `credentials`; without one, in the settings file.
+    explicit MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr);
     ~MainWindow() override;
 
     // The level being edited, its file and its history.
     level_widget::LevelDocument *document() const { return _document; }
+    // The window's client of the cloud service, which its dialogs and commands use.
+    cloud_service::CloudClient &cloud() { return _cloud; }
+
+    // The cloud level the edited level came from or was last saved as: its name and, when the
+    // service told it, its version then. Empty once another level is opened.
+    struct CloudOrigin {
+        QString name;
+        std::optional<qint64> version;
+    };
+    CloudOrigin cloud_origin() const { return _cloud_origin; }
 
     level_widget::LevelWidget *_level_widget;
     // Recovery copies of the level and the watch on its file.
@@ -104,6 +118,15 @@ public:
     void _action_save_cloud();
     void _action_browse_cloud();
     void _action_copy_to_cloud();
+    // Saves the level under the name, asking before it replaces another level and when the
+    // cloud level changed since it was last seen.
+    void _save_to_cloud(const QString &name);
+    // The version a save under the name may replace: 0 for a new name. Asks before replacing a
+    // level; nothing if the user says no or the service cannot tell.
+    std::optional<qint64> _version_to_replace(const QString &name, const QStringList &cloud_names);
+    std::optional<qint64> _current_cloud_version(const QString &name);
+    // A warning that the cloud request failed, with the service's reason when it gave one.
+    void _report_cloud_failure(const QString &text);
 
     // Help
     void _action_about();
@@ -117,6 +140,9 @@ protected:
 
 private:
     level_widget::LevelDocument *_document;
+    std::unique_ptr<cloud_service::CredentialStore> _credentials;
+    cloud_service::CloudClient _cloud;
+    CloudOrigin _cloud_origin;
     void _clear_ground(cell_types::CellType ground, const QString &step);
     void _resize_board(int size);
     // The level that level text describes, or nothing after reporting a failure. The document

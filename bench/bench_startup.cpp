@@ -11,7 +11,6 @@
 // runs use the offscreen platform with one screen large enough for the whole window, so that
 // neither window is cut down to the screen.
 #include "app/main_window.h"
-#include "cloud/cloud_service.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
@@ -73,8 +72,7 @@ int run_child(int argc, char **argv) {
     phase("application object");
     QTemporaryDir settings_dir;
     prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
-    cloud_service::init();
-    phase("settings and cloud");
+    phase("settings");
     level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     phase("cell images");
     editor::MainWindow window;

@@ -1,6 +1,6 @@
 #include "cloud/cloud_service.h"
 
-#include "prefs/prefs.h"
+#include "cloud/credential_store.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -21,17 +21,10 @@ namespace cloud_service {
 
 namespace {
 
-QString _user_id;
-QString _base_url = QStringLiteral(VARNISK_BASE_URL);
-bool _busy = false;
-Limits _limits;
-WaitNote _wait_note;
-QString _error_reason;
-
 // Marks a request as running and shows the busy cursor for its lifetime.
 class RequestScope {
 public:
-    RequestScope() {
+    explicit RequestScope(bool &busy) : _busy(busy) {
         _busy = true;
         _cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
         if (_cursor)
@@ -46,6 +39,7 @@ public:
     RequestScope &operator=(const RequestScope &) = delete;
 
 private:
+    bool &_busy;
     bool _cursor = false;
 };
 
@@ -71,15 +65,6 @@ bool _is_blank(QStringView line) {
             return false;
     }
     return true;
-}
-
-// The URL of a request: base address, path, then the parameters in the given order. The game
-// id goes first and unencoded; the others are percent-encoded.
-QByteArray _url(const char *path, std::initializer_list<std::pair<const char *, QString>> params) {
-    QByteArray url = base_url().toUtf8() + path + "?game=" + GAME.toUtf8();
-    for (const auto &[name, value] : params)
-        url += QByteArray("&") + name + '=' + _percent_encode(value);
-    return url;
 }
 
 // The reason of an error reply, when it is one short line of plain text; else empty.
@@ -128,14 +113,31 @@ QNetworkRequest _request(const QUrl &target, int inactivity_ms) {
     return request;
 }
 
-std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
+} // namespace
+
+CloudClient::CloudClient() : _base_url(QStringLiteral(VARNISK_BASE_URL)) {}
+
+QByteArray CloudClient::url(const char *path,
+                            std::initializer_list<std::pair<const char *, QString>> params,
+                            bool with_user) const {
+    QByteArray url = _base_url.toUtf8() + path + "?game=" + GAME.toUtf8();
+    if (with_user)
+        url += "&user_id=" + _percent_encode(_user_id);
+    for (const auto &[name, value] : params)
+        url += QByteArray("&") + name + '=' + _percent_encode(value);
+    return url;
+}
+
+std::optional<QString> CloudClient::_send(const QByteArray &url, const QByteArray *body) {
+    _status = 0;
+    _outcome = Outcome::failed;
     if (_busy || QCoreApplication::instance() == nullptr)
         return std::nullopt;
     _error_reason.clear();
     const QUrl target = QUrl::fromEncoded(url, QUrl::StrictMode);
     if (!target.isValid())
         return std::nullopt;
-    RequestScope scope;
+    RequestScope scope(_busy);
     const Limits limits = _limits;
 
     // A manager per request: its own connection, no cookie jar, no cache, no proxy.
@@ -220,6 +222,7 @@ std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
     if (!reply->isFinished()) {
         // The loop was left early (the application is quitting): give up on the request.
         reply->abort();
+        _outcome = Outcome::unreachable;
         return std::nullopt;
     }
     if (!over_limit && reply->error() != QNetworkReply::OperationCanceledError)
@@ -228,34 +231,25 @@ std::optional<QString> _send(const QByteArray &url, const QByteArray *body) {
         return std::nullopt;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError;
+    _status = cancelled ? 0 : status;
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        if (status >= 400 && status <= 599 &&
-            reply->error() != QNetworkReply::OperationCanceledError)
+        if (status >= 400 && status <= 599 && !cancelled)
             _error_reason = _reason(*reply, received);
+        _outcome = _status == 0                       ? Outcome::unreachable
+                   : _status >= 400 && _status <= 499 ? Outcome::refused
+                                                      : Outcome::failed;
         return std::nullopt;
     }
-    return _decode_utf8(received);
+    std::optional<QString> text = _decode_utf8(received);
+    _outcome = text ? Outcome::ok : Outcome::failed;
+    return text;
 }
 
-} // namespace
-
-void init() { _user_id = prefs::get_user_id(); }
-
-QString user_id() { return _user_id; }
-
-QString base_url() { return _base_url; }
-
-void set_base_url(const QString &url) { _base_url = url; }
-
-bool request_running() { return _busy; }
-
-Limits limits() { return _limits; }
-
-void set_limits(const Limits &limits) { _limits = limits; }
-
-void set_wait_note(WaitNote note) { _wait_note = std::move(note); }
-
-QString error_reason() { return _error_reason; }
+void CloudClient::set_credentials(CredentialStore *store) {
+    _credentials = store;
+    _user_id = store ? store->read().value_or(QString()) : QString();
+}
 
 bool _is_user_id(const QString &text) {
     if (text.isEmpty() || text.size() > MAX_USER_ID_CHARS)
@@ -270,36 +264,39 @@ bool _is_user_id(const QString &text) {
     return true;
 }
 
-std::optional<QString> get_user(const QString &code) {
-    const std::optional<QString> reply = _get(_url("/get-user", {{"code", code}}));
+std::optional<QString> CloudClient::get_user(const QString &code) {
+    const std::optional<QString> reply = get(url("/get-user", {{"code", code}}, false));
     if (!reply)
         return std::nullopt;
     const QString id = reply->trimmed();
-    if (!_is_user_id(id))
+    if (!_is_user_id(id)) {
+        _outcome = Outcome::failed;
         return std::nullopt;
+    }
     _user_id = id;
-    prefs::set_user_id(id);
+    if (_credentials)
+        _credentials->write(id);
     return id;
 }
 
-std::optional<QString> save_level(const QString &level_name, const QString &level_data) {
-    return _post(_url("/save-level", {{"user_id", _user_id}, {"level_name", level_name}}),
-                 level_data.toUtf8());
+std::optional<QString> CloudClient::save_level(const QString &level_name,
+                                               const QString &level_data) {
+    return post(url("/save-level", {{"level_name", level_name}}), level_data.toUtf8());
 }
 
-std::optional<QString> get_level(const QString &level_name) {
-    return _get(_url("/get-level", {{"user_id", _user_id}, {"level_name", level_name}}));
+std::optional<QString> CloudClient::get_level(const QString &level_name) {
+    return get(url("/get-level", {{"level_name", level_name}}));
 }
 
-std::optional<QStringList> get_level_list() {
-    const std::optional<QString> reply = _get(_url("/get-level-list", {{"user_id", _user_id}}));
+std::optional<QStringList> CloudClient::get_level_list() {
+    const std::optional<QString> reply = get(url("/get-level-list", {}));
     if (!reply)
         return std::nullopt;
     return _split_lines(*reply);
 }
 
-std::optional<QString> delete_level(const QString &level_name) {
-    return _get(_url("/delete-level", {{"user_id", _user_id}, {"level_name", level_name}}));
+std::optional<QString> CloudClient::delete_level(const QString &level_name) {
+    return get(url("/delete-level", {{"level_name", level_name}}));
 }
 
 QByteArray _percent_encode(const QString &value) {
@@ -353,9 +350,9 @@ std::optional<QString> _decode_utf8(const QByteArray &bytes) {
     return text;
 }
 
-std::optional<QString> _get(const QByteArray &url) { return _send(url, nullptr); }
+std::optional<QString> CloudClient::get(const QByteArray &url) { return _send(url, nullptr); }
 
-std::optional<QString> _post(const QByteArray &url, const QByteArray &body) {
+std::optional<QString> CloudClient::post(const QByteArray &url, const QByteArray &body) {
     return _send(url, &body);
 }
 

@@ -20,11 +20,12 @@
 //   refused, reset or timed out, the request was cancelled, the reply was no valid HTTP or too
 //   large, the final status was not 2xx (redirects included), the body was not valid UTF-8, or
 //   another request was running. An engaged but empty result is a successful empty reply.
-//   After a failure, error_reason() may hold the reason the service gave.
+//   After a failure, outcome() tells a service that could not be reached from one that said no,
+//   and error_reason() may hold the reason the service gave.
 // - get_user() is the exception: it also answers std::nullopt when the reply, trimmed of white
 //   space, does not look like a user id (1 to 128 of the characters 0-9, A-Z, a-z, "_" and
 //   "-"), because anything else is no link. In both cases the user id held in
-//   memory and in the settings store stays as it was.
+//   memory and in the credential store stays as it was.
 // - Nothing is logged: the user id is the only credential of the account.
 #pragma once
 
@@ -58,48 +59,96 @@ struct Limits {
     qint64 max_reply_bytes = MAX_REPLY_BYTES;
     int note_after_ms = WAIT_NOTE_AFTER_MS;
 };
-// The limits of the following requests; the program keeps the defaults, tests shorten them.
-Limits limits();
-void set_limits(const Limits &limits);
 
 // Shows that a request is still waiting and lets the user give up on it: gets the operation
 // that cancels the request and gives the operation that takes the note away again. Called at
 // most once per request, on the GUI thread; while the note is shown, user input reaches the
 // application again, so the note must be modal. Unset, requests wait without a note.
 using WaitNote = std::function<std::function<void()>(std::function<void()> cancel)>;
-void set_wait_note(WaitNote note);
 
-// Takes the stored user id from the settings store. Called once at start, after the settings
-// store is opened.
-void init();
-// The current user id; empty while the editor is not linked.
-QString user_id();
+// Where the user id is kept between runs; see credential_store.h. Unset, the client keeps it
+// in memory only.
+class CredentialStore;
 
-// The cloud base address: scheme, host and port, no trailing slash. Starts as the address the
-// program was built with; tests and the service's end-to-end check point it elsewhere.
-QString base_url();
-void set_base_url(const QString &url);
+// One client of the service: its address, the linked user id, the limits of its requests, its
+// wait note and what became of its last request. The window owns one and hands it to the
+// dialogs and commands that talk to the service; each test makes its own.
+class CloudClient {
+public:
+    CloudClient();
 
-// Turns a link code into a user id. On success (a trimmed reply that looks like a user id) the
-// trimmed reply becomes the user id, in memory and in the settings store, and is returned.
-std::optional<QString> get_user(const QString &code);
-// Stores the level text under the name for the current user; gives the service's reply.
-std::optional<QString> save_level(const QString &level_name, const QString &level_data);
-// Fetches the level text saved under the name; gives it as received.
-std::optional<QString> get_level(const QString &level_name);
-// Lists the current user's level names: the reply's lines that hold more than white space, in
-// the order received and untrimmed.
-std::optional<QStringList> get_level_list();
-// Deletes the level saved under the name; gives the service's reply.
-std::optional<QString> delete_level(const QString &level_name);
+    // The cloud base address: scheme, host and port, no trailing slash. Starts as the address
+    // the program was built with.
+    QString base_url() const { return _base_url; }
+    void set_base_url(const QString &url) { _base_url = url; }
 
-// True while a request is running.
-bool request_running();
+    // The limits of the following requests; the program keeps the defaults, tests shorten them.
+    Limits limits() const { return _limits; }
+    void set_limits(const Limits &limits) { _limits = limits; }
 
-// The reason the service gave for the last request's failure: the body of its error status,
-// trimmed, when it was plain text of one line of at most MAX_REASON_CHARS characters. Empty
-// after a success, after any other failure and when the body was anything else.
-QString error_reason();
+    void set_wait_note(WaitNote note) { _wait_note = std::move(note); }
+
+    // Where the user id is kept. Taking a store reads the id from it.
+    void set_credentials(CredentialStore *store);
+    // The current user id; empty while the editor is not linked.
+    QString user_id() const { return _user_id; }
+
+    // Turns a link code into a user id. On success (a trimmed reply that looks like a user id)
+    // the trimmed reply becomes the user id, in memory and in the credential store, and is
+    // returned.
+    std::optional<QString> get_user(const QString &code);
+    // Stores the level text under the name for the current user; gives the service's reply.
+    std::optional<QString> save_level(const QString &level_name, const QString &level_data);
+    // Fetches the level text saved under the name; gives it as received.
+    std::optional<QString> get_level(const QString &level_name);
+    // Lists the current user's level names: the reply's lines that hold more than white space,
+    // in the order received and untrimmed.
+    std::optional<QStringList> get_level_list();
+    // Deletes the level saved under the name; gives the service's reply.
+    std::optional<QString> delete_level(const QString &level_name);
+
+    // True while a request is running.
+    bool request_running() const { return _busy; }
+
+    // How the last request ended.
+    enum class Outcome {
+        none,        // no request yet
+        ok,          // a 2xx reply with a valid body
+        unreachable, // no reply: not reached, refused, reset, timed out or cancelled
+        refused,     // a 4xx reply: the service understood and said no
+        failed,      // a 5xx reply, a reply that was no valid HTTP, too large or not UTF-8,
+                     // or another request was running
+    };
+    Outcome outcome() const { return _outcome; }
+    // The final HTTP status of the last request; 0 if none arrived.
+    int status() const { return _status; }
+    // The reason the service gave for the last request's failure: the body of its error status,
+    // trimmed, when it was plain text of one line of at most MAX_REASON_CHARS characters. Empty
+    // after a success, after any other failure and when the body was anything else.
+    QString error_reason() const { return _error_reason; }
+
+    // The URL of a request: base address, path, then the parameters in the given order. The game
+    // id goes first and unencoded; the others are percent-encoded. Every request but get_user
+    // carries the user id first.
+    QByteArray url(const char *path, std::initializer_list<std::pair<const char *, QString>> params,
+                   bool with_user = true) const;
+    // The carriers of every request: the reply body of a 2xx status as text, or std::nullopt.
+    std::optional<QString> get(const QByteArray &url);
+    std::optional<QString> post(const QByteArray &url, const QByteArray &body);
+
+private:
+    std::optional<QString> _send(const QByteArray &url, const QByteArray *body);
+
+    QString _base_url;
+    QString _user_id;
+    CredentialStore *_credentials = nullptr;
+    Limits _limits;
+    WaitNote _wait_note;
+    bool _busy = false;
+    Outcome _outcome = Outcome::none;
+    int _status = 0;
+    QString _error_reason;
+};
 
 // Building blocks, open to the tests.
 // Percent-encodes the UTF-8 bytes of the text, keeping ASCII letters, digits and "_.-~/".
@@ -111,8 +160,5 @@ QStringList _split_lines(const QString &text);
 std::optional<QString> _decode_utf8(const QByteArray &bytes);
 // Whether the text looks like a user id.
 bool _is_user_id(const QString &text);
-// The two carriers: the reply body of a 2xx status as text, or std::nullopt.
-std::optional<QString> _get(const QByteArray &url);
-std::optional<QString> _post(const QByteArray &url, const QByteArray &body);
 
 } // namespace cloud_service

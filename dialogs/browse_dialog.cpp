@@ -1,8 +1,11 @@
 #include "dialogs/browse_dialog.h"
 
+#include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
+#include "dialogs/history_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/shown_name.h"
+#include "dialogs/trash_dialog.h"
 #include "model/level_file.h"
 #include "model/level_state.h"
 #include "model/preview_reader.h"
@@ -40,8 +43,10 @@ QString _base_name(const QString &name) {
 #endif
 }
 
-BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent)
-    : QDialog(parent), _cloud(cloud) {
+BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent,
+                           cloud_service::CloudClient *client)
+    : QDialog(parent), _cloud(cloud), _board(board), _client(client) {
+    Q_ASSERT(!cloud || client);
     setWindowTitle(cloud ? tr("Varnisk Cloud Levels") : tr("Varnisk Recent Levels"));
     setModal(true);
 
@@ -79,6 +84,17 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *pa
     left->addWidget(new QLabel(tr("Levels:"), this));
     left->addWidget(_list);
     left->addWidget(_list_error);
+    if (_cloud) {
+        // Above the usual buttons: the selected level's versions, and the trash.
+        auto *history_button = new QPushButton(tr("History…"), this);
+        auto *trash_button = new QPushButton(tr("Trash…"), this);
+        connect(history_button, &QPushButton::clicked, this, &BrowseDialog::_history);
+        connect(trash_button, &QPushButton::clicked, this, &BrowseDialog::_trash);
+        auto *more = new QHBoxLayout;
+        more->addWidget(history_button);
+        more->addWidget(trash_button);
+        left->addLayout(more);
+    }
     left->addLayout(buttons);
 
     auto *row = new QHBoxLayout(this);
@@ -92,7 +108,7 @@ void BrowseDialog::_load_list() {
     _list->clear();
     _names.clear();
     if (_cloud) {
-        const std::optional<QStringList> names = cloud_service::get_level_list();
+        const std::optional<QStringList> names = _client->get_level_list();
         _list_error->setVisible(!names);
         _names = names.value_or(QStringList());
     } else {
@@ -117,7 +133,7 @@ QString BrowseDialog::_get_data(int row) {
         return QString();
     const QString &name = _names[row];
     if (_cloud)
-        return cloud_service::get_level(_base_name(name)).value_or(QString());
+        return _client->get_level(_base_name(name)).value_or(QString());
     return level_widget::read_level_file(name).value_or(QString());
 }
 
@@ -125,8 +141,23 @@ void BrowseDialog::_open() {
     const int row = _list->currentRow();
     if (row < 0 || row >= _names.size())
         return;
-    _opened_data = _get_data(row);
     _opened_name = _names[row];
+    if (_cloud) {
+        // The text together with its version, so that a later save can tell whether someone
+        // else saved the level in between.
+        const QString level = _base_name(_names[row]);
+        const auto versions = cloud_service::get_level_versions(*_client, level);
+        if (versions && !versions->isEmpty()) {
+            const qint64 current = versions->first().version;
+            if (const auto text = cloud_service::get_level_version(*_client, level, current)) {
+                _opened_data = *text;
+                _opened_version = current;
+                accept();
+                return;
+            }
+        }
+    }
+    _opened_data = _get_data(row);
     accept();
 }
 
@@ -136,13 +167,14 @@ void BrowseDialog::_delete() {
         return;
     const QString name = _names[row];
     if (_cloud) {
-        // Unlike a recent entry, a level deleted on the service cannot be got back.
         const QString level = _base_name(name);
-        if (!confirm(
-                this, tr("Delete from Cloud"),
-                tr("Delete “%1” from the cloud? This cannot be undone.").arg(shown_name(level))))
+        if (!confirm(this, tr("Delete from Cloud"),
+                     tr("Delete “%1” from the cloud? It stays in the cloud trash and can be "
+                        "restored for %2 days.")
+                         .arg(shown_name(level))
+                         .arg(cloud_service::TRASH_DAYS)))
             return;
-        cloud_service::delete_level(level);
+        _client->delete_level(level);
     } else {
         const QStringList keys = prefs::get_keys();
         for (const QString &key : keys) {
@@ -153,6 +185,38 @@ void BrowseDialog::_delete() {
         }
     }
     _load_list();
+}
+
+} // namespace dialogs
+
+namespace dialogs {
+
+void BrowseDialog::_history() {
+    const int row = _list->currentRow();
+    if (!_cloud || row < 0 || row >= _names.size())
+        return;
+    HistoryDialog history(*_client, _names[row], _board, this);
+    const int result = prompts().run_dialog(history);
+    if (result == QDialog::Accepted && history.opened_data()) {
+        // An older version opens as a level of its own, unsaved.
+        _opened_data = history.opened_data();
+        _opened_name = _names[row];
+        _opened_version.reset();
+        accept();
+        return;
+    }
+    // A restore changed the level's text.
+    if (history.restored())
+        _on_select(row);
+}
+
+void BrowseDialog::_trash() {
+    if (!_cloud)
+        return;
+    TrashDialog trash(*_client, this);
+    prompts().run_dialog(trash);
+    if (trash.restored())
+        _load_list();
 }
 
 } // namespace dialogs

@@ -16,6 +16,10 @@ namespace level_widget {
 class LevelWidget;
 }
 
+namespace cloud_service {
+class CloudClient;
+}
+
 namespace dialogs {
 
 class BrowseDialog : public QDialog {
@@ -23,17 +27,24 @@ class BrowseDialog : public QDialog {
 
 public:
     // The preview is drawn on a board of the given size: the size of the level being edited.
-    BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent = nullptr);
+    // Cloud mode talks to the service through `client`, which it needs.
+    BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent = nullptr,
+                 cloud_service::CloudClient *client = nullptr);
 
     // The level text and the listed name of the row that was opened; nothing before Open.
     std::optional<QString> opened_data() const { return _opened_data; }
     std::optional<QString> opened_name() const { return _opened_name; }
+    // In cloud mode, the version of the level that was opened, when the service told it.
+    std::optional<qint64> opened_version() const { return _opened_version; }
 
     void _load_list();
     void _on_select(int row);
     QString _get_data(int row);
     void _open();
     void _delete();
+    // Cloud mode: the selected level's versions, and the account's trash.
+    void _history();
+    void _trash();
 
     QListWidget *_list;
     level_widget::LevelWidget *_preview;
@@ -43,11 +54,14 @@ public:
 
 private:
     bool _cloud;
+    level_widget::GridSize _board;
+    cloud_service::CloudClient *_client;
     QStringList _names;
     // Shown only while the last list request in cloud mode failed.
     QLabel *_list_error;
     std::optional<QString> _opened_data;
     std::optional<QString> _opened_name;
+    std::optional<qint64> _opened_version;
 };
 
 // The part of a listed name after its last path separator: '/' everywhere, and on Windows also

@@ -1,6 +1,7 @@
 #include "dialogs/link_dialog.h"
 
 #include "cloud/cloud_service.h"
+#include "cloud/credential_store.h"
 #include "dialogs/ok_cancel.h"
 #include "dialogs/prompts.h"
 
@@ -11,7 +12,8 @@
 
 namespace dialogs {
 
-LinkDialog::LinkDialog(QWidget *parent) : QDialog(parent) {
+LinkDialog::LinkDialog(cloud_service::CloudClient &client, QWidget *parent)
+    : QDialog(parent), _client(client) {
     setWindowTitle(tr("Link to Cloud"));
     setModal(true);
 
@@ -29,12 +31,28 @@ void LinkDialog::_link() {
     if (code.isEmpty())
         return;
     // A failed request leaves the stored user id as it was, so a failed re-link keeps the link.
-    const std::optional<QString> user_id = cloud_service::get_user(code);
+    const std::optional<QString> user_id = _client.get_user(code);
     if (!user_id) {
-        show_warning(this, tr("Error"), tr("Could not link – check your code."));
+        using Outcome = cloud_service::CloudClient::Outcome;
+        QString text;
+        switch (_client.outcome()) {
+        case Outcome::unreachable:
+            text = tr("Could not reach the cloud service – check the connection and try again.");
+            break;
+        case Outcome::refused:
+            text = tr("The cloud service refused the code – check your code.");
+            break;
+        default: text = tr("The cloud service could not link the editor – try again later.");
+        }
+        if (!_client.error_reason().isEmpty())
+            text += QLatin1Char('\n') + _client.error_reason();
+        show_warning(this, tr("Error"), text);
         return;
     }
-    show_information(this, tr("Linked"), tr("Linked successfully (user ID: %1)").arg(*user_id));
+    // The id is the account's only credential: only a short form of it is shown.
+    show_information(
+        this, tr("Linked"),
+        tr("Linked successfully (user ID: %1)").arg(cloud_service::short_user_id(*user_id)));
     accept();
 }
 

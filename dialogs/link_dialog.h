@@ -5,18 +5,25 @@
 
 class QLineEdit;
 
+namespace cloud_service {
+class CloudClient;
+}
+
 namespace dialogs {
 
 class LinkDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit LinkDialog(QWidget *parent = nullptr);
+    explicit LinkDialog(cloud_service::CloudClient &client, QWidget *parent = nullptr);
 
     // The OK button: asks the cloud service for the user id of the typed code.
     void _link();
 
     QLineEdit *_edit;
+
+private:
+    cloud_service::CloudClient &_client;
 };
 
-}  // namespace dialogs
+} // namespace dialogs

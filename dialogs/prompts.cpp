@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace dialogs {
 
@@ -23,6 +24,25 @@ QMessageBox::StandardButton run_box(QWidget *parent, QMessageBox::Icon icon, con
     if (default_button != QMessageBox::NoButton)
         box.setDefaultButton(default_button);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int run_choice(QWidget *parent, const QString &title, const QString &text,
+               const QStringList &buttons, int default_index) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QPushButton *> pushed;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const bool last = i == buttons.size() - 1;
+        pushed.append(
+            box.addButton(buttons[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    if (pushed.isEmpty())
+        return -1;
+    box.setDefaultButton(pushed.value(default_index, pushed.first()));
+    box.setEscapeButton(pushed.last());
+    box.exec();
+    const int chosen = int(pushed.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+    return chosen < 0 ? int(pushed.size()) - 1 : chosen;
 }
 
 std::function<void()> show_wait_note(QWidget *parent, std::function<void()> cancel) {
@@ -69,6 +89,7 @@ Prompts standard_prompts() {
                     QMessageBox::StandardButton default_button) {
         return run_box(parent, QMessageBox::Question, title, text, buttons, default_button);
     };
+    p.choose = run_choice;
     p.run_dialog = [](QDialog &dialog) { return dialog.exec(); };
     p.wait_note = show_wait_note;
     return p;
@@ -96,8 +117,8 @@ bool confirm(QWidget *parent, const QString &title, const QString &text) {
                               QMessageBox::No) == QMessageBox::Yes;
 }
 
-void show_cloud_wait_notes() {
-    cloud_service::set_wait_note([](std::function<void()> cancel) {
+void show_cloud_wait_notes(cloud_service::CloudClient &client) {
+    client.set_wait_note([](std::function<void()> cancel) {
         return prompts().wait_note(QApplication::activeWindow(), std::move(cancel));
     });
 }

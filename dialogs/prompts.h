@@ -4,11 +4,16 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QDialog;
 class QWidget;
+
+namespace cloud_service {
+class CloudClient;
+}
 
 namespace dialogs {
 
@@ -30,6 +35,12 @@ struct Prompts {
         QWidget *parent, const QString &title, const QString &text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button)>
         question;
+    // A modal question whose answers are the given button texts, the first of them preselected
+    // unless `default_index` names another; the last one also answers Escape and closing the
+    // box. Gives the index of the chosen button.
+    std::function<int(QWidget *parent, const QString &title, const QString &text,
+                      const QStringList &buttons, int default_index)>
+        choose;
     // Runs a modal dialog; gives its result (QDialog::Accepted or Rejected).
     std::function<int(QDialog &dialog)> run_dialog;
     // Shows at once a modal note that the editor is waiting for the cloud service, whose Cancel
@@ -49,8 +60,8 @@ void show_warning(QWidget *parent, const QString &title, const QString &text);
 // Asks a yes/no question with No preselected; true only for Yes.
 bool confirm(QWidget *parent, const QString &title, const QString &text);
 
-// Lets cloud requests that wait long show the wait note of the prompts in use, over the active
-// window.
-void show_cloud_wait_notes();
+// Lets the client's requests that wait long show the wait note of the prompts in use, over the
+// active window.
+void show_cloud_wait_notes(cloud_service::CloudClient &client);
 
 } // namespace dialogs

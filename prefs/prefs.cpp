@@ -4,6 +4,7 @@
 #include "model/int_text.h"
 #include "model/safe_file.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <memory>
@@ -37,6 +38,19 @@ void init(const QString &file_path) {
 }
 
 void close() { store.reset(); }
+
+bool sync() {
+    if (!store)
+        return false;
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+QString file_path() {
+    if (!store || (store->format() == QSettings::NativeFormat && !QFile::exists(store->fileName())))
+        return QString();
+    return store->fileName();
+}
 
 int get_int(const QString &key, int default_value) {
     if (!store || !store->contains(key))

@@ -16,6 +16,11 @@ void init();
 void init(const QString &file_path);
 // Closes the store; afterwards every operation answers as before init.
 void close();
+// Writes pending changes to the file; false if that failed.
+bool sync();
+// The file that holds the store; empty where it is no file (the Windows registry) or when
+// the store is closed.
+QString file_path();
 
 int get_int(const QString &key, int default_value = 0);
 QString get_string(const QString &key, const QString &default_value = QString());
@@ -31,4 +36,4 @@ void set_user_id(const QString &user_id);
 int get_cell_size();
 void set_cell_size(int size);
 
-}  // namespace prefs
+} // namespace prefs

@@ -44,6 +44,14 @@ struct MessageCall {
     QMessageBox::StandardButton default_button = QMessageBox::NoButton; // questions only
 };
 
+struct ChoiceCall {
+    QWidget *parent;
+    QString title;
+    QString text;
+    QStringList buttons;
+    int default_index;
+};
+
 struct ChooserCall {
     QWidget *parent;
     QString title;
@@ -83,6 +91,11 @@ public:
                               QMessageBox::Question, title, text, buttons, default_button});
             return next(question_answers, question_otherwise);
         };
+        p.choose = [this](QWidget *parent, const QString &title, const QString &text,
+                          const QStringList &buttons, int default_index) {
+            choices.append({parent, title, text, buttons, default_index});
+            return next(choice_answers, int(buttons.size()) - 1);
+        };
         p.run_dialog = [this](QDialog &dialog) {
             dialogs_run.append(&dialog);
             return answer_dialog ? answer_dialog(dialog) : int(QDialog::Rejected);
@@ -97,6 +110,8 @@ public:
     // Questions take their answers from `question_answers` in order, then `question_otherwise`.
     std::deque<QMessageBox::StandardButton> question_answers;
     QMessageBox::StandardButton question_otherwise = QMessageBox::No;
+    // Choices take the index of their answer from `choice_answers`, then the last button.
+    std::deque<int> choice_answers;
     std::deque<QString> open_paths;
     std::deque<QString> save_paths;
     // Answers each modal dialog (it may fill its fields and press its buttons) and gives its
@@ -105,6 +120,7 @@ public:
 
     QList<MessageCall> messages;
     QList<MessageCall> questions;
+    QList<ChoiceCall> choices;
     QList<ChooserCall> open_calls;
     QList<ChooserCall> save_calls;
     QList<QDialog *> dialogs_run; // valid only while each one runs

@@ -3,6 +3,7 @@
 // commands that load the opened level.
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
+#include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/shown_name.h"
@@ -137,7 +138,9 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _files;
     QTemporaryDir _images;
-    QString _default_base_url;
+    // The client of the dialogs made here; the window's commands use the window's own.
+    std::unique_ptr<cloud_service::CloudClient> _client;
+    cloud_service::SettingsFileStore _credentials;
     // The size of the board being edited, at which the preview draws.
     lw::GridSize _board_size = lw::GridSize::MID;
 
@@ -171,7 +174,6 @@ private Q_SLOTS:
         }
         lw::_load_images(_images.path());
         QVERIFY(lw::get_pixmap(CellType::ROCK));
-        _default_base_url = cloud_service::base_url();
     }
 
     void init() {
@@ -179,12 +181,13 @@ private Q_SLOTS:
         _files = std::make_unique<QTemporaryDir>();
         QVERIFY(_files->isValid());
         _board_size = lw::GridSize::MID;
-        cloud_service::init();
+        _client = std::make_unique<cloud_service::CloudClient>();
+        _client->set_credentials(&_credentials);
     }
 
     void cleanup() {
         dialogs::reset_prompts();
-        cloud_service::set_base_url(_default_base_url);
+        _client.reset();
         _files.reset();
         _settings.reset();
     }
@@ -201,9 +204,9 @@ private Q_SLOTS:
         QFETCH(QString, title);
         FakeHttpServer server;
         server.answer(200, "");
-        cloud_service::set_base_url(server.base_url());
+        _client->set_base_url(server.base_url());
 
-        BrowseDialog dialog(cloud, _board_size, nullptr);
+        BrowseDialog dialog(cloud, _board_size, nullptr, _client.get());
         QCOMPARE(dialog.windowTitle(), title);
         QVERIFY(dialog.isModal());
         QCOMPARE(dialog._list->minimumWidth(), 250);
@@ -231,6 +234,16 @@ private Q_SLOTS:
             texts << button->text();
         }
         QCOMPARE(texts, (QStringList{"Open", "Delete", "Cancel"}));
+        // In cloud mode a row above them opens the history and the trash.
+        QCOMPARE(left->count(), cloud ? 5 : 4);
+        if (cloud) {
+            QLayout *more = left->itemAt(3)->layout();
+            QVERIFY(more);
+            QCOMPARE(qobject_cast<QPushButton *>(more->itemAt(0)->widget())->text(),
+                     QStringLiteral("History\u2026"));
+            QCOMPARE(qobject_cast<QPushButton *>(more->itemAt(1)->widget())->text(),
+                     QStringLiteral("Trash\u2026"));
+        }
 
         // The buttons are wired: Cancel rejects, and Open and Delete do nothing without a row.
         dialog.setResult(-1);
@@ -431,12 +444,12 @@ private Q_SLOTS:
     void cloud_names_with_slash() {
         FakeHttpServer server;
         QVERIFY(server.listening());
-        cloud_service::set_base_url(server.base_url());
+        _client->set_base_url(server.base_url());
         prefs::set_user_id(QStringLiteral("user 7"));
-        cloud_service::init();
+        _client->set_credentials(&_credentials);
         server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
 
-        BrowseDialog dialog(true, _board_size, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
         QCOMPARE(row_texts(dialog._list), (QStringList{"Cave 3", "plain"}));
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(parse(server.requests()[0]).path, QStringLiteral("/get-level-list"));
@@ -497,9 +510,9 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
         FakeHttpServer server;
         QVERIFY(server.listening());
-        cloud_service::set_base_url(server.base_url());
+        _client->set_base_url(server.base_url());
         server.answer(200, "caves/Cave 3\nplain\n");
-        BrowseDialog dialog(true, _board_size, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
         dialog._list->setCurrentRow(0);
         const qsizetype before = server.requests().size();
 
@@ -510,7 +523,8 @@ private Q_SLOTS:
         QCOMPARE(prompter.questions[0].title, QStringLiteral("Delete from Cloud"));
         QCOMPARE(
             prompter.questions[0].text,
-            QStringLiteral("Delete \u201cCave 3\u201d from the cloud? This cannot be undone."));
+            QStringLiteral("Delete \u201cCave 3\u201d from the cloud? It stays in the cloud trash "
+                           "and can be restored for 30 days."));
         QCOMPARE(prompter.questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(prompter.questions[0].default_button, QMessageBox::No);
         if (deleted) {
@@ -546,13 +560,13 @@ private Q_SLOTS:
         QFETCH(bool, error_shown);
         QFETCH(int, rows);
         FakeHttpServer server;
-        cloud_service::set_base_url(server.base_url());
+        _client->set_base_url(server.base_url());
         if (status == 0)
             server.close();
         else
             server.answer(status, body);
 
-        BrowseDialog dialog(true, _board_size, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
         QCOMPARE(dialog._list->count(), rows);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(error);
@@ -572,9 +586,9 @@ private Q_SLOTS:
     // The message goes away once a later list request succeeds.
     void cloud_list_recovers() {
         FakeHttpServer server;
-        cloud_service::set_base_url(server.base_url());
+        _client->set_base_url(server.base_url());
         server.answer(503, "");
-        BrowseDialog dialog(true, _board_size, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(!error->isHidden());
         server.answer(200, "a\n");
@@ -663,9 +677,9 @@ private Q_SLOTS:
     void browse_cloud_opens_level() {
         const QString recent = add_recent_level(QStringLiteral("r.txt"), level_text(17, 9, {}));
         FakeHttpServer server;
-        cloud_service::set_base_url(server.base_url());
         server.answer(200, "shared/first\nsecond\n");
         editor::MainWindow window;
+        window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, recent, true);
         const QString level = level_text(17, 9, {{3, 4}});
@@ -684,9 +698,11 @@ private Q_SLOTS:
         QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);
         QCOMPARE(doc.level().grid[3][4], CellType::ROCK);
         QCOMPARE(prefs::get_recent_files(), QStringList{recent});
-        // The row was fetched on selection and again on Open, each time by its base name.
-        QCOMPARE(server.requests().size(), 3);
-        for (int i : {1, 2})
+        // The row was fetched on selection and again on Open (after asking for its versions,
+        // which this service does not know), each time by its base name.
+        QCOMPARE(server.requests().size(), 4);
+        QCOMPARE(parse(server.requests()[2]).path, QStringLiteral("/get-level-versions"));
+        for (int i : {1, 2, 3})
             QCOMPARE(parse(server.requests()[i]).query.value("level_name"),
                      QStringLiteral("first"));
     }
@@ -694,9 +710,9 @@ private Q_SLOTS:
     // A failed fetch on Open closes the browser and changes nothing.
     void browse_cloud_failed_fetch() {
         FakeHttpServer server;
-        cloud_service::set_base_url(server.base_url());
         server.answer(200, "only\n");
         editor::MainWindow window;
+        window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         const lw::Grid grid = doc.level().grid;
 

@@ -2,14 +2,18 @@
 // after linking, the link dialog, Save to Cloud and Copy Recent to Cloud.
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
+#include "dialogs/browse_dialog.h"
+#include "dialogs/history_dialog.h"
 #include "dialogs/level_name_dialog.h"
 #include "dialogs/link_dialog.h"
 #include "dialogs/prompts.h"
+#include "dialogs/trash_dialog.h"
 #include "model/level_state.h"
 #include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "tests/test_kit.h"
+#include "view/level_view.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,6 +23,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -172,6 +177,18 @@ const QStringList LINKED_MENU = {QStringLiteral("Copy Recent to Cloud…"),
                                  QStringLiteral("Save to Cloud…"), QStringLiteral("Browse Cloud…"),
                                  QStringLiteral("Re-link to Cloud…")};
 
+// A 25×14 level whose only rock stands in the top row at column `x`.
+QByteArray level_with_rock_at(int x) {
+    QByteArray text;
+    for (int y = 0; y < 14; ++y) {
+        QByteArray row(25, ' ');
+        if (y == 0)
+            row[x] = '*';
+        text += row + '\n';
+    }
+    return text;
+}
+
 bool write_text(const QString &path, const QString &text) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -188,12 +205,9 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _files;
     std::unique_ptr<ScriptedServer> _server;
-    QString _default_base_url;
 
-    void link_as(const QString &user_id) {
-        prefs::set_user_id(user_id);
-        cloud_service::init();
-    }
+    // Links the editor as an earlier run did: the next window starts with the id.
+    void link_as(const QString &user_id) { prefs::set_user_id(user_id); }
 
     // Runs the Cloud menu entry with the given text.
     bool trigger(editor::MainWindow &window, const QString &text) {
@@ -214,22 +228,15 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { _default_base_url = cloud_service::base_url(); }
-
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
         _files = std::make_unique<QTemporaryDir>();
         QVERIFY(_files->isValid());
         _server = std::make_unique<ScriptedServer>();
-        cloud_service::set_base_url(_server->base_url());
-        cloud_service::init();
     }
 
     void cleanup() {
         dialogs::reset_prompts();
-        cloud_service::set_wait_note({});
-        cloud_service::set_limits({});
-        cloud_service::set_base_url(_default_base_url);
         _server.reset();
         _files.reset();
         _settings.reset();
@@ -238,6 +245,7 @@ private Q_SLOTS:
     void menu_at_first_start() {
         QVERIFY(!prefs::get_keys().contains(QStringLiteral("UserId")));
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), QStringList{"Link to Cloud…"});
         for (const QAction *action : window._cloud_menu->actions())
             QVERIFY(action->shortcut().isEmpty());
@@ -259,11 +267,13 @@ private Q_SLOTS:
     void menu_when_linked() {
         link_as(LINKED);
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), LINKED_MENU);
     }
 
     void link_dialog_layout() {
-        dialogs::LinkDialog dialog(nullptr);
+        cloud_service::CloudClient client;
+        dialogs::LinkDialog dialog(client, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Link to Cloud"));
         QVERIFY(dialog.isModal());
         auto *label = dialog.findChild<QLabel *>();
@@ -283,10 +293,12 @@ private Q_SLOTS:
     // A successful link shows the user id, closes the dialog and rebuilds the menu; the level
     // and the document are left alone.
     void link_success() {
-        _server->answer = [](const ScriptedServer::Request &) {
-            return ScriptedServer::Reply{200, "user-42\r\n"};
+        const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+        _server->answer = [=](const ScriptedServer::Request &) {
+            return ScriptedServer::Reply{200, id.toLatin1() + "\r\n"};
         };
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_file(*window.document(), QStringLiteral("/x/level.txt"), false);
         const lw::Grid grid = window.document()->level().grid;
 
@@ -303,10 +315,11 @@ private Q_SLOTS:
         const Message &box = prompter.messages[0];
         QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(box.title, QStringLiteral("Linked"));
-        QCOMPARE(box.text, QStringLiteral("Linked successfully (user ID: user-42)"));
+        // Only a short form of the credential is shown.
+        QCOMPARE(box.text, QStringLiteral("Linked successfully (user ID: 0123\u2026cdef)"));
         QCOMPARE(box.parent_class, QStringLiteral("dialogs::LinkDialog"));
-        QCOMPARE(prefs::get_user_id(), LINKED);
-        QCOMPARE(cloud_service::user_id(), LINKED);
+        QCOMPARE(prefs::get_user_id(), id);
+        QCOMPARE(window.cloud().user_id(), id);
         QCOMPARE(menu_texts(window), LINKED_MENU);
         QCOMPARE(window.document()->file_path(), QStringLiteral("/x/level.txt"));
         QVERIFY(!window.document()->is_saved());
@@ -316,11 +329,19 @@ private Q_SLOTS:
     void failed_relink_data() {
         QTest::addColumn<int>("status"); // 0: connection refused
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("server error") << 500 << QByteArray("user-99");
-        QTest::newRow("not found") << 404 << QByteArray();
-        QTest::newRow("empty reply") << 200 << QByteArray();
-        QTest::newRow("blank reply") << 200 << QByteArray(" \r\n\t");
-        QTest::newRow("refused") << 0 << QByteArray();
+        QTest::addColumn<QString>("text");
+        const QString unreachable = QStringLiteral(
+            "Could not reach the cloud service \u2013 check the connection and try again.");
+        const QString refused =
+            QStringLiteral("The cloud service refused the code \u2013 check your code.");
+        const QString failed =
+            QStringLiteral("The cloud service could not link the editor \u2013 try again later.");
+        QTest::newRow("server error") << 500 << QByteArray("user-99") << failed;
+        QTest::newRow("not found") << 404 << QByteArray() << refused;
+        QTest::newRow("too many codes") << 429 << QByteArray() << refused;
+        QTest::newRow("empty reply") << 200 << QByteArray() << failed;
+        QTest::newRow("blank reply") << 200 << QByteArray(" \r\n\t") << failed;
+        QTest::newRow("refused") << 0 << QByteArray() << unreachable;
     }
 
     // A failed re-link says so, keeps the dialog open with the code, and keeps the earlier
@@ -328,6 +349,7 @@ private Q_SLOTS:
     void failed_relink() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(QString, text);
         link_as(QStringLiteral("old-id"));
         if (status == 0)
             _server->close();
@@ -335,6 +357,7 @@ private Q_SLOTS:
             return ScriptedServer::Reply{status, body};
         };
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), LINKED_MENU);
 
         Prompter prompter;
@@ -348,17 +371,18 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].icon, QMessageBox::Warning);
         QCOMPARE(prompter.messages[0].title, QStringLiteral("Error"));
-        QCOMPARE(prompter.messages[0].text, QStringLiteral("Could not link – check your code."));
+        QCOMPARE(prompter.messages[0].text, text);
         QCOMPARE(prompter.messages[0].parent_class, QStringLiteral("dialogs::LinkDialog"));
         QCOMPARE(menu_texts(window), LINKED_MENU);
         QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("old-id"));
+        QCOMPARE(window.cloud().user_id(), QStringLiteral("old-id"));
         QCOMPARE(_server->requests.size(), status == 0 ? 0 : 1);
     }
 
     // A code of white space only sends nothing and says nothing.
     void blank_code() {
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         bool open_after_ok = false;
         prompter.answer_dialog = link_with(QStringLiteral(" \t  "), &open_after_ok);
@@ -399,7 +423,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("type"); // the reply's content type; empty: none
         QTest::addColumn<bool>("saved_before");
-        QTest::addColumn<QString>("sent_name"); // empty: nothing is sent
+        QTest::addColumn<QString>("sent_name"); // empty: nothing is saved
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("title"); // empty: no message
         QTest::addColumn<QString>("text");
@@ -413,13 +437,9 @@ private Q_SLOTS:
         QTest::newRow("cancelled")
             << "Level" << false << 200 << QByteArray() << QByteArray() << true << "" << 0 << ""
             << "";
-        QTest::newRow("empty reply")
-            << "My Level" << true << 200 << QByteArray() << QByteArray() << false << "My Level"
-            << int(QMessageBox::Information) << cloud_save << "Saved.";
-        QTest::newRow("reply shown unchanged")
-            << " Caves/deep one " << true << 200 << QByteArray("  Stored as #4\nthanks ") << plain
-            << true << "Caves/deep one" << int(QMessageBox::Information) << cloud_save
-            << "  Stored as #4\nthanks ";
+        QTest::newRow("new name") << " Caves/deep one " << true << 200 << QByteArray("1\n") << plain
+                                  << false << "Caves/deep one" << int(QMessageBox::Information)
+                                  << cloud_save << "Saved.";
         QTest::newRow("server error") << "x" << true << 500 << QByteArray("stored") << QByteArray()
                                       << false << "x" << warning << "Error"
                                       << "Could not save to the cloud.";
@@ -441,13 +461,17 @@ private Q_SLOTS:
             << "x" << true << 400 << QByteArray("<b>No</b>") << QByteArray("text/html") << false
             << "x" << warning << "Error"
             << "Could not save to the cloud.";
+        QTest::newRow("not a version") << "x" << true << 200 << QByteArray("Stored!") << plain
+                                       << false << "x" << warning << "Error"
+                                       << "Could not save to the cloud.";
         QTest::newRow("refused") << "x" << true << 0 << QByteArray() << QByteArray() << true << ""
                                  << warning << "Error"
                                  << "Could not save to the cloud.";
     }
 
-    // Save to Cloud sends the level text under the trimmed name and reports the outcome; the
-    // saved flag and the current file stay as they were.
+    // Save to Cloud looks whether the name is taken, then sends the level text under the
+    // trimmed name as a new level and reports the outcome; the saved flag and the current file
+    // stay as they were.
     void save_to_cloud() {
         QFETCH(QString, typed);
         QFETCH(bool, ok);
@@ -462,10 +486,13 @@ private Q_SLOTS:
         link_as(LINKED);
         if (status == 0)
             _server->close();
-        _server->answer = [=](const ScriptedServer::Request &) {
+        _server->answer = [=](const ScriptedServer::Request &request) {
+            if (request.path == QLatin1String("/get-level-list"))
+                return ScriptedServer::Reply{200, "other\n"};
             return ScriptedServer::Reply{status, reply, type};
         };
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_level(
             *window.document(), [](lw::Level &l) { l.grid[3][2] = cell_types::CellType::ROCK; },
             QStringLiteral("/x/level.txt"), saved_before);
@@ -477,18 +504,21 @@ private Q_SLOTS:
         QCOMPARE(prompter.dialogs_run.size(), 1);
 
         if (sent_name.isEmpty()) {
-            QVERIFY(_server->requests.isEmpty());
+            QVERIFY(_server->requests.size() <= 1);
         } else {
-            QCOMPARE(_server->requests.size(), 1);
-            const ScriptedServer::Request &request = _server->requests[0];
+            QCOMPARE(_server->requests.size(), 2);
+            QCOMPARE(_server->requests[0].path, QStringLiteral("/get-level-list"));
+            const ScriptedServer::Request &request = _server->requests[1];
             QCOMPARE(request.method, QByteArray("POST"));
             QCOMPARE(request.path, QStringLiteral("/save-level"));
             QCOMPARE(request.query.value("user_id"), LINKED);
             QCOMPARE(request.query.value("level_name"), sent_name);
+            QCOMPARE(request.query.value("base_version"), QStringLiteral("0"));
             QCOMPARE(QString::fromUtf8(request.body), level);
         }
         if (title.isEmpty()) {
             QVERIFY(prompter.messages.isEmpty());
+            QVERIFY(_server->requests.isEmpty());
         } else {
             QCOMPARE(prompter.messages.size(), 1);
             QCOMPARE(int(prompter.messages[0].icon), icon);
@@ -496,8 +526,139 @@ private Q_SLOTS:
             QCOMPARE(prompter.messages[0].text, text);
             QCOMPARE(prompter.messages[0].parent, &window);
         }
+        QVERIFY(prompter.questions.isEmpty());
         QCOMPARE(window.document()->is_saved(), saved_before);
         QCOMPARE(window.document()->file_path(), QStringLiteral("/x/level.txt"));
+    }
+
+    void save_over_a_cloud_level_asks_first_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("No") << int(QMessageBox::No) << false;
+        QTest::newRow("box closed") << int(QMessageBox::Escape) << false;
+    }
+
+    // A name that the cloud lists already is replaced only after Yes to a question with No
+    // preselected; the save then names the version it replaces.
+    void save_over_a_cloud_level_asks_first() {
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        link_as(LINKED);
+        _server->answer = [](const ScriptedServer::Request &request) {
+            if (request.path == QLatin1String("/get-level-list"))
+                return ScriptedServer::Reply{200, "pack/Cave\nCave 2\n"};
+            if (request.path == QLatin1String("/get-level-versions"))
+                return ScriptedServer::Reply{200, "7\t1700000000000\n6\t1600000000000\n"};
+            return ScriptedServer::Reply{200, "8\n"};
+        };
+        editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
+        Prompter prompter;
+        prompter.question_otherwise = static_cast<QMessageBox::StandardButton>(answer);
+        prompter.answer_dialog = name_with(QStringLiteral("pack/Cave"));
+        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+
+        QCOMPARE(prompter.questions.size(), 1);
+        QCOMPARE(prompter.questions[0].text,
+                 QStringLiteral("Replace the cloud level \u201cpack/Cave\u201d?"));
+        QCOMPARE(prompter.questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(prompter.questions[0].default_button, QMessageBox::No);
+        QStringList paths;
+        for (const ScriptedServer::Request &request : std::as_const(_server->requests))
+            paths << request.path;
+        if (!saved) {
+            QCOMPARE(paths, QStringList{"/get-level-list"});
+            QVERIFY(prompter.messages.isEmpty());
+            QCOMPARE(window.cloud_origin().name, QString());
+            return;
+        }
+        QCOMPARE(paths, (QStringList{"/get-level-list", "/get-level-versions", "/save-level"}));
+        QCOMPARE(_server->requests[2].query.value("base_version"), QStringLiteral("7"));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0].text, QStringLiteral("Saved."));
+        QCOMPARE(window.cloud_origin().name, QStringLiteral("pack/Cave"));
+        QCOMPARE(window.cloud_origin().version, std::optional<qint64>(8));
+    }
+
+    void a_stale_save_offers_a_choice_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("after"); // the requests after the refused save
+        QTest::addColumn<QString>("name");      // the cloud level of the window afterwards
+        QTest::addColumn<qint64>("version");
+        QTest::newRow("replace") << 0 << QStringList{"/get-level-versions", "/save-level"} << "Cave"
+                                 << qint64(10);
+        QTest::newRow("another name")
+            << 1 << QStringList{"/get-level-list", "/save-level"} << "Cave copy" << qint64(1);
+        QTest::newRow("cancel") << 2 << QStringList() << "Cave" << qint64(2);
+    }
+
+    // The level was saved to the cloud; someone else saved it since. The next save under its
+    // name is refused by the service, and the editor offers to replace it anyway, to save under
+    // another name, or to cancel.
+    void a_stale_save_offers_a_choice() {
+        QFETCH(int, choice);
+        QFETCH(QStringList, after);
+        QFETCH(QString, name);
+        QFETCH(qint64, version);
+        link_as(LINKED);
+        int saves = 0;
+        _server->answer = [&](const ScriptedServer::Request &request) {
+            if (request.path == QLatin1String("/get-level-list"))
+                return ScriptedServer::Reply{200, "Cave\n"};
+            if (request.path == QLatin1String("/get-level-versions"))
+                return ScriptedServer::Reply{200, "9\t1700000000000\n"};
+            ++saves;
+            if (saves == 2)
+                return ScriptedServer::Reply{409, "Changed since\n", "text/plain"};
+            const qint64 base = request.query.value("base_version").toLongLong();
+            return ScriptedServer::Reply{200, QByteArray::number(base + 1)};
+        };
+        editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
+        Prompter prompter;
+        prompter.question_otherwise = QMessageBox::Yes;
+        prompter.choice_answers = {choice};
+        // The first save replaces version 1; the others go under the typed names.
+        const QStringList typed = {QStringLiteral("Cave"), QStringLiteral("Cave"),
+                                   QStringLiteral("Cave copy")};
+        int dialogs_seen = 0;
+        prompter.answer_dialog = [&](QDialog &dialog) {
+            return name_with(typed.value(dialogs_seen++))(dialog);
+        };
+        _server->answer = [&, first = _server->answer](const ScriptedServer::Request &request) {
+            if (saves == 0 && request.path == QLatin1String("/get-level-versions"))
+                return ScriptedServer::Reply{200, "1\t1700000000000\n"};
+            return first(request);
+        };
+        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QCOMPARE(window.cloud_origin().version, std::optional<qint64>(2));
+        const qsizetype before = _server->requests.size();
+        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+
+        // Saved under its own name, the level names the version it was saved as.
+        QCOMPARE(_server->requests[before].path, QStringLiteral("/save-level"));
+        QCOMPARE(_server->requests[before].query.value("base_version"), QStringLiteral("2"));
+        QCOMPARE(prompter.choices.size(), 1);
+        QCOMPARE(prompter.choices[0].title, QStringLiteral("Cloud Level Changed"));
+        QCOMPARE(prompter.choices[0].text,
+                 QStringLiteral("The cloud level \u201cCave\u201d was saved by someone else "
+                                "since you last opened or saved it.\nChanged since"));
+        QCOMPARE(prompter.choices[0].buttons,
+                 (QStringList{"Replace It", "Save under Another Name\u2026", "Cancel"}));
+        QCOMPARE(prompter.choices[0].default_index, 2);
+        QStringList paths;
+        for (qsizetype i = before + 1; i < _server->requests.size(); ++i)
+            paths << _server->requests[i].path;
+        QCOMPARE(paths, after);
+        if (!after.isEmpty()) {
+            const ScriptedServer::Request &last = _server->requests.last();
+            QCOMPARE(last.query.value("level_name"), name);
+            QCOMPARE(last.query.value("base_version"),
+                     choice == 0 ? QStringLiteral("9") : QStringLiteral("0"));
+        }
+        QCOMPARE(window.cloud_origin().name, name);
+        QCOMPARE(window.cloud_origin().version, std::optional<qint64>(version));
     }
 
     // A request that waits long shows the wait note over the window; Cancel there fails the
@@ -509,9 +670,9 @@ private Q_SLOTS:
         };
         cloud_service::Limits limits;
         limits.note_after_ms = 100;
-        cloud_service::set_limits(limits);
-        dialogs::show_cloud_wait_notes();
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
+        window.cloud().set_limits(limits);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -552,6 +713,7 @@ private Q_SLOTS:
         QCOMPARE(prefs::get_non_empty_recent_files().size(), 3);
 
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_file(*window.document(), QString(), false);
         Prompter prompter;
         // The texts are no levels (no exit, no spawner): each is sent once the user says so.
@@ -560,14 +722,17 @@ private Q_SLOTS:
 
         QCOMPARE(prompter.dialogs_run.size(), 0);
         QCOMPARE(prompter.questions.size(), 2);
-        QCOMPARE(_server->requests.size(), 2);
-        for (const ScriptedServer::Request &request : std::as_const(_server->requests)) {
+        // The list first, to see whether anything would be replaced: nothing is.
+        QCOMPARE(_server->requests.size(), 3);
+        QCOMPARE(_server->requests[0].path, QStringLiteral("/get-level-list"));
+        QVERIFY(prompter.choices.isEmpty());
+        for (const ScriptedServer::Request &request : _server->requests.mid(1)) {
             QCOMPARE(request.path, QStringLiteral("/save-level"));
             QCOMPARE(request.query.value("level_name"), QStringLiteral("same.txt"));
             QCOMPARE(request.query.value("user_id"), LINKED);
         }
-        QCOMPARE(_server->requests[0].body, QByteArray("newer\n"));
-        QCOMPARE(_server->requests[1].body, QByteArray("older\n"));
+        QCOMPARE(_server->requests[1].body, QByteArray("newer\n"));
+        QCOMPARE(_server->requests[2].body, QByteArray("older\n"));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].icon, QMessageBox::Information);
         QCOMPARE(prompter.messages[0].title, QStringLiteral("Copy to Cloud"));
@@ -578,19 +743,22 @@ private Q_SLOTS:
 
     void copy_with_failures_data() {
         QTest::addColumn<QStringList>("failing"); // names the service refuses; "*": all
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none fail") << QStringList() << "Copied 3 file(s) to cloud.";
-        QTest::newRow("one fails")
-            << QStringList{"b.txt"} << "Copied 2 file(s) to cloud.\nCould not send 1 file(s).";
-        QTest::newRow("two fail") << QStringList{"a.txt", "c.txt"}
+        const QString copy = QStringLiteral("Copy to Cloud");
+        QTest::newRow("none fail") << QStringList() << copy << "Copied 3 file(s) to cloud.";
+        QTest::newRow("one fails") << QStringList{"b.txt"} << copy
+                                   << "Copied 2 file(s) to cloud.\nCould not send 1 file(s).";
+        QTest::newRow("two fail") << QStringList{"a.txt", "c.txt"} << copy
                                   << "Copied 1 file(s) to cloud.\nCould not send 2 file(s).";
-        QTest::newRow("service unreachable")
-            << QStringList{"*"} << "Copied 0 file(s) to cloud.\nCould not send 3 file(s).";
+        QTest::newRow("service unreachable") << QStringList{"*"} << "Error"
+                                             << "Could not reach the cloud service.";
     }
 
     // Files the service does not take are named in a second line of the closing box.
     void copy_with_failures() {
         QFETCH(QStringList, failing);
+        QFETCH(QString, title);
         QFETCH(QString, text);
         link_as(LINKED);
         for (const QString name : {"a.txt", "b.txt", "c.txt"})
@@ -603,18 +771,19 @@ private Q_SLOTS:
                        : ScriptedServer::Reply{200, ""};
         };
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
         window._action_copy_to_cloud();
 
-        if (failing != QStringList{"*"}) {
-            QStringList sent;
-            for (const ScriptedServer::Request &request : std::as_const(_server->requests))
+        QStringList sent;
+        for (const ScriptedServer::Request &request : std::as_const(_server->requests))
+            if (request.path == QLatin1String("/save-level"))
                 sent << request.query.value("level_name");
-            QCOMPARE(sent, (QStringList{"c.txt", "b.txt", "a.txt"}));
-        }
+        const QStringList all = {"c.txt", "b.txt", "a.txt"};
+        QCOMPARE(sent, failing == QStringList{"*"} ? QStringList() : all);
         QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.messages[0].title, QStringLiteral("Copy to Cloud"));
+        QCOMPARE(prompter.messages[0].title, title);
         QCOMPARE(prompter.messages[0].text, text);
         QVERIFY(window.document()->is_saved());
     }
@@ -631,6 +800,7 @@ private Q_SLOTS:
         QFETCH(QMessageBox::StandardButton, answer);
         link_as(LINKED);
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_level(*window.document(), [](lw::Level &l) {
             l.grid[10][10] = cell_types::CellType::EMPTY;
             l.win_condition = QStringLiteral("all3");
@@ -649,7 +819,8 @@ private Q_SLOTS:
         QVERIFY(question.text.contains("\n• The win condition 'all3' is neither"));
         QVERIFY(question.text.endsWith("Upload anyway?"));
         QCOMPARE(question.default_button, QMessageBox::No);
-        QCOMPARE(_server->requests.size(), answer == QMessageBox::Yes ? 1 : 0);
+        // Nothing at all is sent before the answer; Yes lists the names, then saves.
+        QCOMPARE(_server->requests.size(), answer == QMessageBox::Yes ? 2 : 0);
         QCOMPARE(prompter.messages.size(), answer == QMessageBox::Yes ? 1 : 0);
     }
 
@@ -663,16 +834,198 @@ private Q_SLOTS:
         bad.grid[14][10] = cell_types::CellType::EMPTY; // no spawner
         add_recent(QStringLiteral("bad.txt"), lw::_encode_level(bad));
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         window._action_copy_to_cloud();
 
         QCOMPARE(prompter.questions.size(), 1);
         QVERIFY(prompter.questions[0].text.startsWith("The level 'bad.txt' has 1 error:\n"));
-        QCOMPARE(_server->requests.size(), 1);
-        QCOMPARE(_server->requests[0].query.value("level_name"), QStringLiteral("good.txt"));
+        QCOMPARE(_server->requests.size(), 2);
+        QCOMPARE(_server->requests[0].path, QStringLiteral("/get-level-list"));
+        QCOMPARE(_server->requests[1].query.value("level_name"), QStringLiteral("good.txt"));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].text,
                  QStringLiteral("Copied 1 file(s) to cloud.\nKept back 1 file(s) with errors."));
+    }
+
+    void copy_asks_once_before_replacing_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("replace them") << 0 << QStringList{"c.txt", "b.txt", "a.txt", "b.txt"};
+        QTest::newRow("only new ones") << 1 << QStringList{"c.txt"};
+        QTest::newRow("cancel") << 2 << QStringList();
+    }
+
+    // Two of the names are in the cloud already (one of them twice in the recent list): one
+    // question, counting the names, decides for all of them.
+    void copy_asks_once_before_replacing() {
+        QFETCH(int, choice);
+        QFETCH(QStringList, sent);
+        link_as(LINKED);
+        for (const QString name : {"b.txt", "a.txt", "b.txt", "c.txt"}) {
+            const QString folder = QString::number(prefs::get_recent_files().size());
+            QVERIFY(!add_recent(folder + QLatin1Char('/') + name, name).isEmpty());
+        }
+        _server->answer = [](const ScriptedServer::Request &request) {
+            if (request.path == QLatin1String("/get-level-list"))
+                return ScriptedServer::Reply{200, "a.txt\nz.txt\nb.txt\n"};
+            return ScriptedServer::Reply{200, ""};
+        };
+        editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
+        Prompter prompter;
+        prompter.choice_answers = {choice};
+        window._action_copy_to_cloud();
+
+        QCOMPARE(prompter.choices.size(), 1);
+        QCOMPARE(prompter.choices[0].text,
+                 QStringLiteral("2 of these levels are in the cloud already. Replace them?"));
+        QCOMPARE(prompter.choices[0].buttons,
+                 (QStringList{"Replace Them", "Copy Only New Ones", "Cancel"}));
+        QCOMPARE(prompter.choices[0].default_index, 1);
+        QStringList names;
+        for (const ScriptedServer::Request &request : _server->requests.mid(1))
+            names << request.query.value("level_name");
+        QCOMPARE(names, sent);
+        QCOMPARE(prompter.messages.size(), choice == 2 ? 0 : 1);
+    }
+
+    // The history lists the versions newest first, previews the selected one, restores it as a
+    // new current version and opens one as level text.
+    void history_lists_previews_restores_and_opens() {
+        qint64 current = 3;
+        _server->answer = [&](const ScriptedServer::Request &request) {
+            if (request.path == QLatin1String("/get-level-versions"))
+                return ScriptedServer::Reply{200, QByteArray::number(current) +
+                                                      "\t1700000000000\n1\t1600000000000\n"};
+            if (request.path == QLatin1String("/get-level-version"))
+                return ScriptedServer::Reply{
+                    200, level_with_rock_at(request.query.value("version").toInt())};
+            if (request.path == QLatin1String("/restore-level-version"))
+                return ScriptedServer::Reply{200, QByteArray::number(++current) + "\n"};
+            return ScriptedServer::Reply{404, "Not found"};
+        };
+        cloud_service::CloudClient client;
+        client.set_base_url(_server->base_url());
+        dialogs::HistoryDialog history(client, QStringLiteral("pack/Cave"), lw::GridSize::MID);
+        QCOMPARE(history.windowTitle(), QStringLiteral("History of \u201cCave\u201d"));
+        QCOMPARE(history._list->count(), 2);
+        QVERIFY(history._list->item(0)->text().startsWith(QStringLiteral("Version 3 \u2013 ")));
+        QVERIFY(history._list->item(0)->text().endsWith(QStringLiteral("(current)")));
+        QVERIFY(history._list->item(1)->text().startsWith(QStringLiteral("Version 1 \u2013 ")));
+        QCOMPARE(_server->requests[0].query.value("level_name"), QStringLiteral("Cave"));
+
+        history._list->setCurrentRow(1);
+        QCOMPARE((*history._preview->_get_grid())[1][0], cell_types::CellType::ROCK);
+        const qsizetype before = _server->requests.size();
+        history._restore();
+        QCOMPARE(_server->requests[before].path, QStringLiteral("/restore-level-version"));
+        QCOMPARE(_server->requests[before].query.value("version"), QStringLiteral("1"));
+        QVERIFY(history.restored());
+        QVERIFY(history._list->item(0)->text().startsWith(QStringLiteral("Version 4 \u2013 ")));
+        // The current version is not restored over itself.
+        history._list->setCurrentRow(0);
+        const qsizetype after = _server->requests.size();
+        history._restore();
+        QCOMPARE(_server->requests.size(), after);
+
+        history._list->setCurrentRow(1);
+        history._open();
+        QCOMPARE(history.result(), int(QDialog::Accepted));
+        QCOMPARE(history.opened_data(), QString::fromLatin1(level_with_rock_at(1)));
+    }
+
+    void trash_restores_under_another_name_when_taken_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("under another name") << true;
+        QTest::newRow("renaming cancelled") << false;
+    }
+
+    void trash_restores_under_another_name_when_taken() {
+        QFETCH(bool, named);
+        bool restored = false;
+        _server->answer = [&](const ScriptedServer::Request &request) {
+            if (request.path == QLatin1String("/get-trash"))
+                return ScriptedServer::Reply{
+                    200, restored ? QByteArray() : QByteArray("5\t1700000000000\tpack/Cave\n")};
+            if (!request.query.contains(QStringLiteral("level_name")))
+                return ScriptedServer::Reply{409, "Name taken\n", "text/plain"};
+            restored = true;
+            return ScriptedServer::Reply{200, request.query.value("level_name").toUtf8() + "\n"};
+        };
+        cloud_service::CloudClient client;
+        client.set_base_url(_server->base_url());
+        dialogs::TrashDialog trash(client);
+        QCOMPARE(trash._list->count(), 1);
+        QVERIFY(
+            trash._list->item(0)->text().startsWith(QStringLiteral("pack/Cave \u2013 deleted ")));
+
+        Prompter prompter;
+        QString offered;
+        prompter.answer_dialog = [&](QDialog &dialog) {
+            offered = dynamic_cast<dialogs::LevelNameDialog &>(dialog)._edit->text();
+            return name_with(QStringLiteral("Cave 2"), named)(dialog);
+        };
+        trash._list->setCurrentRow(0);
+        trash._restore();
+        QCOMPARE(prompter.dialogs_run.size(), 1);
+        QCOMPARE(offered, QStringLiteral("pack/Cave"));
+        QStringList restores;
+        for (const ScriptedServer::Request &request : std::as_const(_server->requests))
+            if (request.path == QLatin1String("/restore-level")) {
+                QCOMPARE(request.query.value("trash_id"), QStringLiteral("5"));
+                restores << request.query.value("level_name");
+            }
+        const QStringList expected =
+            named ? QStringList{QString(), QStringLiteral("Cave 2")} : QStringList{QString()};
+        QCOMPARE(restores, expected);
+        QCOMPARE(trash.restored(), named);
+        QCOMPARE(trash._list->count(), named ? 0 : 1);
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // A level opened from the cloud browser remembers its name and version; Save to Cloud then
+    // offers that name and saves over exactly that version, without asking.
+    void a_level_from_the_cloud_goes_back_over_its_version() {
+        link_as(LINKED);
+        _server->answer = [](const ScriptedServer::Request &request) {
+            if (request.path == QLatin1String("/get-level-list"))
+                return ScriptedServer::Reply{200, "pack/Cave\n"};
+            if (request.path == QLatin1String("/get-level-versions"))
+                return ScriptedServer::Reply{200, "7\t1700000000000\n"};
+            if (request.path == QLatin1String("/save-level"))
+                return ScriptedServer::Reply{200, "8\n"};
+            return ScriptedServer::Reply{200, level_with_rock_at(4)};
+        };
+        editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
+        Prompter prompter;
+        QString offered;
+        prompter.answer_dialog = [&](QDialog &dialog) {
+            if (auto *browser = dynamic_cast<dialogs::BrowseDialog *>(&dialog)) {
+                browser->_list->setCurrentRow(0);
+                browser->_open();
+                return browser->result();
+            }
+            offered = dynamic_cast<dialogs::LevelNameDialog &>(dialog)._edit->text();
+            return name_with(offered)(dialog);
+        };
+        window._action_browse_cloud();
+        QCOMPARE(window.document()->level().grid[4][0], cell_types::CellType::ROCK);
+        QCOMPARE(window.cloud_origin().name, QStringLiteral("pack/Cave"));
+        QCOMPARE(window.cloud_origin().version, std::optional<qint64>(7));
+
+        const qsizetype before = _server->requests.size();
+        window._action_save_cloud();
+        QCOMPARE(offered, QStringLiteral("pack/Cave"));
+        QCOMPARE(_server->requests.size(), before + 1);
+        QCOMPARE(_server->requests[before].query.value("base_version"), QStringLiteral("7"));
+        QVERIFY(prompter.questions.isEmpty());
+        QCOMPARE(window.cloud_origin().version, std::optional<qint64>(8));
+        // Another level in the window forgets where the last one came from.
+        window.document()->replace(lw::Level(), QStringLiteral("/x/other.txt"), true);
+        QCOMPARE(window.cloud_origin().name, QString());
+        QCOMPARE(window.cloud_origin().version, std::nullopt);
     }
 
     void copy_without_recent_files_data() {
@@ -689,6 +1042,7 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(path));
         }
         editor::MainWindow window;
+        window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));
         QVERIFY(_server->requests.isEmpty());

@@ -2,7 +2,9 @@
 // decoding and splitting, every kind of failure, hostile replies, the user id, redirects,
 // time-outs, the wait note and its Cancel, the service's reasons and the guard against
 // overlapping requests.
+#include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
+#include "cloud/credential_store.h"
 #include "prefs/prefs.h"
 #include "tests/fake_http_server.h"
 #include "tests/test_support.h"
@@ -28,17 +30,22 @@ using test_support::FakeHttpServer;
 
 namespace {
 
+// The client of the running test; each test makes its own.
+cloud_service::CloudClient *current_client = nullptr;
+cloud_service::CloudClient &client() { return *current_client; }
+// Where the clients keep the user id: the test's own settings file.
+cloud_service::SettingsFileStore credentials;
+
 enum class Op { GetUser, SaveLevel, GetLevel, GetLevelList, DeleteLevel };
 
 // Runs one operation and gives whether it succeeded.
 bool run(Op op, const QString &argument = QStringLiteral("x")) {
     switch (op) {
-    case Op::GetUser: return cloud_service::get_user(argument).has_value();
-    case Op::SaveLevel:
-        return cloud_service::save_level(argument, QStringLiteral("data")).has_value();
-    case Op::GetLevel: return cloud_service::get_level(argument).has_value();
-    case Op::GetLevelList: return cloud_service::get_level_list().has_value();
-    case Op::DeleteLevel: return cloud_service::delete_level(argument).has_value();
+    case Op::GetUser: return client().get_user(argument).has_value();
+    case Op::SaveLevel: return client().save_level(argument, QStringLiteral("data")).has_value();
+    case Op::GetLevel: return client().get_level(argument).has_value();
+    case Op::GetLevelList: return client().get_level_list().has_value();
+    case Op::DeleteLevel: return client().delete_level(argument).has_value();
     }
     return false;
 }
@@ -55,7 +62,7 @@ void add_op_rows() {
 // Makes the user id the stored one, as at start.
 void link_as(const QString &user_id) {
     prefs::set_user_id(user_id);
-    cloud_service::init();
+    client().set_credentials(&credentials);
 }
 
 #ifdef Q_OS_LINUX
@@ -110,20 +117,21 @@ class TestCloudService : public QObject {
 private:
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<cloud_service::CloudClient> _client;
 
 private Q_SLOTS:
     void init() {
         _settings.emplace();
-        cloud_service::set_limits({});
-        cloud_service::set_wait_note({});
+        _client = std::make_unique<cloud_service::CloudClient>();
+        current_client = _client.get();
         link_as(QString());
         _server = std::make_unique<FakeHttpServer>();
         QVERIFY(_server->listening());
-        cloud_service::set_base_url(_server->base_url());
+        client().set_base_url(_server->base_url());
     }
     void cleanup() {
-        cloud_service::set_limits({});
-        cloud_service::set_wait_note({});
+        current_client = nullptr;
+        _client.reset();
         _server.reset();
         _settings.reset();
     }
@@ -199,7 +207,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("R...E\n\u00e9&x=1 +%\r\nlimit=3\n");
         const QByteArray bytes = text.toUtf8();
         _server->answer(200, "Stored!");
-        QCOMPARE(cloud_service::save_level(QStringLiteral("n"), text), QStringLiteral("Stored!"));
+        QCOMPARE(client().save_level(QStringLiteral("n"), text), QStringLiteral("Stored!"));
         QCOMPARE(_server->requests().size(), 1);
         const test_support::RecordedRequest &request = _server->requests()[0];
         QCOMPARE(request.method, QByteArray("POST"));
@@ -212,7 +220,7 @@ private Q_SLOTS:
     void reply_text_is_passed_unchanged() {
         const QString text = QStringLiteral("  R..\r\n\u00e9\u2028x\n\n  ");
         _server->answer(200, text.toUtf8());
-        QCOMPARE(cloud_service::get_level(QStringLiteral("n")), text);
+        QCOMPARE(client().get_level(QStringLiteral("n")), text);
     }
 
     void level_list_split_data() {
@@ -252,7 +260,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, names);
         _server->answer(200, reply);
-        const std::optional<QStringList> list = cloud_service::get_level_list();
+        const std::optional<QStringList> list = client().get_level_list();
         QVERIFY(list.has_value());
         QCOMPARE(*list, names);
     }
@@ -276,12 +284,48 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, success);
         _server->answer(status, body);
-        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        const std::optional<QString> reply = client().get_level(QStringLiteral("n"));
         QCOMPARE(reply.has_value(), success);
         if (success)
             QCOMPARE(*reply, QString::fromUtf8(body));
-        const std::optional<QStringList> list = cloud_service::get_level_list();
+        const std::optional<QStringList> list = client().get_level_list();
         QCOMPARE(list.has_value(), success);
+        // What became of the request: a service that said no is told from one that failed.
+        using Outcome = cloud_service::CloudClient::Outcome;
+        const Outcome expected = success                         ? Outcome::ok
+                                 : status >= 400 && status < 500 ? Outcome::refused
+                                                                 : Outcome::failed;
+        QCOMPARE(client().outcome(), expected);
+        QCOMPARE(client().status(), status);
+    }
+
+    void history_replies_are_read_strictly_data() {
+        QTest::addColumn<QByteArray>("versions");
+        QTest::addColumn<int>("count"); // -1: refused as malformed
+        QTest::newRow("two versions") << QByteArray("7\t1700000000000\r\n6\t16\n") << 2;
+        QTest::newRow("none") << QByteArray() << 0;
+        QTest::newRow("space for tab") << QByteArray("7 1700000000000\n") << -1;
+        QTest::newRow("three fields") << QByteArray("7\t1\t2\n") << -1;
+        QTest::newRow("not a number") << QByteArray("x\t1\n") << -1;
+        QTest::newRow("negative") << QByteArray("-7\t1\n") << -1;
+        QTest::newRow("too long a number") << QByteArray("1234567890123456789\t1\n") << -1;
+    }
+    void history_replies_are_read_strictly() {
+        QFETCH(QByteArray, versions);
+        QFETCH(int, count);
+        _server->answer(200, versions);
+        const auto parsed = cloud_service::get_level_versions(client(), QStringLiteral("n"));
+        QCOMPARE(parsed.has_value(), count >= 0);
+        if (parsed)
+            QCOMPARE(parsed->size(), count);
+        QCOMPARE(_server->requests().last().target.left(19), QByteArray("/get-level-versions"));
+        // The trash has a name besides, which must hold more than white space.
+        QVERIFY(cloud_service::_parse_trash(QStringLiteral("5\t1700000000000\t pack/A \n")));
+        QCOMPARE(cloud_service::_parse_trash(QStringLiteral("5\t1700000000000\t pack/A \n"))
+                     ->first()
+                     .name,
+                 QStringLiteral(" pack/A "));
+        QVERIFY(!cloud_service::_parse_trash(QStringLiteral("5\t1700000000000\t  \n")));
     }
 
     void body_must_be_utf8_data() {
@@ -302,7 +346,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, valid);
         _server->answer(200, body);
-        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        const std::optional<QString> reply = client().get_level(QStringLiteral("n"));
         QCOMPARE(reply.has_value(), valid);
         if (valid)
             QCOMPARE(reply->toUtf8(), body);
@@ -314,7 +358,9 @@ private Q_SLOTS:
         link_as(QStringLiteral("old-id"));
         _server->close();
         QVERIFY(!run(op));
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("old-id"));
+        QCOMPARE(client().outcome(), cloud_service::CloudClient::Outcome::unreachable);
+        QCOMPARE(client().status(), 0);
+        QCOMPARE(client().user_id(), QStringLiteral("old-id"));
         QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
     }
 
@@ -342,16 +388,16 @@ private Q_SLOTS:
         if (!connects) {
             backlog.emplace();
             QVERIFY(backlog->port() != 0);
-            cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(backlog->port()));
+            client().set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(backlog->port()));
         }
 #endif
         cloud_service::Limits limits;
         limits.inactivity_ms = 500;
-        cloud_service::set_limits(limits);
+        client().set_limits(limits);
         _server->stay_silent();
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!cloud_service::get_level(QStringLiteral("n")).has_value());
+        QVERIFY(!client().get_level(QStringLiteral("n")).has_value());
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(_server->requests().size(), connects ? 1 : 0);
         QVERIFY2(elapsed >= 450 && elapsed <= 5000, QByteArray::number(elapsed));
@@ -396,7 +442,7 @@ private Q_SLOTS:
         limits.inactivity_ms = 1000; // longer than any pause between two pieces of the body
         if (overall_ms > 0)
             limits.overall_ms = overall_ms;
-        cloud_service::set_limits(limits);
+        client().set_limits(limits);
         if (kind == QLatin1String("endless"))
             _server->answer_endless(status, body, interval_ms);
         else if (kind == QLatin1String("trickle"))
@@ -406,13 +452,13 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        const std::optional<QString> reply = client().get_level(QStringLiteral("n"));
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(reply.has_value(), success);
         if (success)
             QCOMPARE(reply->toUtf8(), body);
         QVERIFY2(elapsed >= min_ms && elapsed <= max_ms, QByteArray::number(elapsed));
-        QVERIFY(cloud_service::error_reason().isEmpty());
+        QVERIFY(client().error_reason().isEmpty());
         // The client has hung up: an endless answer stops there.
         QTRY_COMPARE(_server->closed_connections(), 1);
         const qint64 streamed = _server->streamed_bytes();
@@ -460,21 +506,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
         _server->answer(status, body, headers);
-        QVERIFY(!cloud_service::save_level(QStringLiteral("n"), QStringLiteral("d")).has_value());
-        QCOMPARE(cloud_service::error_reason(), reason);
+        QVERIFY(!client().save_level(QStringLiteral("n"), QStringLiteral("d")).has_value());
+        QCOMPARE(client().error_reason(), reason);
 
         _server->answer(200, "ok");
-        QVERIFY(cloud_service::get_level(QStringLiteral("n")).has_value());
-        QCOMPARE(cloud_service::error_reason(), QString());
+        QVERIFY(client().get_level(QStringLiteral("n")).has_value());
+        QCOMPARE(client().error_reason(), QString());
     }
 
     void no_reason_after_refused_connection() {
         _server->answer(403, "Too many levels", "Content-Type: text/plain\r\n");
-        QVERIFY(!cloud_service::get_level_list().has_value());
-        QCOMPARE(cloud_service::error_reason(), QStringLiteral("Too many levels"));
+        QVERIFY(!client().get_level_list().has_value());
+        QCOMPARE(client().error_reason(), QStringLiteral("Too many levels"));
         _server->close();
-        QVERIFY(!cloud_service::get_level_list().has_value());
-        QCOMPARE(cloud_service::error_reason(), QString());
+        QVERIFY(!client().get_level_list().has_value());
+        QCOMPARE(client().error_reason(), QString());
     }
 
     void wait_note_data() {
@@ -496,16 +542,16 @@ private Q_SLOTS:
         QFETCH(bool, success);
         cloud_service::Limits limits;
         limits.note_after_ms = 200;
-        cloud_service::set_limits(limits);
+        client().set_limits(limits);
         int shown = 0, taken_away = 0;
         qint64 shown_at = -1;
         bool running_when_shown = false;
         std::function<void()> cancel_request;
         QElapsedTimer clock;
-        cloud_service::set_wait_note([&](std::function<void()> cancel_it) {
+        client().set_wait_note([&](std::function<void()> cancel_it) {
             ++shown;
             shown_at = clock.elapsed();
-            running_when_shown = cloud_service::request_running();
+            running_when_shown = client().request_running();
             cancel_request = cancel_it;
             if (cancel)
                 QTimer::singleShot(100, cancel_it);
@@ -514,7 +560,7 @@ private Q_SLOTS:
         _server->answer(200, "level", {}, delay_ms);
 
         clock.start();
-        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        const std::optional<QString> reply = client().get_level(QStringLiteral("n"));
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(reply.has_value(), success);
         QCOMPARE(shown, note_shown ? 1 : 0);
@@ -525,23 +571,23 @@ private Q_SLOTS:
         }
         if (cancel) {
             QVERIFY2(elapsed < 2000, QByteArray::number(elapsed));
-            QVERIFY(cloud_service::error_reason().isEmpty());
+            QVERIFY(client().error_reason().isEmpty());
         }
-        QVERIFY(!cloud_service::request_running());
+        QVERIFY(!client().request_running());
 
         // A cancel that comes after the request has ended touches nothing.
         if (cancel_request)
             cancel_request();
         _server->answer(200, "next");
-        QCOMPARE(cloud_service::get_level(QStringLiteral("n")), QStringLiteral("next"));
+        QCOMPARE(client().get_level(QStringLiteral("n")), QStringLiteral("next"));
     }
 
     void each_request_is_independent() {
         // A keep-alive server that sets a cookie: the next request still opens its own
         // connection and sends no cookie back.
         _server->answer(200, "a", "Set-Cookie: session=1; Path=/\r\n", 0, true);
-        QVERIFY(cloud_service::get_level(QStringLiteral("n")).has_value());
-        QVERIFY(cloud_service::get_level(QStringLiteral("n")).has_value());
+        QVERIFY(client().get_level(QStringLiteral("n")).has_value());
+        QVERIFY(client().get_level(QStringLiteral("n")).has_value());
         QCOMPARE(_server->requests().size(), 2);
         QCOMPARE(_server->connections(), 2);
         QVERIFY(!_server->requests()[1].headers.contains("cookie"));
@@ -549,11 +595,11 @@ private Q_SLOTS:
 
     void init_takes_stored_user_id() {
         prefs::set_user_id(QStringLiteral("stored"));
-        QCOMPARE(cloud_service::user_id(), QString());
-        cloud_service::init();
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("stored"));
+        QCOMPARE(client().user_id(), QString());
+        client().set_credentials(&credentials);
+        QCOMPARE(client().user_id(), QStringLiteral("stored"));
         _server->answer(200, "");
-        QVERIFY(cloud_service::get_level_list().has_value());
+        QVERIFY(client().get_level_list().has_value());
         QCOMPARE(_server->requests()[0].target,
                  QByteArray("/get-level-list?game=varnisk&user_id=stored"));
     }
@@ -561,10 +607,10 @@ private Q_SLOTS:
     void get_user_trims_and_stores() {
         link_as(QStringLiteral("old-id"));
         _server->answer(200, " new-id\r\n");
-        QCOMPARE(cloud_service::get_user(QStringLiteral("CODE")), QStringLiteral("new-id"));
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("new-id"));
+        QCOMPARE(client().get_user(QStringLiteral("CODE")), QStringLiteral("new-id"));
+        QCOMPARE(client().user_id(), QStringLiteral("new-id"));
         QCOMPARE(prefs::get_user_id(), QStringLiteral("new-id"));
-        QVERIFY(cloud_service::get_level_list().has_value());
+        QVERIFY(client().get_level_list().has_value());
         QCOMPARE(_server->requests()[1].target,
                  QByteArray("/get-level-list?game=varnisk&user_id=new-id"));
     }
@@ -595,7 +641,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         link_as(QStringLiteral("old-id"));
         _server->answer(200, body + "\n");
-        QCOMPARE(cloud_service::get_user(QStringLiteral("CODE")), QString::fromLatin1(body));
+        QCOMPARE(client().get_user(QStringLiteral("CODE")), QString::fromLatin1(body));
         QCOMPARE(prefs::get_user_id(), QString::fromLatin1(body));
     }
     void get_user_failure_keeps_user_id() {
@@ -603,9 +649,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         link_as(QStringLiteral("old-id"));
         _server->answer(status, body);
-        QVERIFY(!cloud_service::get_user(QStringLiteral("CODE")).has_value());
+        QVERIFY(!client().get_user(QStringLiteral("CODE")).has_value());
         QCOMPARE(_server->requests().size(), 1);
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("old-id"));
+        QCOMPARE(client().user_id(), QStringLiteral("old-id"));
         QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
     }
 
@@ -628,8 +674,8 @@ private Q_SLOTS:
         _server->answer(status, "moved",
                         "Location: " + elsewhere.base_url().toUtf8() + "/steal\r\n");
         const std::optional<QString> reply =
-            post ? cloud_service::save_level(QStringLiteral("n"), QStringLiteral("data"))
-                 : cloud_service::get_level(QStringLiteral("n"));
+            post ? client().save_level(QStringLiteral("n"), QStringLiteral("data"))
+                 : client().get_level(QStringLiteral("n"));
         QVERIFY(!reply.has_value());
         QTest::qWait(100);
         QCOMPARE(_server->requests().size(), 1);
@@ -645,35 +691,35 @@ private Q_SLOTS:
         bool busy_cursor = false;
         qint64 nested_ms = -1;
         QTimer::singleShot(100, [&] {
-            running_inside = cloud_service::request_running();
+            running_inside = client().request_running();
             const QCursor *cursor = QGuiApplication::overrideCursor();
             busy_cursor = cursor && cursor->shape() == Qt::WaitCursor;
             QElapsedTimer clock;
             clock.start();
-            nested = cloud_service::get_level_list().has_value()
+            nested = client().get_level_list().has_value()
                          ? std::optional<QString>(QStringLiteral("list"))
                          : std::nullopt;
             nested_ms = clock.elapsed();
         });
-        QCOMPARE(cloud_service::get_level(QStringLiteral("n")), QStringLiteral("first"));
+        QCOMPARE(client().get_level(QStringLiteral("n")), QStringLiteral("first"));
         QVERIFY(running_inside);
         QVERIFY(busy_cursor);
         QVERIFY(!nested.has_value());
         QVERIFY2(nested_ms >= 0 && nested_ms < 100, QByteArray::number(nested_ms));
         QCOMPARE(_server->requests().size(), 1);
         QCOMPARE(_server->requests()[0].target.left(10), QByteArray("/get-level"));
-        QVERIFY(!cloud_service::request_running());
+        QVERIFY(!client().request_running());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         // Once the first request is over, requests run again.
-        QVERIFY(cloud_service::get_level_list().has_value());
+        QVERIFY(client().get_level_list().has_value());
     }
 
     void https_base_address_is_allowed() {
         if (!QSslSocket::supportsSsl())
             QSKIP("no TLS backend");
         _server->close_at_once();
-        cloud_service::set_base_url(QStringLiteral("https://127.0.0.1:%1").arg(_server->port()));
-        QVERIFY(!cloud_service::get_level(QStringLiteral("n")).has_value());
+        client().set_base_url(QStringLiteral("https://127.0.0.1:%1").arg(_server->port()));
+        QVERIFY(!client().get_level(QStringLiteral("n")).has_value());
         // The client opened a TLS handshake (a handshake record starts with 0x16).
         QVERIFY(_server->first_bytes().startsWith('\x16'));
     }

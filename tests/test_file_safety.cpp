@@ -70,7 +70,6 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _tmp;
     std::unique_ptr<editor::MainWindow> _window;
-    QString _default_base_url;
     int _socket = -1;
 
     QString path(const QString &name) const { return _tmp->filePath(name); }
@@ -114,7 +113,6 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        _default_base_url = cloud_service::base_url();
         // As the editor does at start-up.
         safe_file::ignore_file_size_signal();
     }
@@ -130,7 +128,6 @@ private Q_SLOTS:
     }
     void cleanup() {
         dialogs::reset_prompts();
-        cloud_service::set_base_url(_default_base_url);
         _window.reset();
         if (_socket >= 0)
             ::close(_socket);
@@ -177,9 +174,7 @@ private Q_SLOTS:
         PromptRecorder prompts;
         test_support::FakeHttpServer server;
         server.answer(200, "");
-        cloud_service::set_base_url(server.base_url());
-        prefs::set_user_id(QStringLiteral("user 7"));
-        cloud_service::init();
+        _window->cloud().set_base_url(server.base_url());
 
         QElapsedTimer clock;
         clock.start();
@@ -227,8 +222,10 @@ private Q_SLOTS:
             QVERIFY2(ms < AT_ONCE_MS, qPrintable(QStringLiteral("%1 ms").arg(ms)));
             QCOMPARE(prompts.messages.size(), 1);
             QCOMPARE(prompts.messages[0].text, QStringLiteral("Copied 1 file(s) to cloud."));
-            QCOMPARE(server.requests().size(), 1);
-            QVERIFY(server.requests()[0].target.contains("level_name=good.txt"));
+            // The list, to see what would be replaced, then the one good file.
+            QCOMPARE(server.requests().size(), 2);
+            QVERIFY(server.requests()[0].target.startsWith("/get-level-list?"));
+            QVERIFY(server.requests()[1].target.contains("level_name=good.txt"));
         }
         QVERIFY(WindowState::of(*_window) == before);
     }

@@ -104,8 +104,6 @@ private Q_SLOTS:
         dialogs::reset_prompts();
     }
     void cleanup() {
-        cloud_service::set_wait_note({});
-        cloud_service::set_limits({});
         dialogs::reset_prompts();
         _settings.reset();
     }
@@ -209,13 +207,13 @@ private Q_SLOTS:
     void cancel_of_a_slow_request() {
         test_support::FakeHttpServer server;
         QVERIFY(server.listening());
-        const QString default_url = cloud_service::base_url();
-        cloud_service::set_base_url(server.base_url());
+        cloud_service::CloudClient client;
+        client.set_base_url(server.base_url());
         server.answer(200, "level", {}, 20000);
         cloud_service::Limits limits;
         limits.note_after_ms = 200;
-        cloud_service::set_limits(limits);
-        dialogs::show_cloud_wait_notes();
+        client.set_limits(limits);
+        dialogs::show_cloud_wait_notes(client);
 
         QWidget window;
         window.show();
@@ -238,9 +236,8 @@ private Q_SLOTS:
         poll.start();
         QElapsedTimer clock;
         clock.start();
-        const std::optional<QString> reply = cloud_service::get_level(QStringLiteral("n"));
+        const std::optional<QString> reply = client.get_level(QStringLiteral("n"));
         const qint64 elapsed = clock.elapsed();
-        cloud_service::set_base_url(default_url);
 
         QVERIFY(!reply.has_value());
         QVERIFY2(elapsed >= 150 && elapsed < 3000, QByteArray::number(elapsed));

@@ -498,8 +498,16 @@
         <translation>Aus der Cloud löschen</translation>
     </message>
     <message>
-        <source>Delete “%1” from the cloud? This cannot be undone.</source>
-        <translation>„%1“ aus der Cloud löschen? Das kann nicht rückgängig gemacht werden.</translation>
+        <source>History…</source>
+        <translation>Verlauf…</translation>
+    </message>
+    <message>
+        <source>Trash…</source>
+        <translation>Papierkorb…</translation>
+    </message>
+    <message>
+        <source>Delete “%1” from the cloud? It stays in the cloud trash and can be restored for %2 days.</source>
+        <translation>„%1“ aus der Cloud löschen? Es bleibt im Cloud-Papierkorb und kann %2 Tage lang wiederhergestellt werden.</translation>
     </message>
 </context>
 <context>
@@ -569,6 +577,53 @@
     </message>
 </context>
 <context>
+    <name>dialogs::HistoryDialog</name>
+    <message>
+        <source>Version %1 – %2 (current)</source>
+        <translation>Version %1 – %2 (aktuell)</translation>
+    </message>
+    <message>
+        <source>Version %1 – %2</source>
+        <translation>Version %1 – %2</translation>
+    </message>
+    <message>
+        <source>History of “%1”</source>
+        <translation>Verlauf von „%1“</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Versions, newest first:</source>
+        <translation>Versionen, neueste zuerst:</translation>
+    </message>
+    <message>
+        <source>Could not get the versions of this level.</source>
+        <translation>Die Versionen dieses Levels konnten nicht abgerufen werden.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Could not get this version of the level.</source>
+        <translation>Diese Version des Levels konnte nicht abgerufen werden.</translation>
+    </message>
+    <message>
+        <source>Could not restore this version.</source>
+        <translation>Diese Version konnte nicht wiederhergestellt werden.</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::LevelNameDialog</name>
     <message>
         <source>Save to Cloud</source>
@@ -594,16 +649,24 @@
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>Could not link – check your code.</source>
-        <translation>Verbinden fehlgeschlagen – bitte den Code prüfen.</translation>
-    </message>
-    <message>
         <source>Linked</source>
         <translation>Verbunden</translation>
     </message>
     <message>
         <source>Linked successfully (user ID: %1)</source>
         <translation>Erfolgreich verbunden (Benutzerkennung: %1)</translation>
+    </message>
+    <message>
+        <source>Could not reach the cloud service – check the connection and try again.</source>
+        <translation>Der Cloud-Dienst ist nicht erreichbar – prüfen Sie die Verbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The cloud service refused the code – check your code.</source>
+        <translation>Der Cloud-Dienst hat den Code abgelehnt – prüfen Sie Ihren Code.</translation>
+    </message>
+    <message>
+        <source>The cloud service could not link the editor – try again later.</source>
+        <translation>Der Cloud-Dienst konnte den Editor nicht verknüpfen – versuchen Sie es später erneut.</translation>
     </message>
 </context>
 <context>
@@ -649,6 +712,45 @@
     <message>
         <source>Spawner Pattern %1</source>
         <translation>Erzeugermuster %1</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs::TrashDialog</name>
+    <message>
+        <source>Cloud Trash</source>
+        <translation>Cloud-Papierkorb</translation>
+    </message>
+    <message>
+        <source>Could not reach the cloud service.</source>
+        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Deleted levels can be restored for %1 days:</source>
+        <translation>Gelöschte Level können %1 Tage lang wiederhergestellt werden:</translation>
+    </message>
+    <message>
+        <source>%1 – deleted %2</source>
+        <translation>%1 – gelöscht %2</translation>
+    </message>
+    <message>
+        <source>Restore under Another Name</source>
+        <translation>Unter anderem Namen wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Could not restore “%1”.</source>
+        <translation>„%1“ konnte nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
@@ -1133,6 +1235,46 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Kept back %1 file(s) with errors.</source>
         <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
+    </message>
+    <message>
+        <source>Replace the cloud level “%1”?</source>
+        <translation>Das Cloud-Level „%1“ ersetzen?</translation>
+    </message>
+    <message>
+        <source>The cloud level “%1” was saved by someone else since you last opened or saved it.</source>
+        <translation>Das Cloud-Level „%1“ wurde von jemand anderem gespeichert, seit Sie es zuletzt geöffnet oder gespeichert haben.</translation>
+    </message>
+    <message>
+        <source>Cloud Level Changed</source>
+        <translation>Cloud-Level geändert</translation>
+    </message>
+    <message>
+        <source>Replace It</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Save under Another Name…</source>
+        <translation>Unter anderem Namen speichern…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Could not reach the cloud service.</source>
+        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>%1 of these levels are in the cloud already. Replace them?</source>
+        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Replace Them</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Copy Only New Ones</source>
+        <translation>Nur neue kopieren</translation>
     </message>
 </context>
 <context>

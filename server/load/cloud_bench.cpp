@@ -5,6 +5,8 @@
 //
 //   minimal    the constant-body server
 //   health     GET /health (no database)
+//   db floor   GET /ready: the service's stack with one trivial query ("SELECT 1") per
+//              request, the floor that the database itself sets
 //   save+list  POST /save-level then GET /get-level-list, in turn (each request counts)
 //   list       GET /get-level-list of an account with 10 levels
 //   get        GET /get-level by the part after "/", as the editor asks
@@ -300,8 +302,9 @@ int main(int argc, char **argv) {
     MinimalServer minimal(threads);
 
     // One account per client, each with LEVELS_PER_USER levels.
-    std::vector<Script> health(1), save_list, list, get;
+    std::vector<Script> health(1), ready(1), save_list, list, get;
     health[0].requests.push_back(raw_request("GET", "/health"));
+    ready[0].requests.push_back(raw_request("GET", "/ready"));
     {
         Store store(db);
         for (int c = 0; c < max_clients; ++c) {
@@ -345,15 +348,16 @@ int main(int argc, char **argv) {
     out << "| clients | requests   | requests/s | of minimal | failed |\n";
     out << "|--------:|------------|-----------:|-----------:|-------:|\n";
     out.flush();
-    const char *names[] = {"minimal", "health", "save+list", "list", "get"};
+    const char *names[] = {"minimal", "health", "db floor", "save+list", "list", "get"};
     for (const int clients : client_counts) {
         std::vector<std::vector<Result>> runs(std::size(names));
         for (int round = 0; round < rounds; ++round) {
             runs[0].push_back(measure(minimal.port(), constant, clients, seconds));
             runs[1].push_back(measure(server.port(), health, clients, seconds));
-            runs[2].push_back(measure(server.port(), save_list, clients, seconds));
-            runs[3].push_back(measure(server.port(), list, clients, seconds));
-            runs[4].push_back(measure(server.port(), get, clients, seconds));
+            runs[2].push_back(measure(server.port(), ready, clients, seconds));
+            runs[3].push_back(measure(server.port(), save_list, clients, seconds));
+            runs[4].push_back(measure(server.port(), list, clients, seconds));
+            runs[5].push_back(measure(server.port(), get, clients, seconds));
         }
         const auto median = [](std::vector<Result> r) {
             long failed = 0;

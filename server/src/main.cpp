@@ -49,7 +49,12 @@ int new_code(const CommandLine &line) {
 }
 
 int serve(const CommandLine &line) {
-    Service service;
+    constexpr qint64 DAY_MS = 24LL * 60 * 60 * 1000;
+    ServiceOptions service_options;
+    service_options.keep.versions = line.keep_versions;
+    service_options.keep.versions_ms = line.keep_versions_days * DAY_MS;
+    service_options.keep.trash_ms = line.trash_days * DAY_MS;
+    Service service(service_options);
     ServerOptions options;
     options.address = line.address.toStdString();
     options.port = line.port;

@@ -83,6 +83,20 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
                        "(default: a quarter of --max-connections; behind a load balancer, set "
                        "it to --max-connections)."),
         QStringLiteral("count"), QStringLiteral("0"));
+    const QCommandLineOption keep_versions(
+        QStringLiteral("keep-versions"),
+        QStringLiteral("Replaced texts kept of each level at least (default 20)."),
+        QStringLiteral("count"), QStringLiteral("20"));
+    const QCommandLineOption keep_versions_days(
+        QStringLiteral("keep-versions-days"),
+        QStringLiteral("Besides those, every text replaced within so many days is kept "
+                       "(default 30)."),
+        QStringLiteral("days"), QStringLiteral("30"));
+    const QCommandLineOption trash_days(
+        QStringLiteral("trash-days"),
+        QStringLiteral("Days a deleted level stays in the trash and can be restored "
+                       "(default 30)."),
+        QStringLiteral("days"), QStringLiteral("30"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each request."));
     const QCommandLineOption log_file(
@@ -96,7 +110,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         QStringLiteral("Size of --log-file at which it is rotated, in KiB (default 10240)."),
         QStringLiteral("kib"), QStringLiteral("10240"));
     parser.addOptions({help, address, port, db, db_file, threads, workers, read_workers, deadline,
-                       max_connections, max_per_client, quiet, log_file, log_max});
+                       max_connections, max_per_client, keep_versions, keep_versions_days,
+                       trash_days, quiet, log_file, log_max});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("serve or new-code"),
                                  QStringLiteral("[command]"));
 
@@ -122,7 +137,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
     if (line.command == CommandLine::Command::new_code) {
         for (const QCommandLineOption *o :
              {&address, &port, &threads, &workers, &read_workers, &deadline, &max_connections,
-              &max_per_client, &quiet, &log_file, &log_max}) {
+              &max_per_client, &keep_versions, &keep_versions_days, &trash_days, &quiet, &log_file,
+              &log_max}) {
             if (parser.isSet(*o)) {
                 *error = QStringLiteral("new-code takes only --db or --db-file");
                 return std::nullopt;
@@ -157,7 +173,10 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         !count(deadline, 1, 600'000, &line.deadline_ms) ||
         !count(log_max, 1, 16 * 1024 * 1024, &line.log_max_kib) ||
         !count(max_connections, 0, 10'000'000, &line.max_connections) ||
-        !count(max_per_client, 0, 10'000'000, &line.max_connections_per_client))
+        !count(max_per_client, 0, 10'000'000, &line.max_connections_per_client) ||
+        !count(keep_versions, 0, 1'000'000, &line.keep_versions) ||
+        !count(keep_versions_days, 0, 100'000, &line.keep_versions_days) ||
+        !count(trash_days, 0, 100'000, &line.trash_days))
         return std::nullopt;
     if (parser.isSet(db) && parser.isSet(db_file)) {
         *error = QStringLiteral("give --db or --db-file, not both");

@@ -1,7 +1,8 @@
 // The command line of varnisk-cloud:
 //   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI | --db-file FILE]
 //                 [--threads N] [--workers N] [--read-workers N] [--deadline-ms MS]
-//                 [--max-connections N] [--max-connections-per-client N] [--quiet]
+//                 [--max-connections N] [--max-connections-per-client N]
+//                 [--keep-versions N] [--keep-versions-days D] [--trash-days D] [--quiet]
 //                 [--log-file FILE] [--log-max-kib N]
 //   varnisk-cloud new-code [--db PATH|URI | --db-file FILE]
 // where URI is a postgresql:// connection URI (see db_location.h). Without --db and --db-file
@@ -27,6 +28,9 @@ struct CommandLine {
     int deadline_ms = 5000;
     int max_connections = 0;            // 0: from the descriptor limit
     int max_connections_per_client = 0; // 0: a quarter of max_connections
+    int keep_versions = 20;             // each level's newest replaced texts kept at least
+    int keep_versions_days = 30;        // and every text replaced within so many days
+    int trash_days = 30;                // how long a deleted level can be restored
     bool quiet = false;
     QString log_file; // empty: standard error
     int log_max_kib = 10 * 1024;

@@ -133,11 +133,20 @@ std::optional<Target> parse_target(const QByteArray &target, QString *error) {
 
 std::optional<std::map<QString, QString>>
 take_params(const Target &target, const std::vector<const char *> &names, QString *error) {
+    return take_params(target, names, {}, error);
+}
+
+std::optional<std::map<QString, QString>> take_params(const Target &target,
+                                                      const std::vector<const char *> &names,
+                                                      const std::vector<const char *> &optional,
+                                                      QString *error) {
     std::map<QString, QString> found;
     for (const auto &[name, value] : target.params) {
         bool known = false;
         for (const char *wanted : names)
             known = known || name == QLatin1String(wanted);
+        for (const char *allowed : optional)
+            known = known || name == QLatin1String(allowed);
         if (!known) {
             *error = QStringLiteral("Unknown parameter: %1").arg(name);
             return std::nullopt;

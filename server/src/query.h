@@ -36,5 +36,10 @@ std::optional<Target> parse_target(const QByteArray &target, QString *error);
 // fault, returns nothing and puts a short reason in *error.
 std::optional<std::map<QString, QString>>
 take_params(const Target &target, const std::vector<const char *> &names, QString *error);
+// As above, and besides them each of the `optional` names at most once.
+std::optional<std::map<QString, QString>> take_params(const Target &target,
+                                                      const std::vector<const char *> &names,
+                                                      const std::vector<const char *> &optional,
+                                                      QString *error);
 
 } // namespace varnisk_cloud

@@ -39,6 +39,10 @@ Response store_failure(Store::Result result) {
         r.retry_after_s = 1;
         return r;
     }
+    case Store::Result::stale:
+        return reply(409, QStringLiteral("The level was changed in the cloud since the version "
+                                         "you last saw"));
+    case Store::Result::no_version: return reply(404, QStringLiteral("No such version"));
     case Store::Result::ok:
     case Store::Result::duplicate:
     case Store::Result::failed: break;
@@ -50,17 +54,35 @@ struct Endpoint {
     const char *path;
     const char *method;
     std::vector<const char *> params;
+    std::vector<const char *> optional = {};
 };
 
 const Endpoint ENDPOINTS[] = {
     {"/get-user", "GET", {"game", "code"}},
-    {"/save-level", "POST", {"game", "user_id", "level_name"}},
+    {"/save-level", "POST", {"game", "user_id", "level_name"}, {"base_version"}},
     {"/get-level", "GET", {"game", "user_id", "level_name"}},
     {"/get-level-list", "GET", {"game", "user_id"}},
     {"/delete-level", "GET", {"game", "user_id", "level_name"}},
+    {"/get-level-versions", "GET", {"game", "user_id", "level_name"}},
+    {"/get-level-version", "GET", {"game", "user_id", "level_name", "version"}},
+    {"/restore-level-version", "POST", {"game", "user_id", "level_name", "version"}},
+    {"/get-trash", "GET", {"game", "user_id"}},
+    {"/restore-level", "POST", {"game", "user_id", "trash_id"}, {"level_name"}},
     {"/health", "GET", {}},
     {"/ready", "GET", {}},
 };
+
+// A version number or trash id as sent: 1 to 18 decimal digits, no sign, no spaces.
+std::optional<qint64> whole_number(const QString &text) {
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return text.toLongLong();
+}
+
+Response number_reply(qint64 value) { return reply(200, QString::number(value)); }
 
 } // namespace
 
@@ -93,7 +115,7 @@ std::optional<Response> Service::_route(const Request &request, Route *route) {
     }
     if (qsizetype(request.body.size()) > MAX_BODY_BYTES)
         return reply(413, QStringLiteral("Request body larger than 64 KiB"));
-    auto params = take_params(*target, endpoint->params, &error);
+    auto params = take_params(*target, endpoint->params, endpoint->optional, &error);
     if (!params)
         return reply(400, error);
     route->endpoint = endpoint;
@@ -139,15 +161,30 @@ Response Service::_handle(const Request &request, Store &store) {
     const QString user_id = params->at(QStringLiteral("user_id"));
     if (!is_user_id(user_id))
         return reply(404, QStringLiteral("Unknown user"));
+    QString problem;
+    if (const auto name = params->find(QStringLiteral("level_name")); name != params->end())
+        problem = level_name_problem(name->second);
     Response r;
-    if (path == QLatin1String("/save-level"))
+    if (!problem.isEmpty())
+        r = reply(400, problem);
+    else if (path == QLatin1String("/save-level"))
         r = _save_level(*params, request, store);
     else if (path == QLatin1String("/get-level"))
         r = _get_level(*params, store);
     else if (path == QLatin1String("/get-level-list"))
         r = _get_level_list(*params, store);
-    else
+    else if (path == QLatin1String("/delete-level"))
         r = _delete_level(*params, store);
+    else if (path == QLatin1String("/get-level-versions"))
+        r = _get_level_versions(*params, store);
+    else if (path == QLatin1String("/get-level-version"))
+        r = _get_level_version(*params, store);
+    else if (path == QLatin1String("/restore-level-version"))
+        r = _restore_level_version(*params, store);
+    else if (path == QLatin1String("/get-trash"))
+        r = _get_trash(*params, store);
+    else
+        r = _restore_level(*params, store);
     r.user = user_id_prefix(user_id);
     return r;
 }
@@ -175,19 +212,27 @@ Response Service::_get_user(const std::map<QString, QString> &params, const Requ
 
 Response Service::_save_level(const std::map<QString, QString> &params, const Request &request,
                               Store &store) {
-    const QString name = params.at(QStringLiteral("level_name"));
-    if (const QString problem = level_name_problem(name); !problem.isEmpty())
-        return reply(400, problem);
-    const Store::Result result = store.save_level(user_key(params.at(QStringLiteral("user_id"))),
-                                                  name, QByteArray::fromStdString(request.body),
-                                                  _options.max_levels_per_user, now_ms());
-    return result == Store::Result::ok ? reply(200) : store_failure(result);
+    std::optional<qint64> base_version;
+    if (const auto base = params.find(QStringLiteral("base_version")); base != params.end()) {
+        base_version = whole_number(base->second);
+        if (!base_version)
+            return reply(400, QStringLiteral("Bad base_version"));
+    }
+    qint64 version = 0;
+    const Store::Result result = store.save_level(
+        user_key(params.at(QStringLiteral("user_id"))), params.at(QStringLiteral("level_name")),
+        QByteArray::fromStdString(request.body), _options.max_levels_per_user, now_ms(),
+        _options.keep, base_version, &version);
+    if (result == Store::Result::stale && base_version == 0)
+        return reply(409, QStringLiteral("A level of this name is in the cloud already"));
+    if (result != Store::Result::ok)
+        return store_failure(result);
+    // Only a client that sends the new parameter gets the new reply.
+    return base_version ? number_reply(version) : reply(200);
 }
 
 Response Service::_get_level(const std::map<QString, QString> &params, Store &store) {
     const QString name = params.at(QStringLiteral("level_name"));
-    if (const QString problem = level_name_problem(name); !problem.isEmpty())
-        return reply(400, problem);
     QByteArray data;
     const Store::Result result =
         store.get_level(user_key(params.at(QStringLiteral("user_id"))), name, &data);
@@ -211,11 +256,9 @@ Response Service::_get_level_list(const std::map<QString, QString> &params, Stor
 }
 
 Response Service::_delete_level(const std::map<QString, QString> &params, Store &store) {
-    const QString name = params.at(QStringLiteral("level_name"));
-    if (const QString problem = level_name_problem(name); !problem.isEmpty())
-        return reply(400, problem);
     const Store::Result result =
-        store.delete_level(user_key(params.at(QStringLiteral("user_id"))), name);
+        store.delete_level(user_key(params.at(QStringLiteral("user_id"))),
+                           params.at(QStringLiteral("level_name")), now_ms(), _options.keep);
     return result == Store::Result::ok ? reply(200) : store_failure(result);
 }
 
@@ -224,7 +267,76 @@ bool Service::only_reads(const Request &request) {
         return false;
     const std::string_view target(request.target);
     const std::string_view path = target.substr(0, target.find('?'));
-    return path == "/get-level" || path == "/get-level-list" || path == "/ready";
+    return path == "/get-level" || path == "/get-level-list" || path == "/ready" ||
+           path == "/get-level-versions" || path == "/get-level-version" || path == "/get-trash";
+}
+
+Response Service::_get_level_versions(const std::map<QString, QString> &params, Store &store) {
+    QList<LevelVersion> versions;
+    const Store::Result result =
+        store.list_versions(user_key(params.at(QStringLiteral("user_id"))),
+                            params.at(QStringLiteral("level_name")), &versions);
+    if (result != Store::Result::ok)
+        return store_failure(result);
+    Response r;
+    for (const LevelVersion &v : std::as_const(versions))
+        r.body += std::to_string(v.version) + '\t' + std::to_string(v.saved_at_ms) + '\n';
+    return r;
+}
+
+Response Service::_get_level_version(const std::map<QString, QString> &params, Store &store) {
+    const std::optional<qint64> version = whole_number(params.at(QStringLiteral("version")));
+    if (!version)
+        return reply(400, QStringLiteral("Bad version"));
+    QByteArray data;
+    const Store::Result result =
+        store.get_version(user_key(params.at(QStringLiteral("user_id"))),
+                          params.at(QStringLiteral("level_name")), *version, &data);
+    if (result != Store::Result::ok)
+        return store_failure(result);
+    Response r;
+    r.body = data.toStdString();
+    return r;
+}
+
+Response Service::_restore_level_version(const std::map<QString, QString> &params, Store &store) {
+    const std::optional<qint64> version = whole_number(params.at(QStringLiteral("version")));
+    if (!version)
+        return reply(400, QStringLiteral("Bad version"));
+    qint64 current = 0;
+    const Store::Result result = store.restore_version(
+        user_key(params.at(QStringLiteral("user_id"))), params.at(QStringLiteral("level_name")),
+        *version, now_ms(), _options.keep, &current);
+    return result == Store::Result::ok ? number_reply(current) : store_failure(result);
+}
+
+Response Service::_get_trash(const std::map<QString, QString> &params, Store &store) {
+    QList<TrashedLevel> levels;
+    const Store::Result result = store.list_trash(user_key(params.at(QStringLiteral("user_id"))),
+                                                  now_ms(), _options.keep, &levels);
+    if (result != Store::Result::ok)
+        return store_failure(result);
+    Response r;
+    for (const TrashedLevel &level : std::as_const(levels))
+        r.body += std::to_string(level.id) + '\t' + std::to_string(level.deleted_at_ms) + '\t' +
+                  level.name.toStdString() + '\n';
+    return r;
+}
+
+Response Service::_restore_level(const std::map<QString, QString> &params, Store &store) {
+    const std::optional<qint64> id = whole_number(params.at(QStringLiteral("trash_id")));
+    if (!id)
+        return reply(400, QStringLiteral("Bad trash_id"));
+    const auto name = params.find(QStringLiteral("level_name"));
+    QString restored;
+    const Store::Result result =
+        store.restore_trashed(user_key(params.at(QStringLiteral("user_id"))), *id,
+                              name == params.end() ? QString() : name->second,
+                              _options.max_levels_per_user, now_ms(), _options.keep, &restored);
+    if (result == Store::Result::name_taken)
+        return reply(409, QStringLiteral("A level of that name is in the cloud; restore it under "
+                                         "another name"));
+    return result == Store::Result::ok ? reply(200, restored) : store_failure(result);
 }
 
 std::optional<QString> issue_link_code(Store &store, qint64 now_ms, qint64 ttl_ms, QString *error) {

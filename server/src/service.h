@@ -5,10 +5,20 @@
 //   POST /save-level?game=varnisk&user_id=U&level_name=N  (body)  -> empty
 //   GET  /get-level?game=varnisk&user_id=U&level_name=N           -> the level text as saved
 //   GET  /get-level-list?game=varnisk&user_id=U                   -> names, one per line
-//   GET  /delete-level?game=varnisk&user_id=U&level_name=N        -> empty
+//   GET  /delete-level?game=varnisk&user_id=U&level_name=N        -> empty; the level goes to
+//                                                                    the trash
 //   GET  /health                                                  -> "ok", without the database
 //   GET  /ready                                                   -> "ready" if the database
 //   answers
+// Versions and trash (common parameters game, user_id):
+//   POST /save-level?...&base_version=V  (body)  -> the new version; 409 unless the level's
+//        version is V (0: no level of that name)
+//   GET  /get-level-versions?...&level_name=N           -> "version TAB saved-at-ms" lines,
+//                                                          the current one first
+//   GET  /get-level-version?...&level_name=N&version=V  -> that version's text
+//   POST /restore-level-version?...&level_name=N&version=V -> the new version
+//   GET  /get-trash?...                                 -> "id TAB deleted-at-ms TAB name" lines
+//   POST /restore-level?...&trash_id=T[&level_name=N]   -> the name it was restored under
 //
 // Every fault is a 4xx (or 5xx for a database failure) with a one-line reason.
 #pragma once
@@ -47,6 +57,7 @@ struct Response {
 struct ServiceOptions {
     qint64 code_ttl_ms = 15 * 60 * 1000;
     int max_levels_per_user = 1000;
+    KeepRules keep;
     ThrottleRules throttle;
     std::function<qint64()> clock; // milliseconds since the epoch; empty for the system clock
 };
@@ -81,6 +92,11 @@ private:
     Response _get_level(const std::map<QString, QString> &params, Store &store);
     Response _get_level_list(const std::map<QString, QString> &params, Store &store);
     Response _delete_level(const std::map<QString, QString> &params, Store &store);
+    Response _get_level_versions(const std::map<QString, QString> &params, Store &store);
+    Response _get_level_version(const std::map<QString, QString> &params, Store &store);
+    Response _restore_level_version(const std::map<QString, QString> &params, Store &store);
+    Response _get_trash(const std::map<QString, QString> &params, Store &store);
+    Response _restore_level(const std::map<QString, QString> &params, Store &store);
 
     ServiceOptions _options;
 };

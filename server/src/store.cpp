@@ -3,8 +3,11 @@
 #include "credentials.h"
 #include "level_names.h"
 #include "store_schema.h"
+#include "store_steps.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -103,8 +106,8 @@ const StatementText STATEMENTS[] = {
     {"SELECT level_count FROM users WHERE key = ?",
      "SELECT level_count FROM users WHERE key = ? FOR UPDATE"},
     {"SELECT level_count FROM users WHERE key = ?", nullptr},
-    {"SELECT name FROM levels WHERE user_key = ? AND base_name = ?", nullptr},
-    {"UPDATE levels SET data = ?, updated_at = ? WHERE user_key = ? AND name = ?", nullptr},
+    {"SELECT name, id, version FROM levels WHERE user_key = ? AND base_name = ?", nullptr},
+    {"UPDATE levels SET data = ?, updated_at = ?, version = version + 1 WHERE id = ?", nullptr},
     {"INSERT INTO levels (user_key, name, base_name, data, updated_at) VALUES (?, ?, ?, ?, ?)",
      nullptr},
     {"UPDATE users SET level_count = level_count + ? WHERE key = ?", nullptr},
@@ -142,25 +145,6 @@ bool is_busy(Engine engine, const QSqlError &error) {
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok && ((code & 0xFF) == 5 || (code & 0xFF) == 6);
 }
-
-bool run(QSqlQuery &query, std::initializer_list<QVariant> values) {
-    int i = 0;
-    for (const QVariant &v : values)
-        query.bindValue(i++, v);
-    return query.exec();
-}
-
-// Lets go of a statement's result (and SQLite's read snapshot) when the scope ends.
-class Done {
-public:
-    explicit Done(QSqlQuery &query) : _query(query) {}
-    ~Done() { _query.finish(); }
-    Done(const Done &) = delete;
-    Done &operator=(const Done &) = delete;
-
-private:
-    QSqlQuery &_query;
-};
 
 } // namespace
 
@@ -360,6 +344,8 @@ bool Store::_open_connection() {
 void Store::_close_connection() {
     for (auto &statement : _statements)
         statement.reset();
+    for (auto &statement : _history_statements)
+        statement.reset();
     _plain.reset();
     if (_db.isValid())
         _db.close();
@@ -390,23 +376,25 @@ bool Store::_reconnect_if_lost() {
 }
 
 QSqlQuery &Store::_query(Statement statement) {
-    std::unique_ptr<QSqlQuery> &slot = _statements[std::size_t(statement)];
+    const StatementText &text = STATEMENTS[statement];
+    return _prepared(_statements[std::size_t(statement)],
+                     _location.engine == Engine::postgresql && text.postgresql ? text.postgresql
+                                                                               : text.sqlite);
+}
+
+QSqlQuery &Store::_prepared(std::unique_ptr<QSqlQuery> &slot, const char *sql) {
     if (slot && !slot->isValid() && slot->lastQuery().isEmpty())
         slot.reset(); // its prepare failed (see below): try again
     if (!slot) {
         slot = std::make_unique<QSqlQuery>(_db);
         slot->setForwardOnly(true);
-        const StatementText &text = STATEMENTS[statement];
-        const char *sql = _location.engine == Engine::postgresql && text.postgresql
-                              ? text.postgresql
-                              : text.sqlite;
         if (!slot->prepare(QString::fromLatin1(sql))) {
             // PostgreSQL prepares on the server, which can fail like any statement (a lock
             // wait past the deadline, a lost connection). The exec that follows fails too;
             // _fail() then reports this error, and the next use prepares afresh.
             _prepare_error = slot->lastError();
             _prepare_failed = true;
-            _statements[std::size_t(statement)] = std::make_unique<QSqlQuery>(_db);
+            slot = std::make_unique<QSqlQuery>(_db);
         }
     }
     return *slot;
@@ -491,6 +479,29 @@ Store::Result Store::ping() {
         if (!query.exec() || !query.next())
             return _fail(query);
         return Result::ok;
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+}
+
+Store::Result Store::_write(const std::function<Result()> &steps) {
+    const auto once = [&] {
+        Transaction txn(*this);
+        if (txn.begun() != Result::ok)
+            return txn.begun();
+        if (const Result r = steps(); r != Result::ok)
+            return r;
+        return txn.commit();
+    };
+    const Result r = once();
+    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+}
+
+Store::Result Store::_outside_transaction(const std::function<Result()> &steps) {
+    const auto once = [&] {
+        if (const Result r = _apply_lock_wait(); r != Result::ok)
+            return r;
+        return steps();
     };
     const Result r = once();
     return r == Result::failed && _reconnect_if_lost() ? once() : r;
@@ -643,6 +654,40 @@ Store::Result Store::_read_level_count(Statement statement, const QByteArray &us
 
 Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
                                 const QByteArray &data, int max_levels, qint64 now_ms) {
+    qint64 version = 0;
+    return save_level(user_key, name, data, max_levels, now_ms, KeepRules(), std::nullopt,
+                      &version);
+}
+
+Store::Result Store::_same_base(const QByteArray &user_key, const QString &name, SameBase *found) {
+    QSqlQuery &same = _query(same_base);
+    Done done(same);
+    if (!run(same, {user_key, level_base_name(name)}))
+        return _fail(same);
+    while (same.next()) {
+        if (same.value(0).toString() == name) {
+            found->exists = true;
+            found->id = same.value(1).toLongLong();
+            found->version = same.value(2).toLongLong();
+        } else {
+            found->other = true;
+        }
+    }
+    return Result::ok;
+}
+
+Store::Result Store::_add_to_count(const QByteArray &user_key, int delta) {
+    QSqlQuery &add = _query(add_to_count);
+    return run(add, {delta, user_key}) ? Result::ok : _fail(add);
+}
+
+Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
+                                const QByteArray &data, int max_levels, qint64 now_ms,
+                                const KeepRules &keep, std::optional<qint64> base_version,
+                                qint64 *new_version) {
+    if (engine() == Engine::postgresql)
+        return _save_in_one_statement(user_key, name, data, max_levels, now_ms, keep, base_version,
+                                      new_version);
     const auto once = [&] {
         Transaction txn(*this);
         if (txn.begun() != Result::ok)
@@ -650,35 +695,32 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
         int count = 0;
         if (const Result r = _lock_user(user_key, &count); r != Result::ok)
             return r;
-        const QString base = level_base_name(name);
-        bool exists = false;
-        bool other = false;
-        {
-            QSqlQuery &same = _query(same_base);
-            Done done(same);
-            if (!run(same, {user_key, base}))
-                return _fail(same);
-            while (same.next())
-                (same.value(0).toString() == name ? exists : other) = true;
-        }
+        SameBase found;
+        if (const Result r = _same_base(user_key, name, &found); r != Result::ok)
+            return r;
+        if (base_version && *base_version != (found.exists ? found.version : 0))
+            return Result::stale;
         // A null QByteArray would be stored as NULL; an empty level is an empty blob.
         const QByteArray text = data.isNull() ? QByteArray("") : data;
-        if (exists) {
+        if (found.exists) {
+            if (const Result r = _keep_version(found.id, now_ms, keep); r != Result::ok)
+                return r;
             QSqlQuery &update = _query(update_level);
-            if (!run(update, {text, now_ms, user_key, name}))
+            if (!run(update, {text, now_ms, found.id}))
                 return _fail(update);
+            *new_version = found.version + 1;
         } else {
             // The editor shows, fetches and deletes a level by its last part alone.
-            if (other)
+            if (found.other)
                 return Result::name_taken;
             if (count >= max_levels)
                 return Result::full;
             QSqlQuery &insert = _query(insert_level);
-            if (!run(insert, {user_key, name, base, text, now_ms}))
+            if (!run(insert, {user_key, name, level_base_name(name), text, now_ms}))
                 return _fail(insert);
-            QSqlQuery &add = _query(add_to_count);
-            if (!run(add, {1, user_key}))
-                return _fail(add);
+            if (const Result r = _add_to_count(user_key, 1); r != Result::ok)
+                return r;
+            *new_version = 1;
         }
         return txn.commit();
     };
@@ -739,6 +781,11 @@ Store::Result Store::get_level(const QByteArray &user_key, const QString &name, 
 }
 
 Store::Result Store::delete_level(const QByteArray &user_key, const QString &name) {
+    return delete_level(user_key, name, QDateTime::currentMSecsSinceEpoch(), KeepRules());
+}
+
+Store::Result Store::delete_level(const QByteArray &user_key, const QString &name, qint64 now_ms,
+                                  const KeepRules &keep) {
     const auto once = [&] {
         Transaction txn(*this);
         if (txn.begun() != Result::ok)
@@ -749,12 +796,13 @@ Store::Result Store::delete_level(const QByteArray &user_key, const QString &nam
         qint64 id = 0;
         if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
             return r;
+        if (const Result r = _move_to_trash(user_key, id, now_ms, keep); r != Result::ok)
+            return r;
         QSqlQuery &remove = _query(remove_level);
         if (!run(remove, {id}))
             return _fail(remove);
-        QSqlQuery &add = _query(add_to_count);
-        if (!run(add, {-1, user_key}))
-            return _fail(add);
+        if (const Result r = _add_to_count(user_key, -1); r != Result::ok)
+            return r;
         return txn.commit();
     };
     const Result r = once();

@@ -18,6 +18,7 @@
 #include "throttle.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -27,10 +28,34 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
 namespace varnisk_cloud {
+
+// How long the texts of replaced levels and deleted levels are kept.
+struct KeepRules {
+    // Each level keeps at least its newest `versions` replaced texts, and besides them every
+    // text replaced within `versions_ms`.
+    int versions = 20;
+    qint64 versions_ms = 30LL * 24 * 60 * 60 * 1000;
+    // A deleted level stays in the account's trash, restorable, for this long.
+    qint64 trash_ms = 30LL * 24 * 60 * 60 * 1000;
+};
+
+// One entry of a level's history: the version number and when that text was saved.
+struct LevelVersion {
+    qint64 version = 0;
+    qint64 saved_at_ms = 0;
+};
+
+// One deleted level in an account's trash.
+struct TrashedLevel {
+    qint64 id = 0;
+    QString name;
+    qint64 deleted_at_ms = 0;
+};
 
 class Store {
 public:
@@ -46,6 +71,8 @@ public:
         limited,    // too many wrong link codes: from this address, or from everyone
         busy,       // a lock was not had in time (busy timeout or deadline)
         failed,     // any other database failure
+        stale,      // the level changed since the version the client last saw
+        no_version, // the level has no such version kept
     };
 
     // For a SQLite file: makes the folder (owner-only) and an empty database file (owner
@@ -97,9 +124,38 @@ public:
     Result save_level(const QByteArray &user_key, const QString &name, const QByteArray &data,
                       int max_levels, qint64 now_ms);
 
+    // As above, and the replaced text is kept as a version (see KeepRules). With a
+    // `base_version`, the save happens only if the level's current version is that one (0: only
+    // if no level has the name); stale otherwise. *new_version is the level's version after it.
+    Result save_level(const QByteArray &user_key, const QString &name, const QByteArray &data,
+                      int max_levels, qint64 now_ms, const KeepRules &keep,
+                      std::optional<qint64> base_version, qint64 *new_version);
+
     // Finds a level by its exact name or, failing that, by the part after its last "/".
     Result get_level(const QByteArray &user_key, const QString &name, QByteArray *data);
+    // Moves the level into the account's trash (the first form at the wall clock's time).
     Result delete_level(const QByteArray &user_key, const QString &name);
+    Result delete_level(const QByteArray &user_key, const QString &name, qint64 now_ms,
+                        const KeepRules &keep);
+
+    // Versions and trash (store_history.cpp). Levels are found as get_level() finds them.
+    // The level's current version first, then its kept versions, newest first.
+    Result list_versions(const QByteArray &user_key, const QString &name,
+                         QList<LevelVersion> *versions);
+    // The text of one version (the current one included).
+    Result get_version(const QByteArray &user_key, const QString &name, qint64 version,
+                       QByteArray *data);
+    // Makes a kept version the current text again; the text it replaces is kept in turn.
+    Result restore_version(const QByteArray &user_key, const QString &name, qint64 version,
+                           qint64 now_ms, const KeepRules &keep, qint64 *new_version);
+    // The account's trash, most recently deleted first; forgets what has expired.
+    Result list_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep,
+                      QList<TrashedLevel> *levels);
+    // Puts a deleted level back, under its own name or `new_name` if that is not empty, with its
+    // history and its place in the list. name_taken if a level holds that name (or last part).
+    Result restore_trashed(const QByteArray &user_key, qint64 trash_id, const QString &new_name,
+                           int max_levels, qint64 now_ms, const KeepRules &keep,
+                           QString *restored_name);
 
     // The account's level names in the order they were first saved.
     Result list_levels(const QByteArray &user_key, QStringList *names);
@@ -118,6 +174,11 @@ private:
     QString _postgresql_options() const;
     // Points the canceller at the connection just opened.
     void _update_cancel_target();
+    // Runs the steps in one write transaction, or outside one (reads, and the single statement
+    // of a PostgreSQL save) at the deadline's lock wait; either once more on a connection opened
+    // afresh if the first one was lost.
+    Result _write(const std::function<Result()> &steps);
+    Result _outside_transaction(const std::function<Result()> &steps);
     bool _open_connection();
     void _close_connection();
     bool _reconnect_if_lost();
@@ -135,6 +196,31 @@ private:
     // The account's level count through `statement` (a plain read, or one that locks the row).
     Result _read_level_count(Statement statement, const QByteArray &user_key, int *count);
     Result _purge_expired(qint64 now_ms);
+    // The levels of the account whose last part is that of `name`: whether one is named so
+    // exactly (its id and version then), and whether another one is.
+    struct SameBase {
+        bool exists = false;
+        bool other = false;
+        qint64 id = 0;
+        qint64 version = 0;
+    };
+    Result _same_base(const QByteArray &user_key, const QString &name, SameBase *found);
+    Result _add_to_count(const QByteArray &user_key, int delta);
+    // Prepares the statement in the slot once per connection.
+    QSqlQuery &_prepared(std::unique_ptr<QSqlQuery> &slot, const char *sql);
+    // store_history.cpp: the history statements, and the steps that saves and deletes share.
+    QSqlQuery &_history_query(int statement);
+    // The level's current version and when its text was saved; its text too if `data` is given.
+    Result _level_head(qint64 level_id, LevelVersion *head, QByteArray *data);
+    Result _keep_version(qint64 level_id, qint64 now_ms, const KeepRules &keep);
+    // PostgreSQL: the whole save as one call of the database's own function (see migration 4).
+    Result _save_in_one_statement(const QByteArray &user_key, const QString &name,
+                                  const QByteArray &data, int max_levels, qint64 now_ms,
+                                  const KeepRules &keep, std::optional<qint64> base_version,
+                                  qint64 *new_version);
+    Result _move_to_trash(const QByteArray &user_key, qint64 level_id, qint64 now_ms,
+                          const KeepRules &keep);
+    Result _forget_expired_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep);
     Result _forget_old_failures(const QString &scope, const ThrottleRules &rules, qint64 now_ms);
 
     QString _connection;
@@ -144,6 +230,7 @@ private:
     bool _open = false;
     QString _error;
     std::array<std::unique_ptr<QSqlQuery>, 32> _statements;
+    std::array<std::unique_ptr<QSqlQuery>, 24> _history_statements;
     std::unique_ptr<QSqlQuery> _plain; // for what PostgreSQL cannot prepare
     QSqlError _prepare_error;
     bool _prepare_failed = false;

@@ -283,6 +283,67 @@ private Q_SLOTS:
                  QByteArray("plain"));
     }
 
+    // The five requests the game and older editors send answer exactly as they always have:
+    // status and body byte for byte, through a whole session on one account.
+    void the_five_requests_answer_as_before() {
+        TestServer &server = start();
+        const QString code = server.new_code();
+        struct Step {
+            const char *method;
+            const char *target; // {C} the link code, {U} the user id, {X} an unknown user id
+            const char *body;
+            int status;
+            const char *reply; // {U} the user id
+        };
+        const QByteArray taken = "Another level is listed under the same name (the part after "
+                                 "the last '/'); choose another name\n";
+        const Step steps[] = {
+            {"GET", "/get-user?game=varnisk&code={C}", "", 200, "{U}"},
+            {"GET", "/get-level-list?game=varnisk&user_id={U}", "", 200, ""},
+            {"POST", "/save-level?game=varnisk&user_id={U}&level_name=A", "one", 200, ""},
+            {"POST", "/save-level?game=varnisk&user_id={U}&level_name=pack/B", "two", 200, ""},
+            {"POST", "/save-level?game=varnisk&user_id={U}&level_name=A", "three", 200, ""},
+            {"GET", "/get-level?game=varnisk&user_id={U}&level_name=A", "", 200, "three"},
+            {"GET", "/get-level?game=varnisk&user_id={U}&level_name=B", "", 200, "two"},
+            {"GET", "/get-level-list?game=varnisk&user_id={U}", "", 200, "A\npack/B\n"},
+            {"POST", "/save-level?game=varnisk&user_id={U}&level_name=x/A", "x", 409, nullptr},
+            {"GET", "/delete-level?game=varnisk&user_id={U}&level_name=B", "", 200, ""},
+            {"GET", "/delete-level?game=varnisk&user_id={U}&level_name=B", "", 404,
+             "No such level\n"},
+            {"GET", "/get-level?game=varnisk&user_id={U}&level_name=B", "", 404, "No such level\n"},
+            {"POST", "/save-level?game=varnisk&user_id={U}&level_name=B", "new", 200, ""},
+            {"GET", "/get-level-list?game=varnisk&user_id={U}", "", 200, "A\nB\n"},
+            {"GET", "/get-level?game=varnisk&user_id={U}&level_name=B", "", 200, "new"},
+            {"GET", "/get-user?game=varnisk&code={C}", "", 404, "Unknown or expired link code\n"},
+            {"GET", "/get-level-list?game=varnisk&user_id={X}", "", 404, "Unknown user\n"},
+            {"GET", "/get-level?game=varnisk&user_id={U}", "", 400,
+             "Missing parameter: level_name\n"},
+            {"POST", "/save-level?game=varnisk&user_id={U}&level_name=C&version=1", "", 400,
+             "Unknown parameter: version\n"},
+            {"GET", "/get-level?game=other&user_id={U}&level_name=A", "", 400, "Unknown game\n"},
+            {"POST", "/get-level?game=varnisk&user_id={U}&level_name=A", "", 405,
+             "Method not allowed\n"},
+        };
+        QString user;
+        const QByteArray stranger = varnisk_cloud::new_user_id().toLatin1();
+        for (const Step &step : steps) {
+            QByteArray target(step.target);
+            target.replace("{C}", code.toLatin1()).replace("{X}", stranger);
+            target.replace("{U}", user.toLatin1());
+            const HttpReply r = http_fetch(server.port(), step.method, target, step.body);
+            if (user.isEmpty())
+                user = QString::fromLatin1(r.body);
+            QByteArray reply = step.reply ? QByteArray(step.reply) : taken;
+            reply.replace("{U}", user.toLatin1());
+            QVERIFY2(r.status == step.status && r.body == reply,
+                     qPrintable(QStringLiteral("%1 %2: %3 %4")
+                                    .arg(QLatin1String(step.method), QString::fromLatin1(target))
+                                    .arg(r.status)
+                                    .arg(QString::fromLatin1(r.body))));
+        }
+        QVERIFY(varnisk_cloud::is_user_id(user));
+    }
+
     void unknown_users_and_levels_are_refused_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");

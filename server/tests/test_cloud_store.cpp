@@ -5,6 +5,7 @@
 #include "credentials.h"
 #include "pg_fixture.h"
 #include "store.h"
+#include "store_fixture.h"
 #include "store_schema.h"
 #include "worker_pool.h"
 
@@ -23,71 +24,7 @@
 
 using namespace varnisk_cloud;
 using Result = Store::Result;
-
-Q_DECLARE_METATYPE(Store::Result)
-
-namespace {
-
-constexpr qint64 T0 = 1'700'000'000'000;
-constexpr qint64 MINUTE = 60'000;
-
-char *result_text(Result r) {
-    static const char *const names[] = {"ok",        "no_code",    "no_user", "no_level",
-                                        "ambiguous", "name_taken", "full",    "duplicate",
-                                        "limited",   "busy",       "failed"};
-    return qstrdup(names[int(r)]);
-}
-
-// A plain connection beside the store, for what the store does not offer (holding a lock,
-// writing an old schema).
-class Raw {
-public:
-    explicit Raw(const QString &location) : _name(QStringLiteral("raw-%1").arg(++_count)) {
-        QString error;
-        const DbLocation where = parse_db_location(location, &error).value_or(DbLocation());
-        if (where.engine == DbLocation::Engine::sqlite) {
-            _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
-            _db.setDatabaseName(where.path);
-        } else {
-            _db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), _name);
-            _db.setHostName(where.host);
-            _db.setPort(where.port);
-            _db.setUserName(where.user);
-            _db.setDatabaseName(where.database);
-        }
-        _db.open();
-    }
-    ~Raw() {
-        _db.close();
-        _db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(_name);
-    }
-    // Runs the statement with the values bound; the error text, empty on success.
-    QString exec(const QString &sql, const QVariantList &values = {}) {
-        QSqlQuery query(_db);
-        bool ok = false;
-        if (values.isEmpty()) {
-            ok = query.exec(sql); // PostgreSQL cannot prepare every statement
-        } else {
-            query.prepare(sql);
-            for (int i = 0; i < values.size(); ++i)
-                query.bindValue(i, values[i]);
-            ok = query.exec();
-        }
-        return ok ? QString() : query.lastError().text() + QStringLiteral(" in ") + sql;
-    }
-
-private:
-    static inline int _count = 0;
-    QString _name;
-    QSqlDatabase _db;
-};
-
-} // namespace
-
-namespace QTest {
-template <> char *toString(const Store::Result &r) { return result_text(r); }
-} // namespace QTest
+using namespace cloud_test;
 
 class TestCloudStore : public QObject {
     Q_OBJECT
@@ -102,18 +39,7 @@ class TestCloudStore : public QObject {
     }
 
     // A store on this test's database that has an account; its key in *key.
-    QString linked(Store &store, QByteArray *key) {
-        const QString id = new_user_id();
-        const QString code = new_link_code();
-        if (store.create_account(id, code, T0 + MINUTE, T0) != Result::ok)
-            return {};
-        QString got;
-        qint64 wait = 0;
-        if (store.redeem_code(code, QStringLiteral("10.0.0.1"), {}, T0, &got, &wait) != Result::ok)
-            return {};
-        *key = user_key(got);
-        return got;
-    }
+    QString linked(Store &store, QByteArray *key) { return link_account(store, key); }
 
     static QStringList names(Store &store, const QByteArray &key) {
         QStringList list;
@@ -524,30 +450,10 @@ private Q_SLOTS:
 
     // A database of the first version (no level count, no limits) is upgraded in place.
     void an_old_database_is_upgraded() {
-        const DbLocation::Engine engine =
-            postgresql() ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite;
         const QByteArray key = user_key(new_user_id());
         {
             Raw old(_location);
-            if (postgresql())
-                QCOMPARE(old.exec(QStringLiteral(
-                             "CREATE TABLE schema_version (version BIGINT NOT NULL)")),
-                         QString());
-            for (const QString &sql : migration(1, engine))
-                QCOMPARE(old.exec(sql), QString());
-            QCOMPARE(old.exec(postgresql() ? QStringLiteral("INSERT INTO schema_version VALUES (1)")
-                                           : QStringLiteral("PRAGMA user_version=1")),
-                     QString());
-            QCOMPARE(old.exec(QStringLiteral("INSERT INTO users (key, created_at) VALUES (?, 0)"),
-                              {key}),
-                     QString());
-            for (const char *name : {"one", "pack/two"})
-                QCOMPARE(old.exec(QStringLiteral("INSERT INTO levels (user_key, name, base_name,"
-                                                 " data, updated_at) VALUES (?, ?, ?, ?, 0)"),
-                                  {key, QString::fromLatin1(name),
-                                   QString::fromLatin1(name).section(QLatin1Char('/'), -1),
-                                   QByteArray(name)}),
-                         QString());
+            QCOMPARE(create_old_database(old, 1, postgresql(), key), QString());
         }
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));

@@ -1,0 +1,105 @@
+#include "cloud/credential_store.h"
+
+#include "prefs/prefs.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <qt6keychain/keychain.h>
+
+namespace cloud_service {
+
+namespace {
+
+const QString SERVICE = QStringLiteral("Varnisk Level Editor");
+const QString KEY = QStringLiteral("cloud-user-id");
+
+// Runs a QtKeychain job to its end, or until the wait is over; false if it did not finish.
+bool finish(QKeychain::Job &job, int wait_ms) {
+    job.setAutoDelete(false);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool done = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&done] { done = true; });
+    timer.start(wait_ms);
+    job.start();
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done;
+}
+
+// Makes the settings file readable and writable by its owner only.
+bool protect_settings_file() {
+    const QString file = prefs::file_path();
+    return file.isEmpty() || QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+std::optional<QString> KeychainStore::read() {
+    QKeychain::ReadPasswordJob job(SERVICE);
+    job.setKey(KEY);
+    if (!finish(job, _wait_ms))
+        return std::nullopt;
+    if (job.error() == QKeychain::EntryNotFound)
+        return QString();
+    if (job.error() != QKeychain::NoError)
+        return std::nullopt;
+    return job.textData();
+}
+
+bool KeychainStore::write(const QString &user_id) {
+    QKeychain::WritePasswordJob job(SERVICE);
+    job.setKey(KEY);
+    job.setTextData(user_id);
+    return finish(job, _wait_ms) && job.error() == QKeychain::NoError;
+}
+
+bool KeychainStore::remove() {
+    QKeychain::DeletePasswordJob job(SERVICE);
+    job.setKey(KEY);
+    return finish(job, _wait_ms) &&
+           (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+}
+
+std::optional<QString> SettingsFileStore::read() { return prefs::get_user_id(); }
+
+bool SettingsFileStore::write(const QString &user_id) {
+    prefs::set_user_id(user_id);
+    // Written out now, so that the file exists for its permissions and holds the id.
+    return prefs::sync() && protect_settings_file();
+}
+
+bool SettingsFileStore::remove() {
+    prefs::remove(QStringLiteral("UserId"));
+    return prefs::sync();
+}
+
+std::unique_ptr<CredentialStore>
+choose_credential_store(std::unique_ptr<CredentialStore> platform) {
+    auto file = std::make_unique<SettingsFileStore>();
+    const QString old = file->read().value_or(QString());
+    const std::optional<QString> kept = platform ? platform->read() : std::nullopt;
+    // The platform's store holds the newer id if it holds one.
+    if (!kept || (kept->isEmpty() && !old.isEmpty() && !platform->write(old))) {
+        if (!old.isEmpty())
+            protect_settings_file();
+        return file;
+    }
+    if (!old.isEmpty())
+        file->remove();
+    return platform;
+}
+
+QString short_user_id(const QString &user_id) {
+    constexpr int SHOWN = 4;
+    if (user_id.size() <= 3 * SHOWN)
+        return QStringLiteral("…");
+    return user_id.left(SHOWN) + QStringLiteral("…") + user_id.right(SHOWN);
+}
+
+} // namespace cloud_service

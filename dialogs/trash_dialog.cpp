@@ -1,0 +1,93 @@
+#include "dialogs/trash_dialog.h"
+
+#include "dialogs/level_name_dialog.h"
+#include "dialogs/prompts.h"
+#include "dialogs/shown_name.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dialogs {
+
+namespace {
+
+constexpr int LIST_WIDTH = 420;
+constexpr int HTTP_CONFLICT = 409;
+
+} // namespace
+
+TrashDialog::TrashDialog(cloud_service::CloudClient &client, QWidget *parent)
+    : QDialog(parent), _client(client) {
+    setWindowTitle(tr("Cloud Trash"));
+    setModal(true);
+
+    _list = new QListWidget(this);
+    _list->setMinimumWidth(LIST_WIDTH);
+    _error = new QLabel(tr("Could not reach the cloud service."), this);
+    _error->setWordWrap(true);
+    _error->hide();
+
+    auto *restore_button = new QPushButton(tr("Restore"), this);
+    auto *close_button = new QPushButton(tr("Close"), this);
+    connect(restore_button, &QPushButton::clicked, this, &TrashDialog::_restore);
+    connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_list, &QListWidget::itemDoubleClicked, this, &TrashDialog::_restore);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(restore_button);
+    buttons->addWidget(close_button);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        tr("Deleted levels can be restored for %1 days:").arg(cloud_service::TRASH_DAYS), this));
+    layout->addWidget(_list);
+    layout->addWidget(_error);
+    layout->addLayout(buttons);
+
+    _load();
+}
+
+void TrashDialog::_load() {
+    _list->clear();
+    const auto levels = cloud_service::get_trash(_client);
+    _levels = levels.value_or(QList<cloud_service::TrashedLevel>());
+    _error->setVisible(!levels);
+    for (const cloud_service::TrashedLevel &level : std::as_const(_levels))
+        _list->addItem(
+            tr("%1 – deleted %2")
+                .arg(shown_name(level.name),
+                     QLocale().toString(level.deleted_at.toLocalTime(), QLocale::ShortFormat)));
+}
+
+void TrashDialog::_restore() {
+    const int row = _list->currentRow();
+    if (row < 0 || row >= _levels.size())
+        return;
+    const cloud_service::TrashedLevel level = _levels[row];
+    std::optional<QString> restored = cloud_service::restore_level(_client, level.id);
+    // The name is in use again: offer to restore the level under another one.
+    while (!restored && _client.status() == HTTP_CONFLICT) {
+        LevelNameDialog ask(this);
+        ask.setWindowTitle(tr("Restore under Another Name"));
+        ask._edit->setText(level.name);
+        if (prompts().run_dialog(ask) != QDialog::Accepted || ask.level_name().isEmpty())
+            return;
+        restored = cloud_service::restore_level(_client, level.id, ask.level_name());
+    }
+    if (!restored) {
+        QString text = tr("Could not restore “%1”.").arg(shown_name(level.name));
+        if (!_client.error_reason().isEmpty())
+            text += QLatin1Char('\n') + _client.error_reason();
+        show_warning(this, tr("Error"), text);
+        return;
+    }
+    _restored = true;
+    _load();
+}
+
+} // namespace dialogs

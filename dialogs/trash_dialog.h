@@ -1,0 +1,36 @@
+// The account's cloud trash: the levels deleted in the last days, most recent first, each of
+// which can be restored under its name, or under another one when that name is taken again.
+#pragma once
+
+#include "cloud/cloud_history.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+
+namespace dialogs {
+
+class TrashDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    TrashDialog(cloud_service::CloudClient &client, QWidget *parent = nullptr);
+
+    // Whether a level was restored while the dialog ran.
+    bool restored() const { return _restored; }
+
+    void _load();
+    void _restore();
+
+    QListWidget *_list;
+    // Shown when the trash could not be listed.
+    QLabel *_error;
+
+private:
+    cloud_service::CloudClient &_client;
+    QList<cloud_service::TrashedLevel> _levels;
+    bool _restored = false;
+};
+
+} // namespace dialogs

@@ -1,0 +1,292 @@
+// The store's versions and trash: the texts that saves replaced, and deleted levels until they
+// expire. Part of Store (see store.h); the plain level operations live in store.cpp.
+
+#include "store.h"
+
+#include "level_names.h"
+#include "store_steps.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <iterator>
+
+namespace varnisk_cloud {
+
+namespace {
+
+enum HistoryStatement : int {
+    keep_version,
+    prune_versions,
+    level_head,
+    kept_versions,
+    version_data,
+    set_level_text,
+    to_trash,
+    expired_trash_versions,
+    expired_trash,
+    trash_list,
+    trashed_level,
+    untrash_level,
+    drop_trashed,
+    save_function,
+    history_statement_count
+};
+
+// Indexed by HistoryStatement; the same for both engines. A parameter whose type PostgreSQL
+// cannot see from where it stands is cast.
+const char *const HISTORY_STATEMENTS[] = {
+    "INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
+    " SELECT id, version, data, updated_at, CAST(? AS BIGINT) FROM levels WHERE id = ?",
+    "DELETE FROM level_versions WHERE level_id = ? AND version <= ? AND replaced_at < ?",
+    "SELECT version, updated_at, data FROM levels WHERE id = ?",
+    "SELECT version, saved_at FROM level_versions WHERE level_id = ? ORDER BY version DESC",
+    "SELECT data FROM level_versions WHERE level_id = ? AND version = ?",
+    "UPDATE levels SET data = ?, updated_at = ?, version = version + 1 WHERE id = ?",
+    "INSERT INTO trash (user_key, level_id, name, data, version, updated_at, deleted_at)"
+    " SELECT user_key, id, name, data, version, updated_at, CAST(? AS BIGINT)"
+    " FROM levels WHERE id = ?",
+    "DELETE FROM level_versions WHERE level_id IN"
+    " (SELECT level_id FROM trash WHERE user_key = ? AND deleted_at <= ?)",
+    "DELETE FROM trash WHERE user_key = ? AND deleted_at <= ?",
+    "SELECT id, name, deleted_at FROM trash WHERE user_key = ? AND deleted_at > ?"
+    " ORDER BY deleted_at DESC, id DESC",
+    "SELECT level_id, name, data, version, updated_at FROM trash"
+    " WHERE id = ? AND user_key = ? AND deleted_at > ?",
+    "INSERT INTO levels (id, user_key, name, base_name, data, updated_at, version)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?)",
+    "DELETE FROM trash WHERE id = ?",
+    "SELECT result, new_version FROM varnisk_save_level(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+};
+static_assert(std::size(HISTORY_STATEMENTS) == history_statement_count);
+static_assert(history_statement_count <= 24, "see Store::_history_statements");
+
+// The outcomes as the database's save function numbers them.
+static_assert(int(Store::Result::ok) == 0 && int(Store::Result::no_user) == 2 &&
+              int(Store::Result::name_taken) == 5 && int(Store::Result::full) == 6 &&
+              int(Store::Result::stale) == 11);
+
+} // namespace
+
+QSqlQuery &Store::_history_query(int statement) {
+    return _prepared(_history_statements[std::size_t(statement)], HISTORY_STATEMENTS[statement]);
+}
+
+Store::Result Store::_level_head(qint64 level_id, LevelVersion *head, QByteArray *data) {
+    QSqlQuery &query = _history_query(level_head);
+    Done done(query);
+    if (!run(query, {level_id}))
+        return _fail(query);
+    if (!query.next())
+        return Result::no_level; // deleted meanwhile
+    *head = {query.value(0).toLongLong(), query.value(1).toLongLong()};
+    if (data)
+        *data = query.value(2).toByteArray();
+    return Result::ok;
+}
+
+// Keeps the level's current text as a version and forgets the versions that neither limit
+// holds any more.
+Store::Result Store::_keep_version(qint64 level_id, qint64 now_ms, const KeepRules &keep) {
+    QSqlQuery &copy = _history_query(keep_version);
+    if (!run(copy, {now_ms, level_id}))
+        return _fail(copy);
+    LevelVersion head;
+    if (const Result r = _level_head(level_id, &head, nullptr); r != Result::ok)
+        return r;
+    const qint64 current = head.version;
+    // The kept versions are numbered up to the current one; the newest `versions` stay.
+    QSqlQuery &prune = _history_query(prune_versions);
+    if (!run(prune, {level_id, current - keep.versions, now_ms - keep.versions_ms}))
+        return _fail(prune);
+    return Result::ok;
+}
+
+Store::Result Store::_move_to_trash(const QByteArray &user_key, qint64 level_id, qint64 now_ms,
+                                    const KeepRules &keep) {
+    if (const Result r = _forget_expired_trash(user_key, now_ms, keep); r != Result::ok)
+        return r;
+    QSqlQuery &move = _history_query(to_trash);
+    return run(move, {now_ms, level_id}) ? Result::ok : _fail(move);
+}
+
+Store::Result Store::_forget_expired_trash(const QByteArray &user_key, qint64 now_ms,
+                                           const KeepRules &keep) {
+    const qint64 cutoff = now_ms - keep.trash_ms;
+    QSqlQuery &versions = _history_query(expired_trash_versions);
+    if (!run(versions, {user_key, cutoff}))
+        return _fail(versions);
+    QSqlQuery &levels = _history_query(expired_trash);
+    return run(levels, {user_key, cutoff}) ? Result::ok : _fail(levels);
+}
+
+Store::Result Store::list_versions(const QByteArray &user_key, const QString &name,
+                                   QList<LevelVersion> *versions) {
+    return _outside_transaction([&] {
+        versions->clear();
+        qint64 id = 0;
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+            return r;
+        LevelVersion head;
+        if (const Result r = _level_head(id, &head, nullptr); r != Result::ok)
+            return r;
+        versions->append(head);
+        QSqlQuery &kept = _history_query(kept_versions);
+        Done done(kept);
+        if (!run(kept, {id}))
+            return _fail(kept);
+        while (kept.next())
+            versions->append({kept.value(0).toLongLong(), kept.value(1).toLongLong()});
+        return Result::ok;
+    });
+}
+
+Store::Result Store::get_version(const QByteArray &user_key, const QString &name, qint64 version,
+                                 QByteArray *data) {
+    return _outside_transaction([&] {
+        qint64 id = 0;
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+            return r;
+        LevelVersion head;
+        QByteArray current;
+        if (const Result r = _level_head(id, &head, &current); r != Result::ok)
+            return r;
+        if (head.version == version) {
+            *data = current;
+            return Result::ok;
+        }
+        QSqlQuery &kept = _history_query(version_data);
+        Done done(kept);
+        if (!run(kept, {id, version}))
+            return _fail(kept);
+        if (!kept.next())
+            return Result::no_version;
+        *data = kept.value(0).toByteArray();
+        return Result::ok;
+    });
+}
+
+Store::Result Store::restore_version(const QByteArray &user_key, const QString &name,
+                                     qint64 version, qint64 now_ms, const KeepRules &keep,
+                                     qint64 *new_version) {
+    return _write([&] {
+        int count = 0;
+        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+            return r;
+        qint64 id = 0;
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+            return r;
+        LevelVersion head;
+        if (const Result r = _level_head(id, &head, nullptr); r != Result::ok)
+            return r;
+        const qint64 current = head.version;
+        if (version == current) {
+            *new_version = current;
+            return Result::ok;
+        }
+        QByteArray text;
+        {
+            QSqlQuery &kept = _history_query(version_data);
+            Done done(kept);
+            if (!run(kept, {id, version}))
+                return _fail(kept);
+            if (!kept.next())
+                return Result::no_version;
+            text = kept.value(0).toByteArray();
+        }
+        // Taken before keeping the current text, whose pruning may forget this very version.
+        if (const Result r = _keep_version(id, now_ms, keep); r != Result::ok)
+            return r;
+        QSqlQuery &update = _history_query(set_level_text);
+        if (!run(update, {text.isNull() ? QByteArray("") : text, now_ms, id}))
+            return _fail(update);
+        *new_version = current + 1;
+        return Result::ok;
+    });
+}
+
+Store::Result Store::list_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep,
+                                QList<TrashedLevel> *levels) {
+    return _outside_transaction([&] {
+        levels->clear();
+        QSqlQuery &list = _history_query(trash_list);
+        {
+            Done done(list);
+            if (!run(list, {user_key, now_ms - keep.trash_ms}))
+                return _fail(list);
+            while (list.next())
+                levels->append({list.value(0).toLongLong(), list.value(1).toString(),
+                                list.value(2).toLongLong()});
+        }
+        return levels->isEmpty() ? _user_exists(user_key) : Result::ok;
+    });
+}
+
+Store::Result Store::restore_trashed(const QByteArray &user_key, qint64 trash_id,
+                                     const QString &new_name, int max_levels, qint64 now_ms,
+                                     const KeepRules &keep, QString *restored_name) {
+    return _write([&] {
+        int count = 0;
+        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+            return r;
+        qint64 level_id = 0, version = 0, updated_at = 0;
+        QString name;
+        QByteArray data;
+        {
+            QSqlQuery &entry = _history_query(trashed_level);
+            Done done(entry);
+            if (!run(entry, {trash_id, user_key, now_ms - keep.trash_ms}))
+                return _fail(entry);
+            if (!entry.next())
+                return Result::no_level;
+            level_id = entry.value(0).toLongLong();
+            name = entry.value(1).toString();
+            data = entry.value(2).toByteArray();
+            version = entry.value(3).toLongLong();
+            updated_at = entry.value(4).toLongLong();
+        }
+        if (!new_name.isEmpty())
+            name = new_name;
+        SameBase found;
+        if (const Result r = _same_base(user_key, name, &found); r != Result::ok)
+            return r;
+        if (found.exists || found.other)
+            return Result::name_taken;
+        if (count >= max_levels)
+            return Result::full;
+        QSqlQuery &insert = _history_query(untrash_level);
+        if (!run(insert, {level_id, user_key, name, level_base_name(name),
+                          data.isNull() ? QByteArray("") : data, updated_at, version}))
+            return _fail(insert);
+        QSqlQuery &drop = _history_query(drop_trashed);
+        if (!run(drop, {trash_id}))
+            return _fail(drop);
+        if (const Result r = _add_to_count(user_key, 1); r != Result::ok)
+            return r;
+        *restored_name = name;
+        return Result::ok;
+    });
+}
+
+Store::Result Store::_save_in_one_statement(const QByteArray &user_key, const QString &name,
+                                            const QByteArray &data, int max_levels, qint64 now_ms,
+                                            const KeepRules &keep,
+                                            std::optional<qint64> base_version,
+                                            qint64 *new_version) {
+    return _outside_transaction([&] {
+        QSqlQuery &save = _history_query(save_function);
+        Done done(save);
+        const QVariant base =
+            base_version ? QVariant(*base_version) : QVariant(QMetaType::fromType<qint64>());
+        // A null QByteArray would be stored as NULL; an empty level is an empty blob.
+        if (!run(save,
+                 {user_key, name, level_base_name(name), data.isNull() ? QByteArray("") : data,
+                  now_ms, max_levels, base, keep.versions, keep.versions_ms}) ||
+            !save.next())
+            return _fail(save);
+        *new_version = save.value(1).toLongLong();
+        return Result(save.value(0).toInt());
+    });
+}
+
+} // namespace varnisk_cloud

@@ -1,0 +1,31 @@
+// Small helpers for running the store's prepared statements.
+#pragma once
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <initializer_list>
+
+namespace varnisk_cloud {
+
+// Binds the values in order and runs the statement.
+inline bool run(QSqlQuery &query, std::initializer_list<QVariant> values) {
+    int i = 0;
+    for (const QVariant &v : values)
+        query.bindValue(i++, v);
+    return query.exec();
+}
+
+// Lets go of a statement's result (and SQLite's read snapshot) when the scope ends.
+class Done {
+public:
+    explicit Done(QSqlQuery &query) : _query(query) {}
+    ~Done() { _query.finish(); }
+    Done(const Done &) = delete;
+    Done &operator=(const Done &) = delete;
+
+private:
+    QSqlQuery &_query;
+};
+
+} // namespace varnisk_cloud
