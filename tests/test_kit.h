@@ -6,6 +6,7 @@
 #include "app/board_tool.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
+#include "model/placement.h"
 #include "tests/command_test_helpers.h"
 #include "tests/fake_http_server.h"
 #include "tests/test_support.h"
@@ -49,6 +50,23 @@ inline void set_up_level(lw::LevelDocument &document,
                      saved.value_or(document.is_saved()));
 }
 
+// Paints as a stroke of the pointer with the Paint tool does: the item on the first cell, then
+// the line to each next cell, in one open "Paint" step, committed unless `leave_open`.
+inline void paint_stroke(lw::LevelDocument &document, cell_types::CellType item,
+                         const QList<QPoint> &cells, bool leave_open = false) {
+    document.begin_step(QStringLiteral("Paint"));
+    for (int i = 0; i < cells.size(); ++i)
+        document.apply([&](lw::Level &level) {
+            if (i == 0)
+                lw::fill_with_item(level, item, cells[i].x(), cells[i].y());
+            else
+                lw::fill_line(level, item, cells[i - 1].x(), cells[i - 1].y(), cells[i].x(),
+                              cells[i].y());
+        });
+    if (!leave_open)
+        document.commit_step();
+}
+
 // Gives the document the file and saved state, keeping its level.
 inline void set_up_file(lw::LevelDocument &document, const QString &file_path, bool saved) {
     set_up_level(document, {}, file_path, saved);
@@ -58,15 +76,15 @@ inline void set_up_file(lw::LevelDocument &document, const QString &file_path, b
 // window has them.
 struct Board {
     explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
-        : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)) {
-        new editor::BoardTool(view, document.get(), view);
-    }
+        : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)),
+          tool(new editor::BoardTool(view, document.get(), view)) {}
     ~Board() { delete view; }
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
     std::unique_ptr<lw::LevelDocument> document;
     lw::LevelWidget *view;
+    editor::BoardTool *tool; // belongs to the view
 };
 
 } // namespace test_kit

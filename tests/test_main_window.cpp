@@ -164,8 +164,7 @@ private Q_SLOTS:
         QVERIFY(view->cross_hairs());
 
         // An edit of the level marks the document unsaved; nothing else changes.
-        w.document()->begin_stroke(T::ROCK, 0, 0);
-        w.document()->end_stroke();
+        test_kit::paint_stroke(*w.document(), T::ROCK, {{0, 0}});
         QVERIFY(!doc.is_saved());
         QCOMPARE(doc.file_path(), QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Varnisk Level Editor"));
@@ -372,8 +371,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         lw::LevelDocument &doc = *w.document();
         test_kit::set_up_file(doc, QStringLiteral("/levels/one"), true);
-        doc.begin_stroke(T::ROCK, 3, 3);
-        doc.end_stroke();
+        test_kit::paint_stroke(doc, T::ROCK, {{3, 3}});
         const lw::Grid grid = doc.level().grid;
         const lw::Grid overlay = doc.level().overlay_grid;
 
@@ -413,8 +411,7 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.document()->begin_stroke(T::ROCK, 3, 3);
-        w.document()->end_stroke();
+        test_kit::paint_stroke(*w.document(), T::ROCK, {{3, 3}});
         QString title, text;
         bool answered = false;
         QTimer::singleShot(0, [&] {
