@@ -10,7 +10,7 @@
 namespace editor {
 
 class PaintTool : public Tool {
-    Q_DECLARE_TR_FUNCTIONS(PaintTool)
+    Q_DECLARE_TR_FUNCTIONS(editor::PaintTool)
 
 public:
     using Tool::Tool;
@@ -41,7 +41,7 @@ private:
 // Press, drag, release: the rectangle of cells is filled with the current item as one step,
 // under the placement rules of each cell. A rubber band shows it while dragging.
 class RectangleTool : public Tool {
-    Q_DECLARE_TR_FUNCTIONS(RectangleTool)
+    Q_DECLARE_TR_FUNCTIONS(editor::RectangleTool)
 
 public:
     using Tool::Tool;
@@ -63,7 +63,7 @@ private:
 
 // A click fills the connected area of cells that show the same as the clicked one.
 class FillTool : public Tool {
-    Q_DECLARE_TR_FUNCTIONS(FillTool)
+    Q_DECLARE_TR_FUNCTIONS(editor::FillTool)
 
 public:
     using Tool::Tool;
@@ -72,7 +72,7 @@ public:
 };
 
 class PickTool : public Tool {
-    Q_DECLARE_TR_FUNCTIONS(PickTool)
+    Q_DECLARE_TR_FUNCTIONS(editor::PickTool)
 
 public:
     using Tool::Tool;

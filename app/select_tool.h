@@ -10,7 +10,7 @@
 namespace editor {
 
 class SelectTool : public Tool {
-    Q_DECLARE_TR_FUNCTIONS(SelectTool)
+    Q_DECLARE_TR_FUNCTIONS(editor::SelectTool)
 
 public:
     using Tool::Tool;

@@ -6,6 +6,7 @@
 #include "model/level_text.h"
 #include "model/placement.h"
 #include "model/turns.h"
+#include "tests/test_kit.h"
 
 #include <QtTest>
 
@@ -39,15 +40,6 @@ void put_exit(lw::Level &level, int x, int y, CellType kind, int limit) {
     level.grid[x][y] = kind;
     level.grid_exit_limit[x][y] = limit;
     lw::update_exit_limits(level);
-}
-
-QList<QPoint> cells_holding(const lw::Level &level, CellType kind) {
-    QList<QPoint> cells;
-    for (int y = 0; y < lw::get_grid_height(level); ++y)
-        for (int x = 0; x < lw::get_grid_width(level); ++x)
-            if (level.grid[x][y] == kind)
-                cells.append(QPoint(x, y));
-    return cells;
 }
 
 // A 4 × 3 block holding a bit of everything that travels with a cell.
@@ -200,7 +192,7 @@ private Q_SLOTS:
         lw::paste_block(level, block, part.topLeft());
 
         // Column x goes to 11 - x.
-        QCOMPARE(cells_holding(level, T::SPAWNER_LEFT), (QList<QPoint>{{8, 4}}));
+        QCOMPARE(test_kit::cells_holding(level, T::SPAWNER_LEFT), (QList<QPoint>{{8, 4}}));
         QCOMPARE(level.grid_spawn_pattern[8][4], QStringLiteral("left"));
         QCOMPARE(level.grid_exit_limit[3][4], 5);
         QCOMPARE(level.grid_spawn_pattern[3][5], QStringLiteral("right"));
@@ -277,10 +269,11 @@ private Q_SLOTS:
             level.grid[6][y] = T::ROCK;
         level.grid[2][3] = T::LEAF;
         lw::flood_fill(level, T::WATER, 0, 0);
-        QCOMPARE(cells_holding(level, T::WATER).size(), 6 * 14 - 1);
-        QCOMPARE(cells_holding(level, T::ROCK).size(), 14);
-        QCOMPARE(cells_holding(level, T::LEAF), (QList<QPoint>{{2, 3}}));
-        QVERIFY(cells_holding(level, T::WATER).last().x() < 6);
+        QCOMPARE(test_kit::cells_holding(level, T::WATER).size(), 6 * 14 - 1);
+        QCOMPARE(test_kit::cells_holding(level, T::ROCK).size(), 14);
+        QCOMPARE(test_kit::cells_holding(level, T::LEAF), (QList<QPoint>{{2, 3}}));
+        for (const QPoint &water : test_kit::cells_holding(level, T::WATER))
+            QVERIFY(water.x() < 6);
 
         lw::flood_fill(level, T::GREEN_EXIT, 10, 0);
         QCOMPARE(lw::count_items(level).exits, 18 * 14);
@@ -330,7 +323,8 @@ private Q_SLOTS:
         QCOMPARE(name(level.grid[3][2]), name(T::EMPTY));
         QCOMPARE(name(level.grid[0][0]), name(T::GREEN_ARROW_UP));
         QCOMPARE(name(level.grid[4][3]), name(T::GREEN_ARROW_UP));
-        QCOMPARE(cells_holding(level, T::GREEN_ARROW_UP).size(), rectangle ? 18 : 25 * 14 - 2);
+        QCOMPARE(test_kit::cells_holding(level, T::GREEN_ARROW_UP).size(),
+                 rectangle ? 18 : 25 * 14 - 2);
     }
 
 private:

@@ -37,15 +37,6 @@ constexpr QPoint DEFAULT_SPAWNER(14, 10);
 QPoint pixel_of(QPoint cell) { return QPoint(cell.x() * CS + 17, cell.y() * CS + 23); }
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 
-QList<QPoint> cells_holding(const lw::Level &level, CellType kind) {
-    QList<QPoint> cells;
-    for (int y = 0; y < lw::get_grid_height(level); ++y)
-        for (int x = 0; x < lw::get_grid_width(level); ++x)
-            if (level.grid[x][y] == kind)
-                cells.append(QPoint(x, y));
-    return cells;
-}
-
 } // namespace
 
 class TestEditingTools : public QObject {
@@ -57,7 +48,7 @@ class TestEditingTools : public QObject {
     lw::LevelDocument &doc() { return *_window->document(); }
     lw::LevelWidget *view() { return _window->_level_widget; }
     editor::BoardTool &tools() { return *_window->_board_tool; }
-    QList<QPoint> cells_of(CellType kind) { return cells_holding(doc().level(), kind); }
+    QList<QPoint> cells_of(CellType kind) { return test_kit::cells_holding(doc().level(), kind); }
 
     void trigger(const QString &menu, const QString &entry) {
         QAction *action = command_tests::menu_action(*_window, menu, entry);

@@ -28,6 +28,16 @@ inline lw::Level new_level(lw::GridSize size = lw::GridSize::MID) {
     return level;
 }
 
+// The board cells whose content is `kind`, in scan order.
+inline QList<QPoint> cells_holding(const lw::Level &level, cell_types::CellType kind) {
+    QList<QPoint> cells;
+    for (int y = 0; y < lw::get_grid_height(level); ++y)
+        for (int x = 0; x < lw::get_grid_width(level); ++x)
+            if (level.grid[x][y] == kind)
+                cells.append(QPoint(x, y));
+    return cells;
+}
+
 // A fresh document: the new level on a board of the given size, no file, saved, no history.
 inline std::unique_ptr<lw::LevelDocument> fresh_document(lw::GridSize size = lw::GridSize::MID) {
     auto document = std::make_unique<lw::LevelDocument>();

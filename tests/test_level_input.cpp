@@ -49,16 +49,6 @@ QList<CellType> board_of(const lw::Level &level) {
     return cells;
 }
 
-// The cells holding the given kind, in scan order.
-QList<QPoint> cells_of_in(const lw::Level &level, CellType kind) {
-    QList<QPoint> cells;
-    for (int y = 0; y < lw::get_grid_height(level); ++y)
-        for (int x = 0; x < lw::get_grid_width(level); ++x)
-            if (level.grid[x][y] == kind)
-                cells.append(QPoint(x, y));
-    return cells;
-}
-
 // Answers the next modal dialog from inside its event loop, so no test waits for a click.
 class ModalAnswer : public QObject {
 public:
@@ -119,7 +109,7 @@ class TestLevelInput : public QObject {
     lw::LevelDocument &doc() { return *_board->document; }
     lw::LevelWidget *view() { return _board->view; }
     QList<CellType> board() { return board_of(doc().level()); }
-    QList<QPoint> cells_of(CellType kind) { return cells_of_in(doc().level(), kind); }
+    QList<QPoint> cells_of(CellType kind) { return test_kit::cells_holding(doc().level(), kind); }
 
     void press(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mousePress(view(), button, Qt::NoModifier, pos);

@@ -561,6 +561,45 @@
     </message>
 </context>
 <context>
+    <name>editor::BoardTool</name>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no cells to paste.</source>
+        <translation>Die Zwischenablage enthält keine Felder zum Einfügen.</translation>
+    </message>
+    <message>
+        <source>The turned selection would leave the board.</source>
+        <translation>Die gedrehte Auswahl läge nicht mehr auf dem Spielfeld.</translation>
+    </message>
+    <message>
+        <source>Mirror Horizontally</source>
+        <translation>Horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Mirror Vertically</source>
+        <translation>Vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Rotate 180°</source>
+        <translation>Um 180° drehen</translation>
+    </message>
+    <message>
+        <source>Rotate 90° Clockwise</source>
+        <translation>Um 90° im Uhrzeigersinn drehen</translation>
+    </message>
+    <message>
+        <source>Rotate 90° Counter-clockwise</source>
+        <translation>Um 90° gegen den Uhrzeigersinn drehen</translation>
+    </message>
+</context>
+<context>
     <name>editor::DocumentGuard</name>
     <message>
         <source>%1 was changed by another program and has been reloaded.</source>
@@ -613,6 +652,13 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
 </source>
         <translation>Das Level konnte nicht wiederhergestellt werden:
 </translation>
+    </message>
+</context>
+<context>
+    <name>editor::FillTool</name>
+    <message>
+        <source>Fill</source>
+        <translation>Füllen</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1066,66 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Board Size</source>
         <translation>Spielfeldgröße</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+</context>
+<context>
+    <name>editor::PaintTool</name>
+    <message>
+        <source>Paint</source>
+        <translation>Malen</translation>
+    </message>
+</context>
+<context>
+    <name>editor::PickTool</name>
+    <message>
+        <source>Pick</source>
+        <translation>Aufnehmen</translation>
+    </message>
+</context>
+<context>
+    <name>editor::RectangleTool</name>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+</context>
+<context>
+    <name>editor::SelectTool</name>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
 </context>
 <context>
     <name>editor::StatusLine</name>
@@ -1035,12 +1141,9 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Board: %1 × %2</source>
         <translation>Spielfeld: %1 × %2</translation>
     </message>
-</context>
-<context>
-    <name>level_widget::LevelDocument</name>
     <message>
-        <source>Paint</source>
-        <translation>Malen</translation>
+        <source>Tool: %1</source>
+        <translation>Werkzeug: %1</translation>
     </message>
 </context>
 <context>
