@@ -149,18 +149,16 @@ int get_total_ant_count(const Level &level) {
 namespace {
 
 // Visits the first 99 cells of the board in scan order whose content passes `is_kind`, with
-// their ordinal k from 0; those past the 99th have no table entry and are not visited. Gives
-// the number visited.
+// their ordinal k from 0; those past the 99th have no table entry and are not visited.
 template <typename Visit>
-int for_each_of(const Level &level, bool (*is_kind)(CellType), Visit visit) {
+void for_each_of(const Level &level, bool (*is_kind)(CellType), Visit visit) {
     if (level.grid.empty())
-        return 0;
+        return;
     int k = 0;
     for (int y = 0; y < get_grid_height(level); ++y)
         for (int x = 0; x < get_grid_width(level) && k < TABLE_SIZE; ++x)
             if (is_kind(level.grid[x][y]))
                 visit(x, y, k++);
-    return k;
 }
 
 template <typename Visit> void for_each_exit(const Level &level, Visit visit) {
@@ -182,10 +180,9 @@ void update_grid_exit_limits(Level &level) {
 }
 
 void update_spawn_patterns(Level &level) {
-    const int n = for_each_of(level, &is_spawner, [&level](int x, int y, int k) {
+    for_each_of(level, &is_spawner, [&level](int x, int y, int k) {
         level.spawn_pattern[k] = level.grid_spawn_pattern[x][y];
     });
-    std::fill(level.spawn_pattern.begin() + n, level.spawn_pattern.end(), DEFAULT_SPAWN_PATTERN);
 }
 
 void update_grid_spawn_patterns(Level &level) {

@@ -106,7 +106,7 @@ void set_grid_exit_limit(Level &level, int x, int y, int value);
 
 // Spawner patterns are kept per cell like exit limits, so that a spawner keeps its pattern when
 // others come, go or move. spawn_pattern from grid_spawn_pattern over the first 99 spawners in
-// scan order (the entries after the last spawner take the default pattern), and the reverse.
+// scan order (the entries after the last spawner stay as they were), and the reverse.
 void update_spawn_patterns(Level &level);
 void update_grid_spawn_patterns(Level &level);
 

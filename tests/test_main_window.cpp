@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 
@@ -61,6 +62,23 @@ const MenuEntry MENU_TABLE[] = {
     {"Edit", "Clear with water", ""},
     {"Edit", "Clear with sand", ""},
     {"Edit", "Clear with mud", ""},
+    {"Edit", nullptr, ""},
+    {"Edit", "Select All", "Ctrl+A"},
+    {"Edit", "Cut", "Ctrl+X"},
+    {"Edit", "Copy", "Ctrl+C"},
+    {"Edit", "Paste", "Ctrl+V"},
+    {"Edit", "Delete", "Del"},
+    {"Edit", nullptr, ""},
+    {"Edit", "Mirror Horizontally", ""},
+    {"Edit", "Mirror Vertically", ""},
+    {"Edit", "Rotate 180°", ""},
+    {"Edit", "Rotate 90° Clockwise", ""},
+    {"Edit", "Rotate 90° Counter-clockwise", ""},
+    {"Tools", "Paint", "Ctrl+1"},
+    {"Tools", "Rectangle", "Ctrl+2"},
+    {"Tools", "Fill", "Ctrl+3"},
+    {"Tools", "Select", "Ctrl+4"},
+    {"Tools", "Pick", "Ctrl+5"},
     {"Options", "28×16 Grid", ""},
     {"Options", "25×14 Grid", ""},
     {"Options", "17×9 Grid", ""},
@@ -78,7 +96,7 @@ const MenuEntry MENU_TABLE[] = {
     {"Help", "Key Controls", ""},
 };
 
-const QStringList MENU_TITLES = {"File", "Edit", "Options", "Recent", "Cloud", "Help"};
+const QStringList MENU_TITLES = {"File", "Edit", "Tools", "Options", "Recent", "Cloud", "Help"};
 
 QList<QMenu *> menus_of(QMainWindow &window) {
     QList<QMenu *> menus;
@@ -184,7 +202,7 @@ private Q_SLOTS:
         for (QMenu *m : menus_of(w))
             titles.append(m->title());
         QCOMPARE(titles, MENU_TITLES);
-        QCOMPARE(w.menuBar()->actions().size(), 6);
+        QCOMPARE(w.menuBar()->actions().size(), 7);
         for (const QString &title : MENU_TITLES) {
             int expected = 0;
             for (const MenuEntry &e : MENU_TABLE)
@@ -242,8 +260,11 @@ private Q_SLOTS:
         } else {
             QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
         }
-        QCOMPARE(a->isEnabled(), !history);
-        QVERIFY(!a->isCheckable());
+        // Undo and Redo have nothing to do yet, and a quarter turn wants a selection.
+        const bool idle = history || text.startsWith(QStringLiteral("Rotate 90°"));
+        QCOMPARE(a->isEnabled(), !idle);
+        // The tools are chosen one at a time.
+        QCOMPARE(a->isCheckable(), menu == QLatin1String("Tools"));
     }
 
     // The Edit menu's first entry offers the other cell size.
@@ -308,7 +329,9 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.centralWidget()->size(), view);
-        const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        // The tool bar sits between the menu bar and the board.
+        const int bar = (w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height()) +
+                        w.findChild<QToolBar *>(QStringLiteral("tools"))->height();
         const int status = w.statusBar()->height();
         QCOMPARE(w.size(), view + QSize(0, bar + status));
         QCOMPARE(w.centralWidget()->geometry().topLeft(), QPoint(0, bar));
@@ -319,7 +342,8 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        const int bar = (w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height()) +
+                        w.findChild<QToolBar *>(QStringLiteral("tools"))->height();
         const int status = w.statusBar()->height();
         test_kit::set_up_level(*w.document(),
                                [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
