@@ -37,7 +37,7 @@ DocumentGuard::DocumentGuard(lw::LevelDocument *document, QWidget *dialog_parent
         return recovery::RecoveryCopy{
             {}, _document->file_path(), {}, lw::_encode_level(_document->level())};
     });
-    _recovery.set_busy_check([this] { return _document->stroke_open(); });
+    _recovery.set_busy_check([this] { return _document->step_open(); });
     connect(_document, &lw::LevelDocument::changed, this, &DocumentGuard::_level_changed);
     connect(_document, &lw::LevelDocument::savedChanged, this, &DocumentGuard::_level_changed);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &DocumentGuard::_watch_path);
@@ -67,7 +67,7 @@ void DocumentGuard::_watch_path(const QString &path) {
 }
 
 void DocumentGuard::_changed_on_disk() {
-    if (_document->stroke_open()) {
+    if (_document->step_open()) {
         QTimer::singleShot(RETRY_MS, this, &DocumentGuard::_changed_on_disk);
         return;
     }

@@ -8,6 +8,7 @@
 #include "app/problems_panel.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
+#include "app/tool.h"
 #include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
@@ -26,6 +27,7 @@
 #include "view/view_scroll_area.h"
 #include "view/zoom.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLayout>
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include <algorithm>
 #include <exception>
@@ -68,7 +71,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_document, &lw::LevelDocument::historyReset, this,
             [this] { _cloud_origin = CloudOrigin(); });
     _level_widget = new lw::LevelWidget(_document, this);
-    new BoardTool(_level_widget, _document, _level_widget);
+    _board_tool = new BoardTool(_level_widget, _document, _level_widget);
     _view_area = new lw::ViewScrollArea(_level_widget, this);
     setCentralWidget(_view_area);
     _status = new StatusLine(statusBar());
@@ -78,6 +81,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_level_widget, &lw::LevelWidget::zoom_requested, this, [this](int steps) {
         _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), steps));
     });
+    connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
     _guard = new DocumentGuard(_document, this);
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     _build_problems_panel();
@@ -138,6 +142,7 @@ void MainWindow::_build_menus() {
     _add_action(edit, tr("Clear with water"), &MainWindow::_action_clear_water);
     _add_action(edit, tr("Clear with sand"), &MainWindow::_action_clear_sand);
     _add_action(edit, tr("Clear with mud"), &MainWindow::_action_clear_mud);
+    _build_tool_menus(edit);
 
     QMenu *options = bar->addMenu(tr("Options"));
     _add_action(options, tr("28×16 Grid"), &MainWindow::_action_grid16);
@@ -204,6 +209,7 @@ void MainWindow::_update_status() {
         _status->show_cell(cell.x(), cell.y(), level.grid[cell.x()][cell.y()],
                            level.overlay_grid[cell.x()][cell.y()]);
     _status->show_current(_level_widget->current_item());
+    _status->show_tool(_board_tool->active().name());
     _status->show_board(_document->width(), _document->height());
 }
 
@@ -409,6 +415,60 @@ void MainWindow::_action_clear_rocks() { _clear_with(CellType::ROCK, tr("Clear w
 void MainWindow::_action_clear_water() { _clear_with(CellType::WATER, tr("Clear with water")); }
 void MainWindow::_action_clear_sand() { _clear_ground(CellType::SAND, tr("Clear with sand")); }
 void MainWindow::_action_clear_mud() { _clear_ground(CellType::MUD, tr("Clear with mud")); }
+
+void MainWindow::_build_tool_menus(QMenu *edit) {
+    using Kind = BoardTool::Kind;
+    using lw::Turn;
+    BoardTool *tools = _board_tool;
+    edit->addSeparator();
+    const auto add = [&](const QString &title, void (BoardTool::*command)(),
+                         const QKeySequence &keys) {
+        QAction *action = edit->addAction(title);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, tools, command);
+    };
+    add(tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll);
+    add(tr("Cut"), &BoardTool::cut, QKeySequence::Cut);
+    add(tr("Copy"), &BoardTool::copy, QKeySequence::Copy);
+    add(tr("Paste"), &BoardTool::paste, QKeySequence::Paste);
+    add(tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete);
+    edit->addSeparator();
+    for (const Turn turn : {Turn::MIRROR_HORIZONTALLY, Turn::MIRROR_VERTICALLY, Turn::ROTATE_180,
+                            Turn::ROTATE_CLOCKWISE, Turn::ROTATE_COUNTER_CLOCKWISE}) {
+        QAction *action = edit->addAction(BoardTool::turn_name(turn));
+        connect(action, &QAction::triggered, tools, [tools, turn] { tools->turn(turn); });
+        action->setData(static_cast<int>(turn));
+        _turn_actions.append(action);
+    }
+    connect(tools, &BoardTool::selectionChanged, this, &MainWindow::_update_turn_actions);
+    connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_turn_actions);
+    _update_turn_actions();
+
+    // Tool shortcuts leave the letter keys, Tab and Space to the palette.
+    QMenu *menu = menuBar()->addMenu(tr("Tools"));
+    QToolBar *bar = addToolBar(tr("Tools"));
+    bar->setObjectName(QStringLiteral("tools"));
+    bar->setMovable(false);
+    auto *group = new QActionGroup(this);
+    for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        QAction *action = group->addAction(tools->tool(kind).name());
+        action->setCheckable(true);
+        action->setChecked(kind == tools->kind());
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k)));
+        connect(action, &QAction::triggered, tools, [tools, kind] { tools->set_kind(kind); });
+        connect(tools, &BoardTool::kindChanged, action,
+                [action, kind](Kind now) { action->setChecked(now == kind); });
+        menu->addAction(action);
+        bar->addAction(action);
+    }
+    connect(tools, &BoardTool::kindChanged, this, &MainWindow::_update_status);
+}
+
+void MainWindow::_update_turn_actions() {
+    for (QAction *action : std::as_const(_turn_actions))
+        action->setEnabled(_board_tool->can_turn(static_cast<lw::Turn>(action->data().toInt())));
+}
 
 // ---- Options ----
 

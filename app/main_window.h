@@ -23,6 +23,7 @@ class ViewScrollArea;
 
 namespace editor {
 
+class BoardTool;
 class DocumentGuard;
 class LevelProblems;
 class ProblemsPanel;
@@ -50,6 +51,8 @@ public:
     CloudOrigin cloud_origin() const { return _cloud_origin; }
 
     level_widget::LevelWidget *_level_widget;
+    // The editing tools on the view, the selection and the commands on it.
+    BoardTool *_board_tool;
     // Recovery copies of the level and the watch on its file.
     DocumentGuard *_guard;
     level_widget::ViewScrollArea *_view_area;
@@ -61,10 +64,14 @@ public:
     QAction *_redo_action = nullptr;
     QAction *_size_action = nullptr;
     QMenu *_cloud_menu = nullptr;
+    QList<QAction *> _turn_actions;
 
     QAction *_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
                          const QString &shortcut = QString());
     void _build_menus();
+    // The Tools menu and the tool bar above the board, and the selection commands of `edit`.
+    void _build_tool_menus(QMenu *edit);
+    void _update_turn_actions();
     QString _size_menu_string() const;
     void _update_window_size();
     bool _confirm_discard();

@@ -10,10 +10,12 @@ namespace editor {
 
 StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _cell = new QLabel(bar);
+    _tool = new QLabel(bar);
     _current = new QLabel(bar);
     _board = new QLabel(bar);
     _problems = new QLabel(bar);
     bar->addWidget(_cell, 1);
+    bar->addPermanentWidget(_tool);
     bar->addPermanentWidget(_current);
     bar->addPermanentWidget(_board);
     bar->addPermanentWidget(_problems);
@@ -33,6 +35,8 @@ void StatusLine::clear_cell() { _cell->clear(); }
 void StatusLine::show_current(cell_types::CellType item) {
     _current->setText(tr("Current: %1").arg(cell_types::item_name(item)));
 }
+
+void StatusLine::show_tool(const QString &name) { _tool->setText(tr("Tool: %1").arg(name)); }
 
 void StatusLine::show_board(int width, int height) {
     _board->setText(tr("Board: %1 × %2").arg(width).arg(height));

@@ -1,5 +1,5 @@
 // The window's status bar: the cell under the pointer (column, row and what it holds), the
-// current item, the board size and the level's problem count.
+// editing tool, the current item, the board size and the level's problem count.
 #pragma once
 
 #include "model/cell_types.h"
@@ -15,24 +15,27 @@ class StatusLine : public QObject {
     Q_OBJECT
 
 public:
-    // Puts its three parts into the status bar.
+    // Puts its four parts into the status bar.
     explicit StatusLine(QStatusBar *bar);
 
     // Columns and rows are shown counting from 1.
     void show_cell(int x, int y, cell_types::CellType content, cell_types::CellType ground);
     void clear_cell();
     void show_current(cell_types::CellType item);
+    void show_tool(const QString &name);
     void show_board(int width, int height);
     // The level's problem count, as "2 problems".
     void show_problems(int count);
 
     QLabel *cell_label() const { return _cell; }
     QLabel *current_label() const { return _current; }
+    QLabel *tool_label() const { return _tool; }
     QLabel *board_label() const { return _board; }
     QLabel *problems_label() const { return _problems; }
 
 private:
     QLabel *_cell;
+    QLabel *_tool;
     QLabel *_current;
     QLabel *_board;
     QLabel *_problems;

@@ -4,6 +4,7 @@
 // Usage: bench_undo [rounds] (default 400).
 #include "model/level_document.h"
 #include "model/level_state.h"
+#include "model/placement.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
 
@@ -99,13 +100,20 @@ void report(const char *what, const std::vector<double> &samples, const Stats &b
 
 // A stroke from the top-left cell along every row, back and forth: the whole board.
 void full_board_stroke(lw::LevelDocument &document, CellType item) {
-    document.begin_stroke(item, 0, 0);
+    document.begin_step(QStringLiteral("Paint"));
+    document.apply([item](lw::Level &level) { lw::fill_with_item(level, item, 0, 0); });
+    QPoint last(0, 0);
+    const auto line_to = [&](int x, int y) {
+        document.apply(
+            [&](lw::Level &level) { lw::fill_line(level, item, last.x(), last.y(), x, y); });
+        last = QPoint(x, y);
+    };
     for (int y = 0; y < 16; ++y) {
-        document.continue_stroke(item, y % 2 ? 0 : 27, y);
+        line_to(y % 2 ? 0 : 27, y);
         if (y + 1 < 16)
-            document.continue_stroke(item, y % 2 ? 0 : 27, y + 1);
+            line_to(y % 2 ? 0 : 27, y + 1);
     }
-    document.end_stroke();
+    document.commit_step();
 }
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
@@ -133,8 +141,11 @@ int main(int argc, char **argv) {
     int k = 0;
     const std::vector<double> push = timed(rounds, {}, [&] {
         const int x = k % 28, y = (k / 28) % 16;
-        document.begin_stroke(k % 2 ? CellType::ROCK : CellType::WATER, x, y);
-        document.end_stroke();
+        document.begin_step(QStringLiteral("Paint"));
+        document.apply([&](lw::Level &level) {
+            lw::fill_with_item(level, k % 2 ? CellType::ROCK : CellType::WATER, x, y);
+        });
+        document.commit_step();
         ++k;
     });
 

@@ -50,6 +50,7 @@ void SpawnerPatternDialog::_save() {
     _document.edit(tr("Spawner Patterns"), [this](lw::Level &level) {
         for (size_t i = 0; i < _fields.size(); ++i)
             level.spawn_pattern[i] = _fields[i]->text();
+        lw::update_grid_spawn_patterns(level);
     });
 }
 

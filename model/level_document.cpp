@@ -1,7 +1,5 @@
 #include "model/level_document.h"
 
-#include "model/placement.h"
-
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -39,15 +37,6 @@ private:
     bool _skip_redo;
 };
 
-namespace {
-
-// Spawners and big spiders are placed one per press; a drag never paints them.
-bool placed_per_press(CellType item) {
-    return item == CellType::INVALID || is_spawner(item) || is_big_spider(item);
-}
-
-} // namespace
-
 LevelDocument::LevelDocument(QObject *parent) : QObject(parent), _stack(new QUndoStack(this)) {
     _stack->setUndoLimit(UNDO_LIMIT);
     init_grid(_level);
@@ -65,7 +54,7 @@ LevelDocument::~LevelDocument() {
 }
 
 bool LevelDocument::is_saved() const {
-    return _stack->isClean() && !(_stroke && _level != _stroke->before);
+    return _stack->isClean() && !(_open && _level != _open->before);
 }
 
 bool LevelDocument::can_undo() const { return _stack->canUndo(); }
@@ -75,7 +64,7 @@ QString LevelDocument::redo_text() const { return _stack->redoText(); }
 
 bool LevelDocument::edit(const QString &step, const std::function<void(Level &)> &change,
                          std::optional<QString> file_path) {
-    end_stroke();
+    commit_step();
     Level after = _level;
     change(after);
     const bool path_changes = file_path && *file_path != _file_path;
@@ -86,61 +75,53 @@ bool LevelDocument::edit(const QString &step, const std::function<void(Level &)>
     return true;
 }
 
-void LevelDocument::begin_stroke(CellType item, int x, int y) {
-    end_stroke();
-    if (x < 0 || y < 0 || x >= width() || y >= height())
-        return;
-    if (is_big_spider(item) && (x + 1 >= width() || y + 1 >= height()))
-        return;
-    _stroke = Stroke{_level, item, x, y};
-    const ItemCounts counts = count_items(_level);
-    const auto limits = _level.exit_limit;
-    fill_with_item(_level, item, x, y);
-    emit_cells_changed(QRect(x, y, 1, 1), counts, limits);
+void LevelDocument::begin_step(const QString &name) {
+    commit_step();
+    _open = OpenStep{name, _level};
 }
 
-void LevelDocument::continue_stroke(CellType item, int x, int y) {
-    if (!_stroke || x < 0 || y < 0 || x >= width() || y >= height())
+void LevelDocument::apply(const std::function<void(Level &)> &change) {
+    if (!_open)
         return;
-    Stroke &s = *_stroke;
-    if ((x == s.last_x && y == s.last_y) || placed_per_press(s.press_item))
-        return;
-    const QRect line = QRect(QPoint(std::min(x, s.last_x), std::min(y, s.last_y)),
-                             QPoint(std::max(x, s.last_x), std::max(y, s.last_y)));
-    const int from_x = s.last_x, from_y = s.last_y;
-    s.last_x = x;
-    s.last_y = y;
-    if (placed_per_press(item))
-        return;
-    const ItemCounts counts = count_items(_level);
-    const auto limits = _level.exit_limit;
-    fill_line(_level, item, from_x, from_y, x, y);
-    emit_cells_changed(line, counts, limits);
+    change(_level);
+    Q_EMIT changed();
+    update_saved();
 }
 
-void LevelDocument::end_stroke() {
-    if (!_stroke)
+void LevelDocument::commit_step() {
+    if (!_open)
         return;
-    Level before = std::move(_stroke->before);
-    _stroke.reset();
-    if (_level != before)
-        _stack->push(new SwapStep(this, tr("Paint"), std::move(before), std::nullopt, true));
+    OpenStep step = std::move(*_open);
+    _open.reset();
+    if (_level != step.before)
+        _stack->push(new SwapStep(this, step.name, std::move(step.before), std::nullopt, true));
+    update_saved();
+    Q_EMIT historyChanged();
+}
+
+void LevelDocument::cancel_step() {
+    if (!_open)
+        return;
+    const GridSize old_size = _level._grid_size;
+    _level = std::move(_open->before);
+    _open.reset();
+    notify_all(old_size);
     update_saved();
     Q_EMIT historyChanged();
 }
 
 void LevelDocument::undo() {
-    end_stroke();
+    commit_step();
     _stack->undo();
 }
 
 void LevelDocument::redo() {
-    end_stroke();
+    commit_step();
     _stack->redo();
 }
 
 void LevelDocument::replace(Level level, const QString &file_path, bool saved) {
-    _stroke.reset();
+    _open.reset();
     const GridSize old_size = _level._grid_size;
     _level = std::move(level);
     _stack->clear();
@@ -157,13 +138,11 @@ void LevelDocument::replace(Level level, const QString &file_path, bool saved) {
 }
 
 void LevelDocument::mark_saved(const QString &file_path) {
-    end_stroke();
+    commit_step();
     set_path(file_path);
     _stack->setClean();
     update_saved();
 }
-
-QRect LevelDocument::board_rect() const { return QRect(0, 0, width(), height()); }
 
 void LevelDocument::exchange(Level &other, std::optional<QString> &other_path) {
     const GridSize old_size = _level._grid_size;
@@ -178,19 +157,7 @@ void LevelDocument::exchange(Level &other, std::optional<QString> &other_path) {
 void LevelDocument::notify_all(GridSize old_size) {
     if (_level._grid_size != old_size)
         Q_EMIT sizeChanged(_level._grid_size);
-    Q_EMIT changed(board_rect());
-}
-
-// A painted cell can change how its neighbours look (a big spider covers the cells right of and
-// below its own), and a spawner or exit that comes or goes renumbers the labels of the others.
-void LevelDocument::emit_cells_changed(const QRect &cells, const ItemCounts &counts_before,
-                                       const std::array<int, TABLE_SIZE> &limits_before) {
-    const ItemCounts counts = count_items(_level);
-    const bool labels_move = counts.spawners != counts_before.spawners ||
-                             counts.exits != counts_before.exits ||
-                             _level.exit_limit != limits_before;
-    Q_EMIT changed(labels_move ? board_rect() : cells.adjusted(-1, -1, 1, 1) & board_rect());
-    update_saved();
+    Q_EMIT changed();
 }
 
 void LevelDocument::set_path(const QString &path) {

@@ -6,11 +6,8 @@
 #include "model/level_state.h"
 
 #include <QObject>
-#include <QPoint>
-#include <QRect>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -49,21 +46,18 @@ public:
     bool edit(const QString &step, const std::function<void(Level &)> &change,
               std::optional<QString> file_path = std::nullopt);
 
-    // A stroke of the pointer: press, drag, release. The whole stroke is one "Paint" step.
-    // `item` is the palette item at the time of each call. A press with a big spider where it
-    // would not fit opens no stroke. During a stroke, a move paints nothing when the item at the
-    // press or the current item is a spawner or a big spider: those are placed one per press.
-    void begin_stroke(CellType item, int x, int y);
-    void continue_stroke(CellType item, int x, int y);
-    void end_stroke();
-    bool stroke_open() const { return _stroke.has_value(); }
-    // The item pressed with and the last cell of the open stroke; INVALID and (-1, -1) without.
-    CellType stroke_item() const { return _stroke ? _stroke->press_item : CellType::INVALID; }
-    QPoint stroke_cell() const {
-        return _stroke ? QPoint(_stroke->last_x, _stroke->last_y) : QPoint(-1, -1);
-    }
+    // An open step: changes applied one by one, each shown at once, that become one undo step
+    // called `name` when committed (none when the level came out as it was). A pointer stroke
+    // is one. An edit, undo, redo, saving or another begin_step commits an open step first.
+    void begin_step(const QString &name);
+    // Applies `change` to the level within the open step; nothing without one.
+    void apply(const std::function<void(Level &)> &change);
+    void commit_step();
+    // Takes back what the open step changed and closes it without a step.
+    void cancel_step();
+    bool step_open() const { return _open.has_value(); }
 
-    // Undoes or redoes one step; an open stroke is ended first.
+    // Undoes or redoes one step; an open step is committed first.
     void undo();
     void redo();
 
@@ -74,10 +68,9 @@ public:
     void mark_saved(const QString &file_path);
 
 Q_SIGNALS:
-    // After every change of the level: an edit, each part of a stroke, undo, redo, replace.
-    // `cells` holds the board cells (x, y in cells) that may look different; it is the whole
-    // board unless only a few cells changed.
-    void changed(const QRect &cells);
+    // After every change of the level: an edit, each change of an open step, undo, redo,
+    // replace. The view works out what looks different itself.
+    void changed();
     // The board size changed (with a changed() for the whole board).
     void sizeChanged(GridSize size);
     void savedChanged(bool saved);
@@ -91,25 +84,21 @@ private:
     class SwapStep;
     friend class SwapStep;
 
-    struct Stroke {
+    struct OpenStep {
+        QString name;
         Level before;
-        CellType press_item;
-        int last_x, last_y;
     };
 
-    QRect board_rect() const;
     // Exchanges the level (and, when the step carries one, the file path) with a step's.
     void exchange(Level &other, std::optional<QString> &other_path);
     void notify_all(GridSize old_size);
-    void emit_cells_changed(const QRect &cells, const ItemCounts &counts_before,
-                            const std::array<int, TABLE_SIZE> &limits_before);
     void set_path(const QString &path);
     void update_saved();
 
     Level _level;
     QString _file_path;
     QUndoStack *_stack;
-    std::optional<Stroke> _stroke;
+    std::optional<OpenStep> _open;
     bool _saved = true;
 };
 

@@ -29,6 +29,10 @@ bool same_board(const Level &a, const Level &b) {
         if (!column_equal(a.grid, b.grid) || !column_equal(a.overlay_grid, b.overlay_grid) ||
             !column_equal(a.grid_exit_limit, b.grid_exit_limit))
             return false;
+        for (int y = 0; y < h; ++y)
+            if (cell_types::is_spawner(a.grid[x][y]) &&
+                a.grid_spawn_pattern[x][y] != b.grid_spawn_pattern[x][y])
+                return false;
     }
     return true;
 }
@@ -74,6 +78,8 @@ void create_grid(Level &level) {
     level.overlay_grid = make_grid(w, h);
     for (auto &column : level.grid_exit_limit)
         column.fill(0);
+    for (auto &column : level.grid_spawn_pattern)
+        column.fill(DEFAULT_SPAWN_PATTERN);
     level.exit_limit.fill(0);
     level.spawn_pattern.fill(DEFAULT_SPAWN_PATTERN);
     level.max_arrows = 20;
@@ -113,6 +119,7 @@ void resize_grid(Level &level, GridSize new_size) {
     level.grid = std::move(content);
     level.overlay_grid = std::move(overlay);
     update_exit_limits(level);
+    update_spawn_patterns(level);
 }
 
 ItemCounts count_items(const Level &level) {
@@ -141,16 +148,21 @@ int get_total_ant_count(const Level &level) {
 
 namespace {
 
-// Visits the first 99 exits of the board in scan order with their ordinal k from 0; exits past
-// the 99th have no entry in exit_limit and are not visited.
-template <typename Visit> void for_each_exit(const Level &level, Visit visit) {
+// Visits the first 99 cells of the board in scan order whose content passes `is_kind`, with
+// their ordinal k from 0; those past the 99th have no table entry and are not visited.
+template <typename Visit>
+void for_each_of(const Level &level, bool (*is_kind)(CellType), Visit visit) {
     if (level.grid.empty())
         return;
     int k = 0;
     for (int y = 0; y < get_grid_height(level); ++y)
         for (int x = 0; x < get_grid_width(level) && k < TABLE_SIZE; ++x)
-            if (is_exit(level.grid[x][y]))
+            if (is_kind(level.grid[x][y]))
                 visit(x, y, k++);
+}
+
+template <typename Visit> void for_each_exit(const Level &level, Visit visit) {
+    for_each_of(level, &is_exit, visit);
 }
 
 } // namespace
@@ -164,6 +176,18 @@ void update_exit_limits(Level &level) {
 void update_grid_exit_limits(Level &level) {
     for_each_exit(level, [&level](int x, int y, int k) {
         level.grid_exit_limit[x][y] = level.exit_limit[k];
+    });
+}
+
+void update_spawn_patterns(Level &level) {
+    for_each_of(level, &is_spawner, [&level](int x, int y, int k) {
+        level.spawn_pattern[k] = level.grid_spawn_pattern[x][y];
+    });
+}
+
+void update_grid_spawn_patterns(Level &level) {
+    for_each_of(level, &is_spawner, [&level](int x, int y, int k) {
+        level.grid_spawn_pattern[x][y] = level.spawn_pattern[k];
     });
 }
 

@@ -31,6 +31,9 @@ struct Level {
     // Limit of the exit standing in each cell, 0 elsewhere; always 28 × 16.
     std::array<std::array<int, cell_types::MAX_GRID_HEIGHT>, cell_types::MAX_GRID_WIDTH>
         grid_exit_limit{};
+    // Pattern of the spawner standing in each cell, the default pattern elsewhere; 28 × 16.
+    std::array<std::array<QString, cell_types::MAX_GRID_HEIGHT>, cell_types::MAX_GRID_WIDTH>
+        grid_spawn_pattern{};
     std::array<int, TABLE_SIZE> exit_limit{};        // entry i: the (i+1)-th exit in scan order
     std::array<QString, TABLE_SIZE> spawn_pattern{}; // entry i: the (i+1)-th spawner
 
@@ -43,8 +46,8 @@ struct Level {
     GridSize _grid_size = GridSize::MID;
 
     // Equal when they agree on everything that is shown and written: the board size, the
-    // board part of both layers and of grid_exit_limit, the tables, the limits and the win
-    // condition.
+    // board part of both layers and of grid_exit_limit, the patterns of the spawners on the
+    // board, the tables, the limits and the win condition.
     bool operator==(const Level &other) const;
     bool operator!=(const Level &other) const { return !(*this == other); }
 };
@@ -96,7 +99,8 @@ void set_grid_size(Level &level, GridSize size);
 void create_grid(Level &level);
 // create_grid, then the default exit and spawner of a new level.
 void init_grid(Level &level);
-// Changes the board size, keeping the cells that the old and new boards share.
+// Changes the board size, keeping the cells that the old and new boards share; the exits and
+// spawners that stay keep their limits and patterns.
 void resize_grid(Level &level, GridSize new_size);
 
 // Counts the spawners and exits on the board; the one count that the writer, the dialogs and the
@@ -111,6 +115,12 @@ void update_exit_limits(Level &level);
 void update_grid_exit_limits(Level &level);
 int get_grid_exit_limit(const Level &level, int x, int y);
 void set_grid_exit_limit(Level &level, int x, int y, int value);
+
+// Spawner patterns are kept per cell like exit limits, so that a spawner keeps its pattern when
+// others come, go or move. spawn_pattern from grid_spawn_pattern over the first 99 spawners in
+// scan order (the entries after the last spawner stay as they were), and the reverse.
+void update_spawn_patterns(Level &level);
+void update_grid_spawn_patterns(Level &level);
 
 // A new grid of the given size with every cell EMPTY.
 Grid make_grid(int width, int height);

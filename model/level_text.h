@@ -1,6 +1,7 @@
 // The level writer and the level reader: a level to and from its level text.
 #pragma once
 
+#include "model/cell_block.h"
 #include "model/grid_reader.h"
 #include "model/level_state.h"
 
@@ -15,5 +16,15 @@ QString _encode_level(const Level &level);
 // Replaces `level` as a whole with the level that `data` describes. Never rejects a text, but
 // tells in `report`, when given, what of its grid part it skipped.
 void _decode_level(Level &level, const QString &data, ReadReport *report = nullptr);
+
+// The level text of just a block of cells: its rows (rocks shaped by the rocks inside the
+// block), the ten limit lines and the win condition of `level`, and between them the patterns
+// of the block's spawners and the limits of its exits in the block's scan order.
+QString block_text(const CellBlock &block, const Level &level);
+// The block that level text describes: its rows are the lines before the first key line, as
+// wide as the widest (at most 28 × 16 cells); sP and eL lines give its spawners' patterns and
+// its exits' limits in scan order. Never rejects a text; the block is empty when no row holds
+// a cell.
+CellBlock block_from_text(QStringView text);
 
 } // namespace level_widget

@@ -4,6 +4,7 @@
 #include "model/level_state.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace level_widget {
 
@@ -20,6 +21,15 @@ void clear_exit_limit(Level &level, int x, int y, CellType before) {
         return;
     level.grid_exit_limit[x][y] = 0;
     update_exit_limits(level);
+}
+
+// A spawner that is overwritten or erased takes its pattern with it, and a spawner placed anew
+// starts with the default pattern; the other spawners keep theirs.
+void renew_spawn_pattern(Level &level, int x, int y, CellType before) {
+    if (!is_spawner(before) && !is_spawner(level.grid[x][y]))
+        return;
+    level.grid_spawn_pattern[x][y] = DEFAULT_SPAWN_PATTERN;
+    update_spawn_patterns(level);
 }
 
 } // namespace
@@ -51,10 +61,12 @@ void fill_with_item(Level &level, CellType item, int x, int y) {
         overlay = CellType::EMPTY;
         content = CellType::EMPTY;
         clear_exit_limit(level, x, y, before);
+        renew_spawn_pattern(level, x, y, before);
         return;
     case CellType::FOREGROUND_ERASER:
         content = CellType::EMPTY;
         clear_exit_limit(level, x, y, before);
+        renew_spawn_pattern(level, x, y, before);
         return;
     case CellType::BACKGROUND_ERASER:
         // The exit stays, but it loses its limit all the same.
@@ -70,6 +82,7 @@ void fill_with_item(Level &level, CellType item, int x, int y) {
 
     content = item;
     clear_exit_limit(level, x, y, before);
+    renew_spawn_pattern(level, x, y, before);
     if (is_exit(item)) {
         level.grid_exit_limit[x][y] = PLACED_EXIT_LIMIT;
         update_exit_limits(level);
@@ -92,6 +105,47 @@ void fill_line(Level &level, CellType item, int x0, int y0, int x1, int y1) {
         for (int x = x0 + step; x != x1 + step; x += step)
             fill_with_item(level, item, x, y0 + floor_div(dy * (x - x0), dx));
     }
+}
+
+bool placed_per_press(CellType item) {
+    return item == CellType::INVALID || is_spawner(item) || is_big_spider(item);
+}
+
+void fill_rect(Level &level, CellType item, const QRect &cells) {
+    const QRect r = cells & QRect(0, 0, get_grid_width(level), get_grid_height(level));
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            fill_with_item(level, item, x, y);
+}
+
+void flood_fill(Level &level, CellType item, int x, int y) {
+    const int w = get_grid_width(level), h = get_grid_height(level);
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return;
+    const bool by_ground = is_ground_type(item) || item == CellType::BACKGROUND_ERASER;
+    const Grid &layer = by_ground ? level.overlay_grid : level.grid;
+    const CellType match = layer[x][y];
+    // The area is found first, so that what the item changes does not steer the search.
+    std::vector<char> seen(static_cast<size_t>(w) * h, 0);
+    std::vector<QPoint> area, todo{QPoint(x, y)};
+    seen[static_cast<size_t>(y) * w + x] = 1;
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        area.push_back(p);
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint n = p + d;
+            if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h)
+                continue;
+            char &s = seen[static_cast<size_t>(n.y()) * w + n.x()];
+            if (s || layer[n.x()][n.y()] != match)
+                continue;
+            s = 1;
+            todo.push_back(n);
+        }
+    }
+    for (const QPoint &p : area)
+        fill_with_item(level, item, p.x(), p.y());
 }
 
 } // namespace level_widget

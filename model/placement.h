@@ -1,8 +1,10 @@
-// Applying the current palette item to cells: one cell under the placement rules, or every
-// cell of a straight line, which is how a drag paints.
+// Applying the current palette item to cells under the placement rules: one cell, every cell of
+// a straight line (how a drag paints), of a rectangle, or of a connected area.
 #pragma once
 
 #include "model/level_state.h"
+
+#include <QRect>
 
 namespace level_widget {
 
@@ -12,5 +14,16 @@ void fill_with_item(Level &level, CellType item, int x, int y);
 // Applies a palette item to each cell of the line from (x0, y0) to (x1, y1), the start cell
 // excluded and the end cell included.
 void fill_line(Level &level, CellType item, int x0, int y0, int x1, int y1);
+
+// Spawners and big spiders are placed one per press: a drag, a rectangle or a fill places them
+// only on the pressed cell. (INVALID, no item at all, places nothing beyond it either.)
+bool placed_per_press(CellType item);
+
+// Applies a palette item to every board cell of the rectangle.
+void fill_rect(Level &level, CellType item, const QRect &cells);
+
+// Applies a palette item to the 4-connected area of board cells that show the same as (x, y):
+// the same ground for ground items and the background eraser, the same content otherwise.
+void flood_fill(Level &level, CellType item, int x, int y);
 
 } // namespace level_widget

@@ -3,10 +3,13 @@
 namespace level_widget {
 
 Grid convert_grid_rock(const Level &level) {
-    Grid converted = level.grid;
-    const int w = get_grid_width(level), h = get_grid_height(level);
+    return convert_rocks(level.grid, get_grid_width(level), get_grid_height(level));
+}
+
+Grid convert_rocks(const Grid &grid, int w, int h) {
+    Grid converted = grid;
     const auto rock_at = [&](int x, int y) {
-        return x >= 0 && x < w && y >= 0 && y < h && level.grid[x][y] == CellType::ROCK;
+        return x >= 0 && x < w && y >= 0 && y < h && grid[x][y] == CellType::ROCK;
     };
     struct Neighbour {
         int dx, dy, bit;
@@ -17,7 +20,7 @@ Grid convert_grid_rock(const Level &level) {
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (level.grid[x][y] != CellType::ROCK)
+            if (grid[x][y] != CellType::ROCK)
                 continue;
             int mask = 0;
             for (const Neighbour &n : NEIGHBOURS)

@@ -43,12 +43,15 @@ int edit(editor::MainWindow &window, const QString &file) {
         return 2;
     // A dialog's change, and a stroke across the board as the mouse would draw it.
     document->edit(QStringLiteral("Limits"), [](lw::Level &level) { level.max_arrows = 42; });
-    document->begin_stroke(CellType::WATER, 0, 5);
+    document->begin_step(QStringLiteral("Paint"));
+    document->apply([](lw::Level &level) { lw::fill_with_item(level, CellType::WATER, 0, 5); });
     for (int x = 1; x < document->width(); ++x)
-        document->continue_stroke(CellType::WATER, x, 5 + x % 3);
-    document->end_stroke();
-    document->begin_stroke(CellType::ROCK, 3, 1);
-    document->end_stroke();
+        document->apply([x](lw::Level &level) {
+            lw::fill_line(level, CellType::WATER, x - 1, 5 + (x - 1) % 3, x, 5 + x % 3);
+        });
+    document->commit_step();
+    document->edit(QStringLiteral("Paint"),
+                   [](lw::Level &level) { lw::fill_with_item(level, CellType::ROCK, 3, 1); });
     recovery::RecoveryStore &store = window._guard->recovery();
     store.set_delay(100);
     QObject::connect(&store, &recovery::RecoveryStore::copy_written, [document] {

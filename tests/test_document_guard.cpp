@@ -7,6 +7,7 @@
 #include "model/level_text.h"
 #include "model/placement.h"
 #include "tests/command_test_helpers.h"
+#include "tests/test_kit.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,12 +194,11 @@ private Q_SLOTS:
         _guard->recovery().wait_for_writes();
         QVERIFY(!QFile::exists(copy));
 
-        _document->begin_stroke(CellType::ROCK, 5, 5);
-        _document->continue_stroke(CellType::ROCK, 9, 5);
+        test_kit::paint_stroke(*_document, CellType::ROCK, {{5, 5}, {9, 5}}, true);
         QTest::qWait(300);
         _guard->recovery().wait_for_writes();
         QVERIFY(!QFile::exists(copy));
-        _document->end_stroke();
+        _document->commit_step();
         QVERIFY(written.wait(5000));
         QVERIFY(QFile::exists(copy));
     }

@@ -6,6 +6,7 @@
 #include "app/board_tool.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
+#include "model/placement.h"
 #include "tests/command_test_helpers.h"
 #include "tests/fake_http_server.h"
 #include "tests/test_support.h"
@@ -25,6 +26,16 @@ inline lw::Level new_level(lw::GridSize size = lw::GridSize::MID) {
     level._grid_size = size;
     lw::init_grid(level);
     return level;
+}
+
+// The board cells whose content is `kind`, in scan order.
+inline QList<QPoint> cells_holding(const lw::Level &level, cell_types::CellType kind) {
+    QList<QPoint> cells;
+    for (int y = 0; y < lw::get_grid_height(level); ++y)
+        for (int x = 0; x < lw::get_grid_width(level); ++x)
+            if (level.grid[x][y] == kind)
+                cells.append(QPoint(x, y));
+    return cells;
 }
 
 // A fresh document: the new level on a board of the given size, no file, saved, no history.
@@ -49,6 +60,23 @@ inline void set_up_level(lw::LevelDocument &document,
                      saved.value_or(document.is_saved()));
 }
 
+// Paints as a stroke of the pointer with the Paint tool does: the item on the first cell, then
+// the line to each next cell, in one open "Paint" step, committed unless `leave_open`.
+inline void paint_stroke(lw::LevelDocument &document, cell_types::CellType item,
+                         const QList<QPoint> &cells, bool leave_open = false) {
+    document.begin_step(QStringLiteral("Paint"));
+    for (int i = 0; i < cells.size(); ++i)
+        document.apply([&](lw::Level &level) {
+            if (i == 0)
+                lw::fill_with_item(level, item, cells[i].x(), cells[i].y());
+            else
+                lw::fill_line(level, item, cells[i - 1].x(), cells[i - 1].y(), cells[i].x(),
+                              cells[i].y());
+        });
+    if (!leave_open)
+        document.commit_step();
+}
+
 // Gives the document the file and saved state, keeping its level.
 inline void set_up_file(lw::LevelDocument &document, const QString &file_path, bool saved) {
     set_up_level(document, {}, file_path, saved);
@@ -58,15 +86,15 @@ inline void set_up_file(lw::LevelDocument &document, const QString &file_path, b
 // window has them.
 struct Board {
     explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
-        : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)) {
-        new editor::BoardTool(view, document.get(), view);
-    }
+        : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)),
+          tool(new editor::BoardTool(view, document.get(), view)) {}
     ~Board() { delete view; }
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
     std::unique_ptr<lw::LevelDocument> document;
     lw::LevelWidget *view;
+    editor::BoardTool *tool; // belongs to the view
 };
 
 } // namespace test_kit

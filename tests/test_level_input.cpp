@@ -1,5 +1,6 @@
 // Mouse and keyboard input of the level view in editor mode, sent as real Qt events to an
 // offscreen view on the default 25×14 level at cell size 60.
+#include "app/paint_tools.h"
 #include "dialogs/exit_count_dialog.h"
 #include "dialogs/spawner_pattern_dialog.h"
 #include "model/cell_types.h"
@@ -45,16 +46,6 @@ QList<CellType> board_of(const lw::Level &level) {
     for (int x = 0; x < lw::get_grid_width(level); ++x)
         for (int y = 0; y < lw::get_grid_height(level); ++y)
             cells << level.grid[x][y] << level.overlay_grid[x][y];
-    return cells;
-}
-
-// The cells holding the given kind, in scan order.
-QList<QPoint> cells_of_in(const lw::Level &level, CellType kind) {
-    QList<QPoint> cells;
-    for (int y = 0; y < lw::get_grid_height(level); ++y)
-        for (int x = 0; x < lw::get_grid_width(level); ++x)
-            if (level.grid[x][y] == kind)
-                cells.append(QPoint(x, y));
     return cells;
 }
 
@@ -118,7 +109,7 @@ class TestLevelInput : public QObject {
     lw::LevelDocument &doc() { return *_board->document; }
     lw::LevelWidget *view() { return _board->view; }
     QList<CellType> board() { return board_of(doc().level()); }
-    QList<QPoint> cells_of(CellType kind) { return cells_of_in(doc().level(), kind); }
+    QList<QPoint> cells_of(CellType kind) { return test_kit::cells_holding(doc().level(), kind); }
 
     void press(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mousePress(view(), button, Qt::NoModifier, pos);
@@ -183,8 +174,8 @@ private Q_SLOTS:
         QCOMPARE(name(view()->current_item()), name(chosen));
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
-        QVERIFY(!doc().stroke_open());
-        QCOMPARE(name(doc().stroke_item()), name(T::INVALID));
+        QVERIFY(!doc().step_open());
+        QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(T::INVALID));
         release(pos, Qt::MouseButton(button));
     }
 
@@ -241,11 +232,11 @@ private Q_SLOTS:
         press(pos, Qt::MouseButton(button));
         QCOMPARE(board(), expected);
         QCOMPARE(_modified, placing ? 1 : 0);
-        QCOMPARE(doc().stroke_open(), placing);
-        QCOMPARE(name(doc().stroke_item()), name(placing ? item : T::INVALID));
-        QCOMPARE(doc().stroke_cell(), placing ? cell : QPoint(-1, -1));
+        QCOMPARE(doc().step_open(), placing);
+        QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(placing ? item : T::INVALID));
+        QCOMPARE(_board->tool->paint_tool().stroke_cell(), placing ? cell : QPoint(-1, -1));
         release(pos, Qt::MouseButton(button));
-        QVERIFY(!doc().stroke_open());
+        QVERIFY(!doc().step_open());
     }
 
     // The first move paints the whole line after the pressed cell; a move inside the same cell
@@ -256,13 +247,13 @@ private Q_SLOTS:
         move(pixel_of(3, 1));
         QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
         QCOMPARE(_modified, 2);
-        QCOMPARE(doc().stroke_cell(), QPoint(3, 1));
+        QCOMPARE(_board->tool->paint_tool().stroke_cell(), QPoint(3, 1));
         move(QPoint(3 * CS + 59, CS + 59));
         QCOMPARE(_modified, 2);
-        QCOMPARE(name(doc().stroke_item()), name(T::ROCK));
+        QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(T::ROCK));
         release(pixel_of(3, 1));
-        QVERIFY(!doc().stroke_open());
-        QCOMPARE(doc().stroke_cell(), QPoint(-1, -1));
+        QVERIFY(!doc().step_open());
+        QCOMPARE(_board->tool->paint_tool().stroke_cell(), QPoint(-1, -1));
         QCOMPARE(name(view()->current_item()), name(T::ROCK));
 
         // A move after the release, even with a button held, paints nothing.
@@ -289,7 +280,7 @@ private Q_SLOTS:
         move(pixel_of(2, 5));
         QTest::keyClick(view(), Qt::Key_W);
         move(pixel_of(4, 5));
-        QCOMPARE(name(doc().stroke_item()), name(T::ROCK));
+        QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(T::ROCK));
         release(pixel_of(4, 5));
         QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 5}, {1, 5}, {2, 5}}));
         QCOMPARE(cells_of(T::WATER), (QList<QPoint>{{3, 5}, {4, 5}}));
@@ -308,7 +299,7 @@ private Q_SLOTS:
         press(pixel_of(2, 2));
         move(pixel_of(6, 2));
         move(pixel_of(6, 7));
-        QCOMPARE(name(doc().stroke_item()), name(item));
+        QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(item));
         release(pixel_of(6, 7));
         QCOMPARE(cells_of(item), (QList<QPoint>{{2, 2}}));
         QCOMPARE(_modified, 1);
@@ -501,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(_modified, changed ? 1 : 0);
         QCOMPARE(doc().is_saved(), !changed);
         QCOMPARE(doc().undo_text(), changed ? QStringLiteral("Exit Limit") : QString());
-        QVERIFY(!doc().stroke_open());
+        QVERIFY(!doc().step_open());
         if (changed)
             QTRY_VERIFY(_painted.paints > paints_at_close);
         release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
@@ -526,7 +517,7 @@ private Q_SLOTS:
         QCOMPARE(parent, view());
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
-        QVERIFY(!doc().stroke_open());
+        QVERIFY(!doc().step_open());
         release(pixel_of(DEFAULT_SPAWNER.x(), DEFAULT_SPAWNER.y()), Qt::RightButton);
     }
 

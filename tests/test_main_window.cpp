@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 
@@ -62,6 +63,23 @@ const MenuEntry MENU_TABLE[] = {
     {"Edit", "Clear with water", ""},
     {"Edit", "Clear with sand", ""},
     {"Edit", "Clear with mud", ""},
+    {"Edit", nullptr, ""},
+    {"Edit", "Select All", "Ctrl+A"},
+    {"Edit", "Cut", "Ctrl+X"},
+    {"Edit", "Copy", "Ctrl+C"},
+    {"Edit", "Paste", "Ctrl+V"},
+    {"Edit", "Delete", "Del"},
+    {"Edit", nullptr, ""},
+    {"Edit", "Mirror Horizontally", ""},
+    {"Edit", "Mirror Vertically", ""},
+    {"Edit", "Rotate 180°", ""},
+    {"Edit", "Rotate 90° Clockwise", ""},
+    {"Edit", "Rotate 90° Counter-clockwise", ""},
+    {"Tools", "Paint", "Ctrl+1"},
+    {"Tools", "Rectangle", "Ctrl+2"},
+    {"Tools", "Fill", "Ctrl+3"},
+    {"Tools", "Select", "Ctrl+4"},
+    {"Tools", "Pick", "Ctrl+5"},
     {"Options", "28×16 Grid", ""},
     {"Options", "25×14 Grid", ""},
     {"Options", "17×9 Grid", ""},
@@ -81,7 +99,7 @@ const MenuEntry MENU_TABLE[] = {
     {"Help", "Key Controls", ""},
 };
 
-const QStringList MENU_TITLES = {"File", "Edit", "Options", "Recent", "Cloud", "Help"};
+const QStringList MENU_TITLES = {"File", "Edit", "Tools", "Options", "Recent", "Cloud", "Help"};
 
 QList<QMenu *> menus_of(QMainWindow &window) {
     QList<QMenu *> menus;
@@ -167,8 +185,7 @@ private Q_SLOTS:
         QVERIFY(view->cross_hairs());
 
         // An edit of the level marks the document unsaved; nothing else changes.
-        w.document()->begin_stroke(T::ROCK, 0, 0);
-        w.document()->end_stroke();
+        test_kit::paint_stroke(*w.document(), T::ROCK, {{0, 0}});
         QVERIFY(!doc.is_saved());
         QCOMPARE(doc.file_path(), QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Varnisk Level Editor"));
@@ -188,7 +205,7 @@ private Q_SLOTS:
         for (QMenu *m : menus_of(w))
             titles.append(m->title());
         QCOMPARE(titles, MENU_TITLES);
-        QCOMPARE(w.menuBar()->actions().size(), 6);
+        QCOMPARE(w.menuBar()->actions().size(), 7);
         for (const QString &title : MENU_TITLES) {
             int expected = 0;
             for (const MenuEntry &e : MENU_TABLE)
@@ -246,9 +263,13 @@ private Q_SLOTS:
         } else {
             QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
         }
-        QCOMPARE(a->isEnabled(), !history);
-        // Only the entry that shows and hides the Problems panel carries a check mark.
-        QCOMPARE(a->isCheckable(), text == QLatin1String("Problems"));
+        // Undo and Redo have nothing to do yet, and a quarter turn wants a selection.
+        const bool idle = history || text.startsWith(QStringLiteral("Rotate 90°"));
+        QCOMPARE(a->isEnabled(), !idle);
+        // The tools are chosen one at a time; the entry that shows and hides the Problems panel
+        // carries a check mark too.
+        QCOMPARE(a->isCheckable(),
+                 menu == QLatin1String("Tools") || text == QLatin1String("Problems"));
     }
 
     // The Edit menu's first entry offers the other cell size.
@@ -313,7 +334,9 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.centralWidget()->size(), view);
-        const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        // The tool bar sits between the menu bar and the board.
+        const int bar = (w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height()) +
+                        w.findChild<QToolBar *>(QStringLiteral("tools"))->height();
         const int status = w.statusBar()->height();
         QCOMPARE(w.size(), view + QSize(0, bar + status));
         QCOMPARE(w.centralWidget()->geometry().topLeft(), QPoint(0, bar));
@@ -324,7 +347,8 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const int bar = w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height();
+        const int bar = (w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height()) +
+                        w.findChild<QToolBar *>(QStringLiteral("tools"))->height();
         const int status = w.statusBar()->height();
         test_kit::set_up_level(*w.document(),
                                [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
@@ -376,8 +400,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         lw::LevelDocument &doc = *w.document();
         test_kit::set_up_file(doc, QStringLiteral("/levels/one"), true);
-        doc.begin_stroke(T::ROCK, 3, 3);
-        doc.end_stroke();
+        test_kit::paint_stroke(doc, T::ROCK, {{3, 3}});
         const lw::Grid grid = doc.level().grid;
         const lw::Grid overlay = doc.level().overlay_grid;
 
@@ -417,8 +440,7 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.document()->begin_stroke(T::ROCK, 3, 3);
-        w.document()->end_stroke();
+        test_kit::paint_stroke(*w.document(), T::ROCK, {{3, 3}});
         QString title, text;
         bool answered = false;
         QTimer::singleShot(0, [&] {

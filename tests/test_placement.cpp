@@ -187,6 +187,47 @@ private Q_SLOTS:
         QCOMPARE(first_limits(4), (QList<int>{8, 11, 11, 11}));
     }
 
+    void spawner_patterns_stay_with_their_spawners_data() {
+        QTest::addColumn<QPoint>("cell");
+        QTest::addColumn<CellType>("item");
+        QTest::addColumn<QStringList>("patterns"); // of the spawners afterwards, in scan order
+        const QString D = lw::DEFAULT_SPAWN_PATTERN;
+        QTest::newRow("added before")
+            << QPoint(9, 0) << T::SPAWNER_DOWN << QStringList{D, "aa", "bb"};
+        QTest::newRow("added between")
+            << QPoint(0, 4) << T::SPAWNER_LEFT << QStringList{"aa", D, "bb"};
+        QTest::newRow("added after") << QPoint(3, 9) << T::SPAWNER_UP << QStringList{"aa", "bb", D};
+        QTest::newRow("first removed") << QPoint(4, 2) << T::ERASER << QStringList{"bb"};
+        QTest::newRow("first overwritten") << QPoint(4, 2) << T::ROCK << QStringList{"bb"};
+        QTest::newRow("replaced by a spawner")
+            << QPoint(4, 2) << T::SPAWNER_UP << QStringList{D, "bb"};
+        QTest::newRow("ground under it") << QPoint(4, 2) << T::MUD << QStringList{"aa", "bb"};
+    }
+
+    // Two spawners with patterns of their own: whatever is painted, each spawner that stays
+    // keeps its pattern, and a new one starts with the default.
+    void spawner_patterns_stay_with_their_spawners() {
+        QFETCH(QPoint, cell);
+        QFETCH(CellType, item);
+        QFETCH(QStringList, patterns);
+        lvl.grid[4][2] = T::SPAWNER_RIGHT;
+        lvl.grid[1][6] = T::SPAWNER_UP;
+        lvl.spawn_pattern[0] = QStringLiteral("aa");
+        lvl.spawn_pattern[1] = QStringLiteral("bb");
+        lw::update_grid_spawn_patterns(lvl);
+
+        lw::fill_with_item(lvl, item, cell.x(), cell.y());
+        QCOMPARE(lw::count_items(lvl).spawners, patterns.size());
+        for (int i = 0; i < patterns.size(); ++i)
+            QCOMPARE(lvl.spawn_pattern[i], patterns[i]);
+        // Adding and removing again gives the table of before.
+        if (cell_types::is_spawner(item) && lvl.grid[4][2] == T::SPAWNER_RIGHT) {
+            lw::fill_with_item(lvl, T::ERASER, cell.x(), cell.y());
+            QCOMPARE(lvl.spawn_pattern[0], QStringLiteral("aa"));
+            QCOMPARE(lvl.spawn_pattern[1], QStringLiteral("bb"));
+        }
+    }
+
     void fill_line_data() {
         QTest::addColumn<QPoint>("start");
         QTest::addColumn<QPoint>("end");

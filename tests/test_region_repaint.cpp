@@ -4,8 +4,11 @@
 // few steps the view's own window contents (built up by its partial repaints) are compared with
 // a second view, built afresh on the same level, painted whole. Run at device pixel ratio 1, and
 // again with QT_SCALE_FACTOR=2 and 1.5.
+#include "app/board_tool.h"
+#include "app/tool.h"
 #include "dialogs/exit_count_dialog.h"
 #include "dialogs/prompts.h"
+#include "model/cell_block.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
@@ -146,9 +149,45 @@ class TestRegionRepaint : public QObject {
             mouse(QEvent::MouseMove, centre_of(c.x(), c.y()), Qt::NoButton, Qt::NoButton);
             return QStringLiteral("hover %1,%2").arg(c.x()).arg(c.y());
         }
+        if (kind < 97)
+            return tool_step();
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(_view, &leave);
         return QStringLiteral("leave");
+    }
+
+    // Another tool, or a command on the selection: the drags and presses that follow then
+    // select, move, fill, pick or put down a floating paste.
+    QString tool_step() {
+        editor::BoardTool &tools = *_board->tool;
+        switch (_dice.bounded(7)) {
+        case 0:
+        case 1: {
+            const int k = _dice.bounded(editor::BoardTool::KIND_COUNT);
+            tools.set_kind(static_cast<editor::BoardTool::Kind>(k));
+            return QStringLiteral("tool %1").arg(k);
+        }
+        case 2: {
+            const QPoint a = random_cell(), b = random_cell();
+            tools.set_selection(lw::cells_between(a, b));
+            return QStringLiteral("selection %1,%2 %3,%4")
+                .arg(a.x())
+                .arg(a.y())
+                .arg(b.x())
+                .arg(b.y());
+        }
+        case 3:
+            tools.copy();
+            tools.paste();
+            return QStringLiteral("copy and paste");
+        case 4: {
+            const auto turn = static_cast<lw::Turn>(_dice.bounded(5));
+            tools.turn(turn);
+            return QStringLiteral("turn %1").arg(static_cast<int>(turn));
+        }
+        case 5: tools.delete_selection(); return QStringLiteral("delete");
+        default: key(Qt::Key_Escape); return QStringLiteral("escape");
+        }
     }
 
     // A view built afresh on the level, painted whole the way a window paints it.
@@ -213,9 +252,12 @@ private Q_SLOTS:
             settle();
             if (i % 5 != 4 && i != 69)
                 continue;
-            // The hover outline is no part of the level: take the pointer away first.
+            // The hover outline, the selection and a floating paste are no part of the level:
+            // take them away first, which must leave no trace of them either.
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(_view, &leave);
+            _board->tool->cancel();
+            _board->tool->set_selection(QRect());
             settle();
             const QImage shown = window_contents(*_view);
             QVERIFY(!shown.isNull());

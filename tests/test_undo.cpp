@@ -16,7 +16,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -297,23 +296,6 @@ private Q_SLOTS:
         QCOMPARE(undone, lw::LevelDocument::UNDO_LIMIT);
         QCOMPARE(d.level().max_red, 1004);
         QVERIFY(!d.is_saved()); // the saved state was dropped with the oldest steps
-    }
-
-    // A stroke reports the cells around those it painted; undo and redo the whole board.
-    void changed_cells() {
-        QSignalSpy changed(&doc(), &lw::LevelDocument::changed);
-        stroke({{5, 5}, {7, 5}});
-        QVERIFY(changed.size() >= 2);
-        for (const QList<QVariant> &args : changed)
-            QVERIFY(QRect(4, 4, 5, 3).contains(args[0].toRect()));
-        changed.clear();
-        doc().undo();
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed[0][0].toRect(), QRect(0, 0, 25, 14));
-        changed.clear();
-        // Painting over the exit renumbers the exit labels: the whole board.
-        stroke({{10, 10}});
-        QCOMPARE(changed.last()[0].toRect(), QRect(0, 0, 25, 14));
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include <memory>
@@ -110,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(area->widget(), w._level_widget);
         QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls_down);
         QCOMPARE(area->horizontalScrollBar()->maximum() > 0, scrolls_across);
-        const int bars = w.menuBar()->height() + w.statusBar()->height();
+        const int bars = w.menuBar()->height() + w.statusBar()->height() +
+                         w.findChild<QToolBar *>(QStringLiteral("tools"))->height();
         if (!scrolls_down && !scrolls_across) {
             QCOMPARE(area->size(), w._level_widget->size());
             QCOMPARE(w.size(), w._level_widget->size() + QSize(0, bars));

@@ -765,6 +765,45 @@
     </message>
 </context>
 <context>
+    <name>editor::BoardTool</name>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no cells to paste.</source>
+        <translation>Die Zwischenablage enthält keine Felder zum Einfügen.</translation>
+    </message>
+    <message>
+        <source>The turned selection would leave the board.</source>
+        <translation>Die gedrehte Auswahl läge nicht mehr auf dem Spielfeld.</translation>
+    </message>
+    <message>
+        <source>Mirror Horizontally</source>
+        <translation>Horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Mirror Vertically</source>
+        <translation>Vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Rotate 180°</source>
+        <translation>Um 180° drehen</translation>
+    </message>
+    <message>
+        <source>Rotate 90° Clockwise</source>
+        <translation>Um 90° im Uhrzeigersinn drehen</translation>
+    </message>
+    <message>
+        <source>Rotate 90° Counter-clockwise</source>
+        <translation>Um 90° gegen den Uhrzeigersinn drehen</translation>
+    </message>
+</context>
+<context>
     <name>editor::DocumentGuard</name>
     <message>
         <source>%1 was changed by another program and has been reloaded.</source>
@@ -817,6 +856,13 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
 </source>
         <translation>Das Level konnte nicht wiederhergestellt werden:
 </translation>
+    </message>
+</context>
+<context>
+    <name>editor::FillTool</name>
+    <message>
+        <source>Fill</source>
+        <translation>Füllen</translation>
     </message>
 </context>
 <context>
@@ -1276,6 +1322,44 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Copy Only New Ones</source>
         <translation>Nur neue kopieren</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+</context>
+<context>
+    <name>editor::PaintTool</name>
+    <message>
+        <source>Paint</source>
+        <translation>Malen</translation>
+    </message>
+</context>
+<context>
+    <name>editor::PickTool</name>
+    <message>
+        <source>Pick</source>
+        <translation>Aufnehmen</translation>
+    </message>
 </context>
 <context>
     <name>editor::ProblemCommands</name>
@@ -1374,6 +1458,28 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     </message>
 </context>
 <context>
+    <name>editor::RectangleTool</name>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+</context>
+<context>
+    <name>editor::SelectTool</name>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+</context>
+<context>
     <name>editor::StatusLine</name>
     <message>
         <source>Column %1, row %2: %3</source>
@@ -1386,6 +1492,10 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Board: %1 × %2</source>
         <translation>Spielfeld: %1 × %2</translation>
+    </message>
+    <message>
+        <source>Tool: %1</source>
+        <translation>Werkzeug: %1</translation>
     </message>
 </context>
 <context>
@@ -1525,13 +1635,6 @@ Rückgabewert:
     <message>
         <source>a command is needed: check, render or normalize.</source>
         <translation>ein Befehl fehlt: check, render oder normalize.</translation>
-    </message>
-</context>
-<context>
-    <name>level_widget::LevelDocument</name>
-    <message>
-        <source>Paint</source>
-        <translation>Malen</translation>
     </message>
 </context>
 <context>

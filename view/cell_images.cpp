@@ -1,6 +1,7 @@
 #include "view/cell_images.h"
 
 #include <QDir>
+#include <QPainter>
 
 #include <array>
 #include <future>
@@ -199,6 +200,13 @@ const QPixmap *get_pixmap(CellType t, qreal device_pixel_ratio) {
         slot = pixmap;
     }
     return slot->isNull() ? plain : &*slot;
+}
+
+void draw_cell_image(QPainter &painter, const QPixmap &pixmap, cell_types::CellType kind,
+                     const QRect &target) {
+    const int source = (cell_types::is_any_spider(kind) ? 2 : 1) * cell_types::NATIVE_CELL_SIZE;
+    const int scaled = qRound(source * pixmap.devicePixelRatio());
+    painter.drawPixmap(target, pixmap, QRect(0, 0, scaled, scaled));
 }
 
 } // namespace level_widget

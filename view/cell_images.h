@@ -6,6 +6,9 @@
 #include <QPixmap>
 #include <QString>
 
+class QPainter;
+class QRect;
+
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,11 @@ int images_generation();
 // double-density picture "name@2x.png" from the same folder (device pixel ratio 2, read on first
 // use and then kept), where it loads; otherwise, and always at ratio 1, the plain one.
 const QPixmap *get_pixmap(cell_types::CellType t, qreal device_pixel_ratio);
+
+// Draws the top-left square of an image (120 pixels for spiders, 60 otherwise, in the image's
+// own pixels, so twice that in a double-density image) into a target.
+void draw_cell_image(QPainter &painter, const QPixmap &pixmap, cell_types::CellType kind,
+                     const QRect &target);
 
 // The file name of the double-density picture of a table entry ("spawnUp@2x.png").
 QString double_density_file(const QString &file);

@@ -57,14 +57,6 @@ CellType key_item(int key) {
     }
 }
 
-// Draws the top-left square of an image (120 pixels for spiders, 60 otherwise, in the image's
-// own pixels, so twice that in a double-density image) into a target.
-void draw_cell_image(QPainter &painter, const QPixmap &pixmap, CellType kind, const QRect &target) {
-    const int source = (is_any_spider(kind) ? 2 : 1) * NATIVE_CELL_SIZE;
-    const int scaled = qRound(source * pixmap.devicePixelRatio());
-    painter.drawPixmap(target, pixmap, QRect(0, 0, scaled, scaled));
-}
-
 const QColor HOVER_LIGHT(255, 255, 255);
 const QColor HOVER_DARK(0, 0, 0);
 const QColor HIGHLIGHT(255, 0, 255);
@@ -319,6 +311,19 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
         lines.outline(hover.x(), hover.y(), hover.width() - 1, HOVER_LIGHT, 2);
         lines.outline(hover.x() + 2, hover.y() + 2, hover.width() - 5, HOVER_DARK);
     }
+    if (_overlay) {
+        painter.save();
+        _overlay(painter, cs);
+        painter.restore();
+    }
+}
+
+void LevelWidget::update_cells(const QRect &cells) {
+    if (cells.isEmpty())
+        return;
+    const int cs = cell_size();
+    update(QRect(cells.x() * cs, cells.y() * cs, cells.width() * cs, cells.height() * cs)
+               .adjusted(-3, -3, 3, 3));
 }
 
 void LevelWidget::_paint_key_area(QPainter &painter, int cs, int w, int h) {
@@ -456,7 +461,7 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
         }
     }
     _pressed_cell = {mx, my};
-    Q_EMIT cellPressed(mx, my);
+    Q_EMIT cellPressed(mx, my, event->button(), event->modifiers());
 }
 
 void LevelWidget::mouseMoveEvent(QMouseEvent *event) {
@@ -490,6 +495,10 @@ void LevelWidget::keyPressEvent(QKeyEvent *event) {
     const CellType item = key_item(event->key());
     if (item != CellType::INVALID) {
         set_current_item(item);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Q_EMIT cancelRequested();
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Space) {

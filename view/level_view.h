@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,8 +49,9 @@ public:
     const bool _preview;
 
 Q_SIGNALS:
-    // A press on board cell (x, y), with any button but a right-click on an exit or a spawner.
-    void cellPressed(int x, int y);
+    // A press on board cell (x, y), with any button but a right-click on an exit or a spawner,
+    // and the modifier keys held.
+    void cellPressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // During a press, the pointer moved onto another cell; positions off the board are clamped.
     void cellDragged(int x, int y);
     // The press ended.
@@ -59,6 +61,8 @@ Q_SIGNALS:
     void currentItemChanged(cell_types::CellType item);
     // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
     void hover_changed(int x, int y);
+    // Escape: whatever is under way on the board is to stop.
+    void cancelRequested();
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out.
     void zoom_requested(int steps);
 
@@ -95,6 +99,14 @@ public:
     QRegion changed_region();
     // Asks for a repaint of changed_region().
     void refresh();
+
+    // Draws over the board after everything else, in whole paints and partial ones alike (the
+    // editing tools' rubber band, selection and floating cells); `cs` is the cell size. Whoever
+    // sets it asks for repaints of what it draws with update_cells.
+    using OverlayPainter = std::function<void(QPainter &painter, int cs)>;
+    void set_overlay_painter(OverlayPainter paint) { _overlay = std::move(paint); }
+    // Repaints the board cells of `cells` and a little around them, for an overlay outline.
+    void update_cells(const QRect &cells);
 
     // The board cell that a click would paint, outlined while the pointer is over the board;
     // (-1, -1) when there is none.
@@ -140,6 +152,7 @@ private:
     PaletteCache _palette;
     QPoint _hover{-1, -1};
     std::vector<QPoint> _highlight;
+    OverlayPainter _overlay;
     int _picture_cell_size = 0; // while paint_picture draws
     int _wheel_eighths = 0;     // wheel turns below one notch, kept for the next
 
