@@ -763,9 +763,9 @@ private Q_SLOTS:
     void cloud_names_are_shown_visibly() {
         FakeHttpServer server;
         QVERIFY(server.listening());
-        cloud_service::set_base_url(server.base_url());
+        _client->set_base_url(server.base_url());
         server.answer(200, QStringLiteral("dir/report\u202Efdp.exe\nplain\u200B\n").toUtf8());
-        BrowseDialog dialog(true, _board_size, nullptr);
+        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
         QCOMPARE(row_texts(dialog._list), (QStringList{QStringLiteral("report\\u{202E}fdp.exe"),
                                                        QStringLiteral("plain\\u{200B}")}));
         dialog._list->setCurrentRow(0);
