@@ -13,6 +13,7 @@ class QMenu;
 namespace level_widget {
 class LevelDocument;
 class LevelWidget;
+class PaletteWidget;
 class ViewScrollArea;
 } // namespace level_widget
 
@@ -34,7 +35,9 @@ public:
     level_widget::LevelWidget *_level_widget;
     // Recovery copies of the level and the watch on its file.
     DocumentGuard *_guard;
+    // The board's scroll area, and the palette below it.
     level_widget::ViewScrollArea *_view_area;
+    level_widget::PaletteWidget *_palette;
     StatusLine *_status;
     QAction *_undo_action = nullptr;
     QAction *_redo_action = nullptr;
@@ -52,9 +55,13 @@ public:
     void _action_quit();
 
     // File
+    void _action_new();
     void _action_open();
     void _action_save();
     void _action_save_as();
+    // Save and Save As; true when the level was written.
+    bool _save_level();
+    bool _save_level_as();
     bool _save_to_file(const QString &path);
 
     // Edit
@@ -64,8 +71,17 @@ public:
     void _action_zoom_in();
     void _action_zoom_out();
     void _action_zoom_reset();
-    // Sets the cell size, keeps it in the settings and fits the window to it.
+    void _action_zoom_fit();
+    // Sets the cell size of the view's zoom.
     void _zoom_to(int cell_size);
+    // After a zoom: the setting, the widgets' sizes and, unless the user sized it, the window.
+    void _zoom_changed(int cell_size);
+    // Ctrl and the wheel: zooms with the cell under the pointer (at, in view pixels) kept.
+    void _zoom_around(int steps, QPointF at);
+    // Fixes the sizes of view and palette from the board and the cell size.
+    void _fit_widgets();
+    // The user resized or maximised the window: commands no longer change its size.
+    bool _sized_by_user() const;
     // Shows the cell under the pointer, the current item and the board size.
     void _update_status();
     void _action_clear();
@@ -115,6 +131,9 @@ private:
     void _unset_macos_help_menu();
 
     bool _fitted_with_frame = false;
+    // The size the window last gave itself; another one was given by the user.
+    QSize _fitted_size;
+    bool _keep_window_size = false;
 };
 
 } // namespace editor

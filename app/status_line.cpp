@@ -2,6 +2,8 @@
 
 #include "model/item_names.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -11,9 +13,13 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _cell = new QLabel(bar);
     _current = new QLabel(bar);
     _board = new QLabel(bar);
+    _file = new QLabel(bar);
+    _cell_size = new QLabel(bar);
     bar->addWidget(_cell, 1);
+    bar->addPermanentWidget(_file);
     bar->addPermanentWidget(_current);
     bar->addPermanentWidget(_board);
+    bar->addPermanentWidget(_cell_size);
     bar->setSizeGripEnabled(false);
 }
 
@@ -34,5 +40,17 @@ void StatusLine::show_current(cell_types::CellType item) {
 void StatusLine::show_board(int width, int height) {
     _board->setText(tr("Board: %1 × %2").arg(width).arg(height));
 }
+
+} // namespace editor
+
+namespace editor {
+
+void StatusLine::show_file(const QString &path, bool saved) {
+    const QString name = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
+    _file->setText(saved ? name : tr("%1 ● unsaved").arg(name));
+    _file->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(path));
+}
+
+void StatusLine::show_cell_size(int pixels) { _cell_size->setText(tr("Cells: %1 px").arg(pixels)); }
 
 } // namespace editor

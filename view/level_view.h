@@ -1,11 +1,10 @@
-// The level view: draws the board, its labels and the palette, and reports what the user does
-// with the pointer and the keys. In preview mode it draws two grids of its own, without palette
-// or input.
+// The level view: draws the board and its labels, holds the current palette item, and reports
+// what the user does with the pointer and the keys (the palette itself is PaletteWidget). In
+// preview mode it draws two grids of its own, without input.
 #pragma once
 
 #include "model/level_state.h"
 #include "view/label_cache.h"
-#include "view/palette_cache.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -18,6 +17,7 @@ class QPainter;
 namespace level_widget {
 
 class LevelDocument;
+class Zoom;
 
 class LevelWidget : public QWidget {
     Q_OBJECT
@@ -29,6 +29,9 @@ public:
     explicit LevelWidget(GridSize board, QWidget *parent = nullptr);
 
     LevelDocument *document() const { return _document; }
+    // Editor mode: the zoom the board is drawn at; it starts at the stored cell size. Null in
+    // preview mode.
+    Zoom *zoom() const { return _zoom; }
     int cell_size() const;
     int _grid_w() const;
     int _grid_h() const;
@@ -59,8 +62,9 @@ Q_SIGNALS:
     void currentItemChanged(cell_types::CellType item);
     // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
     void hover_changed(int x, int y);
-    // Ctrl and the wheel: positive steps to zoom in, negative to zoom out.
-    void zoom_requested(int steps);
+    // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
+    // `at` in view pixels.
+    void zoom_requested(int steps, QPointF at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -77,13 +81,12 @@ public:
     void paint(QPainter &painter);
     // Draws what lies in the region, clipped to it; its pixels there are those of paint().
     void paint_region(QPainter &painter, const QRegion &region);
-    void _paint_key_area(QPainter &painter, int cs, int w, int h);
 
     // The part of the view that differs from what was last recorded: the cells whose content,
     // ground or label changed, together with everything those cells cover (a label reaching
-    // into the next cell, the 2 × 2 square of a big spider), the palette when the current item
-    // changed, the hover outline when it moved; the whole view after a change of size, board
-    // size or cross-hairs. Records the present state.
+    // into the next cell, the 2 × 2 square of a big spider), the hover outline when it moved or
+    // changed with the current item; the whole view after a change of size, board size or
+    // cross-hairs. Records the present state.
     QRegion changed_region();
     // Asks for a repaint of changed_region().
     void refresh();
@@ -91,8 +94,6 @@ public:
     // The board cell that a click would paint, outlined while the pointer is over the board;
     // (-1, -1) when there is none.
     QPoint hover_cell() const { return _hover; }
-    // The palette item under a view position, or INVALID.
-    CellType palette_item_at(const QPoint &pos) const;
 
 private:
     LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent);
@@ -121,6 +122,7 @@ private:
     void _paint(QPainter &painter, const QRegion *region);
 
     LevelDocument *const _document = nullptr;
+    Zoom *_zoom = nullptr;
     const GridSize _preview_board = GridSize::MID;
     CellType _current_item = CellType::SPAWNER_UP;
     bool _cross_hairs = true;
@@ -129,7 +131,6 @@ private:
     std::optional<Grid> _prev_grid;
     std::optional<Grid> _prev_overlay_grid;
     LabelCache _labels;
-    PaletteCache _palette;
     QPoint _hover{-1, -1};
     int _wheel_eighths = 0; // wheel turns below one notch, kept for the next
 
