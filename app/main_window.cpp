@@ -171,8 +171,6 @@ QString MainWindow::_size_menu_string() const {
                : tr("Use default grid size");
 }
 
-// The window fits its contents, but never opens larger than the screen's available area; the
-// view then scrolls inside it.
 void MainWindow::_fit_widgets() {
     _level_widget->_update_size();
     _palette->update_size();
@@ -191,6 +189,8 @@ bool MainWindow::_sized_by_user() const {
            (isVisible() && _fitted_size.isValid() && size() != _fitted_size);
 }
 
+// The window fits its contents, but never opens larger than the screen's available area; the
+// view then scrolls inside it. A window the user sized keeps its size.
 void MainWindow::_update_window_size() {
     _fit_widgets();
     if (_sized_by_user()) {

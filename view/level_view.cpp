@@ -283,7 +283,6 @@ QRegion LevelWidget::changed_region() {
     now.w = _grid_w();
     now.h = _grid_h();
     now.cross_hairs = !_preview && _cross_hairs;
-    now.current = _preview ? CellType::INVALID : _current_item;
     now.hover = _hover_rect();
     const Grid *g = _get_grid();
     const Grid *o = _get_overlay();
@@ -311,7 +310,7 @@ QRegion LevelWidget::changed_region() {
             changed += _extent(x, y, before.cells[i], cs).adjusted(-1, -1, 1, 1);
             changed += _extent(x, y, after.cells[i], cs).adjusted(-1, -1, 1, 1);
         }
-    // The current item shows in the hover outline's size (a big spider's is 2 × 2).
+    // The hover outline follows the pointer and the current item (a big spider's is 2 × 2).
     if (before.hover != after.hover) {
         changed += before.hover.adjusted(-1, -1, 1, 1);
         changed += after.hover.adjusted(-1, -1, 1, 1);

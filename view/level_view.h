@@ -139,7 +139,6 @@ private:
         bool valid = false;
         int cs = 0, w = 0, h = 0, draw_w = 0, draw_h = 0;
         bool cross_hairs = false;
-        CellType current = CellType::INVALID;
         QRect hover;
         std::vector<CellLook> cells;
     } _recorded;
