@@ -2,6 +2,7 @@
 
 #include "app/editor.h"
 #include "app/main_window.h"
+#include "view/letter_keys.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -27,36 +28,15 @@ QString tips_text() {
            QLatin1Char('\n');
 }
 
+// The letter keys from the view's own table, then the two stepping keys.
 QString key_controls_text() {
-    static const char *const lines[] = {
-        QT_TRANSLATE_NOOP("editor::MainWindow", "S - Spawner"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "R - Rock"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "H - Ant Hill (exit)"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "P - Paint Splotch"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "T - Trap"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "K - Arrow Up"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "V - Arrow Down"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "Y - Arrow Right"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "F - Arrow Left"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "Z - Spider"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "B - Baby Spider"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "X - Right Spider"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "E - Left Spider"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "W - Water"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "L - Leaf"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "U - Tunnel"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "G - Gem"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "C - Crater"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "N - Sand"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "M - Mud"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "A - Grass"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "O - Soap"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "Tab - Next"),
-        QT_TRANSLATE_NOOP("editor::MainWindow", "Space - Previous"),
-    };
     QString text;
-    for (const char *line : lines)
-        text += MainWindow::tr(line) + QLatin1Char('\n');
+    for (const level_widget::LetterKey &entry : level_widget::LETTER_KEYS)
+        text += MainWindow::tr("%1 - %2").arg(level_widget::key_letter_of(entry.item),
+                                              level_widget::letter_key_what(entry)) +
+                QLatin1Char('\n');
+    text += MainWindow::tr("Tab - Next") + QLatin1Char('\n');
+    text += MainWindow::tr("Space - Previous") + QLatin1Char('\n');
     return text;
 }
 

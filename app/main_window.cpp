@@ -23,7 +23,9 @@
 #include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
+#include "view/letter_keys.h"
 #include "view/level_view.h"
+#include "view/palette_widget.h"
 #include "view/view_scroll_area.h"
 #include "view/zoom.h"
 
@@ -34,9 +36,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -72,16 +76,25 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
             [this] { _cloud_origin = CloudOrigin(); });
     _level_widget = new lw::LevelWidget(_document, this);
     _board_tool = new BoardTool(_level_widget, _document, _level_widget);
-    _view_area = new lw::ViewScrollArea(_level_widget, this);
-    setCentralWidget(_view_area);
+    // Only the board scrolls: the palette below it stays in view.
+    auto *pane = new QWidget(this);
+    auto *pane_layout = new QVBoxLayout(pane);
+    pane_layout->setContentsMargins(0, 0, 0, 0);
+    pane_layout->setSpacing(0);
+    _view_area = new lw::ViewScrollArea(_level_widget, pane);
+    _palette = new lw::PaletteWidget(_level_widget, pane);
+    pane_layout->addWidget(_view_area, 1);
+    pane_layout->addWidget(_palette);
+    setCentralWidget(pane);
     _status = new StatusLine(statusBar());
     connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
     connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
-    connect(_level_widget, &lw::LevelWidget::zoom_requested, this, [this](int steps) {
-        _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), steps));
-    });
     connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
+    connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
+    connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
+    connect(_level_widget->zoom(), &lw::Zoom::changed, this, &MainWindow::_zoom_changed);
+    connect(_level_widget, &lw::LevelWidget::zoom_requested, this, &MainWindow::_zoom_around);
     _guard = new DocumentGuard(_document, this);
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     _build_problems_panel();
@@ -112,6 +125,7 @@ void MainWindow::_build_menus() {
     QMenuBar *bar = menuBar();
 
     QMenu *file = bar->addMenu(tr("File"));
+    _add_action(file, tr("New"), &MainWindow::_action_new, QStringLiteral("Ctrl+N"));
     _add_action(file, tr("Open…"), &MainWindow::_action_open, QStringLiteral("Ctrl+O"));
     _add_action(file, tr("Open Recent…"), &MainWindow::_action_browse_recent);
     _add_action(file, tr("Save"), &MainWindow::_action_save, QStringLiteral("Ctrl+S"));
@@ -125,7 +139,10 @@ void MainWindow::_build_menus() {
     _undo_action->setShortcuts(QKeySequence::Undo);
     connect(_undo_action, &QAction::triggered, _document, &lw::LevelDocument::undo);
     _redo_action = edit->addAction(tr("Redo"));
-    _redo_action->setShortcuts(QKeySequence::Redo);
+    QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redo_keys.contains(lw::extra_redo_key()))
+        redo_keys.append(lw::extra_redo_key());
+    _redo_action->setShortcuts(redo_keys);
     connect(_redo_action, &QAction::triggered, _document, &lw::LevelDocument::redo);
     edit->addSeparator();
     _size_action = _add_action(edit, _size_menu_string(), &MainWindow::_action_toggle_size);
@@ -136,6 +153,7 @@ void MainWindow::_build_menus() {
     zoom_in->setShortcuts({QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence::ZoomIn});
     _add_action(edit, tr("Zoom Out"), &MainWindow::_action_zoom_out, QStringLiteral("Ctrl+-"));
     _add_action(edit, tr("Actual Size"), &MainWindow::_action_zoom_reset, QStringLiteral("Ctrl+0"));
+    _add_action(edit, tr("Fit to Window"), &MainWindow::_action_zoom_fit, QStringLiteral("Ctrl+9"));
     edit->addSeparator();
     _add_action(edit, tr("Clear All"), &MainWindow::_action_clear);
     _add_action(edit, tr("Clear with rocks"), &MainWindow::_action_clear_rocks);
@@ -171,27 +189,54 @@ void MainWindow::_build_menus() {
 }
 
 QString MainWindow::_size_menu_string() const {
-    return prefs::get_cell_size() == cell_types::DEFAULT_CELL_SIZE ? tr("Use small grid size")
-                                                                   : tr("Use default grid size");
+    return _level_widget->cell_size() == cell_types::DEFAULT_CELL_SIZE
+               ? tr("Use small grid size")
+               : tr("Use default grid size");
+}
+
+void MainWindow::_fit_widgets() {
+    _level_widget->_update_size();
+    _palette->update_size();
+    _view_area->updateGeometry();
+    // The pane's layout would learn the new sizes only at the next event loop pass.
+    centralWidget()->layout()->invalidate();
+    centralWidget()->updateGeometry();
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+}
+
+bool MainWindow::_sized_by_user() const {
+    return isMaximized() || isFullScreen() ||
+           (isVisible() && _fitted_size.isValid() && size() != _fitted_size);
 }
 
 // The window fits its contents, but never opens larger than the screen's available area; the
-// view then scrolls inside it.
+// view then scrolls inside it. A window the user sized keeps its size.
 void MainWindow::_update_window_size() {
-    _level_widget->_update_size();
-    _view_area->updateGeometry();
-    if (layout())
-        layout()->activate();
+    _fit_widgets();
+    if (_sized_by_user()) {
+        _update_status();
+        return;
+    }
     QSize wanted = sizeHint();
     if (const QScreen *where = screen()) {
         // The window's frame is known once it is shown; before, leave room for a title bar.
         const QSize frame =
             isVisible() ? frameGeometry().size() - geometry().size() : FRAME_ALLOWANCE;
-        const QSize around = wanted - _view_area->sizeHint(); // menu bar and status bar
+        const QSize pane = _view_area->sizeHint() + QSize(0, _palette->sizeHint().height());
+        const QSize around = wanted - pane; // menu bar and status bar
         const QSize room = where->availableGeometry().size() - frame - around;
-        wanted = around + _view_area->size_within(room);
+        // The palette keeps its rows, wrapped to the width the window can have; the board
+        // scrolls in what is left.
+        const int palette_height = _palette->height_for(std::min(pane.width(), room.width()));
+        const QSize board =
+            _view_area->size_within(room - QSize(0, palette_height)).expandedTo(QSize(1, 1));
+        wanted = around + QSize(board.width(), board.height() + palette_height);
     }
     resize(wanted);
+    _fitted_size = size();
     // A hidden window lays out its children only when shown; the view area takes its size now.
     if (layout()) {
         layout()->invalidate();
@@ -211,25 +256,53 @@ void MainWindow::_update_status() {
     _status->show_current(_level_widget->current_item());
     _status->show_tool(_board_tool->active().name());
     _status->show_board(_document->width(), _document->height());
+    _status->show_file(_document->file_path(), _document->is_saved());
+    _status->show_cell_size(_level_widget->cell_size());
 }
 
-void MainWindow::_action_zoom_in() {
-    _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), 1));
+void MainWindow::_action_zoom_in() { _level_widget->zoom()->zoom_in(); }
+void MainWindow::_action_zoom_out() { _level_widget->zoom()->zoom_out(); }
+void MainWindow::_action_zoom_reset() { _level_widget->zoom()->actual_size(); }
+
+// The largest cell size at which board and palette fit the window as it is; the window keeps
+// its size.
+void MainWindow::_action_zoom_fit() {
+    const QSize pane = centralWidget()->size();
+    const int w = _document->width(), h = _document->height();
+    _keep_window_size = true;
+    _level_widget->zoom()->fit([&](int cs) {
+        return w * cs <= pane.width() &&
+               h * cs + 1 + _palette->height_for(pane.width(), cs) <= pane.height();
+    });
+    _keep_window_size = false;
 }
 
-void MainWindow::_action_zoom_out() {
-    _zoom_to(lw::zoomed_cell_size(_level_widget->cell_size(), -1));
-}
+void MainWindow::_zoom_to(int cell_size) { _level_widget->zoom()->set_cell_size(cell_size); }
 
-void MainWindow::_action_zoom_reset() { _zoom_to(cell_types::DEFAULT_CELL_SIZE); }
-
-void MainWindow::_zoom_to(int cell_size) {
-    if (cell_size == _level_widget->cell_size())
-        return;
+// The zoom is kept in the settings for the next start.
+void MainWindow::_zoom_changed(int cell_size) {
     prefs::set_cell_size(cell_size);
     _size_action->setText(_size_menu_string());
-    _update_window_size();
+    if (_keep_window_size) {
+        _fit_widgets();
+        _update_status();
+    } else {
+        _update_window_size();
+    }
     _level_widget->update();
+}
+
+// The cell under the pointer stays under it, where the board scrolls.
+void MainWindow::_zoom_around(int steps, QPointF at) {
+    const int before = _level_widget->cell_size();
+    const QPoint on_screen = _level_widget->mapTo(_view_area->viewport(), at.toPoint());
+    _level_widget->zoom()->step(steps);
+    const int after = _level_widget->cell_size();
+    if (after == before)
+        return;
+    const QPointF scaled = at * (double(after) / before);
+    _view_area->horizontalScrollBar()->setValue(qRound(scaled.x()) - on_screen.x());
+    _view_area->verticalScrollBar()->setValue(qRound(scaled.y()) - on_screen.y());
 }
 
 // Once shown, the window's frame is known: fit again with it.
@@ -249,12 +322,18 @@ void MainWindow::_update_undo_actions() {
     _redo_action->setEnabled(_document->can_redo());
 }
 
+// Save is the default answer, so that Enter never throws work away; the caller goes on only
+// when the level was saved or the user chose to discard it.
 bool MainWindow::_confirm_discard() {
     if (_document->is_saved())
         return true;
-    return prompts().message(this, QMessageBox::Question, tr("Unsaved Changes"),
-                             tr("You have unsaved changes. Discard them?"),
-                             QMessageBox::Discard | QMessageBox::Cancel) == QMessageBox::Discard;
+    switch (prompts().message(this, QMessageBox::Question, tr("Unsaved Changes"),
+                              tr("You have unsaved changes. Discard them?"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Discard: return true;
+    case QMessageBox::Save: return _save_level();
+    default: return false;
+    }
 }
 
 void MainWindow::_show_note(const QString &text) { statusBar()->showMessage(text, 15000); }
@@ -280,6 +359,16 @@ std::optional<lw::Level> MainWindow::_load_level(const QString &data, lw::ReadRe
                               tr("Could not open file:\n") + QString::fromLocal8Bit(e.what()));
         return std::nullopt;
     }
+}
+
+// The default level on the board of the present size, without a file, with a fresh history.
+void MainWindow::_action_new() {
+    if (!_confirm_discard())
+        return;
+    lw::Level level;
+    level._grid_size = _document->level()._grid_size;
+    lw::init_grid(level);
+    _document->replace(std::move(level), QString(), true);
 }
 
 void MainWindow::_action_open() {
@@ -308,20 +397,24 @@ void MainWindow::_action_open() {
     _update_window_size();
 }
 
-void MainWindow::_action_save() {
+void MainWindow::_action_save() { _save_level(); }
+
+void MainWindow::_action_save_as() { _save_level_as(); }
+
+bool MainWindow::_save_level() {
     if (_document->file_path().isEmpty())
-        _action_save_as();
-    else
-        _save_to_file(_document->file_path());
+        return _save_level_as();
+    return _save_to_file(_document->file_path());
 }
 
-void MainWindow::_action_save_as() {
+bool MainWindow::_save_level_as() {
     const QString path =
         prompts().save_file_name(this, tr("Save Level"), prefs::get_chooser_dir(), all_files());
     if (path.isEmpty() || !_save_to_file(path))
-        return;
+        return false;
     prefs::set_chooser_dir(QFileInfo(path).path());
     prefs::add_to_recent(path);
+    return true;
 }
 
 bool MainWindow::_save_to_file(const QString &path) {
@@ -369,11 +462,8 @@ void MainWindow::_show_problem_cells(const std::vector<QPoint> &cells) {
 // ---- Edit ----
 
 void MainWindow::_action_toggle_size() {
-    const bool is_default = prefs::get_cell_size() == cell_types::DEFAULT_CELL_SIZE;
-    prefs::set_cell_size(is_default ? cell_types::SMALL_CELL_SIZE : cell_types::DEFAULT_CELL_SIZE);
-    _size_action->setText(_size_menu_string());
-    _update_window_size();
-    _level_widget->update();
+    const bool is_default = _level_widget->cell_size() == cell_types::DEFAULT_CELL_SIZE;
+    _zoom_to(is_default ? cell_types::SMALL_CELL_SIZE : cell_types::DEFAULT_CELL_SIZE);
 }
 
 void MainWindow::_action_toggle_crosshairs() {
@@ -506,7 +596,7 @@ void MainWindow::_action_browse_recent() {
         return;
     lw::ReadReport report;
     std::optional<lw::Level> level = _load_level(data, &report);
-    if (!level)
+    if (!level || !_confirm_discard())
         return;
     _document->replace(std::move(*level), name, true);
     _problems->set_read_report(report);
@@ -653,7 +743,7 @@ void MainWindow::_action_browse_cloud() {
         return;
     lw::ReadReport report;
     std::optional<lw::Level> level = _load_level(data, &report);
-    if (!level)
+    if (!level || !_confirm_discard())
         return;
     // A cloud level has no file here until it is saved.
     _document->replace(std::move(*level), QString(), false);

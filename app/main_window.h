@@ -18,6 +18,7 @@ class QMenu;
 namespace level_widget {
 class LevelDocument;
 class LevelWidget;
+class PaletteWidget;
 class ViewScrollArea;
 } // namespace level_widget
 
@@ -55,7 +56,9 @@ public:
     BoardTool *_board_tool;
     // Recovery copies of the level and the watch on its file.
     DocumentGuard *_guard;
+    // The board's scroll area, and the palette below it.
     level_widget::ViewScrollArea *_view_area;
+    level_widget::PaletteWidget *_palette;
     StatusLine *_status;
     // The level's problems, listed in the dockable Problems panel.
     LevelProblems *_problems;
@@ -80,9 +83,13 @@ public:
     void _action_quit();
 
     // File
+    void _action_new();
     void _action_open();
     void _action_save();
     void _action_save_as();
+    // Save and Save As; true when the level was written.
+    bool _save_level();
+    bool _save_level_as();
     bool _save_to_file(const QString &path);
     void _action_export_picture();
     // Outlines the cells of the chosen problem and scrolls them into view.
@@ -95,8 +102,17 @@ public:
     void _action_zoom_in();
     void _action_zoom_out();
     void _action_zoom_reset();
-    // Sets the cell size, keeps it in the settings and fits the window to it.
+    void _action_zoom_fit();
+    // Sets the cell size of the view's zoom.
     void _zoom_to(int cell_size);
+    // After a zoom: the setting, the widgets' sizes and, unless the user sized it, the window.
+    void _zoom_changed(int cell_size);
+    // Ctrl and the wheel: zooms with the cell under the pointer (at, in view pixels) kept.
+    void _zoom_around(int steps, QPointF at);
+    // Fixes the sizes of view and palette from the board and the cell size.
+    void _fit_widgets();
+    // The user resized or maximised the window: commands no longer change its size.
+    bool _sized_by_user() const;
     // Shows the cell under the pointer, the current item and the board size.
     void _update_status();
     void _action_clear();
@@ -160,6 +176,9 @@ private:
     void _unset_macos_help_menu();
 
     bool _fitted_with_frame = false;
+    // The size the window last gave itself; another one was given by the user.
+    QSize _fitted_size;
+    bool _keep_window_size = false;
 };
 
 } // namespace editor

@@ -3,6 +3,8 @@
 #include "app/problem_commands.h"
 #include "model/item_names.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -14,10 +16,14 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _current = new QLabel(bar);
     _board = new QLabel(bar);
     _problems = new QLabel(bar);
+    _file = new QLabel(bar);
+    _cell_size = new QLabel(bar);
     bar->addWidget(_cell, 1);
+    bar->addPermanentWidget(_file);
     bar->addPermanentWidget(_tool);
     bar->addPermanentWidget(_current);
     bar->addPermanentWidget(_board);
+    bar->addPermanentWidget(_cell_size);
     bar->addPermanentWidget(_problems);
     bar->setSizeGripEnabled(false);
 }
@@ -43,5 +49,17 @@ void StatusLine::show_board(int width, int height) {
 }
 
 void StatusLine::show_problems(int count) { _problems->setText(problem_count_text(count)); }
+
+} // namespace editor
+
+namespace editor {
+
+void StatusLine::show_file(const QString &path, bool saved) {
+    const QString name = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
+    _file->setText(saved ? name : tr("%1 ● unsaved").arg(name));
+    _file->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(path));
+}
+
+void StatusLine::show_cell_size(int pixels) { _cell_size->setText(tr("Cells: %1 px").arg(pixels)); }
 
 } // namespace editor

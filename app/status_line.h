@@ -1,5 +1,6 @@
 // The window's status bar: the cell under the pointer (column, row and what it holds), the
-// editing tool, the current item, the board size and the level's problem count.
+// level's file and whether it has unsaved changes, the editing tool, the current item, the
+// board size, the cell size and the level's problem count.
 #pragma once
 
 #include "model/cell_types.h"
@@ -26,12 +27,17 @@ public:
     void show_board(int width, int height);
     // The level's problem count, as "2 problems".
     void show_problems(int count);
+    // The file's name ("Untitled" without one), marked while there are unsaved changes.
+    void show_file(const QString &path, bool saved);
+    void show_cell_size(int pixels);
 
     QLabel *cell_label() const { return _cell; }
     QLabel *current_label() const { return _current; }
     QLabel *tool_label() const { return _tool; }
     QLabel *board_label() const { return _board; }
     QLabel *problems_label() const { return _problems; }
+    QLabel *file_label() const { return _file; }
+    QLabel *cell_size_label() const { return _cell_size; }
 
 private:
     QLabel *_cell;
@@ -39,6 +45,8 @@ private:
     QLabel *_current;
     QLabel *_board;
     QLabel *_problems;
+    QLabel *_file;
+    QLabel *_cell_size;
 };
 
 } // namespace editor

@@ -38,8 +38,15 @@ QTranslator *load(const QString &base, const QString &name, const QString &folde
 
 } // namespace
 
+// The locale of the system, as it was before the texts' language set another one.
+const QLocale &system_locale() {
+    static const QLocale locale;
+    return locale;
+}
+
 QString install_translations(const QLocale &locale) {
     remove_installed();
+    QLocale::setDefault(system_locale());
     for (QString name : locale.uiLanguages()) {
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
         const QLocale::Language language = QLocale(name).language();
@@ -60,6 +67,10 @@ QString install_translations(const QLocale &locale) {
                 installed().emplace_back(translator);
             }
         }
+        // Dates and numbers in the texts' language where the system's locale speaks another
+        // one (LANGUAGE=de with an English or C locale), so that a sentence does not mix two.
+        if (system_locale().language() != language)
+            QLocale::setDefault(QLocale(name));
         return QLocale(name).name().section(QLatin1Char('_'), 0, 0);
     }
     return QString();

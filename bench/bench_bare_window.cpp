@@ -37,6 +37,7 @@ struct Entry {
 // separator.
 const Entry MENUS[] = {
     {"File", nullptr},
+    {"New", "Ctrl+N"},
     {"Open…", "Ctrl+O"},
     {"Open Recent…", ""},
     {"Save", "Ctrl+S"},
@@ -53,6 +54,7 @@ const Entry MENUS[] = {
     {"Zoom In", "Ctrl+="},
     {"Zoom Out", "Ctrl+-"},
     {"Actual Size", "Ctrl+0"},
+    {"Fit to Window", "Ctrl+9"},
     {"", ""},
     {"Clear All", ""},
     {"Clear with rocks", ""},

@@ -2,6 +2,7 @@
 
 #include "dialogs/limit_properties.h"
 #include "dialogs/ok_cancel.h"
+#include "dialogs/text_fields.h"
 #include "model/int_text.h"
 #include "model/level_document.h"
 
@@ -20,12 +21,15 @@ EditLimitsDialog::EditLimitsDialog(level_widget::LevelDocument &document, QWidge
     auto *form = new QFormLayout;
     for (const LimitRow &row : LIMIT_ROWS) {
         const QString key = QLatin1String(row.key);
-        auto *edit = new QLineEdit(QString::number(_get_property(_document.level(), key)), this);
+        const int value = _get_property(_document.level(), key);
+        auto *edit = new QLineEdit(QString::number(value), this);
         form->addRow(tr(row.label), edit);
+        check_number_field(edit, value);
         _fields.emplace_back(key, edit);
     }
     layout->addLayout(form);
     layout->addWidget(make_save_cancel(this, [this] { _save(); }));
+    focus_first_field(_fields.front().second);
 }
 
 QLineEdit *EditLimitsDialog::_field(const QString &key) const {

@@ -1,6 +1,7 @@
 #include "dialogs/exit_count_dialog.h"
 
 #include "dialogs/ok_cancel.h"
+#include "dialogs/text_fields.h"
 #include "model/int_text.h"
 #include "model/level_document.h"
 
@@ -17,10 +18,12 @@ ExitCountDialog::ExitCountDialog(lw::LevelDocument &document, int gx, int gy, QW
     setWindowTitle(tr("Exit Count"));
     setModal(true);
     auto *form = new QFormLayout(this);
-    _edit =
-        new QLineEdit(QString::number(lw::get_grid_exit_limit(_document.level(), _gx, _gy)), this);
+    const int limit = lw::get_grid_exit_limit(_document.level(), _gx, _gy);
+    _edit = new QLineEdit(QString::number(limit), this);
     form->addRow(tr("Exit limit:"), _edit);
     form->addRow(make_save_cancel(this, [this] { _save(); }));
+    check_number_field(_edit, limit);
+    focus_first_field(_edit);
 }
 
 // Text that does not read as a whole number leaves the limit as it was.

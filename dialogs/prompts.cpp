@@ -82,7 +82,9 @@ Prompts standard_prompts() {
     };
     p.message = [](QWidget *parent, QMessageBox::Icon icon, const QString &title,
                    const QString &text, QMessageBox::StandardButtons buttons) {
-        return run_box(parent, icon, title, text, buttons, QMessageBox::NoButton);
+        return run_box(parent, icon, title, text, buttons,
+                       buttons.testFlag(QMessageBox::Save) ? QMessageBox::Save
+                                                           : QMessageBox::NoButton);
     };
     p.question = [](QWidget *parent, const QString &title, const QString &text,
                     QMessageBox::StandardButtons buttons,

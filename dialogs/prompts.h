@@ -26,6 +26,7 @@ struct Prompts {
                           const QString &filter)>
         save_file_name;
     // A modal message box showing its text as plain text; gives the button that closed it.
+    // Where the box offers Save, Save is the default button: Enter never discards work.
     std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon,
                                               const QString &title, const QString &text,
                                               QMessageBox::StandardButtons buttons)>

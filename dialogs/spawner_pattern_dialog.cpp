@@ -2,6 +2,7 @@
 
 #include "dialogs/fitting_scroll_area.h"
 #include "dialogs/ok_cancel.h"
+#include "dialogs/text_fields.h"
 #include "model/level_document.h"
 
 #include <QDialogButtonBox>
@@ -44,6 +45,9 @@ SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget 
                          layout->spacing() + TITLE_BAR_ALLOWANCE;
     layout->addWidget(new FittingScrollArea(rows_widget, reserved, this));
     layout->addWidget(buttons);
+    // The first row takes the keyboard, not the scroll area around the rows or OK.
+    if (!_fields.empty())
+        focus_first_field(_fields.front());
 }
 
 void SpawnerPatternDialog::_save() {

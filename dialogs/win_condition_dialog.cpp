@@ -1,6 +1,7 @@
 #include "dialogs/win_condition_dialog.h"
 
 #include "dialogs/ok_cancel.h"
+#include "dialogs/text_fields.h"
 #include "model/level_document.h"
 
 #include <QDialogButtonBox>
@@ -23,6 +24,7 @@ WinConditionDialog::WinConditionDialog(lw::LevelDocument &document, QWidget *par
     _edit = new QLineEdit(document.level().win_condition, this);
     layout->addWidget(_edit);
     layout->addWidget(make_save_cancel(this, [this] { _save(); }));
+    focus_first_field(_edit);
 }
 
 void WinConditionDialog::_save() {

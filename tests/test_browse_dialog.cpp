@@ -598,7 +598,8 @@ private Q_SLOTS:
     }
 
     // Opening from the recent browser makes the file current, saved and the newest recent
-    // entry, and replaces the level without asking; Save then writes to that file.
+    // entry, and replaces the level once the unsaved changes may go (Cancel there keeps them);
+    // Save then writes to that file.
     void browse_recent_opens_file() {
         const QString older =
             add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
@@ -611,10 +612,16 @@ private Q_SLOTS:
             [&] { QCOMPARE(row_texts(dialog._list), (QStringList{"newer.txt", "older.txt"})); }();
             return open_row(1)(dialog);
         };
+        prompter.answers = {QMessageBox::Cancel, QMessageBox::Discard};
+        window._action_browse_recent();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0].title, QStringLiteral("Unsaved Changes"));
+        QVERIFY(doc.file_path().isEmpty());
+        QVERIFY(!doc.is_saved());
         window._action_browse_recent();
 
-        QCOMPARE(prompter.dialogs_run.size(), 1);
-        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(prompter.dialogs_run.size(), 2);
+        QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(doc.file_path(), older);
         QVERIFY(doc.is_saved());
         QVERIFY(!doc.can_undo()); // a fresh history

@@ -164,18 +164,18 @@ private Q_SLOTS:
         make_window();
         trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
         QCOMPARE(level()._grid_size, GridSize::MAX);
-        QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1260));
+        QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1266));
         test_kit::set_up_level(doc(), scribble_over_level, QStringLiteral("/levels/big.txt"),
                                saved);
         PromptRecorder prompts;
 
         trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
         QCOMPARE(level()._grid_size, GridSize::MIN);
-        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 960));
+        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 968));
         QCOMPARE(_window->width(), 1020);
         trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
         QCOMPARE(level()._grid_size, GridSize::MAX);
-        QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1260));
+        QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1266));
         QCOMPARE(_window->width(), 1680);
 
         for (int x = 0; x < 28; ++x)
@@ -202,9 +202,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<GridSize>("size");
         QTest::addColumn<QSize>("view");
-        QTest::newRow("28x16") << "28×16 Grid" << GridSize::MAX << QSize(1680, 1260);
+        QTest::newRow("28x16") << "28×16 Grid" << GridSize::MAX << QSize(1680, 1266);
         QTest::newRow("25x14") << "25×14 Grid" << GridSize::MID << QSize(1500, 1200);
-        QTest::newRow("17x9") << "17×9 Grid" << GridSize::MIN << QSize(1020, 960);
+        QTest::newRow("17x9") << "17×9 Grid" << GridSize::MIN << QSize(1020, 968);
     }
 
     void board_size_rows() {

@@ -8,12 +8,15 @@
 #include "prefs/recent_files.h"
 #include "tests/test_kit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -217,6 +220,148 @@ private Q_SLOTS:
         _settings.reset();
     }
 
+    // ---- The unsaved-changes question ----
+
+    void question_save_answer_data() {
+        QTest::addColumn<QString>("command"); // what asked: quit, open or new
+        QTest::addColumn<QString>("file");    // the level's file: "" for none
+        QTest::addColumn<QString>("chosen");  // what the save chooser gives: "" for cancel
+        QTest::addColumn<bool>("goes_on");
+        for (const char *command : {"quit", "open", "new"}) {
+            QTest::addRow("%s, with a file", command) << command << "level.txt"
+                                                      << "" << true;
+            QTest::addRow("%s, no file, path chosen", command) << command << ""
+                                                               << "chosen.txt" << true;
+            QTest::addRow("%s, no file, chooser cancelled", command) << command << ""
+                                                                     << "" << false;
+            QTest::addRow("%s, save fails", command) << command << "missing/level.txt"
+                                                     << "" << false;
+        }
+    }
+
+    // Save, the question's default, saves (asking for a path when the level has none) and goes
+    // on only when the save succeeded; a failed or cancelled save keeps everything.
+    void question_save_answer() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(QString, chosen);
+        QFETCH(bool, goes_on);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        const QString own = file.isEmpty() ? QString() : path(file);
+        if (file == QLatin1String("level.txt"))
+            make_file(file, "old\n");
+        test_kit::set_up_file(doc(), own, true);
+        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
+        const QString other = make_file(QStringLiteral("other.txt"), small_level_text().toUtf8());
+        PromptRecorder prompts;
+        prompts.answers.push_back(QMessageBox::Save);
+        if (!chosen.isEmpty())
+            prompts.save_paths.push_back(path(chosen));
+        prompts.open_paths.push_back(other);
+
+        if (command == QLatin1String("quit"))
+            file_action(QStringLiteral("Quit"))->trigger();
+        else if (command == QLatin1String("open"))
+            file_action(QStringLiteral("Open…"))->trigger();
+        else
+            file_action(QStringLiteral("New"))->trigger();
+
+        QCOMPARE(prompts.messages.first().title, QStringLiteral("Unsaved Changes"));
+        QCOMPARE(prompts.save_calls.size(), own.isEmpty() ? 1 : 0);
+        const QString written = own.isEmpty() ? (chosen.isEmpty() ? QString() : path(chosen)) : own;
+        const bool saved_ok = goes_on;
+        if (saved_ok) {
+            const std::optional<QString> text = lw::read_level_file(written);
+            QVERIFY(text);
+            QVERIFY2(text->contains(QStringLiteral("maxRed=42")), qPrintable(*text));
+        } else if (!written.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(written));
+        }
+        // A failed save reported its error and went no further.
+        if (file.startsWith(QLatin1String("missing")))
+            QCOMPARE(prompts.messages.last().title, QStringLiteral("Error"));
+        if (command == QLatin1String("quit")) {
+            QCOMPARE(_window->isVisible(), !goes_on);
+        } else if (command == QLatin1String("open")) {
+            QCOMPARE(prompts.open_calls.size(), goes_on ? 1 : 0);
+            QCOMPARE(doc().file_path(), goes_on ? other : own);
+        } else {
+            QCOMPARE(doc().file_path(), goes_on ? QString() : own);
+            QCOMPARE(doc().level().max_red == 42, !goes_on);
+        }
+        if (!goes_on) {
+            QVERIFY(!doc().is_saved());
+            QCOMPARE(doc().level().max_red, 42);
+        }
+    }
+
+    // The real question box: Save is its default button, so Enter saves; Escape cancels.
+    void question_box_enter_saves_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    }
+
+    void question_box_enter_saves() {
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        const QString file = make_file(QStringLiteral("level.txt"), "old\n");
+        test_kit::set_up_file(doc(), file, true);
+        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
+        QMessageBox::StandardButtons buttons;
+        bool save_is_default = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            buttons = box->standardButtons();
+            save_is_default =
+                box->defaultButton() && box->defaultButton() == box->button(QMessageBox::Save);
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        _window->close();
+        QCOMPARE(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QVERIFY(save_is_default);
+        QCOMPARE(_window->isVisible(), !closes);
+        QCOMPARE(doc().is_saved(), closes);
+        QCOMPARE(command_tests::file_bytes(file).contains("maxRed=42"), closes);
+    }
+
+    // File → New (Ctrl+N): the default level on the present board size, without a file, saved,
+    // with a fresh history; with unsaved changes it asks first, and Cancel keeps everything.
+    void new_level() {
+        QAction *new_action = file_action(QStringLiteral("New"));
+        QVERIFY(new_action);
+        QCOMPARE(new_action->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        set_up_edited_level(true);
+        test_kit::set_up_level(doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
+        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
+        const DocumentState before = DocumentState::of(*_window);
+        {
+            PromptRecorder prompts;
+            prompts.answers.push_back(QMessageBox::Cancel);
+            new_action->trigger();
+            QCOMPARE(prompts.messages.size(), 1);
+            COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        }
+        PromptRecorder prompts;
+        prompts.answers.push_back(QMessageBox::Discard);
+        new_action->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(LevelSnapshot::take(level()) ==
+                LevelSnapshot::take(test_kit::new_level(lw::GridSize::MIN)));
+        QCOMPARE(doc().file_path(), QString());
+        QVERIFY(doc().is_saved());
+        QVERIFY(!doc().can_undo() && !doc().can_redo());
+        // Nothing unsaved now: New asks nothing.
+        new_action->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+    }
+
     // ---- Open ----
 
     void open_that_stops_changes_nothing_data() {
@@ -256,7 +401,7 @@ private Q_SLOTS:
             QCOMPARE(box.icon, QMessageBox::Question);
             QCOMPARE(box.title, QStringLiteral("Unsaved Changes"));
             QCOMPARE(box.text, QStringLiteral("You have unsaved changes. Discard them?"));
-            QCOMPARE(box.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+            QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         }
         QCOMPARE(prompts.open_calls.size(), chooser_shown ? 1 : 0);
         if (chooser_shown)
@@ -296,7 +441,7 @@ private Q_SLOTS:
 
         // The window fits the 17 × 9 board at cell size 60.
         QCOMPARE(level()._grid_size, lw::GridSize::MIN);
-        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 960));
+        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 968));
         QCOMPARE(_window->width(), 1020);
         QVERIFY(_window->height() < window_height_before);
 
@@ -334,11 +479,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<lw::GridSize>("size");
         QTest::addColumn<QSize>("view");
-        QTest::newRow("empty file") << QByteArray() << lw::GridSize::MAX << QSize(1680, 1260);
+        QTest::newRow("empty file") << QByteArray() << lw::GridSize::MAX << QSize(1680, 1266);
         QTest::newRow("plain words")
             << QByteArray("not a level, just words\n") << lw::GridSize::MID << QSize(1500, 1200);
         QTest::newRow("28 wide") << QByteArray(28, ' ') + "\n"
-                                 << lw::GridSize::MAX << QSize(1680, 1260);
+                                 << lw::GridSize::MAX << QSize(1680, 1266);
     }
 
     // Every readable text opens and is recorded like a level.

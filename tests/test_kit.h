@@ -11,6 +11,7 @@
 #include "tests/fake_http_server.h"
 #include "tests/test_support.h"
 #include "view/level_view.h"
+#include "view/palette_widget.h"
 
 #include <functional>
 #include <memory>
@@ -82,19 +83,26 @@ inline void set_up_file(lw::LevelDocument &document, const QString &file_path, b
     set_up_level(document, {}, file_path, saved);
 }
 
-// An editor view of a fresh document with the tool that turns its input into edits, as the
-// window has them.
+// An editor view of a fresh document with the tool that turns its input into edits and its
+// palette, as the window has them.
 struct Board {
     explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
         : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)),
-          tool(new editor::BoardTool(view, document.get(), view)) {}
-    ~Board() { delete view; }
+          tool(new editor::BoardTool(view, document.get(), view)),
+          palette(new lw::PaletteWidget(view)) {
+        palette->resize(palette->sizeHint());
+    }
+    ~Board() {
+        delete palette;
+        delete view;
+    }
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
     std::unique_ptr<lw::LevelDocument> document;
     lw::LevelWidget *view;
-    editor::BoardTool *tool; // belongs to the view
+    editor::BoardTool *tool;    // belongs to the view
+    lw::PaletteWidget *palette; // a window of its own, not shown
 };
 
 } // namespace test_kit

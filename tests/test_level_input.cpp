@@ -133,7 +133,7 @@ private Q_SLOTS:
         view()->installEventFilter(&_painted);
         view()->show();
         QVERIFY(QTest::qWaitForWindowExposed(view()));
-        QCOMPARE(view()->size(), QSize(1500, 1200));
+        QCOMPARE(view()->size(), QSize(1500, 841));
     }
 
     void cleanup() {
@@ -170,12 +170,21 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(CellType, chosen);
         const QList<CellType> before = board();
-        press(pos, Qt::MouseButton(button));
+        // The palette widget lies right below the board and its last grid line: the same point
+        // in its own pixels.
+        const QPoint on_palette = pos - QPoint(0, 14 * CS + 1);
+        QTest::mousePress(_board->palette, Qt::MouseButton(button), Qt::NoModifier, on_palette);
         QCOMPARE(name(view()->current_item()), name(chosen));
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
         QVERIFY(!doc().step_open());
         QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(T::INVALID));
+        QTest::mouseRelease(_board->palette, Qt::MouseButton(button), Qt::NoModifier, on_palette);
+        // Below the board the view itself chooses nothing and paints nothing.
+        press(pos, Qt::MouseButton(button));
+        QCOMPARE(name(view()->current_item()), name(chosen));
+        QCOMPARE(board(), before);
+        QVERIFY(!doc().step_open());
         release(pos, Qt::MouseButton(button));
     }
 

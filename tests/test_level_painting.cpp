@@ -11,6 +11,8 @@
 #include "tests/test_support.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
+#include "view/palette_widget.h"
+#include "view/zoom.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,9 +66,15 @@ void sync_view(LevelWidget &view) {
     view.set_current_item(current_item);
 }
 
-// An editor view of the test's level.
+// An editor view of the test's level, with its palette below it as the window has them.
 struct EditorView : LevelWidget {
-    EditorView() : LevelWidget(synced()) { sync_view(*this); }
+    EditorView() : LevelWidget(synced()) {
+        sync_view(*this);
+        palette.resize(palette.sizeHint());
+    }
+    // Board and palette, one below the other.
+    QSize pane() const { return size() + QSize(0, palette.height()); }
+    lw::PaletteWidget palette{this};
 };
 
 // The flat colour of a kind's square in the test images; distinct for every kind.
@@ -93,12 +101,21 @@ void write_flat_images(const QString &folder, const std::set<CellType> &skip = {
 QColor at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)); }
 
 // Paints the view through its public painting operation onto an image that starts UNPAINTED.
+// An editor view's palette is painted below the board, where it lies in the window.
 QImage paint_view(LevelWidget &view, QSize size = QSize()) {
     sync_view(view);
-    QImage image(size.isValid() ? size : view.size(), QImage::Format_RGB32);
+    auto *editor = dynamic_cast<EditorView *>(&view);
+    QImage image(size.isValid() ? size
+                 : editor       ? editor->pane()
+                                : view.size(),
+                 QImage::Format_RGB32);
     image.fill(UNPAINTED);
     QPainter painter(&image);
     view.paint(painter);
+    if (editor) {
+        painter.translate(0, view.height());
+        editor->palette.paint(painter);
+    }
     painter.end();
     return image;
 }
@@ -224,12 +241,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("setting");
         QTest::addColumn<bool>("preview");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("17x9 editor 60") << GridSize::MIN << 60 << false << QSize(1020, 960);
+        // Board and palette; the palette takes the rows the view kept below the board, or the
+        // few pixels more that its last row and the current item's frame need.
+        QTest::newRow("17x9 editor 60") << GridSize::MIN << 60 << false << QSize(1020, 968);
         QTest::newRow("25x14 editor 60") << GridSize::MID << 60 << false << QSize(1500, 1200);
-        QTest::newRow("28x16 editor 60") << GridSize::MAX << 60 << false << QSize(1680, 1260);
-        QTest::newRow("17x9 editor 40") << GridSize::MIN << 40 << false << QSize(680, 640);
+        QTest::newRow("28x16 editor 60") << GridSize::MAX << 60 << false << QSize(1680, 1266);
+        QTest::newRow("17x9 editor 40") << GridSize::MIN << 40 << false << QSize(680, 648);
         QTest::newRow("25x14 editor 40") << GridSize::MID << 40 << false << QSize(1000, 800);
-        QTest::newRow("28x16 editor 40") << GridSize::MAX << 40 << false << QSize(1120, 840);
+        QTest::newRow("28x16 editor 40") << GridSize::MAX << 40 << false << QSize(1120, 846);
         QTest::newRow("17x9 preview") << GridSize::MIN << 60 << true << QSize(680, 360);
         QTest::newRow("25x14 preview") << GridSize::MID << 60 << true << QSize(1000, 560);
         QTest::newRow("28x16 preview") << GridSize::MAX << 40 << true << QSize(1120, 640);
@@ -248,24 +267,32 @@ private Q_SLOTS:
         else
             made = std::make_unique<EditorView>();
         LevelWidget &view = *made;
-        QCOMPARE(view.size(), size);
-        QCOMPARE(view.minimumSize(), size);
-        QCOMPARE(view.maximumSize(), size);
+        const int board_rows = lw::get_grid_height(st());
+        // The editor's board keeps its last grid line, one pixel row below the cells.
+        const QSize board_size(size.width(), preview ? size.height() : board_rows * setting + 1);
+        QCOMPARE(view.size(), board_size);
+        QCOMPARE(view.minimumSize(), board_size);
+        QCOMPARE(view.maximumSize(), board_size);
+        if (!preview)
+            QCOMPARE(static_cast<EditorView &>(view).pane(), size);
         QCOMPARE(view.cell_size(), preview ? 40 : setting);
         QCOMPARE(view.focusPolicy(), preview ? Qt::NoFocus : Qt::StrongFocus);
     }
 
-    // The size is fixed when asked for, not at every change of the setting or board.
+    // The view starts at the stored cell size and then follows its zoom, not the setting; its
+    // size is fixed when asked for, not at every change of the zoom or board.
     void size_follows_only_update_size() {
         EditorView view;
-        QCOMPARE(view.size(), QSize(1500, 1200));
-        prefs::set_cell_size(40);
+        QCOMPARE(view.size(), QSize(1500, 841));
+        prefs::set_cell_size(50);
+        QCOMPARE(view.cell_size(), 60);
+        view.zoom()->set_cell_size(40);
         lw::resize_grid(st(), GridSize::MIN);
         synced();
-        QCOMPARE(view.size(), QSize(1500, 1200));
+        QCOMPARE(view.size(), QSize(1500, 841));
         QCOMPARE(view.cell_size(), 40);
         view._update_size();
-        QCOMPARE(view.size(), QSize(680, 640));
+        QCOMPARE(view.size(), QSize(680, 361));
     }
 
     // A stored size that cannot lay out a view is used as 60.
@@ -286,7 +313,7 @@ private Q_SLOTS:
         prefs::set_string(QStringLiteral("editor-size"), stored);
         EditorView view;
         QCOMPARE(view.cell_size(), 60);
-        QCOMPARE(view.size(), QSize(1500, 1200));
+        QCOMPARE(view.pane(), QSize(1500, 1200));
         const QImage image = paint_view(view);
         QCOMPARE(at(image, 30, 30), BOARD);
         QCOMPARE(at(image, 60, 30), BLACK);
@@ -299,10 +326,10 @@ private Q_SLOTS:
     void largest_usable_cell_size_data() {
         QTest::addColumn<GridSize>("board");
         QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("rows"); // with the palette
-        QTest::newRow("28x16") << GridSize::MAX << 28 << 16 + 5;
-        QTest::newRow("25x14") << GridSize::MID << 25 << 14 + 6;
-        QTest::newRow("17x9") << GridSize::MIN << 17 << 9 + 7;
+        QTest::addColumn<int>("rows");
+        QTest::newRow("28x16") << GridSize::MAX << 28 << 16;
+        QTest::newRow("25x14") << GridSize::MID << 25 << 14;
+        QTest::newRow("17x9") << GridSize::MIN << 17 << 9;
     }
 
     void largest_usable_cell_size() {
@@ -313,7 +340,7 @@ private Q_SLOTS:
         new_level(board);
         EditorView view;
         QCOMPARE(view.cell_size(), 585);
-        QCOMPARE(view.size(), QSize(columns * 585, rows * 585));
+        QCOMPARE(view.size(), QSize(columns * 585, rows * 585 + 1));
         QVERIFY(view.width() <= 16384 && view.height() <= 16384);
         const QImage image = paint_view(view, QSize(64, 64));
         QCOMPARE(at(image, 1, 1), BOARD);
@@ -342,7 +369,7 @@ private Q_SLOTS:
         const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
         EditorView view;
         // One pixel more each way: the last grid lines lie just outside the view.
-        QImage image = paint_view(view, view.size() + QSize(1, 1));
+        QImage image = paint_view(view, view.pane() + QSize(1, 1));
 
         for (int x = 0; x <= w; ++x)
             QCOMPARE(at(image, x * cs, cs / 2), x * cs == mx ? RED : BLACK);
@@ -366,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(at(image, w * cs - 1, h * cs + 1), UNPAINTED);
 
         cross_hairs_on = false;
-        image = paint_view(view, view.size() + QSize(1, 1));
+        image = paint_view(view, view.pane() + QSize(1, 1));
         QCOMPARE(at(image, mx, cs / 2) == BOARD, mx % cs != 0);
         QCOMPARE(at(image, cs / 2 + 1, my) == BOARD, my % cs != 0);
         QCOMPARE(count_colour(image.copy(0, 0, w * cs + 1, h * cs + 1), RED), 0);
@@ -525,7 +552,7 @@ private Q_SLOTS:
         st().grid[16][8] = T::EXIT;
         st().overlay_grid[20][2] = T::SAND;
         EditorView view;
-        QCOMPARE(view.size(), QSize(1020, 960));
+        QCOMPARE(view.size(), QSize(1020, 541));
         const QImage image = paint_view(view, QSize(1680, 1260));
         QCOMPARE(lw::count_items(st()).spawners, 1);
         QCOMPARE(lw::count_items(st()).exits, 1);
@@ -581,7 +608,7 @@ private Q_SLOTS:
         const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
         const int key_y = h * cs + cs;
         EditorView view;
-        const QImage image = paint_view(view, view.size() + QSize(0, 10));
+        const QImage image = paint_view(view, view.pane() + QSize(0, 10));
         for (int n = 0; n < 90; ++n) {
             const CellType kind = cell_types::PLACEABLE_TYPES[n];
             const int px = (n % w) * cs, py = key_y + (n / w) * (cs + 1);

@@ -9,6 +9,8 @@
 #include "prefs/prefs.h"
 #include "tests/test_kit.h"
 #include "view/level_view.h"
+#include "view/palette_widget.h"
+#include "view/view_scroll_area.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -42,6 +45,7 @@ struct MenuEntry {
 
 // The menu bar as the user sees it with no settings stored and no cloud link.
 const MenuEntry MENU_TABLE[] = {
+    {"File", "New", "Ctrl+N"},
     {"File", "Open…", "Ctrl+O"},
     {"File", "Open Recent…", ""},
     {"File", "Save", "Ctrl+S"},
@@ -50,13 +54,14 @@ const MenuEntry MENU_TABLE[] = {
     {"File", nullptr, ""},
     {"File", "Quit", "Ctrl+Q"},
     {"Edit", "Undo", "Ctrl+Z"},
-    {"Edit", "Redo", "Ctrl+Shift+Z|Ctrl+Y"}, // whichever the platform has
+    {"Edit", "Redo", "Ctrl+Shift+Z|Ctrl+Y"}, // the platform's keys, and Ctrl+Y everywhere
     {"Edit", nullptr, ""},
     {"Edit", "Use small grid size", ""},
     {"Edit", "Toggle Cross-Hairs", ""},
     {"Edit", "Zoom In", "Ctrl+="},
     {"Edit", "Zoom Out", "Ctrl+-"},
     {"Edit", "Actual Size", "Ctrl+0"},
+    {"Edit", "Fit to Window", "Ctrl+9"},
     {"Edit", nullptr, ""},
     {"Edit", "Clear All", ""},
     {"Edit", "Clear with rocks", ""},
@@ -173,9 +178,13 @@ private Q_SLOTS:
         QCOMPARE(level.exit_limit[0], 12);
         QCOMPARE(level.win_condition, QStringLiteral("all"));
 
-        // The view sits in the scroll area that is the window's central widget.
-        auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
-        QVERIFY(area);
+        // The view sits in a scroll area at the top of the window's central widget, the palette
+        // below that.
+        QScrollArea *area = w._view_area;
+        QCOMPARE(area->parentWidget(), w.centralWidget());
+        QCOMPARE(w._palette->parentWidget(), w.centralWidget());
+        QCOMPARE(w.centralWidget()->layout()->indexOf(area), 0);
+        QCOMPARE(w.centralWidget()->layout()->indexOf(w._palette), 1);
         auto *view = qobject_cast<lw::LevelWidget *>(area->widget());
         QVERIFY(view);
         QCOMPARE(view, w._level_widget);
@@ -250,11 +259,15 @@ private Q_SLOTS:
         if (separator)
             return;
         QCOMPARE(a->text(), text);
-        // Undo and Redo take the platform's standard keys, and have nothing to do yet.
+        // Undo and Redo take the platform's standard keys (Redo Ctrl+Y too, where the platform
+        // has not got it), and have nothing to do yet.
         const bool history = text == QLatin1String("Undo") || text == QLatin1String("Redo");
         if (history) {
-            const QList<QKeySequence> keys = QKeySequence::keyBindings(
+            QList<QKeySequence> keys = QKeySequence::keyBindings(
                 text == QLatin1String("Undo") ? QKeySequence::Undo : QKeySequence::Redo);
+            const QKeySequence ctrl_y(QStringLiteral("Ctrl+Y"));
+            if (text == QLatin1String("Redo") && !keys.contains(ctrl_y))
+                keys.append(ctrl_y);
             QCOMPARE(a->shortcuts(), keys);
             bool standard = false;
             for (const QString &key : shortcut.split(QLatin1Char('|')))
@@ -352,12 +365,12 @@ private Q_SLOTS:
         const int status = w.statusBar()->height();
         test_kit::set_up_level(*w.document(),
                                [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
-        QCOMPARE(w.centralWidget()->size(), QSize(1020, 960));
-        QCOMPARE(w.size(), QSize(1020, 960 + bar + status));
+        QCOMPARE(w.centralWidget()->size(), QSize(1020, 968));
+        QCOMPARE(w.size(), QSize(1020, 968 + bar + status));
         test_kit::set_up_level(*w.document(),
                                [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MAX); });
-        QCOMPARE(w.centralWidget()->size(), QSize(1680, 1260));
-        QCOMPARE(w.size(), QSize(1680, 1260 + bar + status));
+        QCOMPARE(w.centralWidget()->size(), QSize(1680, 1266));
+        QCOMPARE(w.size(), QSize(1680, 1266 + bar + status));
     }
 
     // Closing without unsaved changes asks nothing.
@@ -412,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(q.icon, QMessageBox::Question);
         QCOMPARE(q.title, QStringLiteral("Unsaved Changes"));
         QCOMPARE(q.text, QStringLiteral("You have unsaved changes. Discard them?"));
-        QCOMPARE(q.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(q.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
 
         QCOMPARE(w.isVisible(), !closes);
         QVERIFY(doc.level().grid == grid);

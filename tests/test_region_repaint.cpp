@@ -14,6 +14,7 @@
 #include "prefs/prefs.h"
 #include "tests/test_kit.h"
 #include "view/level_view.h"
+#include "view/zoom.h"
 
 #include <QBackingStore>
 #include <QLineEdit>
@@ -128,12 +129,9 @@ class TestRegionRepaint : public QObject {
             return QStringLiteral("key %1").arg(code);
         }
         if (kind < 72) {
+            // The palette is a widget of its own: a click on it chooses the item.
             const int n = _dice.bounded(cell_types::PLACEABLE_COUNT);
-            const int cs = _view->cell_size(), w = _board->document->width(),
-                      h = _board->document->height();
-            const QPointF at((n % w) * cs + cs / 2, (h + 1) * cs + (n / w) * (cs + 1) + cs / 2);
-            mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-            mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            _view->set_current_item(cell_types::PLACEABLE_TYPES[n]);
             return QStringLiteral("palette %1").arg(n);
         }
         if (kind < 80) {
@@ -242,6 +240,7 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(int, cs);
         prefs::set_cell_size(cs);
+        _view->zoom()->set_cell_size(cs);
         _view->_update_size();
         _view->update();
         settle();
@@ -294,8 +293,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(_recorder.painted.intersects(QRect(5 * cs, 4 * cs, cs, cs)));
         QVERIFY(_recorder.painted.intersects(QRect(14 * cs + cs / 2, 10 * cs + cs / 4, 2, 2)));
-        QVERIFY(!_recorder.painted.intersects(QRect(10 * cs, 10 * cs, cs, cs)));      // the exit
-        QVERIFY(!_recorder.painted.intersects(QRect(0, 15 * cs, _view->width(), 1))); // palette
+        QVERIFY(!_recorder.painted.intersects(QRect(10 * cs, 10 * cs, cs, cs))); // the exit
 
         // A placement that the rules refuse changes nothing and repaints nothing.
         _view->set_current_item(T::WHITE_ARROW_UP);

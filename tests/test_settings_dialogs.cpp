@@ -6,12 +6,14 @@
 #include "dialogs/limit_properties.h"
 #include "dialogs/prompts.h"
 #include "dialogs/spawner_pattern_dialog.h"
+#include "dialogs/text_fields.h"
 #include "dialogs/win_condition_dialog.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "tests/test_kit.h"
 #include "view/level_view.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QImage>
@@ -505,6 +507,97 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(snapshot(level()), snapshot(expected));
         check_step(QStringLiteral("Exit Limit"), limit != 6, before);
+    }
+
+    void dialogs_take_the_keyboard_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("first_text");
+        QTest::newRow("limits") << "limits"
+                                << "101";
+        QTest::newRow("spawner, three rows") << "spawner"
+                                             << "AAAA";
+        QTest::newRow("win condition") << "win"
+                                       << "all";
+        QTest::newRow("exit limit") << "exit"
+                                    << "12";
+    }
+
+    // Each dialog opens with the keyboard in its first field and that field's text selected,
+    // so that typing replaces the old value ("5", never "125").
+    void dialogs_take_the_keyboard() {
+        QFETCH(QString, kind);
+        QFETCH(QString, first_text);
+        set_spawners(doc(), 3);
+        test_kit::set_up_level(doc(), [](lw::Level &l) {
+            l.spawn_pattern[0] = QStringLiteral("AAAA");
+            l.win_condition = QStringLiteral("all");
+            l.grid[10][10] = CellType::EXIT;
+            lw::set_grid_exit_limit(l, 10, 10, 12);
+        });
+        std::unique_ptr<QDialog> dialog = make_dialog(kind);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY2(field, QApplication::focusWidget()
+                            ? QApplication::focusWidget()->metaObject()->className()
+                            : "no focus");
+        QCOMPARE(field->window(), dialog.get());
+        QCOMPARE(field->text(), first_text);
+        QCOMPARE(field->selectedText(), first_text);
+        QTest::keyClicks(field, QStringLiteral("5"));
+        QCOMPARE(field->text(), QStringLiteral("5"));
+    }
+
+    void number_fields_show_skipped_text_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("limits") << "limits";
+        QTest::newRow("exit limit") << "exit";
+    }
+
+    // While the user types, a number field whose text would be skipped has a red frame and a
+    // tool tip naming the value that stays; a number takes the mark away again. OK still stores
+    // the other fields.
+    void number_fields_show_skipped_text() {
+        QFETCH(QString, kind);
+        test_kit::set_up_level(doc(), [](lw::Level &l) {
+            l.grid[10][10] = CellType::EXIT;
+            lw::set_grid_exit_limit(l, 10, 10, 12);
+        });
+        std::unique_ptr<QDialog> dialog = make_dialog(kind);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
+        QVERIFY(!fields.isEmpty());
+        QLineEdit *field = fields.first();
+        const QString old = field->text();
+        const QRgb plain = field->grab().toImage().pixel(0, field->height() / 2);
+        for (QLineEdit *f : fields)
+            QVERIFY(!dialogs::number_field_marked(f));
+        for (const char *bad : {"7a", "3.5", ""}) {
+            field->clear();
+            QTest::keyClicks(field, QString::fromLatin1(bad));
+            QVERIFY2(dialogs::number_field_marked(field), bad);
+            QCOMPARE(field->toolTip(),
+                     QStringLiteral("Not a whole number: OK keeps the old value, %1.").arg(old));
+            const QColor edge(field->grab().toImage().pixel(0, field->height() / 2));
+            QVERIFY2(edge.red() > 200 && edge.green() < 60 && edge.blue() < 60,
+                     qPrintable(edge.name()));
+        }
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral(" -2 "));
+        QVERIFY(!dialogs::number_field_marked(field));
+        QCOMPARE(field->toolTip(), QString());
+        QCOMPARE(field->grab().toImage().pixel(0, field->height() / 2), plain);
+        field->setText(QStringLiteral("x"));
+        if (fields.size() > 1)
+            fields[1]->setText(QStringLiteral("77"));
+        press(*dialog, QDialogButtonBox::Ok);
+        if (kind == QLatin1String("limits")) {
+            QCOMPARE(level().max_arrows, old.toInt());
+            QCOMPARE(level().max_red, 77);
+        } else {
+            QCOMPARE(lw::get_grid_exit_limit(level(), 10, 10), 12);
+        }
     }
 
     // The Options command and the view share this operation: a modal spawner-pattern dialog

@@ -14,8 +14,10 @@ IsolatedSettings::IsolatedSettings() {
 
 IsolatedSettings::~IsolatedSettings() { prefs::close(); }
 
-QString IsolatedSettings::settings_file() const { return _dir.filePath(QStringLiteral("settings.ini")); }
+QString IsolatedSettings::settings_file() const {
+    return _dir.filePath(QStringLiteral("settings.ini"));
+}
 
 void load_images() { level_widget::_load_images(QStringLiteral(VARNISK_TEST_IMAGES_DIR)); }
 
-}  // namespace test_support
+} // namespace test_support

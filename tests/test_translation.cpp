@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,8 +149,42 @@ private Q_SLOTS:
             QVERIFY2(menu.contains(QString::fromUtf8(word)), word);
         QCOMPARE(menu, german_menu());
         // The help texts use the same translation.
-        QCOMPARE(QCoreApplication::translate("editor::MainWindow", "S - Spawner"),
-                 QStringLiteral("S - Erzeuger"));
+        QCOMPARE(QCoreApplication::translate("level_widget::LetterKeys", "Spawner"),
+                 QStringLiteral("Erzeuger"));
+    }
+
+    // Qt's own texts come in German too (standard buttons, key names), and dates follow the
+    // language of the texts; English brings all of it back.
+    void german_qt_texts_and_dates() {
+        QCOMPARE(editor::install_translations(QLocale(QStringLiteral("de_DE"))),
+                 QStringLiteral("de"));
+        const auto button_texts = [] {
+            QMessageBox box(QMessageBox::Question, QString(), QString(),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel |
+                                QMessageBox::Yes | QMessageBox::No);
+            QStringList texts;
+            for (QMessageBox::StandardButton b :
+                 {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel, QMessageBox::Yes,
+                  QMessageBox::No})
+                texts << box.button(b)->text().remove(QLatin1Char('&'));
+            return texts;
+        };
+        QCOMPARE(button_texts(),
+                 (QStringList{QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
+                              QStringLiteral("Abbrechen"), QStringLiteral("Ja"),
+                              QStringLiteral("Nein")}));
+        QCOMPARE(QKeySequence(QStringLiteral("Ctrl+N")).toString(QKeySequence::NativeText),
+                 QStringLiteral("Strg+N"));
+        const QDateTime when(QDate(2026, 3, 5), QTime(14, 30));
+        const QString date = QLocale().toString(when, QLocale::LongFormat);
+        QVERIFY2(date.contains(QStringLiteral("März")), qPrintable(date));
+
+        editor::install_translations(QLocale(QLocale::English));
+        QCOMPARE(button_texts(), (QStringList{QStringLiteral("Save"), QStringLiteral("Discard"),
+                                              QStringLiteral("Cancel"), QStringLiteral("Yes"),
+                                              QStringLiteral("No")}));
+        QCOMPARE(QKeySequence(QStringLiteral("Ctrl+N")).toString(QKeySequence::NativeText),
+                 QStringLiteral("Ctrl+N"));
     }
 
     void locale_chooses_translation_data() {

@@ -283,6 +283,26 @@ private Q_SLOTS:
         QCOMPARE(_window->_level_widget->current_item(), T::ROCK);
     }
 
+    // Ctrl+Y redoes on every platform, besides the platform's own keys; with nothing to redo it
+    // chooses no palette item (the Y key alone chooses the white arrow right).
+    void ctrl_y_redoes() {
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        _window->_level_widget->setFocus();
+        QVERIFY(_window->_redo_action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+        QTest::keyClick(_window->_level_widget, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(_window->_level_widget->current_item(), T::ROCK);
+        stroke({{1, 1}});
+        const lw::Level after = doc().level();
+        doc().undo();
+        QVERIFY(doc().level() != after);
+        QTest::keyClick(_window->_level_widget, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(doc().level() == after);
+        QCOMPARE(_window->_level_widget->current_item(), T::ROCK);
+        QTest::keyClick(_window->_level_widget, Qt::Key_Y);
+        QCOMPARE(_window->_level_widget->current_item(), T::WHITE_ARROW_RIGHT);
+    }
+
     // Old steps are dropped past the limit; undoing all that is kept stops there.
     void undo_limit() {
         lw::LevelDocument &d = doc();

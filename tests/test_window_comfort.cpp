@@ -8,20 +8,27 @@
 #include "model/level_state.h"
 #include "prefs/prefs.h"
 #include "tests/test_kit.h"
+#include "view/letter_keys.h"
 #include "view/level_view.h"
+#include "view/palette_cache.h"
+#include "view/palette_widget.h"
 #include "view/view_scroll_area.h"
 #include "view/zoom.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <memory>
@@ -106,8 +113,7 @@ private Q_SLOTS:
                                 .arg(w.sizeHint().width())
                                 .arg(w.minimumSizeHint().width())));
 
-        auto *area = qobject_cast<lw::ViewScrollArea *>(w.centralWidget());
-        QVERIFY(area);
+        lw::ViewScrollArea *area = w._view_area;
         QCOMPARE(area->widget(), w._level_widget);
         QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls_down);
         QCOMPARE(area->horizontalScrollBar()->maximum() > 0, scrolls_across);
@@ -115,9 +121,9 @@ private Q_SLOTS:
                          w.findChild<QToolBar *>(QStringLiteral("tools"))->height();
         if (!scrolls_down && !scrolls_across) {
             QCOMPARE(area->size(), w._level_widget->size());
-            QCOMPARE(w.size(), w._level_widget->size() + QSize(0, bars));
+            QCOMPARE(w.size(), w._level_widget->size() + QSize(0, w._palette->height() + bars));
         } else {
-            // The bottom rows and the palette can be scrolled into view.
+            // The bottom rows can be scrolled into view.
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             const QPoint bottom =
                 w._level_widget->mapTo(area->viewport(), QPoint(0, w._level_widget->height() - 1));
@@ -153,6 +159,8 @@ private Q_SLOTS:
         QCOMPARE(prefs::get_cell_size(), expected);
         QCOMPARE(w._level_widget->cell_size(), expected);
         QCOMPARE(w._level_widget->width(), 25 * expected);
+        QCOMPARE(w._status->cell_size_label()->text(),
+                 QStringLiteral("Cells: %1 px").arg(expected));
         QCOMPARE(w._size_action->text(), expected == 60 ? QStringLiteral("Use small grid size")
                                                         : QStringLiteral("Use default grid size"));
         // The small-size toggle still goes between its two sizes from any zoom.
@@ -183,6 +191,167 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             wheel(120, Qt::ControlModifier);
         QCOMPARE(prefs::get_cell_size(), lw::MAX_ZOOM_CELL_SIZE);
+    }
+
+    void palette_always_in_view_data() {
+        QTest::addColumn<int>("cs");
+        QTest::addColumn<int>("board");
+        for (int cs : {60, 40})
+            for (int board :
+                 {int(lw::GridSize::MIN), int(lw::GridSize::MID), int(lw::GridSize::MAX)})
+                QTest::addRow("%dx at %d", lw::grid_width_of(lw::GridSize(board)), cs)
+                    << cs << board;
+    }
+
+    // Whatever the screen and the board, every palette entry lies inside the window: only the
+    // board scrolls. A window narrower than the palette wraps it into more rows.
+    void palette_always_in_view() {
+        QFETCH(int, cs);
+        QFETCH(int, board);
+        prefs::set_cell_size(cs);
+        editor::MainWindow &w = shown_window();
+        use_board(static_cast<lw::GridSize>(board));
+        QVERIFY(w.frameGeometry().height() <= w.screen()->availableGeometry().height());
+        const auto check_all_entries = [&] {
+            lw::PaletteWidget *palette = w._palette;
+            QVERIFY(palette->isVisible());
+            const QRect inside = w.centralWidget()->rect();
+            for (int n = 0; n < cell_types::PLACEABLE_COUNT; ++n) {
+                const int columns = palette->columns_for(palette->width());
+                const QRect entry(n % columns * cs, cs - 1 + n / columns * (cs + 1), cs, cs);
+                const QRect in_window(palette->mapTo(w.centralWidget(), entry.topLeft()),
+                                      entry.size());
+                QVERIFY2(inside.contains(in_window),
+                         qPrintable(QStringLiteral("entry %1 at %2,%3 in %4×%5")
+                                        .arg(n)
+                                        .arg(in_window.x())
+                                        .arg(in_window.y())
+                                        .arg(inside.width())
+                                        .arg(inside.height())));
+                QCOMPARE(palette->item_at(entry.center()), cell_types::PLACEABLE_TYPES[n]);
+            }
+        };
+        check_all_entries();
+        // The user makes the window narrower than the palette: it wraps, and still shows every
+        // entry.
+        w.resize(12 * cs + cs / 2, w.height());
+        QTRY_COMPARE(w._palette->width(), w.centralWidget()->width());
+        QVERIFY(w._palette->columns_for(w._palette->width()) < w.document()->width());
+        QTRY_VERIFY(w.centralWidget()->height() >= w._palette->height());
+        check_all_entries();
+    }
+
+    // Where everything fits, board, empty row and palette lie where they lay when they were one
+    // widget: the window shows exactly the picture of that widget.
+    void layout_as_before_where_it_fits() {
+        prefs::set_cell_size(40);
+        editor::MainWindow &w = shown_window();
+        // The largest board that fits the screen at 40 pixels a cell.
+        const bool large = w.screen()->availableGeometry().height() >= 1000;
+        use_board(large ? lw::GridSize::MID : lw::GridSize::MIN);
+        QTRY_COMPARE(w._view_area->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(w._view_area->horizontalScrollBar()->maximum(), 0);
+        lw::LevelWidget *view = w._level_widget;
+        view->set_current_item(T::SPAWNER_UP); // its frame reaches up into the empty row
+        const int cs = 40, columns = large ? 25 : 17, rows = large ? 14 : 9;
+        // The one widget was the board, the empty row and the palette rows.
+        const QSize before(columns * cs, (rows + (large ? 6 : 7)) * cs);
+        QCOMPARE(w.centralWidget()->width(), before.width());
+        QVERIFY(w.centralWidget()->height() >= before.height());
+
+        QImage expected(before, QImage::Format_RGB32);
+        expected.fill(w.palette().color(QPalette::Window));
+        {
+            QPainter painter(&expected);
+            view->paint(painter);
+            lw::paint_palette(painter, cs, columns, rows, view->current_item());
+        }
+        const QImage shown = w.grab(QRect(w.centralWidget()->pos(), before))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), before);
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (shown.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                                .arg(differing)
+                                                .arg(first.x())
+                                                .arg(first.y())));
+    }
+
+    // Zooming never resizes a window the user resized or maximised; one that fits itself
+    // still follows the board.
+    void zoom_keeps_a_size_the_user_gave() {
+        editor::MainWindow &w = shown_window();
+        const QSize user(1100, 700);
+        w.resize(user);
+        QTRY_COMPARE(w.size(), user);
+        edit_action(QStringLiteral("Zoom Out"))->trigger();
+        QCOMPARE(w._level_widget->cell_size(), 50);
+        QCOMPARE(w.size(), user);
+        QCOMPARE(w._level_widget->size(), QSize(25 * 50, 14 * 50 + 1));
+        edit_action(QStringLiteral("Actual Size"))->trigger();
+        QCOMPARE(w.size(), user);
+        use_board(lw::GridSize::MIN);
+        QCOMPARE(w.size(), user);
+
+        w.showMaximized();
+        QTRY_VERIFY(w.isMaximized());
+        const QSize maximised = w.size();
+        edit_action(QStringLiteral("Zoom In"))->trigger();
+        QCOMPARE(w.size(), maximised);
+    }
+
+    // Fit to Window: the largest cell size at which board and palette fit the window as it is,
+    // without scrolling; the window keeps its size.
+    void fit_to_window() {
+        editor::MainWindow &w = shown_window();
+        w.resize(1000, 700);
+        QTRY_COMPARE(w.size(), QSize(1000, 700));
+        edit_action(QStringLiteral("Fit to Window"))->trigger();
+        const int cs = w._level_widget->cell_size();
+        QCOMPARE(w.size(), QSize(1000, 700));
+        QCOMPARE(prefs::get_cell_size(), cs);
+        QVERIFY(cs >= lw::MIN_ZOOM_CELL_SIZE && cs < 60);
+        QTRY_COMPARE(w._view_area->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(w._view_area->horizontalScrollBar()->maximum(), 0);
+        // One pixel more per cell would no longer fit.
+        const QSize pane = w.centralWidget()->size();
+        QVERIFY(25 * (cs + 1) > pane.width() ||
+                14 * (cs + 1) + 1 + w._palette->height_for(pane.width(), cs + 1) > pane.height());
+    }
+
+    // Ctrl and the wheel keep the cell under the pointer where it was on the screen.
+    void wheel_zoom_keeps_the_cell_under_the_pointer() {
+        editor::MainWindow &w = shown_window();
+        w.resize(900, 650);
+        QTRY_COMPARE(w.size(), QSize(900, 650));
+        lw::ViewScrollArea *area = w._view_area;
+        lw::LevelWidget *view = w._level_widget;
+        area->horizontalScrollBar()->setValue(300);
+        area->verticalScrollBar()->setValue(120);
+        const QPoint in_viewport(250, 130);
+        const auto cell_under = [&] {
+            const QPoint p = view->mapFrom(area->viewport(), in_viewport);
+            return QPointF(double(p.x()) / view->cell_size(), double(p.y()) / view->cell_size());
+        };
+        const QPointF before = cell_under();
+        const QPointF at = view->mapFrom(area->viewport(), in_viewport);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &event);
+        QCOMPARE(view->cell_size(), 70);
+        const QPointF after = cell_under();
+        QVERIFY2(qAbs(after.x() - before.x()) < 0.05 && qAbs(after.y() - before.y()) < 0.05,
+                 qPrintable(QStringLiteral("%1,%2 became %3,%4")
+                                .arg(before.x())
+                                .arg(before.y())
+                                .arg(after.x())
+                                .arg(after.y())));
+        QCOMPARE(w.size(), QSize(900, 650));
     }
 
     // The status bar names the cell under the pointer, what it holds, the current item and the
@@ -237,6 +406,32 @@ private Q_SLOTS:
         QCOMPARE(current->text(), QStringLiteral("Current: Ant hill"));
     }
 
+    // The status bar names the level's file ("Untitled" without one) and marks unsaved
+    // changes, through save, edit, undo and redo; it shows the cell size. The title stays.
+    void status_bar_file_and_state() {
+        QTemporaryDir dir;
+        editor::MainWindow &w = shown_window();
+        QLabel *file = w._status->file_label();
+        const QString title = w.windowTitle();
+        QCOMPARE(file->text(), QStringLiteral("Untitled"));
+        QCOMPARE(w._status->cell_size_label()->text(), QStringLiteral("Cells: 60 px"));
+        QTest::mouseClick(w._level_widget, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(file->text(), QStringLiteral("Untitled ● unsaved"));
+        command_tests::PromptRecorder prompts;
+        const QString path = dir.filePath(QStringLiteral("cave.txt"));
+        prompts.save_paths.push_back(path);
+        w._action_save();
+        QCOMPARE(file->text(), QStringLiteral("cave.txt"));
+        QCOMPARE(file->toolTip(), QDir::toNativeSeparators(path));
+        QTest::mouseClick(w._level_widget, Qt::LeftButton, {}, QPoint(65, 5));
+        QCOMPARE(file->text(), QStringLiteral("cave.txt ● unsaved"));
+        w.document()->undo();
+        QCOMPARE(file->text(), QStringLiteral("cave.txt"));
+        w.document()->redo();
+        QCOMPARE(file->text(), QStringLiteral("cave.txt ● unsaved"));
+        QCOMPARE(w.windowTitle(), title);
+    }
+
     // Palette entries tell their names in a tool tip; a press on the hover cell shows the
     // outline only where a click would paint.
     void palette_names_and_hover_outline() {
@@ -244,10 +439,29 @@ private Q_SLOTS:
         editor::MainWindow &w = shown_window();
         use_board(lw::GridSize::MIN);
         lw::LevelWidget *view = w._level_widget;
-        const int key_y = 9 * 40 + 40;
-        QCOMPARE(view->palette_item_at(QPoint(5, key_y + 5)), T::SPAWNER_UP);
-        QCOMPARE(view->palette_item_at(QPoint(2 * 40 + 5, key_y + 41 + 5)), T::RED_TRAP);
-        QCOMPARE(view->palette_item_at(QPoint(5, key_y - 5)), T::INVALID);
+        lw::PaletteWidget *palette = w._palette;
+        const int key_y = 39; // below the empty row, which starts with the board's last line
+        QCOMPARE(palette->item_at(QPoint(5, key_y + 5)), T::SPAWNER_UP);
+        QCOMPARE(palette->item_at(QPoint(2 * 40 + 5, key_y + 41 + 5)), T::RED_TRAP);
+        QCOMPARE(palette->item_at(QPoint(5, key_y - 5)), T::INVALID);
+        // The tool tips name the item and its letter key, where it has one.
+        const struct {
+            QPoint at;
+            const char *tip;
+        } tips[] = {
+            {{5, key_y + 5}, "Spawner, up (key S)"},
+            {{45, key_y + 5}, "Spawner, right"},
+            {{4 * 40 + 5, key_y + 5}, "Rock (key R)"},
+        };
+        for (const auto &t : tips) {
+            QHelpEvent help(QEvent::ToolTip, t.at, palette->mapToGlobal(t.at));
+            QCoreApplication::sendEvent(palette, &help);
+            QTRY_COMPARE(QToolTip::text(), QString::fromUtf8(t.tip));
+            QToolTip::hideText();
+        }
+        for (const lw::LetterKey &entry : lw::LETTER_KEYS)
+            QVERIFY(lw::palette_tool_tip(entry.item)
+                        .endsWith(QStringLiteral("(key %1)").arg(QChar(char(entry.key)))));
 
         view->set_current_item(T::SPIDER_UP);
         move_to(QPoint(16 * 40 + 5, 3 * 40 + 5)); // last column: a big spider is refused

@@ -715,6 +715,13 @@
     </message>
 </context>
 <context>
+    <name>dialogs::TextFields</name>
+    <message>
+        <source>Not a whole number: OK keeps the old value, %1.</source>
+        <translation>Keine ganze Zahl: OK behält den alten Wert, %1.</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::TrashDialog</name>
     <message>
         <source>Cloud Trash</source>
@@ -888,11 +895,11 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     </message>
     <message>
         <source>Run Varnisk Pro on your Roku, then go to</source>
-        <translation>Starte Varnisk Pro auf deinem Roku, öffne dort</translation>
+        <translation>Starten Sie Varnisk Pro auf Ihrem Roku, öffnen Sie dort</translation>
     </message>
     <message>
         <source>Help/Settings/Editor and set the IP address to: %1</source>
-        <translation>Help/Settings/Editor und stelle als IP-Adresse ein: %1</translation>
+        <translation>Help/Settings/Editor und stellen Sie als IP-Adresse ein: %1</translation>
     </message>
     <message>
         <source>Here are some tips when creating a level:</source>
@@ -901,94 +908,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>There must be at least one exit.</source>
         <translation>Es muss mindestens einen Ausgang geben.</translation>
-    </message>
-    <message>
-        <source>S - Spawner</source>
-        <translation>S - Erzeuger</translation>
-    </message>
-    <message>
-        <source>R - Rock</source>
-        <translation>R - Fels</translation>
-    </message>
-    <message>
-        <source>H - Ant Hill (exit)</source>
-        <translation>H - Ameisenhügel (Ausgang)</translation>
-    </message>
-    <message>
-        <source>P - Paint Splotch</source>
-        <translation>P - Farbklecks</translation>
-    </message>
-    <message>
-        <source>T - Trap</source>
-        <translation>T - Falle</translation>
-    </message>
-    <message>
-        <source>K - Arrow Up</source>
-        <translation>K - Pfeil nach oben</translation>
-    </message>
-    <message>
-        <source>V - Arrow Down</source>
-        <translation>V - Pfeil nach unten</translation>
-    </message>
-    <message>
-        <source>Y - Arrow Right</source>
-        <translation>Y - Pfeil nach rechts</translation>
-    </message>
-    <message>
-        <source>F - Arrow Left</source>
-        <translation>F - Pfeil nach links</translation>
-    </message>
-    <message>
-        <source>Z - Spider</source>
-        <translation>Z - Spinne</translation>
-    </message>
-    <message>
-        <source>B - Baby Spider</source>
-        <translation>B - Babyspinne</translation>
-    </message>
-    <message>
-        <source>X - Right Spider</source>
-        <translation>X - Rechtsspinne</translation>
-    </message>
-    <message>
-        <source>E - Left Spider</source>
-        <translation>E - Linksspinne</translation>
-    </message>
-    <message>
-        <source>W - Water</source>
-        <translation>W - Wasser</translation>
-    </message>
-    <message>
-        <source>L - Leaf</source>
-        <translation>L - Blatt</translation>
-    </message>
-    <message>
-        <source>U - Tunnel</source>
-        <translation>U - Tunnel</translation>
-    </message>
-    <message>
-        <source>G - Gem</source>
-        <translation>G - Edelstein</translation>
-    </message>
-    <message>
-        <source>C - Crater</source>
-        <translation>C - Krater</translation>
-    </message>
-    <message>
-        <source>N - Sand</source>
-        <translation>N - Sand</translation>
-    </message>
-    <message>
-        <source>M - Mud</source>
-        <translation>M - Schlamm</translation>
-    </message>
-    <message>
-        <source>A - Grass</source>
-        <translation>A - Gras</translation>
-    </message>
-    <message>
-        <source>O - Soap</source>
-        <translation>O - Seife</translation>
     </message>
     <message>
         <source>Tab - Next</source>
@@ -1346,6 +1265,18 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Tools</source>
         <translation>Werkzeuge</translation>
     </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Fit to Window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
 </context>
 <context>
     <name>editor::PaintTool</name>
@@ -1497,6 +1428,18 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Tool: %1</source>
         <translation>Werkzeug: %1</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>%1 ● unsaved</source>
+        <translation>%1 ● nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Cells: %1 px</source>
+        <translation>Zellen: %1 px</translation>
+    </message>
 </context>
 <context>
     <name>level_tool</name>
@@ -1635,6 +1578,101 @@ Rückgabewert:
     <message>
         <source>a command is needed: check, render or normalize.</source>
         <translation>ein Befehl fehlt: check, render oder normalize.</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LetterKeys</name>
+    <message>
+        <source>Spawner</source>
+        <translation>Erzeuger</translation>
+    </message>
+    <message>
+        <source>Rock</source>
+        <translation>Fels</translation>
+    </message>
+    <message>
+        <source>Ant Hill (exit)</source>
+        <translation>Ameisenhügel (Ausgang)</translation>
+    </message>
+    <message>
+        <source>Paint Splotch</source>
+        <translation>Farbklecks</translation>
+    </message>
+    <message>
+        <source>Trap</source>
+        <translation>Falle</translation>
+    </message>
+    <message>
+        <source>Arrow Up</source>
+        <translation>Pfeil nach oben</translation>
+    </message>
+    <message>
+        <source>Arrow Down</source>
+        <translation>Pfeil nach unten</translation>
+    </message>
+    <message>
+        <source>Arrow Right</source>
+        <translation>Pfeil nach rechts</translation>
+    </message>
+    <message>
+        <source>Arrow Left</source>
+        <translation>Pfeil nach links</translation>
+    </message>
+    <message>
+        <source>Spider</source>
+        <translation>Spinne</translation>
+    </message>
+    <message>
+        <source>Baby Spider</source>
+        <translation>Babyspinne</translation>
+    </message>
+    <message>
+        <source>Right Spider</source>
+        <translation>Rechtsspinne</translation>
+    </message>
+    <message>
+        <source>Left Spider</source>
+        <translation>Linksspinne</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>Wasser</translation>
+    </message>
+    <message>
+        <source>Leaf</source>
+        <translation>Blatt</translation>
+    </message>
+    <message>
+        <source>Tunnel</source>
+        <translation>Tunnel</translation>
+    </message>
+    <message>
+        <source>Gem</source>
+        <translation>Edelstein</translation>
+    </message>
+    <message>
+        <source>Crater</source>
+        <translation>Krater</translation>
+    </message>
+    <message>
+        <source>Sand</source>
+        <translation>Sand</translation>
+    </message>
+    <message>
+        <source>Mud</source>
+        <translation>Schlamm</translation>
+    </message>
+    <message>
+        <source>Grass</source>
+        <translation>Gras</translation>
+    </message>
+    <message>
+        <source>Soap</source>
+        <translation>Seife</translation>
+    </message>
+    <message>
+        <source>%1 (key %2)</source>
+        <translation>%1 (Taste %2)</translation>
     </message>
 </context>
 <context>

@@ -6,12 +6,12 @@
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
-#include "view/palette_geometry.h"
+#include "view/letter_keys.h"
+#include "view/zoom.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -25,37 +25,6 @@ namespace {
 
 const QColor BOARD_COLOUR(130, 103, 56);
 const QColor LABEL_RED(255, 0, 0);
-
-// Palette rows below the board: room for the palette plus the empty row above it.
-int extra_rows(int h) { return h <= 9 ? 7 : (h <= 14 ? 6 : 5); }
-
-CellType key_item(int key) {
-    switch (key) {
-    case Qt::Key_S: return CellType::SPAWNER_UP;
-    case Qt::Key_R: return CellType::ROCK;
-    case Qt::Key_H: return CellType::EXIT;
-    case Qt::Key_P: return CellType::RED_PAINTER;
-    case Qt::Key_T: return CellType::RED_TRAP;
-    case Qt::Key_K: return CellType::WHITE_ARROW_UP;
-    case Qt::Key_V: return CellType::WHITE_ARROW_DOWN;
-    case Qt::Key_Y: return CellType::WHITE_ARROW_RIGHT;
-    case Qt::Key_F: return CellType::WHITE_ARROW_LEFT;
-    case Qt::Key_Z: return CellType::SPIDER_UP;
-    case Qt::Key_B: return CellType::BABY_SPIDER_UP;
-    case Qt::Key_E: return CellType::LEFT_SPIDER_UP;
-    case Qt::Key_W: return CellType::WATER;
-    case Qt::Key_L: return CellType::LEAF;
-    case Qt::Key_U: return CellType::TUNNEL;
-    case Qt::Key_G: return CellType::GEM;
-    case Qt::Key_C: return CellType::CRATER;
-    case Qt::Key_N: return CellType::SAND;
-    case Qt::Key_M: return CellType::MUD;
-    case Qt::Key_O: return CellType::SOAP;
-    case Qt::Key_A: return CellType::GRASS;
-    case Qt::Key_X: return CellType::RIGHT_SPIDER_UP;
-    default: return CellType::INVALID;
-    }
-}
 
 const QColor HOVER_LIGHT(255, 255, 255);
 const QColor HOVER_DARK(0, 0, 0);
@@ -90,6 +59,7 @@ LevelWidget::LevelWidget(GridSize board, QWidget *parent)
 LevelWidget::LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent)
     : QWidget(parent), _preview(preview), _document(document), _preview_board(board) {
     if (!_preview) {
+        _zoom = new Zoom(prefs::get_cell_size(), this);
         setFocusPolicy(Qt::StrongFocus);
         // The size is fixed by _update_size when the owner asks, as after a board-size change.
         // Only what an edit changed is repainted (changed_region).
@@ -116,7 +86,7 @@ void LevelWidget::set_cross_hairs(bool on) {
 int LevelWidget::cell_size() const {
     if (_picture_cell_size > 0)
         return _picture_cell_size;
-    return _preview ? SMALL_CELL_SIZE : usable_cell_size(prefs::get_cell_size());
+    return _preview ? SMALL_CELL_SIZE : _zoom->cell_size();
 }
 
 int LevelWidget::_grid_w() const {
@@ -146,9 +116,10 @@ void LevelWidget::set_preview_grids(Grid grid, Grid overlay) {
 }
 
 void LevelWidget::_update_size() {
-    const int cs = cell_size(), w = _grid_w(), h = _grid_h();
-    const int rows = _preview ? h : h + extra_rows(h);
-    setFixedSize(w * cs, rows * cs);
+    // The editor's board keeps one pixel row more: its last grid line, which the palette
+    // below it leaves alone.
+    const int cs = cell_size();
+    setFixedSize(_grid_w() * cs, _grid_h() * cs + (_preview ? 0 : 1));
 }
 
 void LevelWidget::paintEvent(QPaintEvent *event) {
@@ -303,8 +274,6 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
         return;
     if (!_highlight.empty())
         paint_highlight(painter, _highlight, cs);
-    if (wanted(PaletteCache::area(cs, w, h)))
-        _palette.draw(painter, cs, w, h, _current_item);
     const QRect hover = _hover_rect();
     if (!hover.isEmpty() && wanted(hover)) {
         CrispLines lines(painter);
@@ -326,10 +295,6 @@ void LevelWidget::update_cells(const QRect &cells) {
                .adjusted(-3, -3, 3, 3));
 }
 
-void LevelWidget::_paint_key_area(QPainter &painter, int cs, int w, int h) {
-    paint_palette(painter, cs, w, h, _current_item);
-}
-
 QRect LevelWidget::_hover_rect() const {
     if (_preview || _hover.x() < 0)
         return QRect();
@@ -348,7 +313,6 @@ QRegion LevelWidget::changed_region() {
     now.w = _grid_w();
     now.h = _grid_h();
     now.cross_hairs = !_preview && _cross_hairs;
-    now.current = _preview ? CellType::INVALID : _current_item;
     now.hover = _hover_rect();
     const Grid *g = _get_grid();
     const Grid *o = _get_overlay();
@@ -376,8 +340,7 @@ QRegion LevelWidget::changed_region() {
             changed += _extent(x, y, before.cells[i], cs).adjusted(-1, -1, 1, 1);
             changed += _extent(x, y, after.cells[i], cs).adjusted(-1, -1, 1, 1);
         }
-    if (before.current != after.current)
-        changed += PaletteCache::area(cs, after.w, after.h);
+    // The hover outline follows the pointer and the current item (a big spider's is 2 × 2).
     if (before.hover != after.hover) {
         changed += before.hover.adjusted(-1, -1, 1, 1);
         changed += after.hover.adjusted(-1, -1, 1, 1);
@@ -389,13 +352,6 @@ void LevelWidget::refresh() {
     const QRegion changed = changed_region();
     if (!changed.isEmpty())
         update(changed);
-}
-
-CellType LevelWidget::palette_item_at(const QPoint &pos) const {
-    if (_preview || pos.y() <= _grid_h() * cell_size())
-        return CellType::INVALID;
-    const int index = PaletteGeometry(cell_size(), _grid_w(), _grid_h()).entry_at(pos);
-    return index >= 0 ? PLACEABLE_TYPES[index] : CellType::INVALID;
 }
 
 void LevelWidget::_set_hover(const QPoint &pos) {
@@ -426,7 +382,7 @@ void LevelWidget::wheelEvent(QWheelEvent *event) {
     const int steps = _wheel_eighths / 120;
     _wheel_eighths -= steps * 120;
     if (steps != 0)
-        Q_EMIT zoom_requested(steps);
+        Q_EMIT zoom_requested(steps, event->position());
     event->accept();
 }
 
@@ -440,14 +396,10 @@ std::pair<int, int> LevelWidget::_cell_at(const QPoint &pos) const {
 void LevelWidget::mousePressEvent(QMouseEvent *event) {
     if (_preview)
         return;
-    const int cs = cell_size(), gw = _grid_w(), gh = _grid_h();
     const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
-    if (pos.y() > gh * cs) {
-        const int index = PaletteGeometry(cs, gw, gh).entry_at(pos);
-        if (index >= 0)
-            set_current_item(PLACEABLE_TYPES[index]);
+    // Below the board (the palette has a widget of its own) a press does nothing.
+    if (pos.y() > _grid_h() * cell_size())
         return;
-    }
     const auto [mx, my] = _cell_at(pos);
     if (event->button() == Qt::RightButton) {
         const CellType content = _document->level().grid[mx][my];
@@ -488,11 +440,12 @@ void LevelWidget::mouseReleaseEvent(QMouseEvent *) {
 void LevelWidget::keyPressEvent(QKeyEvent *event) {
     // The undo and redo keys reach the view only while there is nothing to undo or redo; they
     // choose no item then.
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        QKeySequence(event->keyCombination()) == extra_redo_key()) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const CellType item = key_item(event->key());
+    const CellType item = item_for_key(event->key());
     if (item != CellType::INVALID) {
         set_current_item(item);
         return;
@@ -510,20 +463,8 @@ void LevelWidget::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-// Tab would otherwise move the keyboard focus; here it steps through the palette. Palette
-// entries tell their names in a tool tip.
+// Tab would otherwise move the keyboard focus; here it steps through the palette.
 bool LevelWidget::event(QEvent *event) {
-    if (event->type() == QEvent::ToolTip && !_preview) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const CellType item = palette_item_at(help->pos());
-        if (item == CellType::INVALID) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            QToolTip::showText(help->globalPos(), item_name(item), this);
-        }
-        return true;
-    }
     if (event->type() == QEvent::KeyPress && !_preview) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab) {

@@ -1,11 +1,10 @@
-// The level view: draws the board, its labels and the palette, and reports what the user does
-// with the pointer and the keys. In preview mode it draws two grids of its own, without palette
-// or input.
+// The level view: draws the board and its labels, holds the current palette item, and reports
+// what the user does with the pointer and the keys (the palette itself is PaletteWidget). In
+// preview mode it draws two grids of its own, without input.
 #pragma once
 
 #include "model/level_state.h"
 #include "view/label_cache.h"
-#include "view/palette_cache.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -19,6 +18,7 @@ class QPainter;
 namespace level_widget {
 
 class LevelDocument;
+class Zoom;
 
 class LevelWidget : public QWidget {
     Q_OBJECT
@@ -30,6 +30,9 @@ public:
     explicit LevelWidget(GridSize board, QWidget *parent = nullptr);
 
     LevelDocument *document() const { return _document; }
+    // Editor mode: the zoom the board is drawn at; it starts at the stored cell size. Null in
+    // preview mode.
+    Zoom *zoom() const { return _zoom; }
     int cell_size() const;
     int _grid_w() const;
     int _grid_h() const;
@@ -63,8 +66,9 @@ Q_SIGNALS:
     void hover_changed(int x, int y);
     // Escape: whatever is under way on the board is to stop.
     void cancelRequested();
-    // Ctrl and the wheel: positive steps to zoom in, negative to zoom out.
-    void zoom_requested(int steps);
+    // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
+    // `at` in view pixels.
+    void zoom_requested(int steps, QPointF at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,7 +85,6 @@ public:
     void paint(QPainter &painter);
     // Draws what lies in the region, clipped to it; its pixels there are those of paint().
     void paint_region(QPainter &painter, const QRegion &region);
-    void _paint_key_area(QPainter &painter, int cs, int w, int h);
     // Draws the board as paint() does, at the given cell size and without cross-hairs, palette,
     // hover outline or highlight: the picture of the level.
     void paint_picture(QPainter &painter, int cell_size);
@@ -93,9 +96,9 @@ public:
 
     // The part of the view that differs from what was last recorded: the cells whose content,
     // ground or label changed, together with everything those cells cover (a label reaching
-    // into the next cell, the 2 × 2 square of a big spider), the palette when the current item
-    // changed, the hover outline when it moved; the whole view after a change of size, board
-    // size or cross-hairs. Records the present state.
+    // into the next cell, the 2 × 2 square of a big spider), the hover outline when it moved or
+    // changed with the current item; the whole view after a change of size, board size or
+    // cross-hairs. Records the present state.
     QRegion changed_region();
     // Asks for a repaint of changed_region().
     void refresh();
@@ -111,8 +114,6 @@ public:
     // The board cell that a click would paint, outlined while the pointer is over the board;
     // (-1, -1) when there is none.
     QPoint hover_cell() const { return _hover; }
-    // The palette item under a view position, or INVALID.
-    CellType palette_item_at(const QPoint &pos) const;
 
 private:
     LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent);
@@ -141,6 +142,7 @@ private:
     void _paint(QPainter &painter, const QRegion *region);
 
     LevelDocument *const _document = nullptr;
+    Zoom *_zoom = nullptr;
     const GridSize _preview_board = GridSize::MID;
     CellType _current_item = CellType::SPAWNER_UP;
     bool _cross_hairs = true;
@@ -149,7 +151,6 @@ private:
     std::optional<Grid> _prev_grid;
     std::optional<Grid> _prev_overlay_grid;
     LabelCache _labels;
-    PaletteCache _palette;
     QPoint _hover{-1, -1};
     std::vector<QPoint> _highlight;
     OverlayPainter _overlay;
@@ -161,7 +162,6 @@ private:
         bool valid = false;
         int cs = 0, w = 0, h = 0, draw_w = 0, draw_h = 0;
         bool cross_hairs = false;
-        CellType current = CellType::INVALID;
         QRect hover;
         std::vector<CellLook> cells;
     } _recorded;

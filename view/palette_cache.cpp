@@ -7,6 +7,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace level_widget {
 
 using namespace cell_types;
@@ -26,7 +28,8 @@ int palette_rows(int w) { return (PLACEABLE_COUNT + w - 1) / w; }
 void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
     const PaletteGeometry palette(cs, w, h);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.fillRect(0, palette.top(), w * cs, PALETTE_FILL_ROWS * cs, PALETTE_COLOUR);
+    painter.fillRect(0, palette.top(), w * cs,
+                     std::max(PALETTE_FILL_ROWS * cs, palette_rows(w) * (cs + 1)), PALETTE_COLOUR);
     for (int n = 0; n < PLACEABLE_COUNT; ++n) {
         const CellType kind = PLACEABLE_TYPES[n];
         const QRect slot = palette.entry_rect(n);

@@ -1,0 +1,109 @@
+#include "view/palette_widget.h"
+
+#include "view/letter_keys.h"
+#include "view/palette_geometry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace level_widget {
+
+using namespace cell_types;
+
+namespace {
+
+// The room that the view kept below the board for the palette, in cells, the empty row
+// included: where the entries fit into it, the palette takes exactly this.
+int rows_below_board(int h) { return h <= 9 ? 7 : (h <= 14 ? 6 : 5); }
+
+} // namespace
+
+PaletteWidget::PaletteWidget(LevelWidget *board, QWidget *parent) : QWidget(parent), _board(board) {
+    // Its height follows its width: a layout gives it the rows that its width wraps into.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(board, &LevelWidget::currentItemChanged, this, [this] { update(); });
+    update_size();
+}
+
+int PaletteWidget::_board_height() const { return _board->_grid_h() * _board->cell_size() + 1; }
+
+int PaletteWidget::columns_for(int width, int cs) const {
+    return std::clamp(width / cs, 1, _board->_grid_w());
+}
+
+int PaletteWidget::height_for(int width, int cs) const {
+    const int columns = columns_for(width, cs);
+    const int rows = (PLACEABLE_COUNT + columns - 1) / columns;
+    // The current entry's frame reaches two pixels below its square; the board's last grid
+    // line takes the first pixel row of the empty row.
+    const int needed = cs + rows * (cs + 1) + 2;
+    return std::max(needed, rows_below_board(_board->_grid_h()) * cs) - 1;
+}
+
+QSize PaletteWidget::sizeHint() const {
+    const int width = _board->_grid_w() * _board->cell_size();
+    return QSize(width, height_for(width));
+}
+
+QSize PaletteWidget::minimumSizeHint() const {
+    return QSize(_board->cell_size(), height_for(sizeHint().width()));
+}
+
+bool PaletteWidget::hasHeightForWidth() const { return true; }
+
+int PaletteWidget::heightForWidth(int width) const { return height_for(width); }
+
+void PaletteWidget::update_size() {
+    updateGeometry();
+    update();
+}
+
+void PaletteWidget::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    paint(painter);
+}
+
+void PaletteWidget::paint(QPainter &painter) {
+    painter.save();
+    painter.translate(0, -_board_height());
+    _cache.draw(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
+                _board->current_item());
+    painter.restore();
+}
+
+CellType PaletteWidget::item_at(const QPoint &pos) const {
+    const PaletteGeometry geometry(_board->cell_size(), columns_for(width()), _board->_grid_h());
+    const int index = geometry.entry_at(pos + QPoint(0, _board_height()));
+    return index >= 0 ? PLACEABLE_TYPES[index] : CellType::INVALID;
+}
+
+void PaletteWidget::mousePressEvent(QMouseEvent *event) {
+    const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
+    const CellType item = item_at(pos);
+    if (item != CellType::INVALID)
+        _board->set_current_item(item);
+}
+
+// Entries tell their names, and their letter keys, in a tool tip.
+bool PaletteWidget::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const CellType item = item_at(help->pos());
+        if (item == CellType::INVALID) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), palette_tool_tip(item), this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace level_widget

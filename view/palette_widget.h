@@ -1,0 +1,56 @@
+// The palette below the board as a widget of its own, so that it stays in view while the board
+// scrolls. It shows the board view's current item and chooses items on it. Its top is the empty
+// row between board and palette (but for the board's last grid line, which is the view's); the
+// entries lie where they would lie below the board. Where
+// it is narrower than the board it wraps its entries into more, shorter rows.
+#pragma once
+
+#include "model/cell_types.h"
+#include "view/level_view.h"
+#include "view/palette_cache.h"
+
+#include <QWidget>
+
+class QPainter;
+
+namespace level_widget {
+
+class PaletteWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PaletteWidget(LevelWidget *board, QWidget *parent = nullptr);
+
+    // Entries per row at a width: the board's width in cells where it fits, else fewer.
+    int columns_for(int width) const { return columns_for(width, _board->cell_size()); }
+    int columns_for(int width, int cell_size) const;
+    // The height that shows every entry at a width, with the empty row above them.
+    int height_for(int width) const { return height_for(width, _board->cell_size()); }
+    int height_for(int width, int cell_size) const;
+    // The palette item under a position in this widget, or INVALID.
+    cell_types::CellType item_at(const QPoint &pos) const;
+    // Takes the board's cell size and width anew (the layout then gives it its height).
+    void update_size();
+    // Draws the palette as a paint event does, in this widget's pixels; the empty row above
+    // the entries is left unpainted.
+    void paint(QPainter &painter);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // The board rows above, in pixels: the palette is drawn as if below them.
+    int _board_height() const;
+
+    LevelWidget *_board;
+    PaletteCache _cache;
+};
+
+} // namespace level_widget
