@@ -94,8 +94,7 @@ void TestProblemsPanel::follows_edits_undo_and_redo() {
     QCOMPARE(listed(window), QStringList());
     QCOMPARE(count_text(window), QStringLiteral("No problems"));
 
-    document.begin_stroke(T::ERASER, 10, 10); // the exit goes
-    document.end_stroke();
+    test_kit::paint_stroke(document, T::ERASER, {QPoint(10, 10)}); // the exit goes
     QCOMPARE(listed(window), QStringList{"Error: Whole level"});
     QCOMPARE(count_text(window), QStringLiteral("1 problem"));
     document.edit("Limits", [](lw::Level &l) { l.max_tunnels = -1; });
