@@ -875,6 +875,7 @@ private Q_SLOTS:
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.choice_answers = {choice};
+        prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
         window._action_copy_to_cloud();
 
         QCOMPARE(prompter.choices.size(), 1);
@@ -1000,6 +1001,7 @@ private Q_SLOTS:
         editor::MainWindow window;
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
+        prompter.question_otherwise = QMessageBox::Yes; // upload the level despite its errors
         QString offered;
         prompter.answer_dialog = [&](QDialog &dialog) {
             if (auto *browser = dynamic_cast<dialogs::BrowseDialog *>(&dialog)) {
@@ -1020,7 +1022,10 @@ private Q_SLOTS:
         QCOMPARE(offered, QStringLiteral("pack/Cave"));
         QCOMPARE(_server->requests.size(), before + 1);
         QCOMPARE(_server->requests[before].query.value("base_version"), QStringLiteral("7"));
-        QVERIFY(prompter.questions.isEmpty());
+        // The only question is the one about the level's errors (it has no exit): no replace
+        // question for the level's own cloud version.
+        QCOMPARE(prompter.questions.size(), 1);
+        QCOMPARE(prompter.questions[0].title, QStringLiteral("Level with Errors"));
         QCOMPARE(window.cloud_origin().version, std::optional<qint64>(8));
         // Another level in the window forgets where the last one came from.
         window.document()->replace(lw::Level(), QStringLiteral("/x/other.txt"), true);
