@@ -80,7 +80,6 @@ int main(int argc, char **argv) {
         return 2;
     QTemporaryDir settings;
     prefs::init(settings.filePath(QStringLiteral("settings.ini")));
-    cloud_service::init();
     lw::_load_images(QString::fromLocal8Bit(argv[1]));
     editor::MainWindow window;
     sample_level();
