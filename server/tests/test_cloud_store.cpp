@@ -29,8 +29,7 @@ using namespace cloud_test;
 class TestCloudStore : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cloud_test::PgServer> _pg; // started on first use, shared by the tests
-    std::unique_ptr<QTemporaryDir> _dir;
+    Databases _databases; // the PostgreSQL server starts on first use, shared by the tests
     QString _location;
 
     bool postgresql() const {
@@ -56,19 +55,9 @@ private Q_SLOTS:
     }
 
     void init() {
-        if (postgresql()) {
-            if (!_pg)
-                _pg = std::make_unique<cloud_test::PgServer>();
-            QVERIFY2(_pg->started(), qPrintable(_pg->error()));
-            _location = _pg->new_database();
-            QVERIFY2(!_location.isEmpty(), qPrintable(_pg->error()));
-        } else {
-            _dir = std::make_unique<QTemporaryDir>();
-            _location = _dir->filePath(QStringLiteral("cloud.sqlite"));
-        }
+        _location = _databases.fresh(postgresql());
+        QVERIFY2(!_location.isEmpty(), qPrintable(_databases.error()));
     }
-    void cleanup() { _dir.reset(); }
-    void cleanupTestCase() { _pg.reset(); }
 
     void levels_are_kept_and_counted() {
         Store store(_location);
