@@ -345,7 +345,9 @@ private Q_SLOTS:
     }
 
     // A chunk-size line or a trailer that never ends is cut off at a fixed size: the client
-    // gets 400 and the connection is closed, and the service's peak memory barely moves.
+    // gets 400 and the connection is closed, and the service's peak memory barely moves. Each
+    // attacker sends up to 48 MiB; without the cut-off the peak grows by far more than the bound
+    // below, which leaves room for what threads, the log and a sanitizer's bookkeeping take.
     void endless_chunk_lines_and_trailers_are_cut_off_data() {
         QTest::addColumn<QByteArray>("start"); // after the header
         QTest::addColumn<QByteArray>("endless");
@@ -382,7 +384,7 @@ private Q_SLOTS:
             QVERIFY2(reply.startsWith("HTTP/1.1 400 "), reply.left(200).constData());
             QVERIFY(reply.contains("Connection: close"));
         }
-        QVERIFY2(grown < 4 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY2(grown < 16 * 1024, qPrintable(QString::number(grown)));
         QCOMPARE(http_fetch(server.port, "GET", "/health").status, 200);
     }
 
