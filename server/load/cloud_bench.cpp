@@ -1,20 +1,21 @@
-// Throughput of varnisk-cloud against a minimal server on the same HTTP stack (Boost.Beast,
-// the same number of network threads) that answers every request with a constant body, in one
-// run, over loopback only. Every client opens a fresh connection per request, as the editor
-// does. For each number of clients it measures:
+// Throughput of varnisk-cloud against baselines on the same HTTP stack (Boost.Beast, the same
+// number of network threads), in one run, over loopback only. Every client opens a fresh
+// connection per request, as the editor does. For each number of clients it measures:
 //
-//   minimal    the constant-body server
+//   minimal    a server that answers every request with a constant body
+//   db floor   the same server, answering after one trivial query ("SELECT 1") on a connection
+//              of its own pool of as many connections as the service has database workers:
+//              the floor that the database itself sets
 //   health     GET /health (no database)
-//   db floor   GET /ready: the service's stack with one trivial query ("SELECT 1") per
-//              request, the floor that the database itself sets
+//   ready      GET /ready: the service's own stack with the same trivial query
 //   save+list  POST /save-level then GET /get-level-list, in turn (each request counts)
 //   list       GET /get-level-list of an account with 10 levels
 //   get        GET /get-level by the part after "/", as the editor asks
 //
-// and prints requests per second and the ratio to the minimal server: the median of --rounds
-// rounds, each round measuring every row once in turn, so that a passing disturbance of the
-// machine touches all rows alike. Bounded in time (--seconds per measurement, --rounds at most
-// 9) and in clients (at most 500).
+// and prints requests per second and the ratios to the minimal server and to the db floor: the
+// median of --rounds rounds, each round measuring every row once in turn, so that a passing
+// disturbance of the machine touches all rows alike. Bounded in time (--seconds per
+// measurement, --rounds at most 9) and in clients (at most 500).
 //
 //   varnisk-cloud-bench [--clients 50,200] [--seconds 2] [--rounds 3] [--db PATH]
 //                       [--threads N] [--workers N]
@@ -22,6 +23,7 @@
 #include "credentials.h"
 #include "http_fetch.h"
 #include "http_server.h"
+#include "minimal_server.h"
 #include "service.h"
 #include "store.h"
 
@@ -45,6 +47,7 @@
 #include <vector>
 
 using namespace varnisk_cloud;
+using namespace varnisk_cloud_bench;
 using cloud_test::encode;
 using cloud_test::http_fetch;
 
@@ -56,84 +59,6 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr int LEVELS_PER_USER = 10;
-
-// The baseline: reads a request as the service does and answers "ok" with the service's
-// headers, honouring keep-alive.
-class MinimalServer {
-public:
-    explicit MinimalServer(int threads) : _acceptor(net::make_strand(_ioc)) {
-        const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), 0);
-        _acceptor.open(endpoint.protocol());
-        _acceptor.set_option(net::socket_base::reuse_address(true));
-        _acceptor.bind(endpoint);
-        _acceptor.listen(net::socket_base::max_listen_connections);
-        _accept();
-        for (int i = 0; i < threads; ++i)
-            _threads.emplace_back([this] { _ioc.run(); });
-    }
-    ~MinimalServer() {
-        _ioc.stop();
-        for (std::thread &t : _threads)
-            t.join();
-    }
-    unsigned short port() const { return _acceptor.local_endpoint().port(); }
-
-private:
-    struct Session : std::enable_shared_from_this<Session> {
-        explicit Session(tcp::socket &&s) : stream(std::move(s)) {}
-        void read() {
-            parser.emplace();
-            parser->header_limit(16 * 1024);
-            parser->body_limit(64 * 1024);
-            stream.expires_after(std::chrono::seconds(30));
-            http::async_read(stream, buffer, *parser,
-                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                 if (ec)
-                                     return self->close();
-                                 self->answer();
-                             });
-        }
-        void answer() {
-            const auto &req = parser->get();
-            response.emplace(http::status::ok, req.version());
-            response->set(http::field::server, "varnisk-cloud");
-            response->set(http::field::content_type, "text/plain; charset=utf-8");
-            response->set(http::field::cache_control, "no-store");
-            response->body() = "ok\n";
-            response->keep_alive(req.keep_alive());
-            response->prepare_payload();
-            http::async_write(stream, *response,
-                              [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                  if (ec || !self->response->keep_alive())
-                                      return self->close();
-                                  self->read();
-                              });
-        }
-        void close() {
-            beast::error_code ec;
-            stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-            stream.close();
-        }
-        beast::tcp_stream stream;
-        beast::flat_buffer buffer;
-        std::optional<http::request_parser<http::string_body>> parser;
-        std::optional<http::response<http::string_body>> response;
-    };
-
-    void _accept() {
-        _acceptor.async_accept(net::make_strand(_ioc),
-                               [this](beast::error_code ec, tcp::socket socket) {
-                                   if (!ec)
-                                       std::make_shared<Session>(std::move(socket))->read();
-                                   if (_acceptor.is_open())
-                                       _accept();
-                               });
-    }
-
-    net::io_context _ioc;
-    tcp::acceptor _acceptor;
-    std::vector<std::thread> _threads;
-};
 
 // One request to send; save+list alternates between two.
 struct Script {
@@ -300,6 +225,17 @@ int main(int argc, char **argv) {
         return 1;
     }
     MinimalServer minimal(threads);
+    const std::optional<DbLocation> location = parse_db_location(db, &error);
+    if (!location) {
+        out << "cannot read the database location: " << error << '\n';
+        return 1;
+    }
+    auto pool = std::make_unique<QueryPool>(*location, options.workers);
+    if (!pool->error().isEmpty()) {
+        out << "cannot open the db floor's connections: " << pool->error() << '\n';
+        return 1;
+    }
+    MinimalServer floor(threads, std::move(pool));
 
     // One account per client, each with LEVELS_PER_USER levels.
     std::vector<Script> health(1), ready(1), save_list, list, get;
@@ -345,19 +281,20 @@ int main(int argc, char **argv) {
         << " network threads, " << options.workers << " database workers, " << seconds
         << " s per row, median of " << rounds << " rounds, one connection per request, database "
         << (parser.isSet(db_opt) ? db : QStringLiteral("SQLite in a temporary folder")) << "\n\n";
-    out << "| clients | requests   | requests/s | of minimal | failed |\n";
-    out << "|--------:|------------|-----------:|-----------:|-------:|\n";
+    out << "| clients | requests   | requests/s | of minimal | of db floor | failed |\n";
+    out << "|--------:|------------|-----------:|-----------:|------------:|-------:|\n";
     out.flush();
-    const char *names[] = {"minimal", "health", "db floor", "save+list", "list", "get"};
+    const char *names[] = {"minimal", "db floor", "health", "ready", "save+list", "list", "get"};
     for (const int clients : client_counts) {
         std::vector<std::vector<Result>> runs(std::size(names));
         for (int round = 0; round < rounds; ++round) {
             runs[0].push_back(measure(minimal.port(), constant, clients, seconds));
-            runs[1].push_back(measure(server.port(), health, clients, seconds));
-            runs[2].push_back(measure(server.port(), ready, clients, seconds));
-            runs[3].push_back(measure(server.port(), save_list, clients, seconds));
-            runs[4].push_back(measure(server.port(), list, clients, seconds));
-            runs[5].push_back(measure(server.port(), get, clients, seconds));
+            runs[1].push_back(measure(floor.port(), constant, clients, seconds));
+            runs[2].push_back(measure(server.port(), health, clients, seconds));
+            runs[3].push_back(measure(server.port(), ready, clients, seconds));
+            runs[4].push_back(measure(server.port(), save_list, clients, seconds));
+            runs[5].push_back(measure(server.port(), list, clients, seconds));
+            runs[6].push_back(measure(server.port(), get, clients, seconds));
         }
         const auto median = [](std::vector<Result> r) {
             long failed = 0;
@@ -370,14 +307,18 @@ int main(int argc, char **argv) {
             return m;
         };
         const Result base = median(runs[0]);
+        const Result db_floor = median(runs[1]);
+        const auto ratio = [](const Result &r, const Result &to, int width) {
+            return QString::number(to.per_second > 0 ? r.per_second / to.per_second : 0, 'f', 2)
+                .rightJustified(width);
+        };
         for (std::size_t k = 0; k < std::size(names); ++k) {
             const Result r = median(runs[k]);
             out << "| " << QString::number(clients).rightJustified(7) << " | "
                 << QString::fromLatin1(names[k]).leftJustified(10) << " | "
                 << QString::number(r.per_second, 'f', 0).rightJustified(10) << " | "
-                << QString::number(base.per_second > 0 ? r.per_second / base.per_second : 0, 'f', 2)
-                       .rightJustified(10)
-                << " | " << QString::number(r.failed).rightJustified(6) << " |\n";
+                << ratio(r, base, 10) << " | " << ratio(r, db_floor, 11) << " | "
+                << QString::number(r.failed).rightJustified(6) << " |\n";
         }
         out.flush();
     }

@@ -56,9 +56,7 @@ enum Store::Statement : int {
     update_level,
     insert_level,
     add_to_count,
-    exact_level,
-    base_levels,
-    level_data,
+    resolve_level,
     remove_level,
     list_names,
     statement_count
@@ -111,9 +109,9 @@ const StatementText STATEMENTS[] = {
     {"INSERT INTO levels (user_key, name, base_name, data, updated_at) VALUES (?, ?, ?, ?, ?)",
      nullptr},
     {"UPDATE users SET level_count = level_count + ? WHERE key = ?", nullptr},
-    {"SELECT id, data FROM levels WHERE user_key = ? AND name = ?", nullptr},
-    {"SELECT id FROM levels WHERE user_key = ? AND base_name = ? ORDER BY id LIMIT 2", nullptr},
-    {"SELECT data FROM levels WHERE id = ?", nullptr},
+    // The level of exactly that name and those whose last part it is, in one round trip.
+    {"SELECT id, name, data FROM levels WHERE user_key = ? AND (name = ? OR base_name = ?)",
+     nullptr},
     {"DELETE FROM levels WHERE id = ?", nullptr},
     {"SELECT name FROM levels WHERE user_key = ? ORDER BY id", nullptr},
 };
@@ -703,7 +701,8 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
         // A null QByteArray would be stored as NULL; an empty level is an empty blob.
         const QByteArray text = data.isNull() ? QByteArray("") : data;
         if (found.exists) {
-            if (const Result r = _keep_version(found.id, now_ms, keep); r != Result::ok)
+            if (const Result r = _keep_version(found.id, found.version, now_ms, keep);
+                r != Result::ok)
                 return r;
             QSqlQuery &update = _query(update_level);
             if (!run(update, {text, now_ms, found.id}))
@@ -730,41 +729,28 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
 
 Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, qint64 *level_id,
                               QByteArray *data) {
-    {
-        QSqlQuery &exact = _query(exact_level);
-        Done done(exact);
-        if (!run(exact, {user_key, name}))
-            return _fail(exact);
-        if (exact.next()) {
-            *level_id = exact.value(0).toLongLong();
-            if (data)
-                *data = exact.value(1).toByteArray();
+    // The editor lists "folder/name" as "name" and asks for it by that part alone; a name
+    // with a folder is a whole name only (no last part holds a "/", so it matches no base).
+    QSqlQuery &query = _query(resolve_level);
+    Done done(query);
+    if (!run(query, {user_key, name, name}))
+        return _fail(query);
+    int by_base = 0;
+    while (query.next()) {
+        const bool exact = query.value(1).toString() == name;
+        if (!exact && ++by_base > 1)
+            continue;
+        *level_id = query.value(0).toLongLong();
+        if (data)
+            *data = query.value(2).toByteArray();
+        if (exact)
             return Result::ok;
-        }
     }
-    if (!name.contains(QLatin1Char('/'))) {
-        // The editor lists "folder/name" as "name" and asks for it by that part alone.
-        QSqlQuery &by_base = _query(base_levels);
-        Done done(by_base);
-        if (!run(by_base, {user_key, name}))
-            return _fail(by_base);
-        if (by_base.next()) {
-            *level_id = by_base.value(0).toLongLong();
-            if (by_base.next())
-                return Result::ambiguous;
-            by_base.finish();
-            if (!data)
-                return Result::ok;
-            QSqlQuery &text = _query(level_data);
-            Done text_done(text);
-            if (!run(text, {*level_id}))
-                return _fail(text);
-            if (!text.next())
-                return Result::no_level; // deleted meanwhile
-            *data = text.value(0).toByteArray();
-            return Result::ok;
-        }
-    }
+    if (by_base > 1)
+        return Result::ambiguous;
+    if (by_base == 1)
+        return Result::ok;
+    query.finish();
     const Result user = _user_exists(user_key);
     return user == Result::ok ? Result::no_level : user;
 }

@@ -38,7 +38,12 @@ enum HistoryStatement : int {
 const char *const HISTORY_STATEMENTS[] = {
     "INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
     " SELECT id, version, data, updated_at, CAST(? AS BIGINT) FROM levels WHERE id = ?",
-    "DELETE FROM level_versions WHERE level_id = ? AND version <= ? AND replaced_at < ?",
+    // Only the oldest few of the versions past the count are looked at, so that a save costs
+    // the same however long the level's history within the age limit has grown. Each save adds
+    // one version, so this keeps up; a backlog left by narrower keep rules goes a few per save.
+    "DELETE FROM level_versions WHERE level_id = ? AND version IN"
+    " (SELECT version FROM level_versions WHERE level_id = ? AND version <= ?"
+    " ORDER BY version LIMIT 8) AND replaced_at < ?",
     "SELECT version, updated_at, data FROM levels WHERE id = ?",
     "SELECT version, saved_at FROM level_versions WHERE level_id = ? ORDER BY version DESC",
     "SELECT data FROM level_versions WHERE level_id = ? AND version = ?",
@@ -87,17 +92,14 @@ Store::Result Store::_level_head(qint64 level_id, LevelVersion *head, QByteArray
 
 // Keeps the level's current text as a version and forgets the versions that neither limit
 // holds any more.
-Store::Result Store::_keep_version(qint64 level_id, qint64 now_ms, const KeepRules &keep) {
+Store::Result Store::_keep_version(qint64 level_id, qint64 current, qint64 now_ms,
+                                   const KeepRules &keep) {
     QSqlQuery &copy = _history_query(keep_version);
     if (!run(copy, {now_ms, level_id}))
         return _fail(copy);
-    LevelVersion head;
-    if (const Result r = _level_head(level_id, &head, nullptr); r != Result::ok)
-        return r;
-    const qint64 current = head.version;
     // The kept versions are numbered up to the current one; the newest `versions` stay.
     QSqlQuery &prune = _history_query(prune_versions);
-    if (!run(prune, {level_id, current - keep.versions, now_ms - keep.versions_ms}))
+    if (!run(prune, {level_id, level_id, current - keep.versions, now_ms - keep.versions_ms}))
         return _fail(prune);
     return Result::ok;
 }
@@ -195,7 +197,7 @@ Store::Result Store::restore_version(const QByteArray &user_key, const QString &
             text = kept.value(0).toByteArray();
         }
         // Taken before keeping the current text, whose pruning may forget this very version.
-        if (const Result r = _keep_version(id, now_ms, keep); r != Result::ok)
+        if (const Result r = _keep_version(id, current, now_ms, keep); r != Result::ok)
             return r;
         QSqlQuery &update = _history_query(set_level_text);
         if (!run(update, {text.isNull() ? QByteArray("") : text, now_ms, id}))

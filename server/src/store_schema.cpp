@@ -18,6 +18,46 @@ QString spelled(QString sql, DbLocation::Engine engine) {
     return sql;
 }
 
+// The save on PostgreSQL: the same steps as Store::save_level() takes one by one on SQLite,
+// under the same lock of the account's row. Answers the outcome (see Store::Result) and the
+// level's version after the save. Follows "CREATE" or "CREATE OR REPLACE".
+const char *const SAVE_FUNCTION =
+    " FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
+    " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
+    " p_keep_count BIGINT, p_keep_ms BIGINT, OUT result INTEGER, OUT new_version BIGINT)"
+    " LANGUAGE plpgsql AS $body$"
+    " DECLARE v_count BIGINT; v_id BIGINT; v_version BIGINT; v_other BOOLEAN := false;"
+    " r RECORD;"
+    " BEGIN"
+    "  new_version := 0;"
+    "  SELECT level_count INTO v_count FROM users WHERE key = p_user FOR UPDATE;"
+    "  IF NOT FOUND THEN result := 2; RETURN; END IF;"
+    "  FOR r IN SELECT name, id, version FROM levels"
+    "   WHERE user_key = p_user AND base_name = p_base LOOP"
+    "   IF r.name = p_name THEN v_id := r.id; v_version := r.version;"
+    "   ELSE v_other := true; END IF;"
+    "  END LOOP;"
+    "  IF p_base_version IS NOT NULL AND p_base_version <> COALESCE(v_version, 0) THEN"
+    "   result := 11; RETURN; END IF;"
+    "  IF v_id IS NOT NULL THEN"
+    "   INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
+    "    SELECT id, version, data, updated_at, p_now FROM levels WHERE id = v_id;"
+    "   DELETE FROM level_versions WHERE level_id = v_id AND version IN"
+    "    (SELECT version FROM level_versions WHERE level_id = v_id"
+    "     AND version <= v_version - p_keep_count ORDER BY version LIMIT 8)"
+    "    AND replaced_at < p_now - p_keep_ms;"
+    "   UPDATE levels SET data = p_data, updated_at = p_now, version = version + 1"
+    "    WHERE id = v_id;"
+    "   result := 0; new_version := v_version + 1; RETURN;"
+    "  END IF;"
+    "  IF v_other THEN result := 5; RETURN; END IF;"
+    "  IF v_count >= p_max_levels THEN result := 6; RETURN; END IF;"
+    "  INSERT INTO levels (user_key, name, base_name, data, updated_at)"
+    "   VALUES (p_user, p_name, p_base, p_data, p_now);"
+    "  UPDATE users SET level_count = level_count + 1 WHERE key = p_user;"
+    "  result := 0; new_version := 1;"
+    " END $body$";
+
 } // namespace
 
 QStringList migration(int version, DbLocation::Engine engine) {
@@ -84,43 +124,11 @@ QStringList migration(int version, DbLocation::Engine engine) {
             QStringLiteral("CREATE INDEX trash_by_user ON trash (user_key, deleted_at)"),
         };
     } else if (version == 4 && engine == DbLocation::Engine::postgresql) {
-        // A save in one round trip: the same steps as Store::save_level() takes one by one,
-        // under the same lock of the account's row. Answers the outcome (see Store::Result) and
-        // the level's version after the save.
-        statements = {QStringLiteral(
-            "CREATE FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
-            " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
-            " p_keep_count BIGINT, p_keep_ms BIGINT, OUT result INTEGER, OUT new_version BIGINT)"
-            " LANGUAGE plpgsql AS $body$"
-            " DECLARE v_count BIGINT; v_id BIGINT; v_version BIGINT; v_other BOOLEAN := false;"
-            " r RECORD;"
-            " BEGIN"
-            "  new_version := 0;"
-            "  SELECT level_count INTO v_count FROM users WHERE key = p_user FOR UPDATE;"
-            "  IF NOT FOUND THEN result := 2; RETURN; END IF;"
-            "  FOR r IN SELECT name, id, version FROM levels"
-            "   WHERE user_key = p_user AND base_name = p_base LOOP"
-            "   IF r.name = p_name THEN v_id := r.id; v_version := r.version;"
-            "   ELSE v_other := true; END IF;"
-            "  END LOOP;"
-            "  IF p_base_version IS NOT NULL AND p_base_version <> COALESCE(v_version, 0) THEN"
-            "   result := 11; RETURN; END IF;"
-            "  IF v_id IS NOT NULL THEN"
-            "   INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
-            "    SELECT id, version, data, updated_at, p_now FROM levels WHERE id = v_id;"
-            "   DELETE FROM level_versions WHERE level_id = v_id"
-            "    AND version <= v_version - p_keep_count AND replaced_at < p_now - p_keep_ms;"
-            "   UPDATE levels SET data = p_data, updated_at = p_now, version = version + 1"
-            "    WHERE id = v_id;"
-            "   result := 0; new_version := v_version + 1; RETURN;"
-            "  END IF;"
-            "  IF v_other THEN result := 5; RETURN; END IF;"
-            "  IF v_count >= p_max_levels THEN result := 6; RETURN; END IF;"
-            "  INSERT INTO levels (user_key, name, base_name, data, updated_at)"
-            "   VALUES (p_user, p_name, p_base, p_data, p_now);"
-            "  UPDATE users SET level_count = level_count + 1 WHERE key = p_user;"
-            "  result := 0; new_version := 1;"
-            " END $body$")};
+        // A save in one round trip.
+        statements = {QLatin1String("CREATE") + QLatin1String(SAVE_FUNCTION)};
+    } else if (version == 5 && engine == DbLocation::Engine::postgresql) {
+        // The save's pruning looks at the oldest versions only (as on SQLite).
+        statements = {QLatin1String("CREATE OR REPLACE") + QLatin1String(SAVE_FUNCTION)};
     }
     for (QString &sql : statements)
         sql = spelled(sql, engine);

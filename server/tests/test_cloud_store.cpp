@@ -143,6 +143,51 @@ private Q_SLOTS:
         QCOMPARE(count, expected.size());
     }
 
+    // Levels stored before the rule above may share a last part: a whole name still finds its
+    // level, the shared last part alone is ambiguous, and an exact name beats a last part.
+    void a_name_is_found_whole_or_by_its_last_part_data() {
+        QTest::addColumn<QStringList>("existing"); // the later ones stored past the rule
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<Result>("result");
+        QTest::addColumn<QByteArray>("found");
+        QTest::newRow("by last part")
+            << QStringList{"a/hard"} << "hard" << Result::ok << QByteArray("a/hard");
+        QTest::newRow("other folder")
+            << QStringList{"a/hard"} << "b/hard" << Result::no_level << QByteArray();
+        QTest::newRow("part of a part")
+            << QStringList{"a/hard"} << "har" << Result::no_level << QByteArray();
+        QTest::newRow("shared last part")
+            << QStringList{"a/hard", "b/hard"} << "hard" << Result::ambiguous << QByteArray();
+        QTest::newRow("whole name of a shared part")
+            << QStringList{"a/hard", "b/hard"} << "b/hard" << Result::ok << QByteArray("b/hard");
+        QTest::newRow("exact before last part")
+            << QStringList{"x/hard", "hard"} << "hard" << Result::ok << QByteArray("hard");
+    }
+    void a_name_is_found_whole_or_by_its_last_part() {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, asked);
+        QFETCH(Result, result);
+        QFETCH(QByteArray, found);
+        Store store(_location);
+        QByteArray key;
+        QVERIFY(!linked(store, &key).isEmpty());
+        QCOMPARE(store.save_level(key, existing.first(), existing.first().toUtf8(), 10, T0),
+                 Result::ok);
+        {
+            Raw raw(_location);
+            for (const QString &name : existing.mid(1))
+                QCOMPARE(
+                    raw.exec(QStringLiteral("INSERT INTO levels (user_key, name, base_name,"
+                                            " data, updated_at) VALUES (?, ?, ?, ?, ?)"),
+                             {key, name, name.section(QLatin1Char('/'), -1), name.toUtf8(), T0}),
+                    QString());
+        }
+        QByteArray data;
+        QCOMPARE(store.get_level(key, asked, &data), result);
+        if (result == Result::ok)
+            QCOMPARE(data, found);
+    }
+
     // Two connections are two instances of the service: a code raced on all of them succeeds
     // exactly once.
     void a_link_code_raced_on_many_connections_works_once() {
