@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 namespace editor {
 
@@ -36,11 +37,16 @@ int run(int argc, char **argv) {
     QApplication::setWindowIcon(window_icon(images_folder()));
     prefs::init();
     level_widget::_load_images(images_folder());
-    MainWindow window(
-        cloud_service::choose_credential_store(std::make_unique<cloud_service::KeychainStore>()));
+    // Until the platform's credential store has answered (which may mean a prompt to unlock
+    // it), the window goes by the id in the settings file, if any.
+    MainWindow window;
     window.show();
-    // Work that an editor killed or crashed left behind.
-    window._guard->offer_recovery();
+    QTimer::singleShot(0, &window, [&window] {
+        // Work that an editor killed or crashed left behind.
+        window._guard->offer_recovery();
+        window.set_credentials(cloud_service::choose_credential_store(
+            std::make_unique<cloud_service::KeychainStore>()));
+    });
     return app.exec();
 }
 

@@ -106,6 +106,14 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     _unset_macos_help_menu();
 }
 
+void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
+    if (!credentials)
+        return;
+    _cloud.set_credentials(credentials.get());
+    _credentials = std::move(credentials);
+    _update_cloud_menu();
+}
+
 // The view goes before the document it shows.
 MainWindow::~MainWindow() {
     _document->disconnect(this);

@@ -37,6 +37,9 @@ public:
     // The cloud user id is kept in `credentials`; without one, in the settings file.
     explicit MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr);
     ~MainWindow() override;
+    // Keeps the cloud user id in `credentials` from now on (read from it at once), for a store
+    // that is chosen once the window is up: asking the platform's store may take a while.
+    void set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials);
 
     // The level being edited, its file and its history.
     level_widget::LevelDocument *document() const { return _document; }

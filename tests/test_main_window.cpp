@@ -3,6 +3,7 @@
 // changes are discarded on close and Quit.
 #include "app/editor.h"
 #include "app/main_window.h"
+#include "cloud/credential_store.h"
 #include "dialogs/prompts.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
@@ -225,6 +226,39 @@ private Q_SLOTS:
         QCOMPARE(w._undo_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(0));
         QCOMPARE(w._redo_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(1));
         QCOMPARE(w._size_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(3));
+    }
+
+    // The platform's credential store is asked once the window is up; until then the window goes
+    // by the settings file, and afterwards by what that store holds.
+    void credentials_chosen_after_start_take_over() {
+        struct Held : cloud_service::CredentialStore {
+            std::optional<QString> read() override { return id; }
+            bool write(const QString &user_id) override {
+                id = user_id;
+                return true;
+            }
+            bool remove() override {
+                id.clear();
+                return true;
+            }
+            QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+        };
+        editor::MainWindow &w = make_window();
+        const auto entries = [&w] {
+            QStringList texts;
+            for (QAction *a : w._cloud_menu->actions())
+                texts << a->text();
+            return texts;
+        };
+        QCOMPARE(w.cloud().user_id(), QString());
+        QCOMPARE(entries(), QStringList{"Link to Cloud…"});
+        auto held = std::make_unique<Held>();
+        const QString id = held->id;
+        w.set_credentials(std::move(held));
+        QCOMPARE(w.cloud().user_id(), id);
+        QVERIFY(entries().contains(QStringLiteral("Save to Cloud…")));
+        QVERIFY(!entries().contains(QStringLiteral("Link to Cloud…")));
+        QVERIFY(!prefs::get_keys().contains(QStringLiteral("UserId")));
     }
 
     void menu_entry_data() {
