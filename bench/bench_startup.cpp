@@ -54,18 +54,35 @@ public:
 };
 
 // The editor's start-up, as the program runs it, with a private settings file. With
-// VARNISK_STARTUP_PHASES set it prints the processor time each phase took.
+// VARNISK_STARTUP_PHASES set it prints the processor time each phase took, in all and on the main
+// thread, and the resident memory and page faults after it (on a virtual machine a first touch
+// of a page can cost more than what is then written to it).
 int run_child(int argc, char **argv) {
     const bool phases = qEnvironmentVariableIsSet("VARNISK_STARTUP_PHASES");
-    double last = 0;
+    double last = 0, last_main = 0;
     const auto phase = [&](const char *name) {
         if (!phases)
             return;
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        const double now = t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-        std::fprintf(stderr, "%-24s %7.1f ms\n", name, now - last);
+        const auto ms = [](clockid_t clock) {
+            timespec t{};
+            clock_gettime(clock, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        const double now = ms(CLOCK_PROCESS_CPUTIME_ID), now_main = ms(CLOCK_THREAD_CPUTIME_ID);
+        long pages = 0, resident = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(f);
+        }
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::fprintf(stderr, "%-24s %6.1f ms, main thread %6.1f ms; then %5.1f MiB, %5ld faults\n",
+                     name, now - last, now_main - last_main,
+                     double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024),
+                     ru.ru_minflt);
         last = now;
+        last_main = now_main;
     };
     phase("before the application");
     QApplication app(argc, argv);

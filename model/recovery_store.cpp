@@ -111,6 +111,7 @@ void RecoveryStore::_write_due() {
     copy->id = _id;
     copy->written = QDateTime::currentDateTimeUtc();
     const QString path = copy_path(_id);
+    _copy_written = true;
     _writer.start([this, path, copy = std::move(*copy)] {
         // A copy that cannot be written is tried again after the next change.
         if (safe_file::write_replacing(path, to_bytes(copy), nullptr, safe_file::Access::Private))
@@ -126,8 +127,10 @@ void RecoveryStore::write_now() {
 
 void RecoveryStore::discard() {
     _timer.stop();
-    if (!_active)
+    // Nothing to remove before a copy was asked for (no thread is started for it).
+    if (!_active || !_copy_written)
         return;
+    _copy_written = false;
     const QString path = copy_path(_id);
     _writer.start([path] { QFile::remove(path); });
 }

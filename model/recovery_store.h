@@ -91,6 +91,7 @@ private:
     QString _folder;
     QString _id;
     bool _active = false;
+    bool _copy_written = false; // since the last discard
     bool _enabled = true;
     int _delay_ms = DEFAULT_DELAY_MS;
     std::function<bool()> _busy;

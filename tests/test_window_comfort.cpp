@@ -10,7 +10,7 @@
 #include "tests/test_kit.h"
 #include "view/letter_keys.h"
 #include "view/level_view.h"
-#include "view/palette_cache.h"
+#include "view/palette_painting.h"
 #include "view/palette_widget.h"
 #include "view/view_scroll_area.h"
 #include "view/zoom.h"

@@ -170,9 +170,11 @@ void _load_images(const QString &folder) {
         Decoded decoded;
         for (const auto &[kind, file] : table) {
             QImage image;
-            if (image.load(dir.filePath(file)))
-                decoded.emplace_back(static_cast<int>(kind),
-                                     image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            if (!image.load(dir.filePath(file)))
+                continue;
+            // In place: no second copy of every image at start.
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            decoded.emplace_back(static_cast<int>(kind), std::move(image));
         }
         return decoded;
     });

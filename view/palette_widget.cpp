@@ -2,6 +2,7 @@
 
 #include "view/letter_keys.h"
 #include "view/palette_geometry.h"
+#include "view/palette_painting.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,8 +73,8 @@ void PaletteWidget::paintEvent(QPaintEvent *) {
 void PaletteWidget::paint(QPainter &painter) {
     painter.save();
     painter.translate(0, -_board_height());
-    _cache.draw(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
-                _board->current_item());
+    paint_palette(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
+                  _board->current_item());
     painter.restore();
 }
 

@@ -7,7 +7,6 @@
 
 #include "model/cell_types.h"
 #include "view/level_view.h"
-#include "view/palette_cache.h"
 
 #include <QWidget>
 
@@ -50,7 +49,6 @@ private:
     int _board_height() const;
 
     LevelWidget *_board;
-    PaletteCache _cache;
 };
 
 } // namespace level_widget

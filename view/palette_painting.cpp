@@ -1,4 +1,4 @@
-#include "view/palette_cache.h"
+#include "view/palette_painting.h"
 
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
@@ -18,8 +18,6 @@ namespace {
 const QColor PALETTE_COLOUR(230, 204, 179);
 const QColor FRAME_RED(255, 0, 0);
 constexpr int PALETTE_FILL_ROWS = 6;
-// The red frame of the current entry: two pixels outside the slot, three pixels wide.
-constexpr int FRAME_REACH = 2 + 2;
 
 int palette_rows(int w) { return (PLACEABLE_COUNT + w - 1) / w; }
 
@@ -46,35 +44,6 @@ void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
             CrispLines(painter).outline(slot.x(), slot.y(), cs, Qt::black);
         }
     }
-}
-
-QRect PaletteCache::area(int cs, int w, int h) {
-    const int key_y = PaletteGeometry(cs, w, h).top();
-    const int rows_height = std::max(PALETTE_FILL_ROWS * cs, palette_rows(w) * (cs + 1));
-    return QRect(-FRAME_REACH, key_y - FRAME_REACH, w * cs + 2 * FRAME_REACH,
-                 rows_height + 2 * FRAME_REACH);
-}
-
-void PaletteCache::draw(QPainter &painter, int cs, int w, int h, CellType current) {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QRect where = area(cs, w, h);
-    if (_pixmap.isNull() || cs != _cs || w != _w || h != _h || current != _current ||
-        ratio != _ratio || images_generation() != _images) {
-        _pixmap = QPixmap(where.size() * ratio);
-        _pixmap.setDevicePixelRatio(ratio);
-        _pixmap.fill(Qt::transparent);
-        QPainter p(&_pixmap);
-        p.translate(-where.topLeft());
-        paint_palette(p, cs, w, h, current);
-        p.end();
-        _cs = cs;
-        _w = w;
-        _h = h;
-        _current = current;
-        _ratio = ratio;
-        _images = images_generation();
-    }
-    painter.drawPixmap(where.topLeft(), _pixmap);
 }
 
 } // namespace level_widget
