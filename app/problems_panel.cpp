@@ -29,8 +29,26 @@ QString place(const lw::Problem &problem) {
 } // namespace
 
 ProblemsPanel::ProblemsPanel(LevelProblems *problems, QWidget *parent)
-    : QDockWidget(tr("Problems"), parent), _problems(problems), _list(new QTreeWidget(this)) {
+    : QDockWidget(tr("Problems"), parent), _problems(problems) {
     setObjectName(QStringLiteral("problems"));
+    connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::refill);
+}
+
+QTreeWidget *ProblemsPanel::list() {
+    make_list();
+    return _list;
+}
+
+void ProblemsPanel::setVisible(bool visible) {
+    if (visible)
+        make_list();
+    QDockWidget::setVisible(visible);
+}
+
+void ProblemsPanel::make_list() {
+    if (_list)
+        return;
+    _list = new QTreeWidget(this);
     _list->setColumnCount(3);
     _list->setHeaderLabels({tr("Severity"), tr("Message"), tr("Where")});
     _list->setRootIsDecorated(false);
@@ -43,7 +61,6 @@ ProblemsPanel::ProblemsPanel(LevelProblems *problems, QWidget *parent)
     setWidget(_list);
     connect(_list, &QTreeWidget::itemClicked, this, &ProblemsPanel::choose);
     connect(_list, &QTreeWidget::itemActivated, this, &ProblemsPanel::choose);
-    connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::refill);
     refill();
 }
 
@@ -63,6 +80,8 @@ void ProblemsPanel::dock_into(QMainWindow *window) {
 }
 
 void ProblemsPanel::refill() {
+    if (!_list)
+        return; // filled when it is made
     // The chosen problem stays chosen while it is still there.
     const int chosen = _list->currentItem() ? _list->indexOfTopLevelItem(_list->currentItem()) : -1;
     const QString chosen_text = chosen >= 0 ? _list->currentItem()->text(1) : QString();

@@ -21,7 +21,11 @@ class ProblemsPanel : public QDockWidget {
 public:
     ProblemsPanel(LevelProblems *problems, QWidget *parent = nullptr);
 
-    QTreeWidget *list() const { return _list; }
+    // The list, made when the panel is first shown or asked for it: a panel that stays hidden
+    // costs nothing at start.
+    QTreeWidget *list();
+
+    void setVisible(bool visible) override;
 
     // Docks the panel into the window as it was left at the last start (shown or not, on which
     // side; hidden on the right at first) and keeps that in the settings from now on.
@@ -33,11 +37,12 @@ Q_SIGNALS:
     void cellsChosen(const std::vector<QPoint> &cells);
 
 private:
+    void make_list();
     void refill();
     void choose();
 
     LevelProblems *_problems;
-    QTreeWidget *_list;
+    QTreeWidget *_list = nullptr;
 };
 
 } // namespace editor

@@ -1,8 +1,11 @@
 // Start-up baseline: a bare Qt main window with a menu bar of the same menus and entries as the
 // editor's (shortcuts included) and a central widget of a given size, that quits after its
-// first painted frame. Timed from outside (bench_startup runs it beside the editor's start-up).
+// first painted frame, saying when that was (bench/first_frame.h). Timed by bench_startup,
+// which runs it beside the editor's start-up.
 //
 //   bench_bare_window [WIDTH HEIGHT]     central widget size, default 1500 × 1200
+#include "bench/first_frame.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -19,7 +22,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint && !_seen) {
             _seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            bench::report_first_frame_and_quit();
         }
         return QObject::eventFilter(watched, event);
     }

@@ -4,13 +4,16 @@
 // size doing the same. Each run is a fresh process.
 //
 //   bench_startup [runs]     times both programs alternately (default 15 runs of each) and
-//                            prints median wall time, median peak memory and the ratios
+//                            prints the medians of the time to the first frame (as each child
+//                            reports it), the time until the process has ended, processor time
+//                            and peak memory, and their ratios
 //   bench_startup --child    one editor start-up; quits after the level view's first paint
 //
 // The settings store is a temporary file, never the user's. Without QT_QPA_PLATFORM set, the
 // runs use the offscreen platform with one screen large enough for the whole window, so that
 // neither window is cut down to the screen.
 #include "app/main_window.h"
+#include "bench/first_frame.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
@@ -45,7 +48,7 @@ public:
             if (on_paint)
                 on_paint();
             painted = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            bench::report_first_frame_and_quit();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -107,8 +110,9 @@ int run_child(int argc, char **argv) {
 
 #ifdef VARNISK_CAN_SPAWN
 struct Sample {
-    double ms;
-    double cpu_ms; // user and system time of the process
+    double frame_ms; // from the start until the first frame is shown
+    double ms;       // until the process has ended
+    double cpu_ms;   // user and system time of the process
     long peak_kib;
     int status;
 };
@@ -119,21 +123,36 @@ Sample spawn(const std::string &program, const std::vector<std::string> &args) {
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
     timespec start{}, end{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t pid = fork();
     if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    close(out[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(got));
+    close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     clock_gettime(CLOCK_MONOTONIC, &end);
     const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    const long long frame_ns = std::atoll(said.c_str());
+    const double frame_ms =
+        frame_ns > 0 ? (frame_ns - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e6 : 0;
     const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    return {ms, cpu_ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {frame_ms, ms, cpu_ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 template <typename T> double median(std::vector<T> v) {
@@ -171,18 +190,20 @@ int main(int argc, char **argv) {
     const std::string me = n > 0 ? std::string(self, n) : std::string(argv[0]);
     const std::string bare = folder_of(me.c_str()) + "/bench_bare_window";
 
-    std::vector<double> editor_ms, bare_ms, editor_cpu, bare_cpu;
+    std::vector<double> editor_frame, bare_frame, editor_ms, bare_ms, editor_cpu, bare_cpu;
     std::vector<long> editor_kib, bare_kib;
     for (int i = 0; i < runs + 1; ++i) {
         // The editor's view at the default settings: the 25 × 14 board at cell size 60.
         const Sample b = spawn(bare, {"1500", "1200"});
         const Sample e = spawn(me, {"--child"});
-        if (b.status != 0 || e.status != 0) {
+        if (b.status != 0 || e.status != 0 || b.frame_ms <= 0 || e.frame_ms <= 0) {
             std::fprintf(stderr, "a run failed: bare %d, editor %d\n", b.status, e.status);
             return 1;
         }
         if (i == 0)
             continue; // the first pair warms the file cache
+        bare_frame.push_back(b.frame_ms);
+        editor_frame.push_back(e.frame_ms);
         bare_ms.push_back(b.ms);
         bare_cpu.push_back(b.cpu_ms);
         editor_cpu.push_back(e.cpu_ms);
@@ -190,18 +211,20 @@ int main(int argc, char **argv) {
         bare_kib.push_back(b.peak_kib);
         editor_kib.push_back(e.peak_kib);
     }
+    const double bf = median(bare_frame), ef = median(editor_frame);
     const double bm = median(bare_ms), em = median(editor_ms);
     const double bk = median(bare_kib), ek = median(editor_kib);
     const double bc = median(bare_cpu), ec = median(editor_cpu);
-    std::printf("platform: %s, %d runs of each\n", qgetenv("QT_QPA_PLATFORM").constData(), runs);
-    std::printf("bare main window: median %.1f ms wall (%.1f ms processor) to first paint and "
-                "exit, peak %.1f MiB\n",
-                bm, bc, bk / 1024);
-    std::printf("editor:           median %.1f ms wall (%.1f ms processor) to first paint and "
-                "exit, peak %.1f MiB\n",
-                em, ec, ek / 1024);
-    std::printf("ratio editor/bare: wall %.2f, processor %.2f, peak memory %.2f\n", em / bm,
-                ec / bc, ek / bk);
+    std::printf("platform: %s, %d runs of each, medians\n", qgetenv("QT_QPA_PLATFORM").constData(),
+                runs);
+    std::printf("                  first frame | exited   | processor | peak memory\n");
+    std::printf("bare main window: %8.1f ms | %5.1f ms | %6.1f ms | %5.1f MiB\n", bf, bm, bc,
+                bk / 1024);
+    std::printf("editor:           %8.1f ms | %5.1f ms | %6.1f ms | %5.1f MiB\n", ef, em, ec,
+                ek / 1024);
+    std::printf("ratio editor/bare: first frame %.2f, exited %.2f, processor %.2f, peak memory "
+                "%.2f\n",
+                ef / bf, em / bm, ec / bc, ek / bk);
     return 0;
 #else
     std::fprintf(stderr, "run with --child under an outside timer on this platform\n");
