@@ -55,20 +55,7 @@ void QueryPool::run(std::function<void(bool)> done) {
 void QueryPool::_work(int index) {
     const QString name = QStringLiteral("bench-floor-%1").arg(index);
     {
-        QSqlDatabase db;
-        if (_location.engine == DbLocation::Engine::sqlite) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(_location.path);
-        } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(_location.host);
-            if (_location.port >= 0)
-                db.setPort(_location.port);
-            db.setUserName(_location.user);
-            db.setPassword(_location.password);
-            db.setDatabaseName(_location.database);
-            db.setConnectOptions(_location.options);
-        }
+        QSqlDatabase db = varnisk_cloud::add_database(_location, name, _location.options);
         const bool opened = db.open();
         {
             std::lock_guard lock(_mutex);

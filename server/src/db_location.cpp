@@ -11,6 +11,25 @@ bool is_postgresql_uri(const QString &location) {
            location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
+QSqlDatabase add_database(const DbLocation &where, const QString &connection,
+                          const QString &options) {
+    QSqlDatabase db;
+    if (where.engine == DbLocation::Engine::sqlite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(where.path);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(where.host);
+        if (where.port > 0)
+            db.setPort(where.port);
+        db.setUserName(where.user);
+        db.setPassword(where.password);
+        db.setDatabaseName(where.database);
+    }
+    db.setConnectOptions(options);
+    return db;
+}
+
 std::optional<DbLocation> parse_db_location(const QString &location, QString *error) {
     DbLocation out;
     if (!is_postgresql_uri(location)) {

@@ -5,6 +5,7 @@
 // and the other parameters are libpq's (sslmode=require, connect_timeout=5, ...).
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,12 @@ bool is_postgresql_uri(const QString &location);
 
 // Reads a location. Nothing and a reason in *error for a malformed URI.
 std::optional<DbLocation> parse_db_location(const QString &location, QString *error);
+
+// A connection named `connection` to the database at `where`, made but not opened, with the
+// driver's connect options (SQLite: QSQLITE_BUSY_TIMEOUT=...; PostgreSQL: libpq's key=value
+// pairs joined by ";"). Invalid if the engine's Qt SQL driver is not installed.
+QSqlDatabase add_database(const DbLocation &where, const QString &connection,
+                          const QString &options = {});
 
 // The location for messages and logs: the URI without its password.
 QString db_location_for_log(const QString &location);

@@ -252,20 +252,10 @@ Store::~Store() { _close_connection(); }
 
 bool Store::_open_connection() {
     _lock_wait_ms = -1;
-    if (_location.engine == Engine::sqlite) {
-        _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
-        _db.setDatabaseName(_location.path);
-        _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(_busy_timeout_ms));
-    } else {
-        _db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), _connection);
-        _db.setHostName(_location.host);
-        if (_location.port > 0)
-            _db.setPort(_location.port);
-        _db.setUserName(_location.user);
-        _db.setPassword(_location.password);
-        _db.setDatabaseName(_location.database);
-        _db.setConnectOptions(_postgresql_options());
-    }
+    _db = add_database(_location, _connection,
+                       _location.engine == Engine::sqlite
+                           ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(_busy_timeout_ms)
+                           : _postgresql_options());
     if (!_db.isValid()) {
         _error = QStringLiteral("the Qt SQL driver for this database is not installed");
         return false;

@@ -40,16 +40,7 @@ public:
         QString error;
         const DbLocation where =
             varnisk_cloud::parse_db_location(location, &error).value_or(DbLocation());
-        if (where.engine == DbLocation::Engine::sqlite) {
-            _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
-            _db.setDatabaseName(where.path);
-        } else {
-            _db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), _name);
-            _db.setHostName(where.host);
-            _db.setPort(where.port);
-            _db.setUserName(where.user);
-            _db.setDatabaseName(where.database);
-        }
+        _db = varnisk_cloud::add_database(where, _name);
         _db.open();
     }
     ~Raw() {
