@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -64,6 +65,7 @@ int run_child(int argc, char **argv) {
     const bool phases = qEnvironmentVariableIsSet("VARNISK_STARTUP_PHASES");
     double last = 0, last_main = 0;
     const auto phase = [&](const char *name) {
+#ifdef VARNISK_CAN_SPAWN
         if (!phases)
             return;
         const auto ms = [](clockid_t clock) {
@@ -86,6 +88,12 @@ int run_child(int argc, char **argv) {
                      ru.ru_minflt);
         last = now;
         last_main = now_main;
+#else
+        Q_UNUSED(name);
+        Q_UNUSED(phases);
+        Q_UNUSED(last);
+        Q_UNUSED(last_main);
+#endif
     };
     phase("before the application");
     QApplication app(argc, argv);
@@ -126,8 +134,7 @@ Sample spawn(const std::string &program, const std::vector<std::string> &args) {
     int out[2];
     if (pipe(out) != 0)
         return {};
-    timespec start{}, end{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -145,11 +152,13 @@ Sample spawn(const std::string &program, const std::vector<std::string> &args) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+    const auto end = std::chrono::steady_clock::now();
+    const auto since_start = [&](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d - start.time_since_epoch()).count();
+    };
+    const double ms = since_start(end.time_since_epoch());
     const long long frame_ns = std::atoll(said.c_str());
-    const double frame_ms =
-        frame_ns > 0 ? (frame_ns - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e6 : 0;
+    const double frame_ms = frame_ns > 0 ? since_start(std::chrono::nanoseconds(frame_ns)) : 0;
     const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return {frame_ms, ms, cpu_ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
