@@ -214,7 +214,7 @@ private:
     Result _level_head(qint64 level_id, LevelVersion *head, QByteArray *data);
     // Keeps the level's current text (version `current`) and prunes what the rules let go.
     Result _keep_version(qint64 level_id, qint64 current, qint64 now_ms, const KeepRules &keep);
-    // PostgreSQL: the whole save as one call of the database's own function (see migration 4).
+    // PostgreSQL: the whole save as one call of the database's own function (store_schema.cpp).
     Result _save_in_one_statement(const QByteArray &user_key, const QString &name,
                                   const QByteArray &data, int max_levels, qint64 now_ms,
                                   const KeepRules &keep, std::optional<qint64> base_version,
