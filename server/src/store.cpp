@@ -507,10 +507,7 @@ Store::Result Store::_purge_expired(qint64 now_ms) {
 
 Store::Result Store::create_account(const QString &user_id, const QString &code,
                                     qint64 expires_at_ms, qint64 now_ms) {
-    const auto once = [&] {
-        Transaction txn(*this);
-        if (txn.begun() != Result::ok)
-            return txn.begun();
+    return _write([&] {
         if (const Result r = _purge_expired(now_ms); r != Result::ok)
             return r;
         const QByteArray key = user_key(user_id);
@@ -522,10 +519,8 @@ Store::Result Store::create_account(const QString &user_id, const QString &code,
         QSqlQuery &user = _query(insert_user);
         if (!run(user, {key, now_ms}))
             return _fail(user);
-        return txn.commit();
-    };
-    const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+        return Result::ok;
+    });
 }
 
 // Forgets the scope's wrong codes that have left the window and, now and then, every other
@@ -664,6 +659,11 @@ Store::Result Store::_same_base(const QByteArray &user_key, const QString &name,
     return Result::ok;
 }
 
+Store::Result Store::_set_level_text(qint64 level_id, const QByteArray &data, qint64 now_ms) {
+    QSqlQuery &update = _query(update_level);
+    return run(update, {stored_text(data), now_ms, level_id}) ? Result::ok : _fail(update);
+}
+
 Store::Result Store::_add_to_count(const QByteArray &user_key, int delta) {
     QSqlQuery &add = _query(add_to_count);
     return run(add, {delta, user_key}) ? Result::ok : _fail(add);
@@ -676,10 +676,7 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
     if (engine() == Engine::postgresql)
         return _save_in_one_statement(user_key, name, data, max_levels, now_ms, keep, base_version,
                                       new_version);
-    const auto once = [&] {
-        Transaction txn(*this);
-        if (txn.begun() != Result::ok)
-            return txn.begun();
+    return _write([&] {
         int count = 0;
         if (const Result r = _lock_user(user_key, &count); r != Result::ok)
             return r;
@@ -688,15 +685,12 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
             return r;
         if (base_version && *base_version != (found.exists ? found.version : 0))
             return Result::stale;
-        // A null QByteArray would be stored as NULL; an empty level is an empty blob.
-        const QByteArray text = data.isNull() ? QByteArray("") : data;
         if (found.exists) {
             if (const Result r = _keep_version(found.id, found.version, now_ms, keep);
                 r != Result::ok)
                 return r;
-            QSqlQuery &update = _query(update_level);
-            if (!run(update, {text, now_ms, found.id}))
-                return _fail(update);
+            if (const Result r = _set_level_text(found.id, data, now_ms); r != Result::ok)
+                return r;
             *new_version = found.version + 1;
         } else {
             // The editor shows, fetches and deletes a level by its last part alone.
@@ -705,16 +699,14 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
             if (count >= max_levels)
                 return Result::full;
             QSqlQuery &insert = _query(insert_level);
-            if (!run(insert, {user_key, name, level_base_name(name), text, now_ms}))
+            if (!run(insert, {user_key, name, level_base_name(name), stored_text(data), now_ms}))
                 return _fail(insert);
             if (const Result r = _add_to_count(user_key, 1); r != Result::ok)
                 return r;
             *new_version = 1;
         }
-        return txn.commit();
-    };
-    const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+        return Result::ok;
+    });
 }
 
 Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, qint64 *level_id,
@@ -746,14 +738,10 @@ Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, q
 }
 
 Store::Result Store::get_level(const QByteArray &user_key, const QString &name, QByteArray *data) {
-    const auto once = [&] {
-        if (const Result r = _apply_lock_wait(); r != Result::ok)
-            return r;
+    return _outside_transaction([&] {
         qint64 id = 0;
         return _resolve(user_key, name, &id, data);
-    };
-    const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+    });
 }
 
 Store::Result Store::delete_level(const QByteArray &user_key, const QString &name) {
@@ -762,10 +750,7 @@ Store::Result Store::delete_level(const QByteArray &user_key, const QString &nam
 
 Store::Result Store::delete_level(const QByteArray &user_key, const QString &name, qint64 now_ms,
                                   const KeepRules &keep) {
-    const auto once = [&] {
-        Transaction txn(*this);
-        if (txn.begun() != Result::ok)
-            return txn.begun();
+    return _write([&] {
         int count = 0;
         if (const Result r = _lock_user(user_key, &count); r != Result::ok)
             return r;
@@ -779,16 +764,12 @@ Store::Result Store::delete_level(const QByteArray &user_key, const QString &nam
             return _fail(remove);
         if (const Result r = _add_to_count(user_key, -1); r != Result::ok)
             return r;
-        return txn.commit();
-    };
-    const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+        return Result::ok;
+    });
 }
 
 Store::Result Store::list_levels(const QByteArray &user_key, QStringList *names) {
-    const auto once = [&] {
-        if (const Result r = _apply_lock_wait(); r != Result::ok)
-            return r;
+    return _outside_transaction([&] {
         names->clear();
         {
             QSqlQuery &query = _query(list_names);
@@ -799,9 +780,7 @@ Store::Result Store::list_levels(const QByteArray &user_key, QStringList *names)
                 names->append(query.value(0).toString());
         }
         return names->isEmpty() ? _user_exists(user_key) : Result::ok;
-    };
-    const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+    });
 }
 
 // Deadlines on PostgreSQL: libpq's time limits and the cancel of a running statement.

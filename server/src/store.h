@@ -206,6 +206,8 @@ private:
     };
     Result _same_base(const QByteArray &user_key, const QString &name, SameBase *found);
     Result _add_to_count(const QByteArray &user_key, int delta);
+    // Replaces the level's text and counts its version up.
+    Result _set_level_text(qint64 level_id, const QByteArray &data, qint64 now_ms);
     // Prepares the statement in the slot once per connection.
     QSqlQuery &_prepared(std::unique_ptr<QSqlQuery> &slot, const char *sql);
     // store_history.cpp: the history statements, and the steps that saves and deletes share.
@@ -214,6 +216,8 @@ private:
     Result _level_head(qint64 level_id, LevelVersion *head, QByteArray *data);
     // Keeps the level's current text (version `current`) and prunes what the rules let go.
     Result _keep_version(qint64 level_id, qint64 current, qint64 now_ms, const KeepRules &keep);
+    // The text of the level's kept version `version`; no_version if it is not kept.
+    Result _kept_text(qint64 level_id, qint64 version, QByteArray *data);
     // PostgreSQL: the whole save as one call of the database's own function (store_schema.cpp).
     Result _save_in_one_statement(const QByteArray &user_key, const QString &name,
                                   const QByteArray &data, int max_levels, qint64 now_ms,

@@ -21,7 +21,6 @@ enum HistoryStatement : int {
     level_head,
     kept_versions,
     version_data,
-    set_level_text,
     to_trash,
     expired_trash_versions,
     expired_trash,
@@ -47,7 +46,6 @@ const char *const HISTORY_STATEMENTS[] = {
     "SELECT version, updated_at, data FROM levels WHERE id = ?",
     "SELECT version, saved_at FROM level_versions WHERE level_id = ? ORDER BY version DESC",
     "SELECT data FROM level_versions WHERE level_id = ? AND version = ?",
-    "UPDATE levels SET data = ?, updated_at = ?, version = version + 1 WHERE id = ?",
     "INSERT INTO trash (user_key, level_id, name, data, version, updated_at, deleted_at)"
     " SELECT user_key, id, name, data, version, updated_at, CAST(? AS BIGINT)"
     " FROM levels WHERE id = ?",
@@ -104,6 +102,17 @@ Store::Result Store::_keep_version(qint64 level_id, qint64 current, qint64 now_m
     return Result::ok;
 }
 
+Store::Result Store::_kept_text(qint64 level_id, qint64 version, QByteArray *data) {
+    QSqlQuery &kept = _history_query(version_data);
+    Done done(kept);
+    if (!run(kept, {level_id, version}))
+        return _fail(kept);
+    if (!kept.next())
+        return Result::no_version;
+    *data = kept.value(0).toByteArray();
+    return Result::ok;
+}
+
 Store::Result Store::_move_to_trash(const QByteArray &user_key, qint64 level_id, qint64 now_ms,
                                     const KeepRules &keep) {
     if (const Result r = _forget_expired_trash(user_key, now_ms, keep); r != Result::ok)
@@ -157,14 +166,7 @@ Store::Result Store::get_version(const QByteArray &user_key, const QString &name
             *data = current;
             return Result::ok;
         }
-        QSqlQuery &kept = _history_query(version_data);
-        Done done(kept);
-        if (!run(kept, {id, version}))
-            return _fail(kept);
-        if (!kept.next())
-            return Result::no_version;
-        *data = kept.value(0).toByteArray();
-        return Result::ok;
+        return _kept_text(id, version, data);
     });
 }
 
@@ -186,22 +188,14 @@ Store::Result Store::restore_version(const QByteArray &user_key, const QString &
             *new_version = current;
             return Result::ok;
         }
-        QByteArray text;
-        {
-            QSqlQuery &kept = _history_query(version_data);
-            Done done(kept);
-            if (!run(kept, {id, version}))
-                return _fail(kept);
-            if (!kept.next())
-                return Result::no_version;
-            text = kept.value(0).toByteArray();
-        }
         // Taken before keeping the current text, whose pruning may forget this very version.
+        QByteArray text;
+        if (const Result r = _kept_text(id, version, &text); r != Result::ok)
+            return r;
         if (const Result r = _keep_version(id, current, now_ms, keep); r != Result::ok)
             return r;
-        QSqlQuery &update = _history_query(set_level_text);
-        if (!run(update, {text.isNull() ? QByteArray("") : text, now_ms, id}))
-            return _fail(update);
+        if (const Result r = _set_level_text(id, text, now_ms); r != Result::ok)
+            return r;
         *new_version = current + 1;
         return Result::ok;
     });
@@ -257,8 +251,8 @@ Store::Result Store::restore_trashed(const QByteArray &user_key, qint64 trash_id
         if (count >= max_levels)
             return Result::full;
         QSqlQuery &insert = _history_query(untrash_level);
-        if (!run(insert, {level_id, user_key, name, level_base_name(name),
-                          data.isNull() ? QByteArray("") : data, updated_at, version}))
+        if (!run(insert, {level_id, user_key, name, level_base_name(name), stored_text(data),
+                          updated_at, version}))
             return _fail(insert);
         QSqlQuery &drop = _history_query(drop_trashed);
         if (!run(drop, {trash_id}))
@@ -280,10 +274,8 @@ Store::Result Store::_save_in_one_statement(const QByteArray &user_key, const QS
         Done done(save);
         const QVariant base =
             base_version ? QVariant(*base_version) : QVariant(QMetaType::fromType<qint64>());
-        // A null QByteArray would be stored as NULL; an empty level is an empty blob.
-        if (!run(save,
-                 {user_key, name, level_base_name(name), data.isNull() ? QByteArray("") : data,
-                  now_ms, max_levels, base, keep.versions, keep.versions_ms}) ||
+        if (!run(save, {user_key, name, level_base_name(name), stored_text(data), now_ms,
+                        max_levels, base, keep.versions, keep.versions_ms}) ||
             !save.next())
             return _fail(save);
         *new_version = save.value(1).toLongLong();

@@ -1,6 +1,7 @@
 // Small helpers for running the store's prepared statements.
 #pragma once
 
+#include <QByteArray>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -27,5 +28,11 @@ public:
 private:
     QSqlQuery &_query;
 };
+
+// A level's text as it is stored: a null QByteArray would be stored as NULL, so an empty level
+// is an empty blob.
+inline QByteArray stored_text(const QByteArray &data) {
+    return data.isNull() ? QByteArray("") : data;
+}
 
 } // namespace varnisk_cloud
