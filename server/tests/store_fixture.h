@@ -130,6 +130,14 @@ inline QString link_account(varnisk_cloud::Store &store, QByteArray *key) {
     return got;
 }
 
+// The account's level names in order, or a line saying why they could not be listed.
+inline QStringList names(varnisk_cloud::Store &store, const QByteArray &key) {
+    QStringList list;
+    if (store.list_levels(key, &list) != varnisk_cloud::Store::Result::ok)
+        return {QStringLiteral("<list failed: %1>").arg(store.error())};
+    return list;
+}
+
 // Fresh databases: a SQLite file in a temporary folder, or a database on a PostgreSQL server
 // started on first use and shared by the test's later databases.
 class Databases {

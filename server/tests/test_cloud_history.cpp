@@ -28,13 +28,6 @@ QList<qint64> version_numbers(Store &store, const QByteArray &key, const QString
     return numbers;
 }
 
-QStringList names(Store &store, const QByteArray &key) {
-    QStringList list;
-    if (store.list_levels(key, &list) != Result::ok)
-        return {QStringLiteral("<list failed: %1>").arg(store.error())};
-    return list;
-}
-
 QByteArray text_of(Store &store, const QByteArray &key, const QString &name, qint64 version) {
     QByteArray data;
     const Result r = store.get_version(key, name, version, &data);

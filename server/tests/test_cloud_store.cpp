@@ -40,13 +40,6 @@ class TestCloudStore : public QObject {
     // A store on this test's database that has an account; its key in *key.
     QString linked(Store &store, QByteArray *key) { return link_account(store, key); }
 
-    static QStringList names(Store &store, const QByteArray &key) {
-        QStringList list;
-        if (store.list_levels(key, &list) != Result::ok)
-            return {QStringLiteral("<list failed: %1>").arg(store.error())};
-        return list;
-    }
-
 private Q_SLOTS:
     void initTestCase_data() {
         QTest::addColumn<bool>("pg");
