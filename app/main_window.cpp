@@ -285,8 +285,6 @@ void MainWindow::_action_zoom_fit() {
     _keep_window_size = false;
 }
 
-void MainWindow::_zoom_to(int cell_size) { _level_widget->zoom()->set_cell_size(cell_size); }
-
 // The zoom is kept in the settings for the next start.
 void MainWindow::_zoom_changed(int cell_size) {
     prefs::set_cell_size(cell_size);
@@ -471,7 +469,8 @@ void MainWindow::_show_problem_cells(const std::vector<QPoint> &cells) {
 
 void MainWindow::_action_toggle_size() {
     const bool is_default = _level_widget->cell_size() == cell_types::DEFAULT_CELL_SIZE;
-    _zoom_to(is_default ? cell_types::SMALL_CELL_SIZE : cell_types::DEFAULT_CELL_SIZE);
+    _level_widget->zoom()->set_cell_size(is_default ? cell_types::SMALL_CELL_SIZE
+                                                    : cell_types::DEFAULT_CELL_SIZE);
 }
 
 void MainWindow::_action_toggle_crosshairs() {

@@ -106,8 +106,6 @@ public:
     void _action_zoom_out();
     void _action_zoom_reset();
     void _action_zoom_fit();
-    // Sets the cell size of the view's zoom.
-    void _zoom_to(int cell_size);
     // After a zoom: the setting, the widgets' sizes and, unless the user sized it, the window.
     void _zoom_changed(int cell_size);
     // Ctrl and the wheel: zooms with the cell under the pointer (at, in view pixels) kept.
