@@ -121,7 +121,7 @@ void BoardTool::pick(const QPoint &cell) {
         _view->set_current_item(picked);
 }
 
-QRect BoardTool::board_rect() const { return QRect(0, 0, _document->width(), _document->height()); }
+QRect BoardTool::board_rect() const { return lw::board_rect(_document->level()); }
 
 void BoardTool::set_selection(const QRect &cells) {
     const QRect on_board = cells & board_rect();

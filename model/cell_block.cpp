@@ -30,7 +30,7 @@ CellBlock make_block(int width, int height) {
 }
 
 CellBlock copy_block(const Level &level, const QRect &cells) {
-    const QRect r = cells & QRect(0, 0, get_grid_width(level), get_grid_height(level));
+    const QRect r = cells & board_rect(level);
     CellBlock block = make_block(r.width(), r.height());
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x) {
@@ -46,7 +46,7 @@ CellBlock copy_block(const Level &level, const QRect &cells) {
 }
 
 void paste_block(Level &level, const CellBlock &block, const QPoint &top_left) {
-    const QRect board(0, 0, get_grid_width(level), get_grid_height(level));
+    const QRect board = board_rect(level);
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x) {
             const int bx = top_left.x() + x, by = top_left.y() + y;
@@ -65,7 +65,7 @@ void paste_block(Level &level, const CellBlock &block, const QPoint &top_left) {
 }
 
 void clear_cells(Level &level, const QRect &cells) {
-    const QRect r = cells & QRect(0, 0, get_grid_width(level), get_grid_height(level));
+    const QRect r = cells & board_rect(level);
     paste_block(level, make_block(r.width(), r.height()), r.topLeft());
 }
 

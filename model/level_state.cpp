@@ -66,6 +66,9 @@ int grid_height_of(GridSize size) {
 
 int get_grid_width(const Level &level) { return grid_width_of(level._grid_size); }
 int get_grid_height(const Level &level) { return grid_height_of(level._grid_size); }
+QRect board_rect(const Level &level) {
+    return QRect(0, 0, get_grid_width(level), get_grid_height(level));
+}
 void set_grid_size(Level &level, GridSize size) { level._grid_size = size; }
 
 Grid make_grid(int width, int height) {

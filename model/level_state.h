@@ -4,6 +4,7 @@
 
 #include "model/cell_types.h"
 
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -93,6 +94,8 @@ int grid_height_of(GridSize size);
 
 int get_grid_width(const Level &level);
 int get_grid_height(const Level &level);
+// The board's cells as a rectangle: (0, 0) to the board's width and height.
+QRect board_rect(const Level &level);
 void set_grid_size(Level &level, GridSize size);
 
 // Fresh grids of the level's board size, every cell EMPTY, and the default tables and limits.

@@ -112,7 +112,7 @@ bool placed_per_press(CellType item) {
 }
 
 void fill_rect(Level &level, CellType item, const QRect &cells) {
-    const QRect r = cells & QRect(0, 0, get_grid_width(level), get_grid_height(level));
+    const QRect r = cells & board_rect(level);
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
             fill_with_item(level, item, x, y);
