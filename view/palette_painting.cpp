@@ -31,11 +31,8 @@ void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
     for (int n = 0; n < PLACEABLE_COUNT; ++n) {
         const CellType kind = PLACEABLE_TYPES[n];
         const QRect slot = palette.entry_rect(n);
-        if (const QPixmap *pixmap = get_pixmap(kind, ratio)) {
-            const int source = (is_any_spider(kind) ? 2 : 1) * NATIVE_CELL_SIZE;
-            const int scaled = qRound(source * pixmap->devicePixelRatio());
-            painter.drawPixmap(slot, *pixmap, QRect(0, 0, scaled, scaled));
-        }
+        if (const QPixmap *pixmap = get_pixmap(kind, ratio))
+            draw_cell_image(painter, *pixmap, kind, slot);
         if (kind == current) {
             painter.setPen(QPen(FRAME_RED, 3));
             painter.drawRect(slot.x() - 2, slot.y() - 2, cs + 4, cs + 4);
