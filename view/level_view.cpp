@@ -4,6 +4,7 @@
 #include "model/item_names.h"
 #include "model/level_document.h"
 #include "prefs/prefs.h"
+#include "view/board_look.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
 #include "view/letter_keys.h"
@@ -23,7 +24,6 @@ using namespace cell_types;
 
 namespace {
 
-const QColor BOARD_COLOUR(130, 103, 56);
 const QColor LABEL_RED(255, 0, 0);
 
 const QColor HOVER_LIGHT(255, 255, 255);
@@ -291,8 +291,7 @@ void LevelWidget::update_cells(const QRect &cells) {
     if (cells.isEmpty())
         return;
     const int cs = cell_size();
-    update(QRect(cells.x() * cs, cells.y() * cs, cells.width() * cs, cells.height() * cs)
-               .adjusted(-3, -3, 3, 3));
+    update(cell_pixels(cells, cs).adjusted(-3, -3, 3, 3));
 }
 
 QRect LevelWidget::_hover_rect() const {

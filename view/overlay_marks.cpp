@@ -1,5 +1,6 @@
 #include "view/overlay_marks.h"
 
+#include "view/board_look.h"
 #include "view/cell_images.h"
 
 #include <QPaintDevice>
@@ -13,7 +14,7 @@ using namespace cell_types;
 void draw_cells_outline(QPainter &painter, const QRect &cells, int cs, bool dashed) {
     if (cells.isEmpty())
         return;
-    const QRect r(cells.x() * cs, cells.y() * cs, cells.width() * cs, cells.height() * cs);
+    const QRect r = cell_pixels(cells, cs);
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, 3));
@@ -31,9 +32,7 @@ void draw_floating_block(QPainter &painter, const CellBlock &block, const QPoint
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
-    painter.setClipRect(
-        QRect(cells.x() * cs, cells.y() * cs, cells.width() * cs, cells.height() * cs),
-        Qt::IntersectClip);
+    painter.setClipRect(cell_pixels(cells, cs), Qt::IntersectClip);
     painter.setOpacity(0.8);
     // The block replaces whole cells: the board colour first, then the ground, then the content.
     for (const int layer : {0, 1, 2})
@@ -41,7 +40,7 @@ void draw_floating_block(QPainter &painter, const CellBlock &block, const QPoint
             for (int x = 0; x < block.width; ++x) {
                 const QRect target((at.x() + x) * cs, (at.y() + y) * cs, cs, cs);
                 if (layer == 0) {
-                    painter.fillRect(target, QColor(130, 103, 56));
+                    painter.fillRect(target, BOARD_COLOUR);
                     continue;
                 }
                 const int i = block.index(x, y);
