@@ -663,9 +663,7 @@ void MainWindow::_action_save_cloud() {
 }
 
 void MainWindow::_report_cloud_failure(const QString &text) {
-    const QString reason = _cloud.error_reason();
-    dialogs::show_warning(this, tr("Error"),
-                          reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+    dialogs::show_warning(this, tr("Error"), _cloud.with_reason(text));
 }
 
 std::optional<qint64> MainWindow::_current_cloud_version(const QString &name) {
@@ -718,12 +716,10 @@ void MainWindow::_save_to_cloud(const QString &name) {
             _report_cloud_failure(tr("Could not save to the cloud."));
             return;
         }
-        QString question =
+        const QString question = _cloud.with_reason(
             tr("The cloud level “%1” was saved by someone else since you last opened or saved "
                "it.")
-                .arg(name);
-        if (!_cloud.error_reason().isEmpty())
-            question += QLatin1Char('\n') + _cloud.error_reason();
+                .arg(name));
         const int choice =
             prompts().choose(this, tr("Cloud Level Changed"), question,
                              {tr("Replace It"), tr("Save under Another Name…"), tr("Cancel")}, 2);

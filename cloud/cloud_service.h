@@ -126,6 +126,10 @@ public:
     // trimmed, when it was plain text of one line of at most MAX_REASON_CHARS characters. Empty
     // after a success, after any other failure and when the body was anything else.
     QString error_reason() const { return _error_reason; }
+    // `text`, then that reason on a line of its own if there is one.
+    QString with_reason(const QString &text) const {
+        return _error_reason.isEmpty() ? text : text + QLatin1Char('\n') + _error_reason;
+    }
 
     // The URL of a request: base address, path, then the parameters in the given order. The game
     // id goes first and unencoded; the others are percent-encoded. Every request but get_user

@@ -20,13 +20,6 @@ namespace {
 constexpr int LIST_WIDTH = 250;
 constexpr int PREVIEW_CELL_SIZE = 40;
 
-// The service's reason for the last failure on a line of its own, if it gave one.
-QString with_reason(QString text, const cloud_service::CloudClient &client) {
-    if (!client.error_reason().isEmpty())
-        text += QLatin1Char('\n') + client.error_reason();
-    return text;
-}
-
 } // namespace
 
 QString version_row_text(const cloud_service::LevelVersion &version, bool current) {
@@ -84,7 +77,7 @@ void HistoryDialog::_load() {
     _list->clear();
     const auto versions = cloud_service::get_level_versions(_client, _level);
     _versions = versions.value_or(QList<cloud_service::LevelVersion>());
-    _error->setText(with_reason(tr("Could not get the versions of this level."), _client));
+    _error->setText(_client.with_reason(tr("Could not get the versions of this level.")));
     _error->setVisible(!versions);
     for (qsizetype i = 0; i < _versions.size(); ++i)
         _list->addItem(version_row_text(_versions[i], i == 0));
@@ -107,7 +100,7 @@ void HistoryDialog::_open() {
     const auto text = cloud_service::get_level_version(_client, _level, _versions[row].version);
     if (!text) {
         show_warning(this, tr("Error"),
-                     with_reason(tr("Could not get this version of the level."), _client));
+                     _client.with_reason(tr("Could not get this version of the level.")));
         return;
     }
     _opened_data = *text;
@@ -121,8 +114,7 @@ void HistoryDialog::_restore() {
         return;
     const qint64 version = _versions[row].version;
     if (!cloud_service::restore_level_version(_client, _level, version)) {
-        show_warning(this, tr("Error"),
-                     with_reason(tr("Could not restore this version."), _client));
+        show_warning(this, tr("Error"), _client.with_reason(tr("Could not restore this version.")));
         return;
     }
     _restored = true;

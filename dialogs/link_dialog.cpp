@@ -44,9 +44,7 @@ void LinkDialog::_link() {
             break;
         default: text = tr("The cloud service could not link the editor – try again later.");
         }
-        if (!_client.error_reason().isEmpty())
-            text += QLatin1Char('\n') + _client.error_reason();
-        show_warning(this, tr("Error"), text);
+        show_warning(this, tr("Error"), _client.with_reason(text));
         return;
     }
     // The id is the account's only credential: only a short form of it is shown.

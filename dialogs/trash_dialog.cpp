@@ -80,10 +80,9 @@ void TrashDialog::_restore() {
         restored = cloud_service::restore_level(_client, level.id, ask.level_name());
     }
     if (!restored) {
-        QString text = tr("Could not restore “%1”.").arg(shown_name(level.name));
-        if (!_client.error_reason().isEmpty())
-            text += QLatin1Char('\n') + _client.error_reason();
-        show_warning(this, tr("Error"), text);
+        show_warning(
+            this, tr("Error"),
+            _client.with_reason(tr("Could not restore “%1”.").arg(shown_name(level.name))));
         return;
     }
     _restored = true;
