@@ -685,7 +685,6 @@ std::optional<qint64> MainWindow::_version_to_replace(const QString &name,
 }
 
 void MainWindow::_save_to_cloud(const QString &name) {
-    constexpr int HTTP_CONFLICT = 409;
     const QString text = lw::_encode_level(_document->level());
     std::optional<qint64> base;
     QStringList cloud_names;
@@ -712,7 +711,7 @@ void MainWindow::_save_to_cloud(const QString &name) {
             std::any_of(cloud_names.begin(), cloud_names.end(), [&](const QString &n) {
                 return n != name && n.section(QLatin1Char('/'), -1) == base_name;
             });
-        if (_cloud.status() != HTTP_CONFLICT || clash) {
+        if (_cloud.status() != cloud_service::HTTP_CONFLICT || clash) {
             _report_cloud_failure(tr("Could not save to the cloud."));
             return;
         }

@@ -14,6 +14,9 @@
 
 namespace cloud_service {
 
+// The status of a save over a changed level, or of a restore under a name in use.
+inline constexpr int HTTP_CONFLICT = 409;
+
 // One version of a cloud level: its number and when its text was saved.
 struct LevelVersion {
     qint64 version = 0;

@@ -17,7 +17,6 @@ namespace dialogs {
 namespace {
 
 constexpr int LIST_WIDTH = 420;
-constexpr int HTTP_CONFLICT = 409;
 
 } // namespace
 
@@ -71,7 +70,7 @@ void TrashDialog::_restore() {
     const cloud_service::TrashedLevel level = _levels[row];
     std::optional<QString> restored = cloud_service::restore_level(_client, level.id);
     // The name is in use again: offer to restore the level under another one.
-    while (!restored && _client.status() == HTTP_CONFLICT) {
+    while (!restored && _client.status() == cloud_service::HTTP_CONFLICT) {
         LevelNameDialog ask(this);
         ask.setWindowTitle(tr("Restore under Another Name"));
         ask._edit->setText(level.name);
