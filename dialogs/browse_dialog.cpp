@@ -25,10 +25,16 @@ namespace dialogs {
 
 namespace {
 
-constexpr int LIST_WIDTH = 250;
 constexpr int PREVIEW_CELL_SIZE = 40;
 
 } // namespace
+
+level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *parent) {
+    auto *preview = new level_widget::LevelWidget(board, parent);
+    preview->setFixedSize(level_widget::grid_width_of(board) * PREVIEW_CELL_SIZE,
+                          level_widget::grid_height_of(board) * PREVIEW_CELL_SIZE);
+    return preview;
+}
 
 QString _base_name(const QString &name) {
 #ifdef Q_OS_WIN
@@ -50,22 +56,18 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *pa
     setWindowTitle(cloud ? tr("Varnisk Cloud Levels") : tr("Varnisk Recent Levels"));
     setModal(true);
 
-    const int preview_w = level_widget::grid_width_of(board) * PREVIEW_CELL_SIZE;
-    const int preview_h = level_widget::grid_height_of(board) * PREVIEW_CELL_SIZE;
-
     _list = new QListWidget(this);
-    _list->setFixedWidth(LIST_WIDTH);
+    _list->setFixedWidth(BROWSE_LIST_WIDTH);
     connect(_list, &QListWidget::currentRowChanged, this, &BrowseDialog::_on_select);
     // A double-click first makes its row current, then opens it as Open does.
     connect(_list, &QListWidget::itemDoubleClicked, this, &BrowseDialog::_open);
 
-    _preview = new level_widget::LevelWidget(board, this);
-    _preview->setFixedSize(preview_w, preview_h);
+    _preview = _make_preview(board, this);
 
     _list_error = new QLabel(tr("Could not reach the cloud service."), this);
     _list_error->setObjectName(QLatin1String(LIST_ERROR_NAME));
     _list_error->setWordWrap(true);
-    _list_error->setFixedWidth(LIST_WIDTH);
+    _list_error->setFixedWidth(BROWSE_LIST_WIDTH);
     _list_error->hide();
 
     auto *open_button = new QPushButton(tr("Open"), this);

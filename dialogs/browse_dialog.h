@@ -64,6 +64,11 @@ private:
     std::optional<qint64> _opened_version;
 };
 
+// The browser's look, which the history dialog shares: the width of its list, and a preview of a
+// board of the size `board` at the browser's cell size.
+inline constexpr int BROWSE_LIST_WIDTH = 250;
+level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *parent);
+
 // The part of a listed name after its last path separator: '/' everywhere, and on Windows also
 // '\' and a leading drive prefix such as "C:".
 QString _base_name(const QString &name);

@@ -15,13 +15,6 @@
 
 namespace dialogs {
 
-namespace {
-
-constexpr int LIST_WIDTH = 250;
-constexpr int PREVIEW_CELL_SIZE = 40;
-
-} // namespace
-
 QString version_row_text(const cloud_service::LevelVersion &version, bool current) {
     const QString when = QLocale().toString(version.saved_at.toLocalTime(), QLocale::ShortFormat);
     return current ? HistoryDialog::tr("Version %1 – %2 (current)").arg(version.version).arg(when)
@@ -35,16 +28,14 @@ HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &
     setModal(true);
 
     _list = new QListWidget(this);
-    _list->setFixedWidth(LIST_WIDTH);
+    _list->setFixedWidth(BROWSE_LIST_WIDTH);
     connect(_list, &QListWidget::currentRowChanged, this, &HistoryDialog::_on_select);
 
-    _preview = new level_widget::LevelWidget(board, this);
-    _preview->setFixedSize(level_widget::grid_width_of(board) * PREVIEW_CELL_SIZE,
-                           level_widget::grid_height_of(board) * PREVIEW_CELL_SIZE);
+    _preview = _make_preview(board, this);
 
     _error = new QLabel(this);
     _error->setWordWrap(true);
-    _error->setFixedWidth(LIST_WIDTH);
+    _error->setFixedWidth(BROWSE_LIST_WIDTH);
     _error->setTextFormat(Qt::PlainText);
     _error->hide();
 
