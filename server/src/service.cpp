@@ -55,21 +55,23 @@ struct Endpoint {
     const char *method;
     std::vector<const char *> params;
     std::vector<const char *> optional = {};
+    // Pure reads, which have workers of their own (see only_reads()).
+    bool reads_only = false;
 };
 
 const Endpoint ENDPOINTS[] = {
     {"/get-user", "GET", {"game", "code"}},
     {"/save-level", "POST", {"game", "user_id", "level_name"}, {"base_version"}},
-    {"/get-level", "GET", {"game", "user_id", "level_name"}},
-    {"/get-level-list", "GET", {"game", "user_id"}},
+    {"/get-level", "GET", {"game", "user_id", "level_name"}, {}, true},
+    {"/get-level-list", "GET", {"game", "user_id"}, {}, true},
     {"/delete-level", "GET", {"game", "user_id", "level_name"}},
-    {"/get-level-versions", "GET", {"game", "user_id", "level_name"}},
-    {"/get-level-version", "GET", {"game", "user_id", "level_name", "version"}},
+    {"/get-level-versions", "GET", {"game", "user_id", "level_name"}, {}, true},
+    {"/get-level-version", "GET", {"game", "user_id", "level_name", "version"}, {}, true},
     {"/restore-level-version", "POST", {"game", "user_id", "level_name", "version"}},
-    {"/get-trash", "GET", {"game", "user_id"}},
+    {"/get-trash", "GET", {"game", "user_id"}, {}, true},
     {"/restore-level", "POST", {"game", "user_id", "trash_id"}, {"level_name"}},
     {"/health", "GET", {}},
-    {"/ready", "GET", {}},
+    {"/ready", "GET", {}, {}, true},
 };
 
 // A version number or trash id as sent: 1 to 18 decimal digits, no sign, no spaces.
@@ -267,8 +269,10 @@ bool Service::only_reads(const Request &request) {
         return false;
     const std::string_view target(request.target);
     const std::string_view path = target.substr(0, target.find('?'));
-    return path == "/get-level" || path == "/get-level-list" || path == "/ready" ||
-           path == "/get-level-versions" || path == "/get-level-version" || path == "/get-trash";
+    for (const Endpoint &endpoint : ENDPOINTS)
+        if (path == endpoint.path)
+            return endpoint.reads_only;
+    return false;
 }
 
 Response Service::_get_level_versions(const std::map<QString, QString> &params, Store &store) {
