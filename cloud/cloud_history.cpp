@@ -1,6 +1,5 @@
 #include "cloud/cloud_history.h"
 
-
 namespace cloud_service {
 
 namespace {

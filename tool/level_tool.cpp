@@ -71,6 +71,13 @@ void print(QIODevice &device, const QString &text) { device.write(text.toLocal8B
 // A failure of reading or writing names the file on its first line; one line here.
 QString one_line(QString error) { return error.replace(QLatin1Char('\n'), QStringLiteral(": ")); }
 
+// Says on the error output what went wrong, on one line after the program's name; the exit
+// status for trouble.
+int trouble(QIODevice &err, const QString &message) {
+    print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(message)));
+    return EXIT_TROUBLE;
+}
+
 int usage_error(QIODevice &err, const QString &text) {
     print(err, QStringLiteral("varnisk-level: %1\n").arg(text));
     print(err, QCoreApplication::translate("level_tool", "Try 'varnisk-level --help'.") +
@@ -223,7 +230,7 @@ int check(const Options &options, QIODevice &out, QIODevice &err) {
         const std::optional<ReadLevel> read = read_level(file, &error);
         if (!read) {
             ++unreadable;
-            print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
+            trouble(err, error);
             if (options.json)
                 print_json(out, QJsonObject{{"file", file}, {"unreadable", one_line(error)}});
             continue;
@@ -264,39 +271,27 @@ int check(const Options &options, QIODevice &out, QIODevice &err) {
 int render(const Options &options, QIODevice &err, const QString &images_folder) {
     QString error;
     const std::optional<ReadLevel> read = read_level(options.files.front(), &error);
-    if (!read) {
-        print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
-        return EXIT_TROUBLE;
-    }
+    if (!read)
+        return trouble(err, error);
     lw::_load_images(images_folder);
-    if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP)) {
-        print(err, QStringLiteral("varnisk-level: %1\n")
-                       .arg(QCoreApplication::translate("level_tool",
-                                                        "The cell images are missing from %1.")
-                                .arg(QDir::toNativeSeparators(images_folder))));
-        return EXIT_TROUBLE;
-    }
+    if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP))
+        return trouble(
+            err, QCoreApplication::translate("level_tool", "The cell images are missing from %1.")
+                     .arg(QDir::toNativeSeparators(images_folder)));
     const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale);
-    if (png.isEmpty()) {
-        print(err, QStringLiteral("varnisk-level: %1\n")
-                       .arg(QCoreApplication::translate("level_tool",
-                                                        "The picture could not be made.")));
-        return EXIT_TROUBLE;
-    }
-    if (!safe_file::write_replacing(options.output, png, &error)) {
-        print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
-        return EXIT_TROUBLE;
-    }
+    if (png.isEmpty())
+        return trouble(err,
+                       QCoreApplication::translate("level_tool", "The picture could not be made."));
+    if (!safe_file::write_replacing(options.output, png, &error))
+        return trouble(err, error);
     return EXIT_OK;
 }
 
 int normalize(const Options &options, QIODevice &out, QIODevice &err) {
     QString error;
     const std::optional<ReadLevel> read = read_level(options.files.front(), &error);
-    if (!read) {
-        print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
-        return EXIT_TROUBLE;
-    }
+    if (!read)
+        return trouble(err, error);
     const QString text = lw::_encode_level(read->level);
     if (!options.output.isEmpty()) {
         if (lw::write_level_file(options.output, text, &error))
@@ -306,8 +301,7 @@ int normalize(const Options &options, QIODevice &out, QIODevice &err) {
         out.write(*bytes);
         return EXIT_OK;
     }
-    print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(error)));
-    return EXIT_TROUBLE;
+    return trouble(err, error);
 }
 
 } // namespace
