@@ -3,6 +3,8 @@
 #include "log.h"
 #include "store.h"
 
+#include <utility>
+
 namespace varnisk_cloud {
 
 WorkerPool::WorkerPool(int workers, std::size_t queue_limit, StoreFactory factory)
@@ -79,7 +81,7 @@ void WorkerPool::_run(std::size_t index) {
             stopping = _stopping;
         }
         Store *use = store.get();
-        if (stopping || Clock::now() >= entry.deadline)
+        if (stopping || Clock::now() >= entry.deadline || !_cancel_through(index, entry.deadline))
             use = nullptr;
         if (use) {
             use->set_deadline(entry.deadline);
@@ -93,6 +95,19 @@ void WorkerPool::_run(std::size_t index) {
         std::lock_guard lock(_mutex);
         _slots[index].running = false;
     }
+}
+
+// The server ends whatever statement is running when a cancel reaches it, which for a cancel
+// that was held up (a server that stopped answering for a while) may be the next job's: wait
+// until it is through. False if it is not by the deadline.
+bool WorkerPool::_cancel_through(std::size_t index, Clock::time_point deadline) {
+    std::shared_ptr<Cancelling> cancelling;
+    {
+        std::lock_guard lock(_mutex);
+        cancelling = _slots[index].cancelling;
+    }
+    std::unique_lock lock(cancelling->mutex);
+    return cancelling->done.wait_until(lock, deadline, [&] { return !cancelling->sending; });
 }
 
 void WorkerPool::_watch() {
@@ -109,10 +124,15 @@ void WorkerPool::_watch() {
             slot.cancel_sent = true;
             // A cancel waits for the server's reply, which a server that stopped answering
             // never sends: it gets a thread of its own, at most one per worker at a time.
-            if (!slot.cancelling->exchange(true)) {
+            std::lock_guard sending_lock(slot.cancelling->mutex);
+            if (!std::exchange(slot.cancelling->sending, true)) {
                 std::thread([cancel = slot.cancel, cancelling = slot.cancelling] {
                     cancel();
-                    *cancelling = false;
+                    {
+                        std::lock_guard lock(cancelling->mutex);
+                        cancelling->sending = false;
+                    }
+                    cancelling->done.notify_all();
                 }).detach();
             }
         }

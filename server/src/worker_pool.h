@@ -3,12 +3,12 @@
 // time the database keeps it waiting: a job still queued at its deadline is not run against the
 // database, and a running job's Store gives up (busy) once the deadline passes. A watchdog
 // cancels the statement of a job still running at its deadline, for a database that keeps a
-// statement past the time limits it was given.
+// statement past the time limits it was given; the worker runs its next job only once that
+// cancel is through, so that a cancel the server takes late never ends a later statement.
 #pragma once
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -53,15 +53,23 @@ private:
         Clock::time_point deadline;
         Job job;
     };
+    // A cancel on its way to the server; shared with the thread that sends it, which may
+    // outlive the pool.
+    struct Cancelling {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool sending = false;
+    };
     // What the watchdog knows of one worker; guarded by _mutex.
     struct Slot {
         std::function<void()> cancel; // the worker's Store::canceller(), if any
         bool running = false;
         Clock::time_point deadline;
         bool cancel_sent = false;
-        std::shared_ptr<std::atomic<bool>> cancelling = std::make_shared<std::atomic<bool>>(false);
+        std::shared_ptr<Cancelling> cancelling = std::make_shared<Cancelling>();
     };
     void _run(std::size_t index);
+    bool _cancel_through(std::size_t index, Clock::time_point deadline);
     void _watch();
 
     const int _workers;

@@ -179,6 +179,14 @@ bool PgServer::freeze() {
     return !processes.isEmpty();
 }
 
+bool PgServer::freeze_postmaster() {
+    const QList<qint64> processes = _processes();
+    if (processes.isEmpty())
+        return false;
+    ::kill(pid_t(processes.front()), SIGSTOP);
+    return true;
+}
+
 void PgServer::thaw() {
     const QList<qint64> processes = _processes();
     for (auto it = processes.crbegin(); it != processes.crend(); ++it)

@@ -29,7 +29,10 @@ public:
     // Stops every process of the server (SIGSTOP), as a frozen host would: connections stay
     // open and nothing answers. False if the server's processes cannot be found.
     bool freeze();
-    // Lets them run again (SIGCONT).
+    // Stops only the postmaster: open connections go on working, while new connections and
+    // cancel requests wait for it.
+    bool freeze_postmaster();
+    // Lets every process run again (SIGCONT).
     void thaw();
 
 private:

@@ -155,6 +155,8 @@ public:
         return _pg->new_database();
     }
     QString error() const { return _pg ? _pg->error() : QString(); }
+    // The PostgreSQL server, once fresh(true) has started it.
+    PgServer *server() const { return _pg.get(); }
 
 private:
     std::unique_ptr<PgServer> _pg;

@@ -475,6 +475,60 @@ private Q_SLOTS:
         pool.stop();
     }
 
+    // A cancel sent at a job's deadline can reach the server late (here its postmaster is
+    // stopped, so the cancel request waits). It must not end the statement of the worker's next
+    // job: the worker waits for the cancel to be through before it runs that job.
+    void a_late_cancel_does_not_end_the_next_job() {
+        if (!postgresql())
+            QSKIP("SQLite has no cancel requests");
+        QByteArray key;
+        {
+            Store store(_location);
+            QVERIFY(!linked(store, &key).isEmpty());
+        }
+        PgServer *server = _databases.server();
+        std::promise<Result> first, second;
+        WorkerPool pool(1, 4, [&] { return std::make_unique<Store>(_location, 20'000); });
+        pool.start();
+        Raw holder(_location);
+        struct Thaw {
+            PgServer &pg;
+            ~Thaw() { pg.thaw(); }
+        } thaw{*server};
+        const auto save = [&](std::promise<Result> &done, const QString &name) {
+            return [&done, &key, name](Store *store) {
+                if (!store)
+                    return done.set_value(Result::busy);
+                store->clear_deadline(); // waits up to 20 s for the lock
+                done.set_value(store->save_level(key, name, "x", 10, T0));
+            };
+        };
+        const auto now = [] { return std::chrono::steady_clock::now(); };
+        QCOMPARE(holder.exec(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
+        QVERIFY(server->freeze_postmaster());
+        QVERIFY(pool.submit(now() + std::chrono::milliseconds(200), save(first, "first")));
+        QTest::qWait(600); // past the deadline: the pool's cancel now waits for the postmaster
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        auto first_done = first.get_future();
+        QVERIFY(first_done.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+        QCOMPARE(first_done.get(), Result::ok);
+
+        QCOMPARE(holder.exec(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
+        QVERIFY(pool.submit(now() + std::chrono::seconds(20), save(second, "second")));
+        QTest::qWait(300);
+        server->thaw(); // the cancel goes through while the second job waits for the lock
+        QTest::qWait(300);
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        auto second_done = second.get_future();
+        QVERIFY(second_done.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+        QCOMPARE(second_done.get(), Result::ok);
+        pool.stop();
+        Store store(_location);
+        QCOMPARE(names(store, key), (QStringList{"first", "second"}));
+    }
+
     // A database of the first version (no level count, no limits) is upgraded in place.
     void an_old_database_is_upgraded() {
         const QByteArray key = user_key(new_user_id());
