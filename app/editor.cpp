@@ -8,13 +8,57 @@
 #include "model/safe_file.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
+#include "view/level_view.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 
+#include <utility>
+
 namespace editor {
+
+namespace {
+
+// Watches a widget for its first paint; see after_first_frame().
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget *widget, std::function<void()> work)
+        : QObject(widget), _work(std::move(work)) {
+        widget->installEventFilter(this);
+        QTimer::singleShot(FIRST_FRAME_WAIT_MS, this, &FirstFrame::_run);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // A timer of no delay set now fires after the rest of the paint pass.
+        if (event->type() == QEvent::Paint && !_queued) {
+            _queued = true;
+            QTimer::singleShot(0, this, &FirstFrame::_run);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void _run() {
+        if (!_work)
+            return;
+        const std::function<void()> work = std::exchange(_work, nullptr);
+        parent()->removeEventFilter(this);
+        deleteLater();
+        work();
+    }
+
+    std::function<void()> _work;
+    bool _queued = false;
+};
+
+} // namespace
+
+void after_first_frame(QWidget *widget, std::function<void()> work) {
+    new FirstFrame(widget, std::move(work));
+}
 
 QString images_folder() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
@@ -41,7 +85,8 @@ int run(int argc, char **argv) {
     // it), the window goes by the id in the settings file, if any.
     MainWindow window;
     window.show();
-    QTimer::singleShot(0, &window, [&window] {
+    // A timer of no delay would fire before the window's first paint.
+    after_first_frame(window._level_widget, [&window] {
         // Work that an editor killed or crashed left behind.
         window._guard->offer_recovery();
         window.set_credentials(cloud_service::choose_credential_store(

@@ -4,6 +4,10 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace editor {
 
 // The version given to the build by the project.
@@ -12,6 +16,14 @@ inline const QString VERSION = QStringLiteral(VARNISK_VERSION);
 // Starts the editor: application object, translations, window icon, settings, cloud user id, cell
 // images, main window, event loop. Gives the process exit code.
 int run(int argc, char **argv);
+
+// How long start-up work waits for the first frame before it runs anyway.
+constexpr int FIRST_FRAME_WAIT_MS = 2000;
+
+// Runs the work once, on the widget's thread: queued behind the paint pass that first painted
+// the widget, or after FIRST_FRAME_WAIT_MS should no frame come (a window started minimised).
+// For what can wait until the user sees the window.
+void after_first_frame(QWidget *widget, std::function<void()> work);
 
 // The images folder beside the program.
 QString images_folder();

@@ -2,11 +2,10 @@
 
 #include "app/editor.h"
 #include "app/main_window.h"
+#include "cloud/network_module.h"
 #include "view/letter_keys.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QHostInfo>
 
 namespace editor {
 
@@ -41,15 +40,9 @@ QString key_controls_text() {
 }
 
 QString local_ipv4_address() {
-    const QString host = QHostInfo::localHostName();
-    if (host.isEmpty())
-        return MainWindow::tr("unknown");
-    const QHostInfo info = QHostInfo::fromName(host);
-    if (info.error() == QHostInfo::NoError)
-        for (const QHostAddress &address : info.addresses())
-            if (address.protocol() == QAbstractSocket::IPv4Protocol)
-                return address.toString();
-    return MainWindow::tr("unknown");
+    const cloud_service::NetworkModule *network = cloud_service::network_module();
+    const QString address = network ? network->local_ipv4_address() : QString();
+    return address.isEmpty() ? MainWindow::tr("unknown") : address;
 }
 
 } // namespace editor

@@ -45,16 +45,17 @@ const Entry MENUS[] = {
     {"Open Recent…", ""},
     {"Save", "Ctrl+S"},
     {"Save As…", "Ctrl+Shift+S"},
+    {"Export Picture…", ""},
     {"", ""},
     {"Quit", "Ctrl+Q"},
     {nullptr, nullptr},
     {"Edit", nullptr},
     {"Undo", "Ctrl+Z"},
-    {"Redo", "Ctrl+Shift+Z"},
+    {"Redo", "Ctrl+Shift+Z; Ctrl+Y"},
     {"", ""},
     {"Use small grid size", ""},
     {"Toggle Cross-Hairs", ""},
-    {"Zoom In", "Ctrl+="},
+    {"Zoom In", "Ctrl+=; Ctrl++"},
     {"Zoom Out", "Ctrl+-"},
     {"Actual Size", "Ctrl+0"},
     {"Fit to Window", "Ctrl+9"},
@@ -64,6 +65,25 @@ const Entry MENUS[] = {
     {"Clear with water", ""},
     {"Clear with sand", ""},
     {"Clear with mud", ""},
+    {"", ""},
+    {"Select All", "Ctrl+A"},
+    {"Cut", "Ctrl+X"},
+    {"Copy", "Ctrl+C"},
+    {"Paste", "Ctrl+V"},
+    {"Delete", "Del"},
+    {"", ""},
+    {"Mirror Horizontally", ""},
+    {"Mirror Vertically", ""},
+    {"Rotate 180°", ""},
+    {"Rotate 90° Clockwise", ""},
+    {"Rotate 90° Counter-clockwise", ""},
+    {nullptr, nullptr},
+    {"Tools", nullptr},
+    {"Paint", "Ctrl+1"},
+    {"Rectangle", "Ctrl+2"},
+    {"Fill", "Ctrl+3"},
+    {"Select", "Ctrl+4"},
+    {"Pick", "Ctrl+5"},
     {nullptr, nullptr},
     {"Options", nullptr},
     {"28×16 Grid", ""},
@@ -73,6 +93,8 @@ const Entry MENUS[] = {
     {"Edit Limits…", ""},
     {"Spawner Pattern…", ""},
     {"Win Condition…", ""},
+    {"", ""},
+    {"Problems", ""},
     {nullptr, nullptr},
     {"Recent", nullptr},
     {"Browse Recent…", ""},
@@ -102,7 +124,7 @@ void build_menus(QMenuBar *bar) {
         } else {
             QAction *action = menu->addAction(QString::fromUtf8(e.text));
             if (*e.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+                action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(e.shortcut)));
         }
     }
 }

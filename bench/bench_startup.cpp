@@ -9,9 +9,9 @@
 //                            and peak memory, and their ratios
 //   bench_startup --child    one editor start-up; quits after the level view's first paint
 //
-// The settings store is a temporary file, never the user's. Without QT_QPA_PLATFORM set, the
-// runs use the offscreen platform with one screen large enough for the whole window, so that
-// neither window is cut down to the screen.
+// The settings store and the data folder are temporary, never the user's. Without QT_QPA_PLATFORM
+// set, the runs use the offscreen platform with one screen large enough for the whole window, so
+// that neither window is cut down to the screen.
 #include "app/main_window.h"
 #include "bench/first_frame.h"
 #include "prefs/prefs.h"
@@ -59,11 +59,12 @@ public:
 
 // The editor's start-up, as the program runs it, with a private settings file. With
 // VARNISK_STARTUP_PHASES set it prints the processor time each phase took, in all and on the main
-// thread, and the resident memory and page faults after it (on a virtual machine a first touch
+// thread, and the wall time (what the main thread spent waiting shows as the difference), the
+// resident memory and page faults after it (on a virtual machine a first touch
 // of a page can cost more than what is then written to it).
 int run_child(int argc, char **argv) {
     const bool phases = qEnvironmentVariableIsSet("VARNISK_STARTUP_PHASES");
-    double last = 0, last_main = 0;
+    double last = 0, last_main = 0, last_wall = 0;
     const auto phase = [&](const char *name) {
 #ifdef VARNISK_CAN_SPAWN
         if (!phases)
@@ -73,7 +74,8 @@ int run_child(int argc, char **argv) {
             clock_gettime(clock, &t);
             return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
         };
-        const double now = ms(CLOCK_PROCESS_CPUTIME_ID), now_main = ms(CLOCK_THREAD_CPUTIME_ID);
+        const double now = ms(CLOCK_PROCESS_CPUTIME_ID), now_main = ms(CLOCK_THREAD_CPUTIME_ID),
+                     wall = ms(CLOCK_MONOTONIC);
         long pages = 0, resident = 0;
         if (FILE *f = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
@@ -82,23 +84,29 @@ int run_child(int argc, char **argv) {
         }
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        std::fprintf(stderr, "%-24s %6.1f ms, main thread %6.1f ms; then %5.1f MiB, %5ld faults\n",
-                     name, now - last, now_main - last_main,
+        std::fprintf(stderr,
+                     "%-24s %6.1f ms, main thread %6.1f ms, wall %6.1f ms; then %5.1f MiB, %5ld "
+                     "faults\n",
+                     name, now - last, now_main - last_main, last_wall ? wall - last_wall : 0.0,
                      double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024),
                      ru.ru_minflt);
         last = now;
         last_main = now_main;
+        last_wall = wall;
 #else
         Q_UNUSED(name);
         Q_UNUSED(phases);
         Q_UNUSED(last);
         Q_UNUSED(last_main);
+        Q_UNUSED(last_wall);
 #endif
     };
     phase("before the application");
+    // The recovery folder is in the data folder: a temporary one, never the user's.
+    QTemporaryDir settings_dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings_dir.path()));
     QApplication app(argc, argv);
     phase("application object");
-    QTemporaryDir settings_dir;
     prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
     phase("settings");
     level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));

@@ -1,21 +1,13 @@
 #include "cloud/cloud_service.h"
 
 #include "cloud/credential_store.h"
+#include "cloud/network_module.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
-
-#include <memory>
 
 namespace cloud_service {
 
@@ -68,8 +60,7 @@ bool _is_blank(QStringView line) {
 }
 
 // The reason of an error reply, when it is one short line of plain text; else empty.
-QString _reason(const QNetworkReply &reply, const QByteArray &body) {
-    const QByteArray type = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray();
+QString _reason(const QByteArray &type, const QByteArray &body) {
     const QList<QByteArray> parts = type.split(';');
     if (parts.value(0).trimmed().toLower() != "text/plain")
         return QString();
@@ -91,26 +82,6 @@ QString _reason(const QNetworkReply &reply, const QByteArray &body) {
             return QString();
     }
     return reason;
-}
-
-// A request for the target that is sent only to its host, over a connection of its own, and
-// that gives up after inactivity_ms without progress.
-QNetworkRequest _request(const QUrl &target, int inactivity_ms) {
-    QNetworkRequest request(target);
-    request.setTransferTimeout(inactivity_ms);
-    // The user id travels in the query, so the request must never be passed on to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Connection", "close");
-    // Asked for explicitly, the identity coding also keeps Qt from unpacking a compressed body,
-    // so that the size limit counts the bytes as they arrive.
-    request.setRawHeader("Accept-Encoding", "identity");
-    return request;
 }
 
 } // namespace
@@ -135,113 +106,27 @@ std::optional<QString> CloudClient::_send(const QByteArray &url, const QByteArra
         return std::nullopt;
     _error_reason.clear();
     const QUrl target = QUrl::fromEncoded(url, QUrl::StrictMode);
-    if (!target.isValid())
+    const NetworkModule *network = network_module();
+    if (!target.isValid() || !network)
         return std::nullopt;
     RequestScope scope(_busy);
-    const Limits limits = _limits;
-
-    // A manager per request: its own connection, no cookie jar, no cache, no proxy.
-    auto manager = std::make_unique<QNetworkAccessManager>();
-    manager->setProxy(QNetworkProxy::NoProxy);
-    manager->setCookieJar(nullptr);
-    QNetworkRequest request = _request(target, limits.inactivity_ms);
-
-    std::unique_ptr<QNetworkReply> reply;
-    if (body) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded"));
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
-        reply.reset(manager->post(request, *body));
-    } else {
-        reply.reset(manager->get(request));
-    }
-    // Qt holds back no more than this much unread reply, so a flood waits in the socket.
-    reply->setReadBufferSize(64 * 1024);
-
-    QByteArray received;
-    bool over_limit = false;
-    const auto take = [&] {
-        const qint64 room = limits.max_reply_bytes - received.size();
-        if (reply->bytesAvailable() > room) {
-            over_limit = true;
-            reply->abort();
-            return;
-        }
-        received += reply->readAll();
-    };
-    const auto check_length = [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limits.max_reply_bytes) {
-            over_limit = true;
-            reply->abort();
-        }
-    };
-
-    QEventLoop loop;
-    QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents;
-    bool run_again = false;
-    std::function<void()> take_note_away;
-    // Cancelling counts only while the request waits.
-    const auto waiting = std::make_shared<bool>(true);
-    QTimer deadline, note_timer;
-    deadline.setSingleShot(true);
-    // A coarse timer may fire a little early; the deadline must not.
-    deadline.setTimerType(Qt::PreciseTimer);
-    note_timer.setSingleShot(true);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, check_length);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { reply->abort(); });
-    QObject::connect(&note_timer, &QTimer::timeout, &loop, [&] {
-        if (!_wait_note || reply->isFinished())
-            return;
-        QPointer<QNetworkReply> guarded(reply.get());
-        take_note_away = _wait_note([guarded, waiting] {
-            if (*waiting && guarded)
-                guarded->abort();
-        });
-        // The note is modal: from now on user input may flow, and only the note takes it.
-        flags = QEventLoop::AllEvents;
-        run_again = true;
-        loop.quit();
-    });
-
-    if (!reply->isFinished()) {
-        deadline.start(limits.overall_ms);
-        note_timer.start(limits.note_after_ms);
-        do {
-            run_again = false;
-            loop.exec(flags);
-        } while (run_again && !reply->isFinished());
-    }
-    deadline.stop();
-    note_timer.stop();
-    *waiting = false;
-    if (take_note_away)
-        take_note_away();
-    if (!reply->isFinished()) {
-        // The loop was left early (the application is quitting): give up on the request.
-        reply->abort();
+    const HttpExchange reply = network->exchange(target, body, _limits, _wait_note);
+    if (!reply.finished) {
         _outcome = Outcome::unreachable;
         return std::nullopt;
     }
-    if (!over_limit && reply->error() != QNetworkReply::OperationCanceledError)
-        take();
-    if (over_limit)
+    if (reply.over_limit)
         return std::nullopt;
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError;
-    _status = cancelled ? 0 : status;
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        if (status >= 400 && status <= 599 && !cancelled)
-            _error_reason = _reason(*reply, received);
+    _status = reply.cancelled ? 0 : reply.status;
+    if (reply.failed || reply.status < 200 || reply.status > 299) {
+        if (reply.status >= 400 && reply.status <= 599 && !reply.cancelled)
+            _error_reason = _reason(reply.content_type, reply.body);
         _outcome = _status == 0                       ? Outcome::unreachable
                    : _status >= 400 && _status <= 499 ? Outcome::refused
                                                       : Outcome::failed;
         return std::nullopt;
     }
-    std::optional<QString> text = _decode_utf8(received);
+    std::optional<QString> text = _decode_utf8(reply.body);
     _outcome = text ? Outcome::ok : Outcome::failed;
     return text;
 }

@@ -57,19 +57,23 @@ RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &RecoveryStore::_write_due);
     _writer.setMaxThreadCount(1); // copies and removals stay in the order they were asked for
-    // Copies hold unsaved levels and their paths: the folder and every copy in it are the
-    // user's alone from the moment they exist.
-    if (!safe_file::make_private_folder(_folder))
-        return;
-    _lock = std::make_unique<QLockFile>(QDir(_folder).filePath(_id + LOCK_SUFFIX));
-    _lock->setStaleLockTime(0);
-    _active = _lock->tryLock(0);
+    auto locked = std::make_shared<std::promise<bool>>();
+    _active = locked->get_future().share();
+    _writer.start([this, locked] {
+        // Copies hold unsaved levels and their paths: the folder and every copy in it are the
+        // user's alone from the moment they exist.
+        if (!safe_file::make_private_folder(_folder))
+            return locked->set_value(false);
+        _lock = std::make_unique<QLockFile>(QDir(_folder).filePath(_id + LOCK_SUFFIX));
+        _lock->setStaleLockTime(0);
+        locked->set_value(_lock->tryLock(0));
+    });
 }
 
 RecoveryStore::~RecoveryStore() {
     _timer.stop();
     _writer.waitForDone();
-    if (_active)
+    if (active())
         QFile::remove(copy_path(_id));
     for (const std::shared_ptr<QLockFile> &lock : std::as_const(_taken))
         lock->unlock();
@@ -88,7 +92,7 @@ void RecoveryStore::set_enabled(bool enabled) {
 }
 
 void RecoveryStore::level_changed(bool unsaved) {
-    if (!_active || !_enabled)
+    if (!_enabled)
         return;
     if (unsaved)
         _timer.start(_delay_ms);
@@ -97,7 +101,7 @@ void RecoveryStore::level_changed(bool unsaved) {
 }
 
 void RecoveryStore::_write_due() {
-    if (!_active || !_enabled)
+    if (!_enabled || !active())
         return;
     if (_busy && _busy()) {
         _timer.start(qMin(_delay_ms, BUSY_RETRY_MS));
@@ -127,8 +131,8 @@ void RecoveryStore::write_now() {
 
 void RecoveryStore::discard() {
     _timer.stop();
-    // Nothing to remove before a copy was asked for (no thread is started for it).
-    if (!_active || !_copy_written)
+    // Nothing to remove before a copy was asked for.
+    if (!_copy_written || !active())
         return;
     _copy_written = false;
     const QString path = copy_path(_id);
@@ -139,7 +143,7 @@ void RecoveryStore::wait_for_writes() { _writer.waitForDone(); }
 
 QList<RecoveryCopy> RecoveryStore::take_orphans() {
     QList<RecoveryCopy> found;
-    if (!_active)
+    if (!active())
         return found;
     const QStringList names =
         QDir(_folder).entryList({QLatin1Char('*') + COPY_SUFFIX}, QDir::Files, QDir::Name);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -36,13 +37,15 @@ public:
     // The recovery folder in the user's data folder.
     static QString default_folder();
 
-    // Takes this run's lock in `folder` (made when missing). Without a usable folder the store
-    // does nothing at all.
+    // Takes this run's lock in `folder` (made when missing), on the writing thread: taking it
+    // writes and flushes a small file, which the caller need not wait for. Without a usable
+    // folder the store does nothing at all.
     explicit RecoveryStore(const QString &folder, QObject *parent = nullptr);
     // Waits for the copy being written, then removes this run's copy and lock: a clean exit.
     ~RecoveryStore() override;
 
-    bool active() const { return _active; }
+    // Whether this run holds its lock (waits until taking it is done).
+    bool active() const { return _active.get(); }
     // Switched off, no copies are written and this run's copy goes (on unless switched off).
     void set_enabled(bool enabled);
     bool enabled() const { return _enabled; }
@@ -90,7 +93,7 @@ private:
 
     QString _folder;
     QString _id;
-    bool _active = false;
+    std::shared_future<bool> _active;
     bool _copy_written = false; // since the last discard
     bool _enabled = true;
     int _delay_ms = DEFAULT_DELAY_MS;

@@ -228,6 +228,34 @@ private Q_SLOTS:
         QCOMPARE(w._size_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(3));
     }
 
+    // Start-up work that can wait (the recovery question, the platform's credential store)
+    // runs after the window's first paint, not before it as a timer of no delay would; a
+    // window that never paints gets it after a while all the same.
+    void start_up_work_waits_for_the_first_frame() {
+        struct Board : QWidget {
+            void paintEvent(QPaintEvent *) override { painted = true; }
+            bool painted = false;
+        };
+        Board shown, hidden;
+        shown.resize(200, 100);
+        int runs = 0;
+        bool painted_first = false, hidden_ran = false;
+        editor::after_first_frame(&shown, [&] {
+            ++runs;
+            painted_first = shown.painted;
+        });
+        editor::after_first_frame(&hidden, [&] { hidden_ran = true; });
+        shown.show();
+        QTRY_COMPARE(runs, 1);
+        QVERIFY(painted_first);
+        shown.update();
+        QTest::qWait(50);
+        QCOMPARE(runs, 1);
+        QVERIFY(!hidden_ran);
+        QTRY_VERIFY_WITH_TIMEOUT(hidden_ran, editor::FIRST_FRAME_WAIT_MS + 3000);
+        QVERIFY(!hidden.painted);
+    }
+
     // The platform's credential store is asked once the window is up; until then the window goes
     // by the settings file, and afterwards by what that store holds.
     void credentials_chosen_after_start_take_over() {
