@@ -1,9 +1,11 @@
 // Paints every cell picture of the editor and the editor's icon at each of its sizes, and writes
 // them as PNG files into the folder given as the only argument. Each cell picture is written as
 // "name.png" at its own edge and as "name@2x.png", painted afresh at twice the edge for screens
-// with two device pixels per pixel.
+// with two device pixels per pixel. The pictures at their own size go once more into one file of
+// raw pixels, which the editor reads at start.
 #include "images/paint_icon.h"
 #include "images/picture_table.h"
+#include "view/cell_bundle.h"
 
 #include <QDir>
 #include <QImage>
@@ -47,14 +49,23 @@ int main(int argc, char **argv) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     int failures = 0;
+    QList<QPair<QString, QImage>> own_size;
     for (const cell_art::CellPicture &picture : cell_art::cell_pictures()) {
         for (const int scale : {1, 2}) {
-            const QString path = out.filePath(cell_art::file_at_scale(picture.file, scale));
-            // Stored without compression: the editor decodes them at start, and inflating
-            // costs more time there than the extra disk space is worth.
-            if (!write(paint_picture(picture.edge, scale, picture.paint), path, UNCOMPRESSED))
+            const QString file = cell_art::file_at_scale(picture.file, scale);
+            const QImage image = paint_picture(picture.edge, scale, picture.paint);
+            // Stored without compression: a picture the editor decodes is decoded quicker.
+            if (!write(image, out.filePath(file), UNCOMPRESSED))
                 ++failures;
+            if (scale == 1)
+                own_size.append({file, image});
         }
+    }
+    // What the editor reads at start: the pictures at their own size as raw pixels.
+    const QString bundle = out.filePath(level_widget::CELL_BUNDLE_FILE);
+    if (!level_widget::write_cell_bundle(bundle, own_size)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(bundle));
+        ++failures;
     }
     // The icon is read rarely (the window and the desktop's menu), so it is stored compressed.
     for (int size : cell_art::EDITOR_ICON_SIZES) {

@@ -3,6 +3,7 @@
 // double-density picture of twice the edge, painted afresh, that shows the same thing.
 #include "model/cell_types.h"
 #include "tests/test_support.h"
+#include "view/cell_bundle.h"
 #include "view/cell_images.h"
 
 #include <QDir>
@@ -11,10 +12,12 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 
 using cell_types::CellType;
 
 Q_DECLARE_METATYPE(CellType)
+Q_DECLARE_METATYPE(std::function<void(QByteArray &)>)
 
 class TestCellImages : public QObject {
     Q_OBJECT
@@ -113,6 +116,79 @@ private Q_SLOTS:
         QVERIFY(plain);
         QCOMPARE(level_widget::get_pixmap(CellType::ROCK, 2.0), plain);
         QCOMPARE(level_widget::get_pixmap(CellType::GEM, 2.0), nullptr);
+        test_support::load_images();
+    }
+
+    // The raw-pixel file that the editor reads at start holds every picture of the table, pixel
+    // for pixel as its PNG file.
+    void the_bundle_holds_the_png_pictures() {
+        const QDir dir(QStringLiteral(VARNISK_TEST_IMAGES_DIR));
+        const QHash<QString, QImage> bundle =
+            level_widget::read_cell_bundle(dir.filePath(level_widget::CELL_BUNDLE_FILE));
+        QCOMPARE(bundle.size(), qsizetype(level_widget::CELL_IMAGE().size()));
+        for (const auto &[kind, file] : level_widget::CELL_IMAGE()) {
+            const QImage png =
+                QImage(dir.filePath(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(!png.isNull(), qPrintable(file));
+            QVERIFY2(bundle.value(file) == png, qPrintable(file));
+        }
+    }
+
+    void a_damaged_bundle_is_not_read_data() {
+        QTest::addColumn<std::function<void(QByteArray &)>>("damage");
+        QTest::newRow("cut short")
+            << std::function<void(QByteArray &)>([](QByteArray &b) { b.chop(1); });
+        QTest::newRow("a byte more")
+            << std::function<void(QByteArray &)>([](QByteArray &b) { b.append('x'); });
+        QTest::newRow("another magic")
+            << std::function<void(QByteArray &)>([](QByteArray &b) { b[7] = '2'; });
+        QTest::newRow("other byte order")
+            << std::function<void(QByteArray &)>([](QByteArray &b) { std::swap(b[8], b[11]); });
+        // The first image's name length (after magic, order mark and count), then its width.
+        QTest::newRow("name past the end")
+            << std::function<void(QByteArray &)>([](QByteArray &b) { b[16 + 3] = char(0x7f); });
+        QTest::newRow("huge width") << std::function<void(QByteArray &)>([](QByteArray &b) {
+            const int width_at = 16 + 4 + 5; // "a.png"
+            b[width_at + 3] = char(0x7f);
+        });
+        QTest::newRow("empty file")
+            << std::function<void(QByteArray &)>([](QByteArray &b) { b.clear(); });
+    }
+
+    // A damaged file is not read at all, and the pictures come from the PNG files instead.
+    void a_damaged_bundle_is_not_read() {
+        QFETCH(std::function<void(QByteArray &)>, damage);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(level_widget::CELL_BUNDLE_FILE);
+        QImage a(3, 2, QImage::Format_ARGB32_Premultiplied), b(60, 60, QImage::Format_ARGB32);
+        a.fill(qRgba(10, 20, 30, 40));
+        b.fill(qRgba(200, 100, 50, 255));
+        QVERIFY(level_widget::write_cell_bundle(path, {{"a.png", a}, {"rock_1x1.png", b}}));
+        const QHash<QString, QImage> whole = level_widget::read_cell_bundle(path);
+        QCOMPARE(whole.size(), 2);
+        QCOMPARE(whole.value("a.png"), a);
+        QCOMPARE(whole.value("rock_1x1.png"),
+                 b.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        damage(bytes);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QVERIFY(level_widget::read_cell_bundle(path).isEmpty());
+
+        const QString rock = QStringLiteral("rock_1x1.png");
+        QVERIFY(QFile::copy(QDir(QStringLiteral(VARNISK_TEST_IMAGES_DIR)).filePath(rock),
+                            QDir(dir.path()).filePath(rock)));
+        level_widget::_load_images(dir.path());
+        const QPixmap *pixmap = level_widget::get_pixmap(CellType::ROCK);
+        QVERIFY(pixmap);
+        QCOMPARE(pixmap->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 QImage(QDir(dir.path()).filePath(rock))
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied));
         test_support::load_images();
     }
 

@@ -1,5 +1,7 @@
 #include "view/cell_images.h"
 
+#include "view/cell_bundle.h"
+
 #include <QDir>
 #include <QPainter>
 
@@ -162,18 +164,22 @@ void _load_images(const QString &folder) {
         p.reset();
     image_folder() = folder;
     ++generation();
-    // Decoding the files is most of the cost; it runs beside the rest of the start-up (building
-    // the window) and is waited for at the first look-up. Pixmaps are made here, on this
-    // thread, from the decoded images.
+    // Reading the files runs beside the rest of the start-up (building the window) and is
+    // waited for at the first look-up; the raw pixels of the bundle file cost next to nothing,
+    // a PNG file is decoded only for a picture the bundle lacks. Pixmaps are made here, on this
+    // thread, from the images read.
     const auto &table = CELL_IMAGE();
     pending() = std::async(std::launch::async, [&table, dir = QDir(folder)] {
+        const QHash<QString, QImage> bundle = read_cell_bundle(dir.filePath(CELL_BUNDLE_FILE));
         Decoded decoded;
         for (const auto &[kind, file] : table) {
-            QImage image;
-            if (!image.load(dir.filePath(file)))
-                continue;
-            // In place: no second copy of every image at start.
-            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            QImage image = bundle.value(file);
+            if (image.isNull()) {
+                if (!image.load(dir.filePath(file)))
+                    continue;
+                // In place: no second copy of every image at start.
+                image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            }
             decoded.emplace_back(static_cast<int>(kind), std::move(image));
         }
         return decoded;
