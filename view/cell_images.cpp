@@ -164,22 +164,30 @@ void _load_images(const QString &folder) {
         p.reset();
     image_folder() = folder;
     ++generation();
-    // Reading the files runs beside the rest of the start-up (building the window) and is
-    // waited for at the first look-up; the raw pixels of the bundle file cost next to nothing,
-    // a PNG file is decoded only for a picture the bundle lacks. Pixmaps are made here, on this
-    // thread, from the images read.
-    const auto &table = CELL_IMAGE();
-    pending() = std::async(std::launch::async, [&table, dir = QDir(folder)] {
-        const QHash<QString, QImage> bundle = read_cell_bundle(dir.filePath(CELL_BUNDLE_FILE));
+    // The raw pixels of the bundle file cost next to nothing and are read here. Only a picture
+    // that the bundle lacks is decoded from its PNG file, on a thread beside the rest of the
+    // start-up (building the window), and waited for at the first look-up; pixmaps are made
+    // here, on this thread, from the decoded images.
+    const QDir dir(folder);
+    const QHash<QString, QImage> bundle = read_cell_bundle(dir.filePath(CELL_BUNDLE_FILE));
+    std::vector<std::pair<CellType, QString>> missing;
+    for (const auto &[kind, file] : CELL_IMAGE()) {
+        const QImage image = bundle.value(file);
+        if (image.isNull())
+            missing.emplace_back(kind, file);
+        else
+            pixmaps()[static_cast<int>(kind)] = QPixmap::fromImage(image);
+    }
+    if (missing.empty())
+        return;
+    pending() = std::async(std::launch::async, [missing = std::move(missing), dir] {
         Decoded decoded;
-        for (const auto &[kind, file] : table) {
-            QImage image = bundle.value(file);
-            if (image.isNull()) {
-                if (!image.load(dir.filePath(file)))
-                    continue;
-                // In place: no second copy of every image at start.
-                image.convertTo(QImage::Format_ARGB32_Premultiplied);
-            }
+        for (const auto &[kind, file] : missing) {
+            QImage image;
+            if (!image.load(dir.filePath(file)))
+                continue;
+            // In place: no second copy of every image at start.
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
             decoded.emplace_back(static_cast<int>(kind), std::move(image));
         }
         return decoded;
