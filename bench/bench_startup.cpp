@@ -9,6 +9,10 @@
 //                            and peak memory, and their ratios
 //   bench_startup --child    one editor start-up; quits after the level view's first paint
 //
+// On a machine whose processors run at different speeds (a virtual machine's often do), run it
+// under `taskset -c N`: the children inherit the one processor, and the ratio no longer depends
+// on where each child happened to run.
+//
 // The settings store and the data folder are temporary, never the user's. Without QT_QPA_PLATFORM
 // set, the runs use the offscreen platform with one screen large enough for the whole window, so
 // that neither window is cut down to the screen.
