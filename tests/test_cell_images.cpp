@@ -19,6 +19,12 @@ using cell_types::CellType;
 Q_DECLARE_METATYPE(CellType)
 Q_DECLARE_METATYPE(std::function<void(QByteArray &)>)
 
+// Copies one of the built pictures into the folder.
+bool copy_built_image(const QString &file, const QString &folder) {
+    return QFile::copy(QDir(QStringLiteral(VARNISK_TEST_IMAGES_DIR)).filePath(file),
+                       QDir(folder).filePath(file));
+}
+
 class TestCellImages : public QObject {
     Q_OBJECT
 
@@ -109,8 +115,7 @@ private Q_SLOTS:
     void missing_double_density_falls_back() {
         QTemporaryDir dir;
         const QString file = QStringLiteral("rock_1x1.png");
-        QVERIFY(QFile::copy(QDir(QStringLiteral(VARNISK_TEST_IMAGES_DIR)).filePath(file),
-                            QDir(dir.path()).filePath(file)));
+        QVERIFY(copy_built_image(file, dir.path()));
         level_widget::_load_images(dir.path());
         const QPixmap *plain = level_widget::get_pixmap(CellType::ROCK);
         QVERIFY(plain);
@@ -181,8 +186,7 @@ private Q_SLOTS:
         QVERIFY(level_widget::read_cell_bundle(path).isEmpty());
 
         const QString rock = QStringLiteral("rock_1x1.png");
-        QVERIFY(QFile::copy(QDir(QStringLiteral(VARNISK_TEST_IMAGES_DIR)).filePath(rock),
-                            QDir(dir.path()).filePath(rock)));
+        QVERIFY(copy_built_image(rock, dir.path()));
         level_widget::_load_images(dir.path());
         const QPixmap *pixmap = level_widget::get_pixmap(CellType::ROCK);
         QVERIFY(pixmap);

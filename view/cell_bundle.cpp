@@ -19,6 +19,9 @@ constexpr quint32 ORDER_MARK = 0x01020304;
 // No cell picture comes near it; a larger figure means a damaged file.
 constexpr quint32 MAX_EDGE = 4096;
 
+// Zero bytes after a name, so that the pixels that follow start at a multiple of four.
+qint64 padding(qint64 offset) { return (4 - offset % 4) % 4; }
+
 void put(QByteArray &out, quint32 value) {
     out.append(reinterpret_cast<const char *>(&value), sizeof value);
 }
@@ -60,7 +63,7 @@ bool write_cell_bundle(const QString &path, const QList<QPair<QString, QImage>> 
         const QByteArray utf8 = name.toUtf8();
         put(out, quint32(utf8.size()));
         out += utf8;
-        out.append((4 - out.size() % 4) % 4, '\0');
+        out.append(padding(out.size()), '\0');
         put(out, quint32(image.width()));
         put(out, quint32(image.height()));
         for (int y = 0; y < image.height(); ++y)
@@ -92,7 +95,7 @@ QHash<QString, QImage> read_cell_bundle(const QString &path) {
         if (!in.number(&name_bytes) || name_bytes > quint32(in.left()))
             return {};
         QByteArray name(qsizetype(name_bytes), Qt::Uninitialized);
-        if (!in.take(name.data(), name_bytes) || !in.skip((4 - (size - in.left()) % 4) % 4) ||
+        if (!in.take(name.data(), name_bytes) || !in.skip(padding(size - in.left())) ||
             !in.number(&width) || !in.number(&height) || width == 0 || height == 0 ||
             width > MAX_EDGE || height > MAX_EDGE)
             return {};
