@@ -61,10 +61,12 @@ void WorkerPool::_run(std::size_t index) {
     std::unique_ptr<Store> store = _factory();
     if (store && !store->is_open())
         log_line(QStringLiteral("worker cannot open the database: %1").arg(store->error()));
+    std::shared_ptr<Cancelling> cancelling; // this worker's, shared with the watchdog
     {
         std::lock_guard lock(_mutex);
         if (store)
             _slots[index].cancel = store->canceller();
+        cancelling = _slots[index].cancelling;
         ++_opened;
     }
     _ready.notify_all();
@@ -81,7 +83,8 @@ void WorkerPool::_run(std::size_t index) {
             stopping = _stopping;
         }
         Store *use = store.get();
-        if (stopping || Clock::now() >= entry.deadline || !_cancel_through(index, entry.deadline))
+        if (stopping || Clock::now() >= entry.deadline ||
+            !_cancel_through(*cancelling, entry.deadline))
             use = nullptr;
         if (use) {
             use->set_deadline(entry.deadline);
@@ -100,14 +103,9 @@ void WorkerPool::_run(std::size_t index) {
 // The server ends whatever statement is running when a cancel reaches it, which for a cancel
 // that was held up (a server that stopped answering for a while) may be the next job's: wait
 // until it is through. False if it is not by the deadline.
-bool WorkerPool::_cancel_through(std::size_t index, Clock::time_point deadline) {
-    std::shared_ptr<Cancelling> cancelling;
-    {
-        std::lock_guard lock(_mutex);
-        cancelling = _slots[index].cancelling;
-    }
-    std::unique_lock lock(cancelling->mutex);
-    return cancelling->done.wait_until(lock, deadline, [&] { return !cancelling->sending; });
+bool WorkerPool::_cancel_through(Cancelling &cancelling, Clock::time_point deadline) {
+    std::unique_lock lock(cancelling.mutex);
+    return cancelling.done.wait_until(lock, deadline, [&] { return !cancelling.sending; });
 }
 
 void WorkerPool::_watch() {

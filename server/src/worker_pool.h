@@ -69,7 +69,7 @@ private:
         std::shared_ptr<Cancelling> cancelling = std::make_shared<Cancelling>();
     };
     void _run(std::size_t index);
-    bool _cancel_through(std::size_t index, Clock::time_point deadline);
+    static bool _cancel_through(Cancelling &cancelling, Clock::time_point deadline);
     void _watch();
 
     const int _workers;
