@@ -9,6 +9,7 @@
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "app/tool.h"
+#include "app/tool_bar_style.h"
 #include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
@@ -546,6 +547,7 @@ void MainWindow::_build_tool_menus(QMenu *edit) {
     QToolBar *bar = addToolBar(tr("Tools"));
     bar->setObjectName(QStringLiteral("tools"));
     bar->setMovable(false);
+    bar->setStyle(new ToolBarStyle(bar));
     auto *group = new QActionGroup(this);
     for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
         const auto kind = static_cast<Kind>(k);
