@@ -3,10 +3,10 @@
 // Qt main window (bench_bare_window) with the same menu bar and a central widget of the view's
 // size doing the same. Each run is a fresh process.
 //
-//   bench_startup [runs]     times both programs alternately (default 15 runs of each) and
-//                            prints the medians of the time to the first frame (as each child
-//                            reports it), the time until the process has ended, processor time
-//                            and peak memory, and their ratios
+//   bench_startup [runs]     times both programs in pairs, each pair in a drawn order (default
+//                            15 runs of each), and prints the medians of the time to the first
+//                            frame (as each child reports it), the time until the process has
+//                            ended, processor time and peak memory, and their ratios
 //   bench_startup --child    one editor start-up; quits after the level view's first paint
 //
 // On a machine whose processors run at different speeds (a virtual machine's often do), run it
@@ -16,6 +16,7 @@
 // The settings store and the data folder are temporary, never the user's. Without QT_QPA_PLATFORM
 // set, the runs use the offscreen platform with one screen large enough for the whole window, so
 // that neither window is cut down to the screen.
+#include "app/editor.h"
 #include "app/main_window.h"
 #include "bench/first_frame.h"
 #include "prefs/prefs.h"
@@ -23,6 +24,7 @@
 #include "view/level_view.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +35,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,9 @@
 #endif
 
 namespace {
+
+// The folder a child keeps its settings and data in, made by the timing parent.
+const char *const HOME_VARIABLE = "VARNISK_BENCH_HOME";
 
 class QuitAfterPaint : public QObject {
 public:
@@ -106,16 +113,26 @@ int run_child(int argc, char **argv) {
 #endif
     };
     phase("before the application");
-    // The recovery folder is in the data folder: a temporary one, never the user's.
-    QTemporaryDir settings_dir;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(settings_dir.path()));
+    // The settings file and the recovery folder (in the data folder) are in a temporary folder,
+    // never the user's. The timing parent makes a fresh one for each run, so that the bare window
+    // and the editor are timed without the bench's own set-up; run alone, the child makes it.
+    std::optional<QTemporaryDir> own_home;
+    QString home = qEnvironmentVariable(HOME_VARIABLE);
+    if (home.isEmpty()) {
+        own_home.emplace();
+        home = own_home->path();
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
     QApplication app(argc, argv);
+    std::thread fonts = editor::fill_font_database_early();
     phase("application object");
-    prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
+    prefs::init(QDir(home).filePath(QStringLiteral("settings.ini")));
     phase("settings");
     level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     phase("cell images");
     editor::MainWindow window;
+    if (fonts.joinable())
+        fonts.join();
     phase("main window");
     QuitAfterPaint quit;
     quit.on_paint = [&] { phase("until the view paints"); };
@@ -213,10 +230,27 @@ int main(int argc, char **argv) {
 
     std::vector<double> editor_frame, bare_frame, editor_ms, bare_ms, editor_cpu, bare_cpu;
     std::vector<long> editor_kib, bare_kib;
+    // Which program of a pair goes first is drawn anew for each pair: the one started right
+    // after the other's exit was seen to run up to a third slower on an unpinned virtual machine.
+    std::mt19937 coin(20261216);
     for (int i = 0; i < runs + 1; ++i) {
-        // The editor's view at the default settings: the 25 × 14 board at cell size 60.
-        const Sample b = spawn(bare, {"1500", "1200"});
-        const Sample e = spawn(me, {"--child"});
+        Sample b{}, e{};
+        const auto run_bare = [&] {
+            // The editor's view at the default settings: the 25 × 14 board at cell size 60.
+            b = spawn(bare, {"1500", "1200"});
+        };
+        const auto run_editor = [&] {
+            QTemporaryDir home;
+            qputenv(HOME_VARIABLE, QFile::encodeName(home.path()));
+            e = spawn(me, {"--child"});
+        };
+        if (coin() % 2) {
+            run_bare();
+            run_editor();
+        } else {
+            run_editor();
+            run_bare();
+        }
         if (b.status != 0 || e.status != 0 || b.frame_ms <= 0 || e.frame_ms <= 0) {
             std::fprintf(stderr, "a run failed: bare %d, editor %d\n", b.status, e.status);
             return 1;
