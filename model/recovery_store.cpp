@@ -57,6 +57,22 @@ RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &RecoveryStore::_write_due);
     _writer.setMaxThreadCount(1); // copies and removals stay in the order they were asked for
+}
+
+RecoveryStore::~RecoveryStore() {
+    _timer.stop();
+    _writer.waitForDone();
+    if (_active.valid() && _active.get())
+        QFile::remove(copy_path(_id));
+    for (const std::shared_ptr<QLockFile> &lock : std::as_const(_taken))
+        lock->unlock();
+    if (_lock)
+        _lock->unlock();
+}
+
+void RecoveryStore::_take_lock() {
+    if (_active.valid())
+        return;
     auto locked = std::make_shared<std::promise<bool>>();
     _active = locked->get_future().share();
     _writer.start([this, locked] {
@@ -70,15 +86,9 @@ RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
     });
 }
 
-RecoveryStore::~RecoveryStore() {
-    _timer.stop();
-    _writer.waitForDone();
-    if (active())
-        QFile::remove(copy_path(_id));
-    for (const std::shared_ptr<QLockFile> &lock : std::as_const(_taken))
-        lock->unlock();
-    if (_lock)
-        _lock->unlock();
+bool RecoveryStore::active() {
+    _take_lock();
+    return _active.get();
 }
 
 QString RecoveryStore::copy_path(const QString &id) const {
@@ -94,10 +104,13 @@ void RecoveryStore::set_enabled(bool enabled) {
 void RecoveryStore::level_changed(bool unsaved) {
     if (!_enabled)
         return;
-    if (unsaved)
+    if (unsaved) {
+        // The lock is taken meanwhile, so that the copy need not wait for it.
+        _take_lock();
         _timer.start(_delay_ms);
-    else
+    } else {
         discard();
+    }
 }
 
 void RecoveryStore::_write_due() {

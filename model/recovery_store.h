@@ -37,15 +37,18 @@ public:
     // The recovery folder in the user's data folder.
     static QString default_folder();
 
-    // Takes this run's lock in `folder` (made when missing), on the writing thread: taking it
-    // writes and flushes a small file, which the caller need not wait for. Without a usable
+    // Keeps copies in `folder` (made when missing). This run's lock there is taken when first
+    // needed: at the first unsaved change, the first look for orphans or the first active(). It
+    // is taken on the writing thread, as taking it writes and flushes a small file; so a start
+    // with nothing to recover neither starts that thread nor touches the disk. Without a usable
     // folder the store does nothing at all.
     explicit RecoveryStore(const QString &folder, QObject *parent = nullptr);
     // Waits for the copy being written, then removes this run's copy and lock: a clean exit.
     ~RecoveryStore() override;
 
-    // Whether this run holds its lock (waits until taking it is done).
-    bool active() const { return _active.get(); }
+    // Whether this run holds its lock (taking it if it has not been asked for yet, and waiting
+    // until that is done).
+    bool active();
     // Switched off, no copies are written and this run's copy goes (on unless switched off).
     void set_enabled(bool enabled);
     bool enabled() const { return _enabled; }
@@ -89,12 +92,14 @@ Q_SIGNALS:
     void copy_written();
 
 private:
+    // Starts taking this run's lock on the writing thread, once.
+    void _take_lock();
     void _write_due();
 
     QString _folder;
     QString _id;
-    std::shared_future<bool> _active;
-    bool _copy_written = false; // since the last discard
+    std::shared_future<bool> _active; // not valid until the lock is asked for
+    bool _copy_written = false;       // since the last discard
     bool _enabled = true;
     int _delay_ms = DEFAULT_DELAY_MS;
     std::function<bool()> _busy;

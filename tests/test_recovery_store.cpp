@@ -90,6 +90,22 @@ private Q_SLOTS:
         QVERIFY(data.contains(QStringLiteral("qttest")));
     }
 
+    // A run without unsaved changes leaves the disk alone; the first unsaved change takes the
+    // lock at once, long before its copy falls due.
+    void the_lock_is_taken_at_the_first_unsaved_change() {
+        const QString lock_file = QStringLiteral("%1.lock");
+        RecoveryStore store(folder());
+        store.level_changed(false);
+        store.discard();
+        store.wait_for_writes();
+        QVERIFY(!QFileInfo::exists(folder()));
+        store.set_delay(60 * 1000);
+        store.level_changed(true);
+        store.wait_for_writes();
+        QVERIFY(QFileInfo::exists(QDir(folder()).filePath(lock_file.arg(store.id()))));
+        QVERIFY(store.active());
+    }
+
     // Many changes in a row make one copy, with what the level holds when it falls due.
     void one_copy_after_the_last_of_many_changes() {
         RecoveryStore store(folder());
