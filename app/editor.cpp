@@ -13,9 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QIcon>
-#include <QThread>
 #include <QTimer>
 
 #include <utility>
@@ -62,13 +60,6 @@ void after_first_frame(QWidget *widget, std::function<void()> work) {
     new FirstFrame(widget, std::move(work));
 }
 
-std::thread fill_font_database_early() {
-    // QFontDatabase is thread-safe; the first thread to ask fills it for all.
-    if (QThread::idealThreadCount() < 2)
-        return {};
-    return std::thread([] { QFontDatabase::families(); });
-}
-
 QString images_folder() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
 }
@@ -86,7 +77,6 @@ int run(int argc, char **argv) {
     // A save beyond the file-size limit is reported like any failed write.
     safe_file::ignore_file_size_signal();
     QApplication app(argc, argv);
-    std::thread fonts = fill_font_database_early();
     install_translations(QLocale());
     QApplication::setWindowIcon(window_icon(images_folder()));
     prefs::init();
@@ -94,8 +84,6 @@ int run(int argc, char **argv) {
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
     MainWindow window;
-    if (fonts.joinable())
-        fonts.join();
     window.show();
     // A timer of no delay would fire before the window's first paint.
     after_first_frame(window._level_widget, [&window] {

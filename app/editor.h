@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <functional>
-#include <thread>
 
 class QWidget;
 
@@ -25,12 +24,6 @@ constexpr int FIRST_FRAME_WAIT_MS = 2000;
 // the widget, or after FIRST_FRAME_WAIT_MS should no frame come (a window started minimised).
 // For what can wait until the user sees the window.
 void after_first_frame(QWidget *widget, std::function<void()> work);
-
-// Starts filling Qt's font database on a thread of its own, when there is a second processor to
-// run it on, and gives that thread (an empty one otherwise); join it once the window is built.
-// Filling takes several milliseconds, and the window needs it first while building its bars;
-// meanwhile the settings and the cell images are read. Call it after the application object.
-std::thread fill_font_database_early();
 
 // The images folder beside the program.
 QString images_folder();

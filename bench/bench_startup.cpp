@@ -16,7 +16,6 @@
 // The settings store and the data folder are temporary, never the user's. Without QT_QPA_PLATFORM
 // set, the runs use the offscreen platform with one screen large enough for the whole window, so
 // that neither window is cut down to the screen.
-#include "app/editor.h"
 #include "app/main_window.h"
 #include "bench/first_frame.h"
 #include "prefs/prefs.h"
@@ -124,15 +123,12 @@ int run_child(int argc, char **argv) {
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(home));
     QApplication app(argc, argv);
-    std::thread fonts = editor::fill_font_database_early();
     phase("application object");
     prefs::init(QDir(home).filePath(QStringLiteral("settings.ini")));
     phase("settings");
     level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     phase("cell images");
     editor::MainWindow window;
-    if (fonts.joinable())
-        fonts.join();
     phase("main window");
     QuitAfterPaint quit;
     quit.on_paint = [&] { phase("until the view paints"); };

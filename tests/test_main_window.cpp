@@ -19,21 +19,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
 #include <memory>
-#include <thread>
 
 using cell_types::CellType;
 namespace lw = level_widget;
@@ -166,22 +161,6 @@ private Q_SLOTS:
         _window.reset();
         dialogs::reset_prompts();
         _settings.reset();
-    }
-
-    // First of all, while no font has been used yet: the font database is filled on a thread of
-    // its own (where there is a second processor) while this thread measures text.
-    void fonts_filled_beside_the_main_thread() {
-        std::thread fonts = editor::fill_font_database_early();
-        QCOMPARE(fonts.joinable(), QThread::idealThreadCount() >= 2);
-        QFont label(QStringLiteral("Serif"));
-        label.setBold(true);
-        label.setPointSize(24);
-        const int width = QFontMetrics(label).horizontalAdvance(QStringLiteral("12"));
-        if (fonts.joinable())
-            fonts.join();
-        QVERIFY(width > 0);
-        QVERIFY(QFontInfo(label).bold());
-        QVERIFY(!QFontDatabase::families().isEmpty());
     }
 
     // The window starts on the default level with an unnamed, saved document and no history.
