@@ -6,12 +6,13 @@
 //   bench_startup [runs]     times both programs in pairs, each pair in a drawn order (default
 //                            15 runs of each), and prints the medians of the time to the first
 //                            frame (as each child reports it), the time until the process has
-//                            ended, processor time and peak memory, and their ratios
+//                            ended, processor time and peak memory, their ratios, and the
+//                            median of the pairs' ratios of the first frame
 //   bench_startup --child    one editor start-up; quits after the level view's first paint
 //
-// On a machine whose processors run at different speeds (a virtual machine's often do), run it
-// under `taskset -c N`: the children inherit the one processor, and the ratio no longer depends
-// on where each child happened to run.
+// Both programs of a pair run on one processor (on Linux), the pairs taking the processors in
+// turn, so that a virtual machine's processors of unequal speed weigh the same on both sides;
+// `taskset -c N bench_startup` keeps every run on processor N.
 //
 // The settings store and the data folder are temporary, never the user's. Without QT_QPA_PLATFORM
 // set, the runs use the offscreen platform with one screen large enough for the whole window, so
@@ -40,6 +41,9 @@
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -150,7 +154,8 @@ struct Sample {
     int status;
 };
 
-Sample spawn(const std::string &program, const std::vector<std::string> &args) {
+// Runs the program to its end; on Linux, with a processor number, on that processor alone.
+Sample spawn(const std::string &program, const std::vector<std::string> &args, int processor) {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args)
@@ -162,6 +167,16 @@ Sample spawn(const std::string &program, const std::vector<std::string> &args) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+#ifdef __linux__
+        if (processor >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(processor, &one);
+            sched_setaffinity(0, sizeof one, &one);
+        }
+#else
+        (void)processor;
+#endif
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
@@ -187,6 +202,22 @@ Sample spawn(const std::string &program, const std::vector<std::string> &args) {
     const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return {frame_ms, ms, cpu_ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The processors this process may run on; one "any" (-1) where that cannot be asked.
+std::vector<int> usable_processors() {
+    std::vector<int> found;
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int n = 0; n < CPU_SETSIZE; ++n)
+            if (CPU_ISSET(n, &allowed))
+                found.push_back(n);
+#endif
+    if (found.empty())
+        found.push_back(-1);
+    return found;
 }
 
 template <typename T> double median(std::vector<T> v) {
@@ -224,21 +255,27 @@ int main(int argc, char **argv) {
     const std::string me = n > 0 ? std::string(self, n) : std::string(argv[0]);
     const std::string bare = folder_of(me.c_str()) + "/bench_bare_window";
 
-    std::vector<double> editor_frame, bare_frame, editor_ms, bare_ms, editor_cpu, bare_cpu;
+    std::vector<double> editor_frame, bare_frame, editor_ms, bare_ms, editor_cpu, bare_cpu,
+        pair_ratio;
     std::vector<long> editor_kib, bare_kib;
-    // Which program of a pair goes first is drawn anew for each pair: the one started right
-    // after the other's exit was seen to run up to a third slower on an unpinned virtual machine.
+    // Both programs of a pair run on the same processor, the pairs taking the processors this
+    // process may use in turn: a virtual machine's processors can differ in speed by a third,
+    // and which one is slow changes from minute to minute. Which program of a pair goes first is
+    // drawn anew for each pair: the one started right after the other's exit was seen to run up
+    // to a third slower on an unpinned virtual machine.
+    const std::vector<int> processors = usable_processors();
     std::mt19937 coin(20261216);
     for (int i = 0; i < runs + 1; ++i) {
+        const int processor = processors[std::size_t(i) % processors.size()];
         Sample b{}, e{};
         const auto run_bare = [&] {
             // The editor's view at the default settings: the 25 × 14 board at cell size 60.
-            b = spawn(bare, {"1500", "1200"});
+            b = spawn(bare, {"1500", "1200"}, processor);
         };
         const auto run_editor = [&] {
             QTemporaryDir home;
             qputenv(HOME_VARIABLE, QFile::encodeName(home.path()));
-            e = spawn(me, {"--child"});
+            e = spawn(me, {"--child"}, processor);
         };
         if (coin() % 2) {
             run_bare();
@@ -255,6 +292,7 @@ int main(int argc, char **argv) {
             continue; // the first pair warms the file cache
         bare_frame.push_back(b.frame_ms);
         editor_frame.push_back(e.frame_ms);
+        pair_ratio.push_back(e.frame_ms / b.frame_ms);
         bare_ms.push_back(b.ms);
         bare_cpu.push_back(b.cpu_ms);
         editor_cpu.push_back(e.cpu_ms);
@@ -266,8 +304,8 @@ int main(int argc, char **argv) {
     const double bm = median(bare_ms), em = median(editor_ms);
     const double bk = median(bare_kib), ek = median(editor_kib);
     const double bc = median(bare_cpu), ec = median(editor_cpu);
-    std::printf("platform: %s, %d runs of each, medians\n", qgetenv("QT_QPA_PLATFORM").constData(),
-                runs);
+    std::printf("platform: %s, %d runs of each on %zu processor(s), medians\n",
+                qgetenv("QT_QPA_PLATFORM").constData(), runs, processors.size());
     std::printf("                  first frame | exited   | processor | peak memory\n");
     std::printf("bare main window: %8.1f ms | %5.1f ms | %6.1f ms | %5.1f MiB\n", bf, bm, bc,
                 bk / 1024);
@@ -276,6 +314,7 @@ int main(int argc, char **argv) {
     std::printf("ratio editor/bare: first frame %.2f, exited %.2f, processor %.2f, peak memory "
                 "%.2f\n",
                 ef / bf, em / bm, ec / bc, ek / bk);
+    std::printf("median of the pairs' ratios, first frame: %.2f\n", median(pair_ratio));
     return 0;
 #else
     std::fprintf(stderr, "run with --child under an outside timer on this platform\n");
