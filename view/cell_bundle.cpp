@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 namespace level_widget {
 
 // The file: the magic text, a byte-order mark and the image count as 32-bit numbers of the
@@ -79,9 +83,15 @@ QHash<QString, QImage> read_cell_bundle(const QString &path) {
     if (!file->open(QIODevice::ReadOnly))
         return {};
     const qint64 size = file->size();
-    const uchar *data = size > 0 ? file->map(0, size) : nullptr;
+    uchar *const data = size > 0 ? file->map(0, size) : nullptr;
     if (!data)
         return {};
+#ifdef MADV_POPULATE_READ
+    // Every picture is drawn at start (the palette shows them all): one call maps all the
+    // pages, instead of a page fault for every few of them. Where the system cannot, the
+    // faults come as before.
+    madvise(data, size_t(size), MADV_POPULATE_READ);
+#endif
     Reader in(data, size);
     char magic[sizeof MAGIC];
     quint32 order = 0, count = 0;
