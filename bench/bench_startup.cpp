@@ -12,7 +12,8 @@
 //
 // Both programs of a pair run on one processor (on Linux), the pairs taking the processors in
 // turn, so that a virtual machine's processors of unequal speed weigh the same on both sides;
-// `taskset -c N bench_startup` keeps every run on processor N.
+// `taskset -c N bench_startup` keeps every run on processor N. Where a processor's speed
+// changes during the run, the median of the pairs' ratios is the steadier figure.
 //
 // The settings store and the data folder are temporary, never the user's. Without QT_QPA_PLATFORM
 // set, the runs use the offscreen platform with one screen large enough for the whole window, so
