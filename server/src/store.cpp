@@ -8,6 +8,7 @@
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -22,6 +23,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -266,14 +268,8 @@ bool Store::_open_connection() {
     }
     _update_cancel_target();
     if (_location.engine == Engine::sqlite) {
-        QSqlQuery wal(_db);
-        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next() ||
-            wal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-            _error = QStringLiteral("cannot switch the database to WAL mode: %1")
-                         .arg(wal.lastError().text());
+        if (!_switch_to_wal())
             return false;
-        }
-        wal.finish();
         if (_run(QStringLiteral("PRAGMA synchronous=NORMAL")) != Result::ok ||
             _run(QStringLiteral("PRAGMA foreign_keys=ON")) != Result::ok)
             return false;
@@ -402,6 +398,33 @@ Store::Result Store::_control(Statement statement) {
         return _fail(*_plain);
     _plain->finish();
     return Result::ok;
+}
+
+// Switching a new database to WAL takes its exclusive lock. SQLite does not wait in its busy
+// handler when the connection already holds the shared lock that the switch starts with and
+// another connection holds one too (waiting there could deadlock): it answers "database is
+// locked" at once. So connections and processes opening a new file together try again, in short
+// growing pauses, until the busy timeout has passed.
+bool Store::_switch_to_wal() {
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause_ms = 1;; pause_ms = qMin(2 * pause_ms, 50)) {
+        QSqlQuery wal(_db);
+        if (wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && wal.next()) {
+            if (wal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+                return true;
+            _error = QStringLiteral("cannot switch the database to WAL mode: it stays in %1 mode")
+                         .arg(wal.value(0).toString());
+            return false;
+        }
+        const QSqlError e = wal.lastError();
+        if (!is_busy(_location.engine, e) || waited.elapsed() >= _busy_timeout_ms) {
+            _error = QStringLiteral("cannot switch the database to WAL mode: %1").arg(e.text());
+            return false;
+        }
+        wal.finish();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    }
 }
 
 Store::Result Store::_run(const QString &sql) {

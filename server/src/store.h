@@ -180,6 +180,7 @@ private:
     Result _write(const std::function<Result()> &steps);
     Result _outside_transaction(const std::function<Result()> &steps);
     bool _open_connection();
+    bool _switch_to_wal();
     void _close_connection();
     bool _reconnect_if_lost();
     QSqlQuery &_query(Statement statement);

@@ -17,8 +17,8 @@ ServeProcess::ServeProcess(const QString &program, const QString &db, const QStr
           return setup;
       }()) {}
 
-ServeProcess::ServeProcess(const QString &program, const ServeSetup &setup) {
-    const int start_ms = setup.start_ms;
+ServeProcess::ServeProcess(const QString &program, const ServeSetup &setup)
+    : _log_file(setup.log_file) {
     _process.setProcessChannelMode(QProcess::SeparateChannels);
     _process.setProcessEnvironment(setup.environment);
     if (setup.in_child)
@@ -26,28 +26,34 @@ ServeProcess::ServeProcess(const QString &program, const ServeSetup &setup) {
     _process.start(program, QStringList{QStringLiteral("serve"), QStringLiteral("--port"),
                                         QStringLiteral("0")} +
                                 setup.arguments);
+    if (setup.wait)
+        wait_until_listening(setup.start_ms);
+}
+
+bool ServeProcess::wait_until_listening(int ms) {
     if (!_process.waitForStarted(10'000))
-        return;
+        return false;
     // The first log line names the port.
     const QRegularExpression listening(
         QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < start_ms && _process.state() == QProcess::Running) {
+    while (timer.elapsed() < ms && _process.state() == QProcess::Running) {
         _process.waitForReadyRead(100);
         _log += _process.readAllStandardError();
         QByteArray text = _log;
-        if (!setup.log_file.isEmpty()) {
-            QFile file(setup.log_file);
+        if (!_log_file.isEmpty()) {
+            QFile file(_log_file);
             if (file.open(QIODevice::ReadOnly))
                 text += file.readAll();
         }
         const QRegularExpressionMatch m = listening.match(QString::fromUtf8(text));
         if (m.hasMatch()) {
             port = m.captured(1).toUShort();
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 ServeProcess::~ServeProcess() { kill(); }

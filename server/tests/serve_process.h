@@ -18,6 +18,7 @@ struct ServeSetup {
     std::function<void()> in_child; // runs in the child before the program (limits, umask)
     int start_ms = 10'000;
     QString log_file; // where the log goes if not to standard error (--log-file)
+    bool wait = true; // false: the constructor only starts it; see wait_until_listening()
 };
 
 class ServeProcess {
@@ -32,6 +33,9 @@ public:
     ServeProcess(const ServeProcess &) = delete;
     ServeProcess &operator=(const ServeProcess &) = delete;
 
+    // Waits up to `ms` for the log line that names the port and sets `port`; false if the
+    // process ended or said nothing of the kind by then.
+    bool wait_until_listening(int ms);
     // Kills the process (SIGKILL) and waits for it, if it still runs.
     void kill();
     // Sends the signal and waits for the exit; the exit code, or -1 if it did not exit cleanly.
@@ -47,6 +51,7 @@ public:
 private:
     QProcess _process;
     QByteArray _log;
+    QString _log_file;
 };
 
 } // namespace cloud_test

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -445,6 +446,64 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 and %2 bytes").arg(log.size()).arg(rotated.size())));
         const QByteArray last = log.readAll();
         QVERIFY2(last.contains("signal 15") || last.contains("stopped"), last.constData());
+    }
+
+    // Instances of a unit restarted together, or started by one script, open a new file at the
+    // same moment; each switches it to WAL and brings its tables up to date.
+    void processes_opening_a_new_file_together_all_work() {
+        constexpr int SERVERS = 6;
+        constexpr int CODES = 6;
+        constexpr int ROUNDS = 3;
+        for (int round = 0; round < ROUNDS; ++round) {
+            QTemporaryDir dir;
+            const QString db = dir.filePath(QStringLiteral("new.sqlite"));
+            std::vector<std::unique_ptr<ServeProcess>> servers;
+            std::vector<std::unique_ptr<QProcess>> makers;
+            for (int i = 0; i < std::max(SERVERS, CODES); ++i) {
+                if (i < SERVERS) {
+                    ServeSetup setup;
+                    setup.arguments = {QStringLiteral("--db"), db};
+                    setup.wait = false;
+                    servers.push_back(std::make_unique<ServeProcess>(PROGRAM, setup));
+                }
+                if (i < CODES) {
+                    makers.push_back(std::make_unique<QProcess>());
+                    makers.back()->start(PROGRAM,
+                                         {QStringLiteral("new-code"), QStringLiteral("--db"), db});
+                }
+            }
+            QStringList codes;
+            for (const auto &maker : makers) {
+                QVERIFY(maker->waitForFinished(15'000));
+                const QByteArray err = maker->readAllStandardError();
+                QVERIFY2(maker->exitStatus() == QProcess::NormalExit && maker->exitCode() == 0,
+                         err.constData());
+                codes << QString::fromUtf8(maker->readAllStandardOutput()).trimmed();
+            }
+            for (const auto &server : servers)
+                QVERIFY2(server->wait_until_listening(15'000), server->log().constData());
+
+            // Each code links on one instance; every instance then saves, and another reads it.
+            for (int i = 0; i < CODES; ++i) {
+                const ServeProcess &on = *servers[std::size_t(i % SERVERS)];
+                const HttpReply linked =
+                    http_fetch(on.port, "GET", "/get-user?game=varnisk&code=" + encode(codes[i]));
+                QCOMPARE(linked.status, 200);
+                const QString user = QString::fromUtf8(linked.body);
+                for (int s = 0; s < SERVERS; ++s) {
+                    const QString name = QStringLiteral("from %1").arg(s);
+                    const QByteArray text = QByteArray::number(round * 100 + i * 10 + s);
+                    QCOMPARE(http_fetch(servers[std::size_t(s)]->port, "POST",
+                                        for_level("/save-level", user, name), text)
+                                 .status,
+                             200);
+                    const HttpReply read = http_fetch(servers[std::size_t((s + 1) % SERVERS)]->port,
+                                                      "GET", for_level("/get-level", user, name));
+                    QCOMPARE(read.status, 200);
+                    QCOMPARE(read.body, text);
+                }
+            }
+        }
     }
 
     void killing_the_process_mid_write_keeps_the_database_consistent() {
