@@ -545,11 +545,15 @@ private Q_SLOTS:
                 }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // Killed once some saves are through, in the middle of the stream, however fast it is.
+        const auto acknowledged_count = [&] {
+            std::lock_guard lock(mutex);
+            return acknowledged.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(acknowledged_count() > 20, 30'000);
         QCOMPARE(server.stop(SIGKILL), -1);
         for (std::thread &t : writers)
             t.join();
-        QVERIFY(acknowledged.size() > 20);
 
         {
             QSqlDatabase check =

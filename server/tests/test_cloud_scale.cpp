@@ -314,8 +314,14 @@ private Q_SLOTS:
             users << link(b.port, code);
         QVERIFY(!users.contains(QString()));
 
+        // Bounded by count, so that an account stays far below the service's level limit
+        // whatever the machine's speed: each client saves at most BEFORE new levels until a dies
+        // (the kill comes after KILL_AFTER saves on a in all) and AFTER more once it has died.
+        constexpr int BEFORE = 200;
+        constexpr int AFTER = 60;
+        constexpr int KILL_AFTER = 10 * CLIENTS;
         std::atomic<bool> killed{false};
-        std::atomic<bool> stop{false};
+        std::atomic<int> waiting_for_kill{0};
         std::atomic<int> acked_by_a{0};
         std::atomic<int> acked_by_b_after_kill{0};
         std::atomic<int> failed_on_b{0};
@@ -324,9 +330,17 @@ private Q_SLOTS:
         std::vector<std::thread> clients;
         for (int c = 0; c < CLIENTS; ++c) {
             clients.emplace_back([&, c] {
-                for (int i = 0; !stop; ++i) {
-                    const bool to_a = i % 2 == 0;
+                int after = 0;
+                for (int i = 0; after < AFTER; ++i) {
                     const bool after_kill = killed;
+                    if (!after_kill && i == BEFORE) {
+                        ++waiting_for_kill;
+                        while (!killed)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        continue;
+                    }
+                    after += after_kill;
+                    const bool to_a = i % 2 == 0;
                     const HttpReply r =
                         http_fetch(to_a ? a.port : b.port, "POST",
                                    for_level("/save-level", users[c], QStringLiteral("L%1").arg(i)),
@@ -344,11 +358,12 @@ private Q_SLOTS:
                 }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        QElapsedTimer running;
+        running.start();
+        while (acked_by_a < KILL_AFTER && waiting_for_kill < CLIENTS && running.elapsed() < 60'000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         a.kill();
         killed = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        stop = true;
         for (std::thread &t : clients)
             t.join();
 
