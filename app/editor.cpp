@@ -89,8 +89,8 @@ int run(int argc, char **argv) {
     after_first_frame(window._level_widget, [&window] {
         // Work that an editor killed or crashed left behind.
         window._guard->offer_recovery();
-        window.set_credentials(cloud_service::choose_credential_store(
-            std::make_unique<cloud_service::KeychainStore>()));
+        window.set_credentials(
+            cloud_service::choose_credential_store(cloud_service::platform_credential_store()));
     });
     return app.exec();
 }

@@ -2,15 +2,26 @@
 
 #include "prefs/prefs.h"
 
-#include <QEventLoop>
 #include <QFile>
+
+#ifdef VARNISK_KEYCHAIN
+#include <QEventLoop>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
+#endif
 
 namespace cloud_service {
 
 namespace {
+
+// Makes the settings file readable and writable by its owner only.
+bool protect_settings_file() {
+    const QString file = prefs::file_path();
+    return file.isEmpty() || QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+#ifdef VARNISK_KEYCHAIN
 
 const QString SERVICE = QStringLiteral("Varnisk Level Editor");
 const QString KEY = QStringLiteral("cloud-user-id");
@@ -32,38 +43,51 @@ bool finish(QKeychain::Job &job, int wait_ms) {
     return done;
 }
 
-// Makes the settings file readable and writable by its owner only.
-bool protect_settings_file() {
-    const QString file = prefs::file_path();
-    return file.isEmpty() || QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-}
+class KeychainStore : public CredentialStore {
+public:
+    explicit KeychainStore(int wait_ms) : _wait_ms(wait_ms) {}
+
+    std::optional<QString> read() override {
+        QKeychain::ReadPasswordJob job(SERVICE);
+        job.setKey(KEY);
+        if (!finish(job, _wait_ms))
+            return std::nullopt;
+        if (job.error() == QKeychain::EntryNotFound)
+            return QString();
+        if (job.error() != QKeychain::NoError)
+            return std::nullopt;
+        return job.textData();
+    }
+
+    bool write(const QString &user_id) override {
+        QKeychain::WritePasswordJob job(SERVICE);
+        job.setKey(KEY);
+        job.setTextData(user_id);
+        return finish(job, _wait_ms) && job.error() == QKeychain::NoError;
+    }
+
+    bool remove() override {
+        QKeychain::DeletePasswordJob job(SERVICE);
+        job.setKey(KEY);
+        return finish(job, _wait_ms) &&
+               (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+    }
+
+private:
+    int _wait_ms;
+};
+
+#endif
 
 } // namespace
 
-std::optional<QString> KeychainStore::read() {
-    QKeychain::ReadPasswordJob job(SERVICE);
-    job.setKey(KEY);
-    if (!finish(job, _wait_ms))
-        return std::nullopt;
-    if (job.error() == QKeychain::EntryNotFound)
-        return QString();
-    if (job.error() != QKeychain::NoError)
-        return std::nullopt;
-    return job.textData();
-}
-
-bool KeychainStore::write(const QString &user_id) {
-    QKeychain::WritePasswordJob job(SERVICE);
-    job.setKey(KEY);
-    job.setTextData(user_id);
-    return finish(job, _wait_ms) && job.error() == QKeychain::NoError;
-}
-
-bool KeychainStore::remove() {
-    QKeychain::DeletePasswordJob job(SERVICE);
-    job.setKey(KEY);
-    return finish(job, _wait_ms) &&
-           (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+std::unique_ptr<CredentialStore> platform_credential_store(int wait_ms) {
+#ifdef VARNISK_KEYCHAIN
+    return std::make_unique<KeychainStore>(wait_ms);
+#else
+    Q_UNUSED(wait_ms);
+    return nullptr;
+#endif
 }
 
 std::optional<QString> SettingsFileStore::read() { return prefs::get_user_id(); }

@@ -1,6 +1,7 @@
 // Where the editor keeps the cloud user id between runs. The id is the account's only
 // credential, so it goes into the platform's credential store (through QtKeychain) wherever one
-// answers, and otherwise into the settings file, which is then readable by its owner only.
+// answers, and otherwise (also in a build without QtKeychain) into the settings file, which is
+// then readable by its owner only.
 #pragma once
 
 #include <QString>
@@ -22,18 +23,9 @@ public:
 };
 
 // The platform's credential store, as QtKeychain reaches it (the Secret Service or KWallet on
-// Linux, the Keychain on macOS, the Credential Manager on Windows). Each call waits for the
-// store, at most `wait_ms`.
-class KeychainStore : public CredentialStore {
-public:
-    explicit KeychainStore(int wait_ms = 30000) : _wait_ms(wait_ms) {}
-    std::optional<QString> read() override;
-    bool write(const QString &user_id) override;
-    bool remove() override;
-
-private:
-    int _wait_ms;
-};
+// Linux, the Keychain on macOS, the Credential Manager on Windows); each call waits for the
+// store, at most `wait_ms`. Nothing in a build without QtKeychain.
+std::unique_ptr<CredentialStore> platform_credential_store(int wait_ms = 30000);
 
 // The `UserId` key of the settings file (see prefs.h), whose file is made readable and writable
 // by its owner only whenever an id is written.
@@ -44,9 +36,9 @@ public:
     bool remove() override;
 };
 
-// The store to use: `platform` if it answers, after moving an id that an older editor kept in
-// the settings file into it; otherwise the settings file. Called once at start, after the
-// settings store is opened.
+// The store to use: `platform` if there is one and it answers, after moving an id that an older
+// editor kept in the settings file into it; otherwise the settings file. Called once at start,
+// after the settings store is opened.
 std::unique_ptr<CredentialStore> choose_credential_store(std::unique_ptr<CredentialStore> platform);
 
 // A short form of a user id that is safe to show: its first and last four characters around an

@@ -1,5 +1,7 @@
 #include "model/safe_file.h"
 
+#include "model/owner_only.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -517,6 +519,24 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
+#ifdef Q_OS_WIN
+
+// Only the folder itself is private; the folders above it are ordinary ones. What is made in it
+// (recovery copies and the temporary files of their saves) takes on its access list.
+bool make_private_folder(const QString &path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QDir().mkpath(QFileInfo(absolute).absolutePath());
+    return owner_only::make_folder(qUtf16Printable(QDir::toNativeSeparators(absolute)));
+}
+
+bool make_private_file(const QString &path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return owner_only::make_file(qUtf16Printable(QDir::toNativeSeparators(path))) ||
+           QFileInfo::exists(path);
+}
+
+#else
+
 bool make_private_folder(const QString &path) { return QDir().mkpath(path); }
 
 bool make_private_file(const QString &path) {
@@ -524,6 +544,8 @@ bool make_private_file(const QString &path) {
     QFile file(path);
     return file.exists() || file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
+
+#endif
 
 #endif
 

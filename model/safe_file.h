@@ -38,11 +38,13 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
                      Access access = Access::Shared);
 
 // Makes the folder at `path` (and the ordinary folders above it) with the folder itself open
-// to the user alone from the start (0700); an existing one of the user's that is open to others
-// is closed to them. False when it cannot be made, is no folder or belongs to another user.
+// to the user alone from the start (0700; on Windows an access list naming the user alone, which
+// what is made inside takes on); an existing one of the user's that is open to others is closed
+// to them. False when it cannot be made, is no folder or belongs to another user.
 bool make_private_folder(const QString &path);
 
-// Makes an empty file at `path` that the user alone may read (0600), and the ordinary folders
+// Makes an empty file at `path` that the user alone may read (0600; on Windows by its access
+// list), and the ordinary folders
 // above it, unless something is there already. Tools that keep an existing file's permissions
 // when they rewrite it then keep it private. False when nothing is there afterwards.
 bool make_private_file(const QString &path);

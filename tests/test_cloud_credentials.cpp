@@ -111,18 +111,24 @@ private Q_SLOTS:
     }
 
     void without_a_platform_store_the_settings_file_keeps_it_data() {
+        QTest::addColumn<bool>("exists"); // false: a build without a platform store
         QTest::addColumn<bool>("answers"); // the platform store answers but refuses the write
-        QTest::newRow("no platform store") << false;
-        QTest::newRow("platform store refuses") << true;
+        QTest::newRow("platform store unavailable") << true << false;
+        QTest::newRow("platform store refuses") << true << true;
+        QTest::newRow("built without one") << false << false;
     }
 
     // The settings file keeps the id, and is made readable by its owner only.
     void without_a_platform_store_the_settings_file_keeps_it() {
+        QFETCH(bool, exists);
         QFETCH(bool, answers);
         store_old_id();
-        auto platform = std::make_unique<MemoryStore>();
-        platform->available = answers;
-        platform->writable = false;
+        std::unique_ptr<MemoryStore> platform;
+        if (exists) {
+            platform = std::make_unique<MemoryStore>();
+            platform->available = answers;
+            platform->writable = false;
+        }
         std::unique_ptr<CredentialStore> chosen =
             cloud_service::choose_credential_store(std::move(platform));
         QVERIFY(dynamic_cast<cloud_service::SettingsFileStore *>(chosen.get()));
