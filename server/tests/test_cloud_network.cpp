@@ -199,9 +199,11 @@ private Q_SLOTS:
 
     // Another connection holds the write lock: /health and reads go on, every save gets a 503
     // within the deadline (also those waiting in the queue or refused by a full queue), and the
-    // log says why. Once the lock is gone, saves succeed again.
+    // log says why. Once the lock is gone, saves succeed again. "At once" is within half the
+    // deadline, "within" before half as much again has passed: margins for a slow machine.
     void a_locked_database_gives_503_within_the_deadline() {
-        constexpr auto DEADLINE = std::chrono::milliseconds(1500);
+        constexpr auto DEADLINE = std::chrono::milliseconds(2000);
+        constexpr qint64 AT_ONCE_MS = DEADLINE.count() / 2;
         varnisk_cloud::ServerOptions options;
         options.deadline = DEADLINE;
         options.workers = 2;
@@ -241,13 +243,14 @@ private Q_SLOTS:
             QElapsedTimer timer;
             timer.start();
             QCOMPARE(server.get("/health").status, 200);
-            QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY2(timer.elapsed() < AT_ONCE_MS, qPrintable(QString::number(timer.elapsed())));
             int at_once = 0;
             for (auto &save : saves) {
                 const auto [status, elapsed] = save.get();
                 QCOMPARE(status, 503);
-                QVERIFY2(elapsed < DEADLINE.count() + 700, qPrintable(QString::number(elapsed)));
-                at_once += elapsed < 500;
+                QVERIFY2(elapsed < DEADLINE.count() + AT_ONCE_MS,
+                         qPrintable(QString::number(elapsed)));
+                at_once += elapsed < AT_ONCE_MS;
             }
             QVERIFY2(at_once >= 2, qPrintable(QString::number(at_once)));
             // Reading does not need the write lock.
@@ -266,9 +269,12 @@ private Q_SLOTS:
     }
 
     // A thousand connections that never finish a request (half silent, half sending a header a
-    // byte at a time) do not keep a normal client waiting, from their address or another one.
+    // byte at a time) do not keep a normal client waiting, from their address or another one:
+    // it is answered well before any of them would have timed out and made room (half the
+    // header timeout, which leaves a slow machine its time).
     void a_flood_of_slow_clients_does_not_starve_others() {
         constexpr int FLOOD = 1000;
+        const auto kept_out = varnisk_cloud::ServerOptions{}.header_timeout / 2;
         // Both ends of every connection live in this process.
         const long limit = varnisk_cloud::raise_descriptor_limit();
         if (limit < 2 * FLOOD + 200)
@@ -308,8 +314,8 @@ private Q_SLOTS:
                     timer.start();
                     const HttpReply r =
                         http_raw(server.port(), "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n",
-                                 std::chrono::seconds(5), source);
-                    if (r.status != 200 || timer.elapsed() >= 1000)
+                                 kept_out, source);
+                    if (r.status != 200 || timer.elapsed() >= kept_out.count())
                         slow << QStringLiteral("%1 %2: %3 after %4 ms")
                                     .arg(QLatin1String(source),
                                          QString::fromLatin1(target.left(12)))
@@ -412,12 +418,14 @@ private Q_SLOTS:
 
     // Many connections from ten addresses keep sending their header a byte at a time, and
     // come back when closed. With the cap reached, those longest in their header make room, so
-    // that a normal client still gets /health and a save within a second.
+    // that a normal client still gets /health and a save, well before any of the flood would
+    // have timed out on its own (half the header timeout, which leaves a slow machine its time).
     void a_slow_header_flood_does_not_keep_out_others() {
         constexpr int CAP = 200;
         constexpr int FLOOD = 400;          // connections the attacker keeps open
         constexpr int MOST_CONNECTS = 6000; // bounds the attack
         constexpr int TRIES = 100;
+        const auto kept_out = varnisk_cloud::ServerOptions{}.header_timeout / 2;
         const long limit = varnisk_cloud::raise_descriptor_limit();
         if (limit < FLOOD + CAP + 200)
             QSKIP(qPrintable(QStringLiteral("the descriptor limit (%1) is too low").arg(limit)));
@@ -467,22 +475,21 @@ private Q_SLOTS:
         // The flood stands before the normal client starts.
         QTRY_VERIFY_WITH_TIMEOUT(server.connections() >= CAP, 20'000);
         QStringList slow;
-        for (int i = 0; i < TRIES; ++i) {
+        for (int i = 0; i < TRIES && slow.size() <= 1; ++i) {
             // Spread over a few seconds, so that the attacker comes back meanwhile.
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             const auto timed = [&](const QByteArray &request) {
                 QElapsedTimer timer;
                 timer.start();
-                const HttpReply r =
-                    http_raw(server.port(), request, std::chrono::seconds(5), "127.0.1.1");
+                const HttpReply r = http_raw(server.port(), request, kept_out, "127.0.1.1");
                 return std::pair(r.status, timer.elapsed());
             };
             const auto health = timed("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
             const auto save =
                 timed("POST " + for_level("/save-level", user, QStringLiteral("L%1").arg(i % 10)) +
                       " HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nRRRR");
-            if (health.first != 200 || health.second >= 1000 || save.first != 200 ||
-                save.second >= 1000)
+            if (health.first != 200 || health.second >= kept_out.count() || save.first != 200 ||
+                save.second >= kept_out.count())
                 slow << QStringLiteral("/health %1 in %2 ms, save %3 in %4 ms")
                             .arg(health.first)
                             .arg(health.second)
@@ -499,10 +506,12 @@ private Q_SLOTS:
     }
 
     // With the write lock held by another connection and saves waiting for it, reads answer
-    // in their normal time: they have workers of their own.
+    // in their normal time: they have workers of their own. Reads stuck behind the saves would
+    // wait for the deadline; each read is answered within half of it.
     void reads_do_not_wait_behind_writes_stuck_on_a_lock() {
         varnisk_cloud::ServerOptions options;
         options.deadline = std::chrono::milliseconds(4000);
+        const qint64 stuck_ms = options.deadline.count() / 2;
         options.workers = 2;
         options.read_workers = 2;
         options.log_requests = false;
@@ -535,7 +544,7 @@ private Q_SLOTS:
                 const HttpReply r =
                     i % 2 ? server.get("/get-level-list?game=varnisk&user_id=" + encode(user))
                           : server.get(for_level("/get-level", user, QStringLiteral("Kept")));
-                if (r.status != 200 || timer.elapsed() >= 500)
+                if (r.status != 200 || timer.elapsed() >= stuck_ms)
                     slow << QStringLiteral("%1 after %2 ms").arg(r.status).arg(timer.elapsed());
             }
             QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));

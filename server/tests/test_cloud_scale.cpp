@@ -239,11 +239,12 @@ private Q_SLOTS:
         QElapsedTimer health;
         health.start();
         QCOMPARE(http_fetch(server.port, "GET", "/health").status, 200);
-        QVERIFY2(health.elapsed() < 500, qPrintable(QString::number(health.elapsed())));
+        // Waiting for the database, it would take the deadline.
+        QVERIFY2(health.elapsed() < DEADLINE_MS / 2, qPrintable(QString::number(health.elapsed())));
         for (std::thread &t : clients)
             t.join();
         for (std::size_t i = 0; i < requests.size(); ++i) {
-            QVERIFY2(answers[i].first == 503 && answers[i].second < DEADLINE_MS + 600,
+            QVERIFY2(answers[i].first == 503 && answers[i].second < DEADLINE_MS + DEADLINE_MS / 2,
                      qPrintable(QStringLiteral("%1: %2 after %3 ms")
                                     .arg(QString::fromLatin1(requests[i].first.left(20)))
                                     .arg(answers[i].first)

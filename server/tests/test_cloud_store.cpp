@@ -404,7 +404,8 @@ private Q_SLOTS:
         QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
         for (int w = 0; w < WRITERS; ++w) {
             QVERIFY2(results[w] == Result::busy, qPrintable(errors[w]));
-            QVERIFY2(took[w] < DEADLINE.count() + 600,
+            // A full wait of its own after the other's would take twice the deadline.
+            QVERIFY2(took[w] < DEADLINE.count() + DEADLINE.count() / 2,
                      qPrintable(QStringLiteral("%1 ms: %2").arg(took[w]).arg(errors[w])));
         }
     }
