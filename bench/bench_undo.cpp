@@ -176,16 +176,40 @@ int main(int argc, char **argv) {
     view._update_size();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    const std::vector<double> paint_only = timed_cpu(rounds / 4, [&] { view.paint(painter); });
+    // Both paint the same two boards in turn, the stroke undone and redone: the baseline steps
+    // through the history outside its time, the other inside it (with the view's refresh that
+    // the step sets off). The two take turns at going first, so that each paints either board
+    // equally often.
     bool undo_next = true;
-    const std::vector<double> undo_paint = timed_cpu(rounds / 4, [&] {
+    const auto step = [&] {
         if (undo_next)
             document.undo();
         else
             document.redo();
         undo_next = !undo_next;
-        view.paint(painter);
-    });
+    };
+    std::vector<double> paint_only, undo_paint;
+    const auto paint_alone = [&] {
+        step();
+        const std::vector<double> ms = timed_cpu(1, [&] { view.paint(painter); });
+        paint_only.push_back(ms.front());
+    };
+    const auto undo_and_paint = [&] {
+        const std::vector<double> ms = timed_cpu(1, [&] {
+            step();
+            view.paint(painter);
+        });
+        undo_paint.push_back(ms.front());
+    };
+    for (int r = 0; r < rounds / 4; ++r) {
+        if (r % 2) {
+            undo_and_paint();
+            paint_alone();
+        } else {
+            paint_alone();
+            undo_and_paint();
+        }
+    }
     painter.end();
 
     std::printf("bench_undo: 28x16 level, every cell filled, %d rounds, undo limit %d steps\n",
@@ -203,5 +227,7 @@ int main(int argc, char **argv) {
                 paint.median, paint.p95);
     std::printf("%-46s median %8.4f ms  p95 %8.4f ms processor, %.1f%% of a 60 Hz frame\n",
                 "undo or redo + repaint", both.median, both.p95, 100.0 * both.median / FRAME_MS);
+    std::printf("undo or redo + repaint against the repaint alone: ratio %.2f\n",
+                both.median / paint.median);
     return both.median < FRAME_MS ? 0 : 1;
 }

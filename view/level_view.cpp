@@ -329,16 +329,24 @@ QRegion LevelWidget::changed_region() {
         before.cross_hairs != after.cross_hairs || before.cells.size() != after.cells.size())
         return QRegion(rect());
 
+    // Built row by row: changed cells side by side in a row make one rectangle, the box around
+    // what they drew before and draw now, so that a change of the whole board costs a few
+    // unions (and leaves a simple clip) rather than two per cell.
     const int cs = after.cs;
     QRegion changed;
-    for (int y = 0; y < after.draw_h; ++y)
-        for (int x = 0; x < after.draw_w; ++x) {
+    for (int y = 0; y < after.draw_h; ++y) {
+        QRect run;
+        for (int x = 0; x <= after.draw_w; ++x) {
             const size_t i = static_cast<size_t>(y) * after.draw_w + x;
-            if (before.cells[i] == after.cells[i])
-                continue;
-            changed += _extent(x, y, before.cells[i], cs).adjusted(-1, -1, 1, 1);
-            changed += _extent(x, y, after.cells[i], cs).adjusted(-1, -1, 1, 1);
+            if (x < after.draw_w && !(before.cells[i] == after.cells[i])) {
+                run |= _extent(x, y, before.cells[i], cs).adjusted(-1, -1, 1, 1);
+                run |= _extent(x, y, after.cells[i], cs).adjusted(-1, -1, 1, 1);
+            } else if (!run.isNull()) {
+                changed += run;
+                run = QRect();
+            }
         }
+    }
     // The hover outline follows the pointer and the current item (a big spider's is 2 × 2).
     if (before.hover != after.hover) {
         changed += before.hover.adjusted(-1, -1, 1, 1);
