@@ -1,7 +1,6 @@
 #include "view/level_picture.h"
 
-#include "model/level_document.h"
-#include "view/level_view.h"
+#include "view/board_painter.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -9,17 +8,15 @@
 namespace level_widget {
 
 QImage level_picture(const Level &level, int cell_size, int scale) {
-    // The view paints the picture, so that it is the board exactly as the editor shows it.
-    LevelDocument document;
-    document.replace(level, QString(), true);
-    LevelWidget view(&document);
     const int w = get_grid_width(level), h = get_grid_height(level);
     QImage image(w * cell_size * scale, h * cell_size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
+        // The painter of the editor's view, so that it is the board exactly as the editor
+        // shows it (without the cross-hairs).
         QPainter painter(&image);
-        view.paint_picture(painter, cell_size);
+        BoardPainter().paint(painter, board_cells(level), cell_size);
     }
     image.setDevicePixelRatio(1);
     return image;

@@ -15,7 +15,7 @@ constexpr int MAX_PICTURE_CELL_SIZE = 120;
 
 // The level's board at `cell_size` view pixels a cell and `scale` device pixels a view pixel
 // (1 or 2; the double-density cell images are used at 2): W × cell_size × scale by
-// H × cell_size × scale pixels. Needs a QApplication and the loaded cell images.
+// H × cell_size × scale pixels. Needs a QGuiApplication and the loaded cell images.
 QImage level_picture(const Level &level, int cell_size, int scale);
 
 // The same picture as a PNG file's bytes; empty when it could not be made.

@@ -24,8 +24,6 @@ using namespace cell_types;
 
 namespace {
 
-const QColor LABEL_RED(255, 0, 0);
-
 const QColor HOVER_LIGHT(255, 255, 255);
 const QColor HOVER_DARK(0, 0, 0);
 const QColor HIGHLIGHT(255, 0, 255);
@@ -83,11 +81,7 @@ void LevelWidget::set_cross_hairs(bool on) {
     update();
 }
 
-int LevelWidget::cell_size() const {
-    if (_picture_cell_size > 0)
-        return _picture_cell_size;
-    return _preview ? SMALL_CELL_SIZE : _zoom->cell_size();
-}
+int LevelWidget::cell_size() const { return _preview ? SMALL_CELL_SIZE : _zoom->cell_size(); }
 
 int LevelWidget::_grid_w() const {
     return _preview ? grid_width_of(_preview_board) : _document->width();
@@ -132,12 +126,6 @@ void LevelWidget::paintEvent(QPaintEvent *event) {
 
 void LevelWidget::paint(QPainter &painter) { _paint(painter, nullptr); }
 
-void LevelWidget::paint_picture(QPainter &painter, int cell_size) {
-    _picture_cell_size = cell_size;
-    _paint(painter, nullptr);
-    _picture_cell_size = 0;
-}
-
 void LevelWidget::set_highlight(const std::vector<QPoint> &cells) {
     _highlight = cells;
     update();
@@ -150,132 +138,25 @@ void LevelWidget::paint_region(QPainter &painter, const QRegion &region) {
     painter.restore();
 }
 
-std::vector<LevelWidget::CellLook> LevelWidget::_looks(const Grid &g, const Grid &o, int draw_w,
-                                                       int draw_h) {
-    std::vector<CellLook> looks(static_cast<size_t>(draw_w) * draw_h);
-    int spawners = 0, exits = 0;
-    for (int y = 0; y < draw_h; ++y)
-        for (int x = 0; x < draw_w; ++x) {
-            CellLook &look = looks[static_cast<size_t>(y) * draw_w + x];
-            look.content = g[x][y];
-            look.ground = o[x][y];
-            if (is_spawner(look.content)) {
-                ++spawners;
-                look.labelled = true;
-                look.label = spawners;
-            } else if (is_exit(look.content)) {
-                ++exits;
-                // A preview has no exit limits of its own: its labels show the exit's position
-                // in scan order. Exits past the 99th have no limit entry and show no label.
-                if (_preview) {
-                    look.labelled = true;
-                    look.label = exits;
-                } else if (exits <= TABLE_SIZE) {
-                    look.labelled = true;
-                    look.label = _document->level().exit_limit[exits - 1];
-                }
-            }
-            // Kinds without an image draw nothing, and no label either.
-            if (look.content == CellType::EMPTY || !get_pixmap(look.content))
-                look.labelled = false;
-        }
-    return looks;
-}
-
-namespace {
-
-QPoint label_baseline(int x, int y, CellType content, int cs) {
-    if (is_spawner(content))
-        return QPoint(x * cs + cs / 2, y * cs + cs / 2);
-    return QPoint(x * cs + cs / 4, y * cs + (2 * cs) / 3);
-}
-
-} // namespace
-
-QRect LevelWidget::_extent(int x, int y, const CellLook &look, int cs) {
-    const int span = is_big_spider(look.content) ? 2 * cs : cs;
-    QRect r(x * cs, y * cs, span, span);
-    if (look.labelled)
-        r |= _labels.extent(cs, label_baseline(x, y, look.content, cs), look.label);
-    return r;
+BoardCells LevelWidget::_cells() const {
+    // A preview has no exit limits of its own: its labels show each exit's place in scan order.
+    return board_cells(_get_grid(), _get_overlay(), _grid_w(), _grid_h(),
+                       _preview ? nullptr : &_document->level().exit_limit);
 }
 
 void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
-    const Grid *g = _get_grid();
-    const Grid *o = _get_overlay();
-    if (!g || !o)
+    const BoardCells cells = _cells();
+    if (!cells.has_grids)
         return;
-    const int cs = cell_size(), w = _grid_w(), h = _grid_h();
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // Preview grids are always 28 × 16; the level state's are at least the board size.
-    const int draw_w = std::min<int>(w, static_cast<int>(g->size()));
-    const int draw_h = g->empty() ? 0 : std::min<int>(h, static_cast<int>((*g)[0].size()));
-    // A whole paint draws everything, also what lies beyond the view's edges. A partial one
-    // draws whatever may reach into the region; one pixel more on each side takes in the
-    // device pixels that a cell shares with its neighbour at fractional ratios.
+    const int cs = cell_size();
+    _board.paint(painter, cells, cs, !_preview && _cross_hairs, region);
+    if (_preview)
+        return;
     const QRect area = region ? region->boundingRect().adjusted(-1, -1, 1, 1) : QRect();
-    const auto wanted = [&](const QRect &r) { return !region || r.intersects(area); };
-
-    painter.fillRect(0, 0, w * cs, h * cs, BOARD_COLOUR);
-    {
-        // The grid lines are one pixel wide and cover both end points, as a one-pixel pen
-        // draws them; filled as rectangles they cost a fraction of stroking.
-        CrispLines lines(painter);
-        for (int x = 0; x <= w; ++x)
-            if (wanted(QRect(x * cs, 0, 1, h * cs + 1)))
-                lines.vertical(x * cs, 0, h * cs, Qt::black);
-        for (int y = 0; y <= h; ++y)
-            if (wanted(QRect(0, y * cs, w * cs + 1, 1)))
-                lines.horizontal(0, w * cs, y * cs, Qt::black);
-        if (!_preview && _cross_hairs && _picture_cell_size == 0) {
-            const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
-            lines.horizontal(0, w * cs, my, LABEL_RED);
-            lines.vertical(mx, 0, h * cs, LABEL_RED);
-        }
-    }
-
-    const std::vector<CellLook> looks = _looks(*g, *o, draw_w, draw_h);
-
-    for (int y = 0; y < draw_h; ++y)
-        for (int x = 0; x < draw_w; ++x) {
-            const CellType ground = looks[static_cast<size_t>(y) * draw_w + x].ground;
-            if (ground == CellType::EMPTY)
-                continue;
-            const QRect target(x * cs, y * cs, cs, cs);
-            if (!wanted(target))
-                continue;
-            if (const QPixmap *pixmap = get_pixmap(ground, ratio))
-                draw_cell_image(painter, *pixmap, ground, target);
-        }
-
-    for (int y = 0; y < draw_h; ++y)
-        for (int x = 0; x < draw_w; ++x) {
-            const CellLook &look = looks[static_cast<size_t>(y) * draw_w + x];
-            if (look.content == CellType::EMPTY)
-                continue;
-            const QPixmap *pixmap = get_pixmap(look.content, ratio);
-            if (!pixmap || !wanted(_extent(x, y, look, cs)))
-                continue;
-            const int span = is_big_spider(look.content) ? 2 * cs : cs;
-            draw_cell_image(painter, *pixmap, look.content, QRect(x * cs, y * cs, span, span));
-            if (!look.labelled)
-                continue;
-            if (is_spawner(look.content)) {
-                painter.setPen(LABEL_RED);
-            } else {
-                const Rgb c = EXIT_COLOR(look.content);
-                painter.setPen(QColor(c.r, c.g, c.b));
-            }
-            _labels.draw(painter, cs, label_baseline(x, y, look.content, cs), look.label);
-            painter.setPen(Qt::black);
-        }
-
-    if (_preview || _picture_cell_size > 0)
-        return;
     if (!_highlight.empty())
         paint_highlight(painter, _highlight, cs);
     const QRect hover = _hover_rect();
-    if (!hover.isEmpty() && wanted(hover)) {
+    if (!hover.isEmpty() && (!region || hover.intersects(area))) {
         CrispLines lines(painter);
         lines.outline(hover.x(), hover.y(), hover.width() - 1, HOVER_LIGHT, 2);
         lines.outline(hover.x() + 2, hover.y() + 2, hover.width() - 5, HOVER_DARK);
@@ -313,12 +194,11 @@ QRegion LevelWidget::changed_region() {
     now.h = _grid_h();
     now.cross_hairs = !_preview && _cross_hairs;
     now.hover = _hover_rect();
-    const Grid *g = _get_grid();
-    const Grid *o = _get_overlay();
-    if (g && o) {
-        now.draw_w = std::min<int>(now.w, static_cast<int>(g->size()));
-        now.draw_h = g->empty() ? 0 : std::min<int>(now.h, static_cast<int>((*g)[0].size()));
-        now.cells = _looks(*g, *o, now.draw_w, now.draw_h);
+    BoardCells cells = _cells();
+    if (cells.has_grids) {
+        now.draw_w = cells.draw_w;
+        now.draw_h = cells.draw_h;
+        now.cells = std::move(cells.looks);
     }
     const Recorded before = std::move(_recorded);
     _recorded = std::move(now);
@@ -339,8 +219,8 @@ QRegion LevelWidget::changed_region() {
         for (int x = 0; x <= after.draw_w; ++x) {
             const size_t i = static_cast<size_t>(y) * after.draw_w + x;
             if (x < after.draw_w && !(before.cells[i] == after.cells[i])) {
-                run |= _extent(x, y, before.cells[i], cs).adjusted(-1, -1, 1, 1);
-                run |= _extent(x, y, after.cells[i], cs).adjusted(-1, -1, 1, 1);
+                run |= _board.extent(x, y, before.cells[i], cs).adjusted(-1, -1, 1, 1);
+                run |= _board.extent(x, y, after.cells[i], cs).adjusted(-1, -1, 1, 1);
             } else if (!run.isNull()) {
                 changed += run;
                 run = QRect();

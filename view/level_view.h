@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/level_state.h"
-#include "view/label_cache.h"
+#include "view/board_painter.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -85,10 +85,6 @@ public:
     void paint(QPainter &painter);
     // Draws what lies in the region, clipped to it; its pixels there are those of paint().
     void paint_region(QPainter &painter, const QRegion &region);
-    // Draws the board as paint() does, at the given cell size and without cross-hairs, palette,
-    // hover outline or highlight: the picture of the level.
-    void paint_picture(QPainter &painter, int cell_size);
-
     // Outlines a set of board cells (x, y in cells), as the problems panel asks when a problem
     // is chosen; an empty set takes the outline away.
     void set_highlight(const std::vector<QPoint> &cells);
@@ -121,22 +117,8 @@ private:
     std::pair<int, int> _cell_at(const QPoint &pos) const;
     void _set_hover(const QPoint &pos);
 
-    // What one cell shows: its two layers and its label (a spawner's number or an exit's
-    // limit), as painted.
-    struct CellLook {
-        CellType content = CellType::EMPTY;
-        CellType ground = CellType::EMPTY;
-        bool labelled = false;
-        int label = 0;
-        bool operator==(const CellLook &o) const {
-            return content == o.content && ground == o.ground && labelled == o.labelled &&
-                   (!labelled || label == o.label);
-        }
-    };
-    // Every drawn cell in scan order, numbering spawners and exits.
-    std::vector<CellLook> _looks(const Grid &g, const Grid &o, int draw_w, int draw_h);
-    // The view rectangle that a cell's drawing can touch.
-    QRect _extent(int x, int y, const CellLook &look, int cs);
+    // The board's cells as they are to be painted now.
+    BoardCells _cells() const;
     // The outline of the cell that a click would paint, in view pixels; empty for none.
     QRect _hover_rect() const;
     void _paint(QPainter &painter, const QRegion *region);
@@ -150,12 +132,11 @@ private:
     std::optional<std::pair<int, int>> _pressed_cell;
     std::optional<Grid> _prev_grid;
     std::optional<Grid> _prev_overlay_grid;
-    LabelCache _labels;
+    BoardPainter _board;
     QPoint _hover{-1, -1};
     std::vector<QPoint> _highlight;
     OverlayPainter _overlay;
-    int _picture_cell_size = 0; // while paint_picture draws
-    int _wheel_eighths = 0;     // wheel turns below one notch, kept for the next
+    int _wheel_eighths = 0; // wheel turns below one notch, kept for the next
 
     // What changed_region() last recorded.
     struct Recorded {

@@ -1,0 +1,71 @@
+// The board as every picture of it shows it: its colour, the grid lines, the ground, the items
+// and their number labels (spawner numbers, exit limits). It paints from the grids alone, with
+// no widget, for the editor's view, the previews, the pictures of levels and varnisk-level.
+#pragma once
+
+#include "model/level_state.h"
+#include "view/label_cache.h"
+
+#include <QRect>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+class QRegion;
+
+namespace level_widget {
+
+// What one cell shows: its two layers and its label (a spawner's number or an exit's limit).
+struct CellLook {
+    CellType content = CellType::EMPTY;
+    CellType ground = CellType::EMPTY;
+    bool labelled = false;
+    int label = 0;
+    bool operator==(const CellLook &o) const {
+        return content == o.content && ground == o.ground && labelled == o.labelled &&
+               (!labelled || label == o.label);
+    }
+};
+
+// A board of w × h cells as it is to be painted: the looks of the cells that its grids hold
+// (draw_w × draw_h of them in scan order; grids may be larger or, for a preview, other than the
+// board). Without grids nothing at all is painted.
+struct BoardCells {
+    int w = 0, h = 0;
+    int draw_w = 0, draw_h = 0;
+    bool has_grids = false;
+    std::vector<CellLook> looks;
+
+    const CellLook &at(int x, int y) const { return looks[static_cast<size_t>(y) * draw_w + x]; }
+};
+
+// The looks of a board, numbering spawners and exits in scan order. An exit shows its limit
+// from `exit_limits`, or without them (a preview has none) its place in scan order; exits past
+// the table's end show no label, and neither do kinds without an image.
+// Null grids: none.
+BoardCells board_cells(const Grid *grid, const Grid *overlay, int w, int h,
+                       const std::array<int, TABLE_SIZE> *exit_limits);
+
+// The same for a level: its whole board with its own exit limits (no grids while the level has
+// none).
+BoardCells board_cells(const Level &level);
+
+class BoardPainter {
+public:
+    // The rectangle, in view pixels at cell size `cs`, that cell (x, y)'s drawing can touch (a
+    // label reaching into the next cell, a big spider's 2 × 2 cells).
+    QRect extent(int x, int y, const CellLook &look, int cs);
+
+    // Paints the board at cell size `cs` in view pixels (the painter's device gives the device
+    // pixel ratio, and the double-density images are used at 2 and above). Without a region
+    // everything is drawn; with one, whatever may reach into it (the caller clips). The red
+    // cross-hairs through the board's centre, when asked for, lie under the cells.
+    void paint(QPainter &painter, const BoardCells &cells, int cs, bool cross_hairs = false,
+               const QRegion *region = nullptr);
+
+private:
+    LabelCache _labels;
+};
+
+} // namespace level_widget
