@@ -236,6 +236,7 @@ void TestLevelToolSafety::output_that_is_an_input_data() {
 void TestLevelToolSafety::output_that_is_an_input() {
     QFETCH(QString, command);
     QFETCH(QString, output);
+    QVERIFY(write_file(_messy, messy_level()));
 #ifdef Q_OS_UNIX
     QFile::remove(path("hard.txt"));
     QFile::remove(path("soft.txt"));
