@@ -157,7 +157,7 @@ void TestLevelToolSafety::lost_standard_output() {
 // is written there or refused, and never anywhere else, such as under the root.
 void TestLevelToolSafety::deep_working_folder() {
 #ifdef Q_OS_UNIX
-    const QByteArray part(200, 'd');
+    const QByteArray segment(200, 'd');
     const QString normalized = unique_name("varnisk-deep", ".txt");
     const QString picture = unique_name("varnisk-deep", ".png");
     std::vector<int> folders = {
@@ -170,15 +170,15 @@ void TestLevelToolSafety::deep_working_folder() {
         while (folders.size() > 1) {
             ::close(folders.back());
             folders.pop_back();
-            ::unlinkat(folders.back(), part.constData(), AT_REMOVEDIR);
+            ::unlinkat(folders.back(), segment.constData(), AT_REMOVEDIR);
         }
         ::close(folders.back());
     });
-    const qsizetype depth = PATH_MAX / part.size() + 2;
+    const qsizetype depth = PATH_MAX / segment.size() + 2;
     for (qsizetype i = 0; i < depth; ++i) {
-        QCOMPARE(::mkdirat(folders.back(), part.constData(), 0700), 0);
+        QCOMPARE(::mkdirat(folders.back(), segment.constData(), 0700), 0);
         folders.push_back(
-            ::openat(folders.back(), part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ::openat(folders.back(), segment.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         QVERIFY(folders.back() >= 0);
     }
     const int deepest = folders.back();
