@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -197,6 +199,13 @@ QString planted_link_reason(const QString &folder) {
         .arg(QDir::toNativeSeparators(folder));
 }
 
+QString working_folder_reason() {
+    return QCoreApplication::translate(
+        "safe_file", "The working folder cannot be named (its path is too long, or a folder "
+                     "above it is gone), so nothing was written. Give the file's full path, or "
+                     "work in a folder nearer the root.");
+}
+
 // The process's file-creation mask, read without changing it where the system tells it.
 mode_t creation_mask() {
 #ifdef Q_OS_LINUX
@@ -238,8 +247,20 @@ bool read_only(const QByteArray &name, const struct stat &st) {
 // or the folder's owner made it, since a link planted there by another user could otherwise make
 // a save replace any file of the user's.
 std::optional<QString> follow_links(const QString &path, QString *reason) {
-    const QString absolute =
-        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QString absolute = path;
+    if (!QDir::isAbsolutePath(path)) {
+        // Asked of the system itself, which names a working folder of any depth, or none: a
+        // relative path is never taken from an empty or wrong name of the working folder, nor
+        // from one too long for the system to take back.
+        char *const working = ::getcwd(nullptr, 0);
+        const QString folder = working ? QFile::decodeName(working) : QString();
+        std::free(working);
+        if (!folder.startsWith(QLatin1Char('/')) || QFile::encodeName(folder).size() >= PATH_MAX) {
+            *reason = working_folder_reason();
+            return std::nullopt;
+        }
+        absolute = folder + QLatin1Char('/') + path;
+    }
     QStringList rest = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString done; // no link in it, so ".." can be taken off it as text
     int links = 0;

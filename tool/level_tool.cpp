@@ -2,6 +2,7 @@
 
 #include "app/editor.h"
 #include "app/translation.h"
+#include "dialogs/shown_name.h"
 #include "model/level_checks.h"
 #include "model/level_file.h"
 #include "model/level_text.h"
@@ -47,39 +48,65 @@ QString help_text() {
         "                     ground, spawner numbers and exit limits, without cross-hairs or\n"
         "                     palette. Needs no display.\n"
         "  normalize FILE     Write the level as the editor saves it, to standard output or to\n"
-        "                     the file given with -o.\n"
+        "                     the file given with -o. On a terminal its control characters\n"
+        "                     are shown as escapes (see below); anywhere else it gets the\n"
+        "                     bytes that -o would write.\n"
         "\n"
         "Options:\n"
         "  --werror           check: count warnings as errors.\n"
         "  --format FORMAT    check: text (the default) or json, one JSON object per file and\n"
         "                     line.\n"
-        "  -o, --output FILE  render, normalize: the file to write. It is replaced whole or left\n"
-        "                     as it was.\n"
+        "  -o, --output FILE  render, normalize: the file to write, never the FILE read (by no\n"
+        "                     other name or link either). It is replaced whole or left as it\n"
+        "                     was. A relative name needs a working folder that the system can\n"
+        "                     name.\n"
         "  --cell-size N      render: pixels per cell, 8 to 120 (default 60).\n"
         "  --scale S          render: 1, or 2 for a double-density picture (default 1).\n"
         "  -h, --help         Show this help and exit.\n"
         "  --version          Show the version and exit.\n"
         "\n"
+        "Control characters and the invisible characters that reorder text, in file names\n"
+        "and in levels, are printed as their code points, such as \\u{001B} for ESC and\n"
+        "\\u{000A} for a line end, so that every line printed is what it says.\n"
+        "\n"
         "Exit status:\n"
         "  0  no errors;\n"
         "  1  check: a level has errors (or, with --werror, warnings);\n"
-        "  2  a file could not be read or written, or the command line is wrong.\n");
+        "  2  a file could not be read or written, the output is a file that is read, the\n"
+        "     standard output could not be written, or the command line is wrong.\n");
 }
 
 void print(QIODevice &device, const QString &text) { device.write(text.toLocal8Bit()); }
 
+// Text from a file name, a level or the command line, with control characters (line ends too)
+// escaped, so that it stays on its line and sends nothing to a terminal.
+QString shown(const QString &text) { return dialogs::shown_name(text); }
+
 // A failure of reading or writing names the file on its first line; one line here.
 QString one_line(QString error) { return error.replace(QLatin1Char('\n'), QStringLiteral(": ")); }
 
-// Says on the error output what went wrong, on one line after the program's name; the exit
-// status for trouble.
+// The failure of reading or writing `path` on one line, the file name and the reason escaped
+// each on its own, so that a line end in the name shows as one.
+QString shown_failure(const QString &path, const QString &error) {
+    const QString name = QDir::toNativeSeparators(path);
+    if (error.startsWith(name + QLatin1Char('\n')))
+        return shown(name) + QStringLiteral(": ") + shown(one_line(error.mid(name.size() + 1)));
+    return shown(one_line(error));
+}
+
+// Says on the error output what went wrong (a text with nothing left to escape), on one line
+// after the program's name; the exit status for trouble.
 int trouble(QIODevice &err, const QString &message) {
-    print(err, QStringLiteral("varnisk-level: %1\n").arg(one_line(message)));
+    print(err, QStringLiteral("varnisk-level: %1\n").arg(message));
     return EXIT_TROUBLE;
 }
 
+int failed(QIODevice &err, const QString &path, const QString &error) {
+    return trouble(err, shown_failure(path, error));
+}
+
 int usage_error(QIODevice &err, const QString &text) {
-    print(err, QStringLiteral("varnisk-level: %1\n").arg(text));
+    print(err, QStringLiteral("varnisk-level: %1\n").arg(shown(text)));
     print(err, QCoreApplication::translate("level_tool", "Try 'varnisk-level --help'.") +
                    QLatin1Char('\n'));
     return EXIT_TROUBLE;
@@ -209,11 +236,11 @@ QJsonObject json_report(const QString &file, const std::vector<lw::Problem> &pro
         for (const QPoint &cell : problem.cells)
             cells.append(QJsonObject{{"row", cell.y() + 1}, {"column", cell.x() + 1}});
         list.append(QJsonObject{{"severity", severity_word(problem.severity, werror)},
-                                {"message", problem.message},
+                                {"message", shown(problem.message)},
                                 {"cells", cells}});
     }
     const int errors = lw::count_errors(problems), warnings = lw::count_warnings(problems);
-    return QJsonObject{{"file", file},
+    return QJsonObject{{"file", shown(file)},
                        {"errors", werror ? errors + warnings : errors},
                        {"warnings", werror ? 0 : warnings},
                        {"problems", list}};
@@ -230,9 +257,10 @@ int check(const Options &options, QIODevice &out, QIODevice &err) {
         const std::optional<ReadLevel> read = read_level(file, &error);
         if (!read) {
             ++unreadable;
-            trouble(err, error);
+            failed(err, file, error);
             if (options.json)
-                print_json(out, QJsonObject{{"file", file}, {"unreadable", one_line(error)}});
+                print_json(out, QJsonObject{{"file", shown(file)},
+                                            {"unreadable", shown_failure(file, error)}});
             continue;
         }
         const std::vector<lw::Problem> problems = lw::check_level(read->level, read->report);
@@ -245,14 +273,14 @@ int check(const Options &options, QIODevice &out, QIODevice &err) {
             continue;
         }
         for (const lw::Problem &problem : problems) {
-            QString where = file;
+            QString where = shown(file);
             if (!problem.cells.empty())
                 where += QStringLiteral(":%1:%2")
                              .arg(problem.cells.front().y() + 1)
                              .arg(problem.cells.front().x() + 1);
             print(out, QStringLiteral("%1: %2: %3\n")
                            .arg(where, severity_word(problem.severity, options.werror),
-                                problem.message));
+                                shown(problem.message)));
         }
     }
     if (!options.json)
@@ -272,41 +300,81 @@ int render(const Options &options, QIODevice &err, const QString &images_folder)
     QString error;
     const std::optional<ReadLevel> read = read_level(options.files.front(), &error);
     if (!read)
-        return trouble(err, error);
+        return failed(err, options.files.front(), error);
     lw::_load_images(images_folder);
     if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP))
         return trouble(
             err, QCoreApplication::translate("level_tool", "The cell images are missing from %1.")
-                     .arg(QDir::toNativeSeparators(images_folder)));
+                     .arg(shown(QDir::toNativeSeparators(images_folder))));
     const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale);
     if (png.isEmpty())
         return trouble(err,
                        QCoreApplication::translate("level_tool", "The picture could not be made."));
     if (!safe_file::write_replacing(options.output, png, &error))
-        return trouble(err, error);
+        return failed(err, options.output, error);
     return EXIT_OK;
 }
 
-int normalize(const Options &options, QIODevice &out, QIODevice &err) {
+// A level for a terminal: the lines as they are, what is in them escaped.
+QString shown_level(const QString &text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = shown(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+int normalize(const Options &options, QIODevice &out, QIODevice &err, const OutputInfo &out_info) {
+    const QString &file = options.files.front();
     QString error;
-    const std::optional<ReadLevel> read = read_level(options.files.front(), &error);
+    const std::optional<ReadLevel> read = read_level(file, &error);
     if (!read)
-        return trouble(err, error);
+        return failed(err, file, error);
     const QString text = lw::_encode_level(read->level);
     if (!options.output.isEmpty()) {
         if (lw::write_level_file(options.output, text, &error))
             return EXIT_OK;
-    } else if (const std::optional<QByteArray> bytes =
-                   lw::level_file_bytes(options.files.front(), text, &error)) {
-        out.write(*bytes);
-        return EXIT_OK;
+        return failed(err, options.output, error);
     }
-    return trouble(err, error);
+    const std::optional<QByteArray> bytes = lw::level_file_bytes(file, text, &error);
+    if (!bytes)
+        return failed(err, file, error);
+    if (out_info.terminal)
+        print(out, shown_level(text));
+    else
+        out.write(*bytes);
+    return EXIT_OK;
+}
+
+// Refuses to write over a level that is read: the output given with -o, or the standard output
+// sent to the level's file. The exit status for trouble, or nothing.
+std::optional<int> refuse_input_as_output(const Options &options, QIODevice &err,
+                                          const OutputInfo &out_info) {
+    for (const QString &file : options.files) {
+        const bool over_file = !options.output.isEmpty() && same_file(options.output, file);
+        const bool over_stdout = options.command == QLatin1String("normalize") &&
+                                 options.output.isEmpty() && out_info.file &&
+                                 file_identity(file) == out_info.file;
+        if (over_file)
+            return trouble(err, QCoreApplication::translate(
+                                    "level_tool",
+                                    "The output %1 is the level file %2 that is read; nothing "
+                                    "was written. Give another file for the output.")
+                                    .arg(shown(QDir::toNativeSeparators(options.output)),
+                                         shown(QDir::toNativeSeparators(file))));
+        if (over_stdout)
+            return trouble(err,
+                           QCoreApplication::translate(
+                               "level_tool", "The standard output goes to the level file %1 that "
+                                             "is read; nothing was written.")
+                               .arg(shown(QDir::toNativeSeparators(file))));
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &images_folder) {
+int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &images_folder,
+        const OutputInfo &out_info) {
     if (args.isEmpty())
         return usage_error(
             err, QCoreApplication::translate("level_tool",
@@ -323,14 +391,18 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &
     options.command = args.front();
     if (const std::optional<QString> error = parse_options(args, options))
         return usage_error(err, *error);
+    if (const std::optional<int> refused = refuse_input_as_output(options, err, out_info))
+        return *refused;
     if (options.command == QLatin1String("check"))
         return check(options, out, err);
     if (options.command == QLatin1String("render"))
         return render(options, err, images_folder);
-    return normalize(options, out, err);
+    return normalize(options, out, err, out_info);
 }
 
 int main_entry(int argc, char **argv) {
+    // Before anything opens a file that could take a closed stream's place.
+    const bool stdout_closed = fill_closed_standard_descriptors();
     safe_file::ignore_file_size_signal();
     // Qt's own notes (such as the off-screen platform's about a missing runtime folder) are no
     // concern of the user's; only failures reach the error output.
@@ -348,11 +420,19 @@ int main_entry(int argc, char **argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     editor::install_translations(QLocale());
-    QFile out, err;
-    out.open(stdout, QIODevice::WriteOnly);
-    err.open(stderr, QIODevice::WriteOnly);
+    DescriptorOutput out(1, stdout_closed), err(2);
+    OutputInfo out_info;
+    out_info.terminal = !stdout_closed && is_terminal(1);
+    if (!stdout_closed)
+        out_info.file = descriptor_identity(1);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    return run(args, out, err, editor::images_folder());
+    int status = run(args, out, err, editor::images_folder(), out_info);
+    if (!out.finish())
+        status = trouble(err, QCoreApplication::translate(
+                                  "level_tool", "The standard output could not be written: %1")
+                                  .arg(out.failure()));
+    err.finish();
+    return status;
 }
 
 } // namespace level_tool

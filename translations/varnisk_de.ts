@@ -1444,76 +1444,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
 <context>
     <name>level_tool</name>
     <message>
-        <source>Usage: varnisk-level check [--werror] [--format text|json] FILE...
-  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
-  or:  varnisk-level normalize FILE [-o OUT]
-
-Checks, paints and tidies level files of the Varnisk level editor. Files are read as
-the editor reads them: leniently, and only regular files of at most 1 MiB.
-
-Commands:
-  check FILE...      Print each problem of each level as
-                     FILE:ROW:COLUMN: error|warning: message (rows and columns from 1,
-                     at the first cell of the problem; FILE: error|warning: message for
-                     a problem of the whole level), then a summary line.
-  render FILE        Write a PNG picture of the board as the editor paints it: items,
-                     ground, spawner numbers and exit limits, without cross-hairs or
-                     palette. Needs no display.
-  normalize FILE     Write the level as the editor saves it, to standard output or to
-                     the file given with -o.
-
-Options:
-  --werror           check: count warnings as errors.
-  --format FORMAT    check: text (the default) or json, one JSON object per file and
-                     line.
-  -o, --output FILE  render, normalize: the file to write. It is replaced whole or left
-                     as it was.
-  --cell-size N      render: pixels per cell, 8 to 120 (default 60).
-  --scale S          render: 1, or 2 for a double-density picture (default 1).
-  -h, --help         Show this help and exit.
-  --version          Show the version and exit.
-
-Exit status:
-  0  no errors;
-  1  check: a level has errors (or, with --werror, warnings);
-  2  a file could not be read or written, or the command line is wrong.
-</source>
-        <translation>Aufruf: varnisk-level check [--werror] [--format text|json] DATEI...
-  oder: varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
-  oder: varnisk-level normalize DATEI [-o AUS]
-
-Prüft, zeichnet und bereinigt Level-Dateien des Varnisk-Level-Editors. Dateien werden gelesen,
-wie der Editor sie liest: nachsichtig, und nur reguläre Dateien von höchstens 1 MiB.
-
-Befehle:
-  check DATEI...     Gibt jedes Problem jedes Levels aus als
-                     DATEI:ZEILE:SPALTE: error|warning: Meldung (Zeilen und Spalten ab 1,
-                     am ersten Feld des Problems; DATEI: error|warning: Meldung für ein
-                     Problem des ganzen Levels), danach eine Zusammenfassung.
-  render DATEI       Schreibt ein PNG-Bild des Spielfelds, wie der Editor es zeichnet: Dinge,
-                     Untergrund, Nummern der Erzeuger und Grenzen der Ausgänge, ohne
-                     Fadenkreuz und Palette. Braucht keinen Bildschirm.
-  normalize DATEI    Schreibt das Level so, wie der Editor es speichert, auf die
-                     Standardausgabe oder in die mit -o genannte Datei.
-
-Optionen:
-  --werror           check: Warnungen als Fehler zählen.
-  --format FORMAT    check: text (Vorgabe) oder json, ein JSON-Objekt je Datei und
-                     Zeile.
-  -o, --output DATEI render, normalize: die zu schreibende Datei. Sie wird ganz ersetzt oder
-                     bleibt, wie sie war.
-  --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
-  --scale S          render: 1, oder 2 für ein Bild doppelter Pixeldichte (Vorgabe 1).
-  -h, --help         Diese Hilfe zeigen und beenden.
-  --version          Die Version zeigen und beenden.
-
-Rückgabewert:
-  0  keine Fehler;
-  1  check: ein Level hat Fehler (oder, mit --werror, Warnungen);
-  2  eine Datei war nicht lesbar oder schreibbar, oder die Befehlszeile ist falsch.
-</translation>
-    </message>
-    <message>
         <source>Try &apos;varnisk-level --help&apos;.</source>
         <translation>Siehe &apos;varnisk-level --help&apos;.</translation>
     </message>
@@ -1578,6 +1508,106 @@ Rückgabewert:
     <message>
         <source>a command is needed: check, render or normalize.</source>
         <translation>ein Befehl fehlt: check, render oder normalize.</translation>
+    </message>
+    <message>
+        <source>The output %1 is the level file %2 that is read; nothing was written. Give another file for the output.</source>
+        <translation>Die Ausgabe %1 ist die Level-Datei %2, die gelesen wird; es wurde nichts geschrieben. Geben Sie für die Ausgabe eine andere Datei an.</translation>
+    </message>
+    <message>
+        <source>The standard output goes to the level file %1 that is read; nothing was written.</source>
+        <translation>Die Standardausgabe geht in die Level-Datei %1, die gelesen wird; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The standard output could not be written: %1</source>
+        <translation>Die Standardausgabe war nicht schreibbar: %1</translation>
+    </message>
+    <message>
+        <source>Usage: varnisk-level check [--werror] [--format text|json] FILE...
+  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
+  or:  varnisk-level normalize FILE [-o OUT]
+
+Checks, paints and tidies level files of the Varnisk level editor. Files are read as
+the editor reads them: leniently, and only regular files of at most 1 MiB.
+
+Commands:
+  check FILE...      Print each problem of each level as
+                     FILE:ROW:COLUMN: error|warning: message (rows and columns from 1,
+                     at the first cell of the problem; FILE: error|warning: message for
+                     a problem of the whole level), then a summary line.
+  render FILE        Write a PNG picture of the board as the editor paints it: items,
+                     ground, spawner numbers and exit limits, without cross-hairs or
+                     palette. Needs no display.
+  normalize FILE     Write the level as the editor saves it, to standard output or to
+                     the file given with -o. On a terminal its control characters
+                     are shown as escapes (see below); anywhere else it gets the
+                     bytes that -o would write.
+
+Options:
+  --werror           check: count warnings as errors.
+  --format FORMAT    check: text (the default) or json, one JSON object per file and
+                     line.
+  -o, --output FILE  render, normalize: the file to write, never the FILE read (by no
+                     other name or link either). It is replaced whole or left as it
+                     was. A relative name needs a working folder that the system can
+                     name.
+  --cell-size N      render: pixels per cell, 8 to 120 (default 60).
+  --scale S          render: 1, or 2 for a double-density picture (default 1).
+  -h, --help         Show this help and exit.
+  --version          Show the version and exit.
+
+Control characters and the invisible characters that reorder text, in file names
+and in levels, are printed as their code points, such as \u{001B} for ESC and
+\u{000A} for a line end, so that every line printed is what it says.
+
+Exit status:
+  0  no errors;
+  1  check: a level has errors (or, with --werror, warnings);
+  2  a file could not be read or written, the output is a file that is read, the
+     standard output could not be written, or the command line is wrong.
+</source>
+        <translation>Aufruf: varnisk-level check [--werror] [--format text|json] DATEI...
+  oder: varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
+  oder: varnisk-level normalize DATEI [-o AUS]
+
+Prüft, zeichnet und bereinigt Level-Dateien des Varnisk-Level-Editors. Dateien werden gelesen,
+wie der Editor sie liest: nachsichtig, und nur reguläre Dateien von höchstens 1 MiB.
+
+Befehle:
+  check DATEI...     Gibt jedes Problem jedes Levels aus als
+                     DATEI:ZEILE:SPALTE: error|warning: Meldung (Zeilen und Spalten ab 1,
+                     am ersten Feld des Problems; DATEI: error|warning: Meldung für ein
+                     Problem des ganzen Levels), danach eine Zusammenfassung.
+  render DATEI       Schreibt ein PNG-Bild des Spielfelds, wie der Editor es zeichnet: Dinge,
+                     Untergrund, Nummern der Erzeuger und Grenzen der Ausgänge, ohne
+                     Fadenkreuz und Palette. Braucht keinen Bildschirm.
+  normalize DATEI    Schreibt das Level so, wie der Editor es speichert, auf die
+                     Standardausgabe oder in die mit -o genannte Datei. Auf einem
+                     Terminal erscheinen seine Steuerzeichen als Ersatzfolgen (siehe
+                     unten); überallhin sonst gehen die Bytes, die -o schreiben würde.
+
+Optionen:
+  --werror           check: Warnungen als Fehler zählen.
+  --format FORMAT    check: text (Vorgabe) oder json, ein JSON-Objekt je Datei und
+                     Zeile.
+  -o, --output DATEI render, normalize: die zu schreibende Datei, nie die gelesene DATEI
+                     (auch nicht unter anderem Namen oder über eine Verknüpfung). Sie wird
+                     ganz ersetzt oder bleibt, wie sie war. Ein relativer Name verlangt
+                     einen Arbeitsordner, den das System benennen kann.
+  --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
+  --scale S          render: 1, oder 2 für ein Bild doppelter Pixeldichte (Vorgabe 1).
+  -h, --help         Diese Hilfe zeigen und beenden.
+  --version          Die Version zeigen und beenden.
+
+Steuerzeichen und die unsichtbaren Zeichen, die Text umordnen, in Dateinamen und in
+Levels werden als ihr Codepunkt ausgegeben, etwa \u{001B} für ESC und \u{000A} für ein
+Zeilenende, damit jede ausgegebene Zeile ist, was sie sagt.
+
+Rückgabewert:
+  0  keine Fehler;
+  1  check: ein Level hat Fehler (oder, mit --werror, Warnungen);
+  2  eine Datei war nicht lesbar oder schreibbar, die Ausgabe ist eine gelesene Datei,
+     die Standardausgabe war nicht schreibbar, oder die Befehlszeile ist falsch.
+</translation>
     </message>
 </context>
 <context>
@@ -1716,6 +1746,10 @@ Rückgabewert:
     <message>
         <source>This is a link that another user made in the shared folder %1, so it is not followed and nothing was written. Save the level under another name.</source>
         <translation>Das ist eine Verknüpfung, die ein anderer Benutzer im gemeinsamen Ordner %1 angelegt hat; ihr wird daher nicht gefolgt, und es wurde nichts geschrieben. Speichern Sie das Level unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>The working folder cannot be named (its path is too long, or a folder above it is gone), so nothing was written. Give the file&apos;s full path, or work in a folder nearer the root.</source>
+        <translation>Der Arbeitsordner lässt sich nicht benennen (sein Pfad ist zu lang, oder ein Ordner darüber fehlt), daher wurde nichts geschrieben. Geben Sie den vollen Pfad der Datei an, oder arbeiten Sie in einem Ordner näher an der Wurzel.</translation>
     </message>
 </context>
 </TS>
