@@ -10,7 +10,6 @@
 #include "view/level_view.h"
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -270,10 +269,8 @@ void TestLevelTool::render_is_the_views_paint() {
         }
         painted.setDevicePixelRatio(1);
         const QImage board = painted.copy(QRect(QPoint(0, 0), picture.size()));
-        // The file says that its pixels are sRGB; the pixels are compared.
-        QImage decoded = picture.convertToFormat(QImage::Format_ARGB32);
-        decoded.setColorSpace(QColorSpace());
-        QCOMPARE(decoded, board.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+                 board.convertToFormat(QImage::Format_ARGB32));
     }
     // A smaller cell size gives a smaller picture; a failed write leaves nothing behind.
     const Result small = run_tool({"render", file, "-o", path("small.png"), "--cell-size", "40"});

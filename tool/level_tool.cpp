@@ -10,7 +10,7 @@
 #include "view/cell_images.h"
 #include "view/level_picture.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QIODevice>
@@ -415,7 +415,7 @@ int main_entry(int argc, char **argv) {
     if (paints) {
         // Pictures are painted off screen: no display is needed, over SSH or in CI.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -9,6 +9,44 @@
 
 namespace level_widget {
 
+namespace {
+
+void append_bytes(png_structp png, png_bytep data, size_t length) {
+    static_cast<QByteArray *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(data), static_cast<qsizetype>(length));
+}
+
+void flush_nothing(png_structp) {}
+
+// Writes an RGB888 image as PNG, unfiltered and lightly compressed: for a board a fifth of the
+// time of Qt's writer (which tries every filter on every row at zlib's default level) for a file
+// a tenth larger. False on any error of libpng, which ends its
+// calls by jumping back to the setjmp here; nothing that needs destroying lives in between.
+bool write_png(const QImage &rgb, QByteArray *out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, out, append_bytes, flush_nothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()),
+                 static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < rgb.height(); ++y)
+        png_write_row(png, rgb.constScanLine(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
 QImage level_picture(const Level &level, int cell_size, int scale) {
     const int w = get_grid_width(level), h = get_grid_height(level);
     QImage image(w * cell_size * scale, h * cell_size * scale, QImage::Format_ARGB32_Premultiplied);
@@ -33,26 +71,13 @@ QByteArray level_picture_png(const Level &level, int cell_size, int scale) {
         buffer.open(QIODevice::WriteOnly);
         return picture.save(&buffer, "PNG") ? png : QByteArray();
     }
-    // The board covers the whole picture, so it is opaque and written as RGB, by libpng set for
-    // speed (a single filter and light compression): a tenth of the time of Qt's writer, which
-    // tries every filter on every row.
+    // The board covers the whole picture: it is opaque, and written as RGB.
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     picture = QImage();
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(rgb.width());
-    image.height = static_cast<png_uint_32>(rgb.height());
-    image.format = PNG_FORMAT_RGB;
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    QByteArray png(static_cast<qsizetype>(size), Qt::Uninitialized);
-    const bool written =
-        png_image_write_to_memory(&image, png.data(), &size, 0, rgb.constBits(),
-                                  static_cast<png_int_32>(rgb.bytesPerLine()), nullptr) != 0;
-    png_image_free(&image);
-    if (!written)
+    QByteArray png;
+    png.reserve(rgb.width() * rgb.height());
+    if (!write_png(rgb, &png))
         return QByteArray();
-    png.truncate(static_cast<qsizetype>(size));
     return png;
 }
 
