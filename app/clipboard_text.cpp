@@ -1,9 +1,13 @@
 #include "app/clipboard_text.h"
 
+#include "app/x11_clipboard.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringList>
+
+#include <optional>
 
 namespace editor {
 
@@ -35,9 +39,36 @@ ClipboardText read_through_qt(const QString &cells_type, qint64 max_bytes) {
     return {text.isEmpty() ? Status::EMPTY : Status::TEXT, text};
 }
 
+// Another program's clipboard on X11, read on a connection of our own (app/x11_clipboard.h):
+// nothing when that cannot be done, so that Qt's way is taken instead.
+std::optional<ClipboardText> read_from_x11(const QString &cells_type, qint64 max_bytes) {
+    if (!x11::available() || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QGuiApplication::clipboard()->ownsClipboard())
+        return std::nullopt;
+    const QByteArray utf8 = QByteArrayLiteral("UTF8_STRING");
+    const QByteArray plain_utf8 = QByteArrayLiteral("text/plain;charset=utf-8");
+    const QByteArray latin1 = QByteArrayLiteral("STRING");
+    const x11::SelectionData read =
+        x11::read_clipboard(qgetenv("DISPLAY"), {cells_type.toUtf8(), utf8, plain_utf8, latin1},
+                            max_bytes, CLIPBOARD_WAIT_MS);
+    switch (read.status) {
+    case x11::SelectionData::Status::FAILED: return std::nullopt;
+    case x11::SelectionData::Status::NO_OWNER:
+    case x11::SelectionData::Status::NO_FORMAT: return ClipboardText();
+    case x11::SelectionData::Status::TOO_LARGE: return ClipboardText{Status::TOO_LARGE, {}};
+    case x11::SelectionData::Status::NO_ANSWER: return ClipboardText{Status::NO_ANSWER, {}};
+    case x11::SelectionData::Status::DATA: break;
+    }
+    const QString text =
+        read.target == latin1 ? QString::fromLatin1(read.bytes) : QString::fromUtf8(read.bytes);
+    return ClipboardText{text.isEmpty() ? Status::EMPTY : Status::TEXT, text};
+}
+
 } // namespace
 
 ClipboardText read_clipboard_text(const QString &cells_type, qint64 max_bytes) {
+    if (std::optional<ClipboardText> read = read_from_x11(cells_type, max_bytes))
+        return *read;
     return read_through_qt(cells_type, max_bytes);
 }
 
