@@ -18,8 +18,9 @@ constexpr qint64 MAX_LEVEL_BYTES = safe_file::MAX_FILE_SIZE;
 // save then fails anyway).
 qint64 level_file_size(const Level &level);
 
-// Whether the level's file stays within MAX_LEVEL_BYTES. One writing of the level text, and no
-// encoding for any level of less than a quarter of the bound.
+// Whether the level's file stays within MAX_LEVEL_BYTES. Levels far below the bound (their
+// patterns and win condition under about 250,000 characters) are told by counting, without
+// writing their text; the others by writing it once.
 bool level_fits(const Level &level);
 
 } // namespace level_widget
