@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -57,7 +58,18 @@ public:
     ClipboardOwner(const QByteArray &display, Owner kind, QByteArray data, qint64 announced,
                    int piece)
         : _kind(kind), _data(std::move(data)), _announced(announced), _piece(piece) {
-        _c = xcb_connect(display.constData(), nullptr);
+        // Right after the connections of the case before close, Xvfb now and then resets a new
+        // connection while it is being set up; another try gets through.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            _c = xcb_connect(display.constData(), nullptr);
+            if (!xcb_connection_has_error(_c))
+                break;
+            xcb_disconnect(_c);
+            _c = nullptr;
+            QThread::msleep(20);
+        }
+        if (!_c)
+            return;
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(_c)).data;
         _window = xcb_generate_id(_c);
         xcb_create_window(_c, XCB_COPY_FROM_PARENT, _window, screen->root, 0, 0, 1, 1, 0,
@@ -79,6 +91,8 @@ public:
         _stop = true;
         if (_thread.joinable())
             _thread.join();
+        if (!_c)
+            return;
         drain();
         xcb_disconnect(_c);
     }
@@ -180,7 +194,7 @@ private:
     QByteArray _data;
     qint64 _announced;
     int _piece;
-    xcb_connection_t *_c;
+    xcb_connection_t *_c = nullptr;
     xcb_window_t _window;
     xcb_atom_t _clipboard, _targets, _utf8, _incr;
     bool _owns = false;
