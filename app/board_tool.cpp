@@ -1,5 +1,6 @@
 #include "app/board_tool.h"
 
+#include "app/clipboard_text.h"
 #include "app/paint_tools.h"
 #include "app/select_tool.h"
 #include "app/settings_commands.h"
@@ -7,12 +8,14 @@
 #include "dialogs/prompts.h"
 #include "model/cell_block.h"
 #include "model/level_document.h"
+#include "model/level_size.h"
 #include "model/level_text.h"
 #include "view/level_view.h"
 #include "view/overlay_marks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 
 #include <optional>
@@ -212,13 +215,19 @@ void BoardTool::delete_selection() {
 }
 
 void BoardTool::paste() {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data)
+    const ClipboardText read = read_clipboard_text(CELLS_MIME_TYPE, lw::MAX_LEVEL_BYTES);
+    if (read.status == ClipboardText::Status::TOO_LARGE) {
+        Q_EMIT note(tr("The clipboard holds more than %1, more than a level can hold; nothing "
+                       "was pasted.")
+                        .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES)));
         return;
-    const QString text = data->hasFormat(CELLS_MIME_TYPE)
-                             ? QString::fromUtf8(data->data(CELLS_MIME_TYPE))
-                             : data->text();
-    lw::CellBlock block = lw::block_from_text(text);
+    }
+    if (read.status == ClipboardText::Status::NO_ANSWER) {
+        Q_EMIT note(tr("The program that holds the clipboard did not answer; nothing was "
+                       "pasted."));
+        return;
+    }
+    lw::CellBlock block = lw::block_from_text(read.text);
     if (block.empty()) {
         Q_EMIT note(tr("The clipboard holds no cells to paste."));
         return;

@@ -3,6 +3,7 @@
 #include "dialogs/prompts.h"
 #include "model/level_document.h"
 #include "model/level_file.h"
+#include "model/level_size.h"
 #include "model/level_text.h"
 #include "model/safe_file.h"
 
@@ -13,6 +14,8 @@
 #include <QUndoStack>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace editor {
 
@@ -25,6 +28,27 @@ namespace {
 constexpr int RETRY_MS = 250;
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QString too_large_reason() {
+    return DocumentGuard::tr("The level would be larger than %1 when saved.")
+        .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES));
+}
+
+// The level of a copy, or nothing with the reason in *reason.
+std::optional<lw::Level> level_of(const recovery::RecoveryCopy &copy, QString *reason) {
+    lw::Level level;
+    try {
+        lw::_decode_level(level, copy.text);
+    } catch (const std::exception &e) {
+        *reason = QString::fromLocal8Bit(e.what());
+        return std::nullopt;
+    }
+    if (!lw::level_fits(level)) {
+        *reason = too_large_reason();
+        return std::nullopt;
+    }
+    return level;
+}
 
 } // namespace
 
@@ -100,7 +124,9 @@ bool DocumentGuard::_reload() {
     if (text) {
         try {
             lw::_decode_level(level, *text);
-            decoded = true;
+            decoded = lw::level_fits(level);
+            if (!decoded)
+                error = too_large_reason();
         } catch (const std::exception &e) {
             error = QString::fromLocal8Bit(e.what());
         }
@@ -127,9 +153,29 @@ void DocumentGuard::_removed_from_disk() {
 }
 
 bool DocumentGuard::offer_recovery() {
-    const QList<recovery::RecoveryCopy> copies = _recovery.take_orphans();
-    bool restored = false;
+    QList<recovery::SkippedCopy> skipped;
+    const QList<recovery::RecoveryCopy> copies = _recovery.take_orphans(&skipped);
+    // Each copy's level, read before anything is asked.
+    QList<std::pair<recovery::RecoveryCopy, lw::Level>> offered;
     for (const recovery::RecoveryCopy &copy : copies) {
+        QString reason;
+        if (std::optional<lw::Level> level = level_of(copy, &reason))
+            offered.append({copy, std::move(*level)});
+        else
+            skipped.append({_recovery.set_aside_orphan(copy.id), reason});
+    }
+    if (!skipped.isEmpty()) {
+        QStringList lines;
+        for (const recovery::SkippedCopy &copy : std::as_const(skipped))
+            lines << shown(copy.path) + QLatin1Char('\n') + copy.reason;
+        dialogs::show_warning(
+            _parent, tr("Recover Level"),
+            tr("The editor did not exit cleanly and left recovery copies that cannot be "
+               "restored. They are kept where they are, for you to look into:\n\n%1")
+                .arg(lines.join(QStringLiteral("\n\n"))));
+    }
+    bool restored = false;
+    for (auto &[copy, level] : offered) {
         if (restored) {
             _recovery.release_orphan(copy.id);
             continue;
@@ -149,16 +195,6 @@ bool DocumentGuard::offer_recovery() {
             continue;
         }
         if (answer != QMessageBox::Yes) {
-            _recovery.release_orphan(copy.id);
-            continue;
-        }
-        lw::Level level;
-        try {
-            lw::_decode_level(level, copy.text);
-        } catch (const std::exception &e) {
-            dialogs::show_warning(_parent, tr("Error"),
-                                  tr("Could not restore the level:\n") +
-                                      QString::fromLocal8Bit(e.what()));
             _recovery.release_orphan(copy.id);
             continue;
         }

@@ -35,7 +35,9 @@ public:
     // Offers, one after another, the recovery copies left by editors that did not exit
     // cleanly: Yes makes the copy the edited level, unsaved, with its file as the current file;
     // No deletes the copy; Cancel keeps it for the next start. After a restore the
-    // other copies wait for the next start. Gives true when a copy was restored.
+    // other copies wait for the next start. Copies that cannot be offered (too large, unreadable,
+    // no level, or a level that would pass the size bound) are set aside and named, with the
+    // reason, in one warning first. Gives true when a copy was restored.
     bool offer_recovery();
 
 Q_SIGNALS:

@@ -21,6 +21,7 @@
 #include "dialogs/win_condition_dialog.h"
 #include "model/level_document.h"
 #include "model/level_file.h"
+#include "model/level_size.h"
 #include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -94,6 +96,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
+    connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
     connect(_level_widget->zoom(), &lw::Zoom::changed, this, &MainWindow::_zoom_changed);
     connect(_level_widget, &lw::LevelWidget::zoom_requested, this, &MainWindow::_zoom_around);
     _guard = new DocumentGuard(_document, this);
@@ -345,6 +348,11 @@ bool MainWindow::_confirm_discard() {
 
 void MainWindow::_show_note(const QString &text) { statusBar()->showMessage(text, 15000); }
 
+void MainWindow::_note_too_large(const QString &step) {
+    _show_note(tr("%1 was not done: the level would be larger than %2 when saved.")
+                   .arg(step, QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES)));
+}
+
 void MainWindow::_action_quit() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
@@ -366,6 +374,18 @@ std::optional<lw::Level> MainWindow::_load_level(const QString &data, lw::ReadRe
                               tr("Could not open file:\n") + QString::fromLocal8Bit(e.what()));
         return std::nullopt;
     }
+}
+
+std::optional<lw::Level> MainWindow::_level_to_edit(const QString &data, lw::ReadReport *report) {
+    std::optional<lw::Level> level = _load_level(data, report);
+    if (level && !lw::level_fits(*level)) {
+        dialogs::show_warning(this, tr("Error"),
+                              tr("Could not open the level: it would be larger than %1 when "
+                                 "saved.")
+                                  .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES)));
+        return std::nullopt;
+    }
+    return level;
 }
 
 // The default level on the board of the present size, without a file, with a fresh history.
@@ -393,7 +413,7 @@ void MainWindow::_action_open() {
         return;
     }
     lw::ReadReport report;
-    std::optional<lw::Level> level = _load_level(*data, &report);
+    std::optional<lw::Level> level = _level_to_edit(*data, &report);
     if (!level)
         return;
     _document->replace(std::move(*level), path, true);
@@ -519,17 +539,19 @@ void MainWindow::_build_tool_menus(QMenu *edit) {
     using lw::Turn;
     BoardTool *tools = _board_tool;
     edit->addSeparator();
-    const auto add = [&](const QString &title, void (BoardTool::*command)(),
+    // Named, so that scripts and tests find them in any language.
+    const auto add = [&](const char *name, const QString &title, void (BoardTool::*command)(),
                          const QKeySequence &keys) {
         QAction *action = edit->addAction(title);
+        action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
         connect(action, &QAction::triggered, tools, command);
     };
-    add(tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll);
-    add(tr("Cut"), &BoardTool::cut, QKeySequence::Cut);
-    add(tr("Copy"), &BoardTool::copy, QKeySequence::Copy);
-    add(tr("Paste"), &BoardTool::paste, QKeySequence::Paste);
-    add(tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete);
+    add("select_all", tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll);
+    add("cut", tr("Cut"), &BoardTool::cut, QKeySequence::Cut);
+    add("copy", tr("Copy"), &BoardTool::copy, QKeySequence::Copy);
+    add("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste);
+    add("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete);
     edit->addSeparator();
     for (const Turn turn : {Turn::MIRROR_HORIZONTALLY, Turn::MIRROR_VERTICALLY, Turn::ROTATE_180,
                             Turn::ROTATE_CLOCKWISE, Turn::ROTATE_COUNTER_CLOCKWISE}) {
@@ -604,7 +626,7 @@ void MainWindow::_action_browse_recent() {
     if (data.isEmpty())
         return;
     lw::ReadReport report;
-    std::optional<lw::Level> level = _load_level(data, &report);
+    std::optional<lw::Level> level = _level_to_edit(data, &report);
     if (!level || !_confirm_discard())
         return;
     _document->replace(std::move(*level), name, true);
@@ -746,7 +768,7 @@ void MainWindow::_action_browse_cloud() {
     if (data.isEmpty())
         return;
     lw::ReadReport report;
-    std::optional<lw::Level> level = _load_level(data, &report);
+    std::optional<lw::Level> level = _level_to_edit(data, &report);
     if (!level || !_confirm_discard())
         return;
     // A cloud level has no file here until it is saved.

@@ -173,6 +173,12 @@ private:
     // is not touched either way.
     std::optional<level_widget::Level> _load_level(const QString &data,
                                                    level_widget::ReadReport *report = nullptr);
+    // _load_level for a level to edit: one whose text as saved would pass the size bound is
+    // refused with a warning too.
+    std::optional<level_widget::Level> _level_to_edit(const QString &data,
+                                                      level_widget::ReadReport *report);
+    // The status note on an edit that the size bound refused.
+    void _note_too_large(const QString &step);
     void _build_problems_panel();
     void _unset_macos_help_menu();
 

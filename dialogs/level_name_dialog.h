@@ -19,4 +19,4 @@ public:
     QLineEdit *_edit;
 };
 
-}  // namespace dialogs
+} // namespace dialogs

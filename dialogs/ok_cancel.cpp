@@ -19,4 +19,11 @@ QDialogButtonBox *make_save_cancel(QDialog *dialog, std::function<void()> save) 
     });
 }
 
+QDialogButtonBox *make_checked_save_cancel(QDialog *dialog, std::function<bool()> save) {
+    return make_ok_cancel(dialog, [dialog, save = std::move(save)] {
+        if (save())
+            dialog->accept();
+    });
+}
+
 } // namespace dialogs

@@ -2,6 +2,7 @@
 
 #include "dialogs/fitting_scroll_area.h"
 #include "dialogs/ok_cancel.h"
+#include "dialogs/size_bound.h"
 #include "dialogs/text_fields.h"
 #include "model/level_document.h"
 
@@ -39,7 +40,7 @@ SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget 
         _fields.push_back(edit);
     }
     // Up to 99 rows: they scroll when the screen is too small, while OK and Cancel stay below.
-    QDialogButtonBox *buttons = make_save_cancel(this, [this] { _save(); });
+    QDialogButtonBox *buttons = make_checked_save_cancel(this, [this] { return _save(); });
     const QMargins margins = layout->contentsMargins();
     const int reserved = buttons->sizeHint().height() + margins.top() + margins.bottom() +
                          layout->spacing() + TITLE_BAR_ALLOWANCE;
@@ -50,12 +51,18 @@ SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget 
         focus_first_field(_fields.front());
 }
 
-void SpawnerPatternDialog::_save() {
-    _document.edit(tr("Spawner Patterns"), [this](lw::Level &level) {
+bool SpawnerPatternDialog::_save() {
+    const auto change = [this](lw::Level &level) {
         for (size_t i = 0; i < _fields.size(); ++i)
             level.spawn_pattern[i] = _fields[i]->text();
         lw::update_grid_spawn_patterns(level);
-    });
+    };
+    lw::Level after = _document.level();
+    change(after);
+    if (!fits_or_warn(this, after))
+        return false;
+    _document.edit(tr("Spawner Patterns"), change);
+    return true;
 }
 
 } // namespace dialogs

@@ -23,8 +23,9 @@ public:
     std::vector<QLineEdit *> _fields;
 
     // Stores each field's text, as typed, as the pattern of its spawner: one "Spawner Patterns"
-    // step.
-    void _save();
+    // step. Text that would make the level pass its size bound is refused with a warning, and
+    // gives false.
+    bool _save();
 
 private:
     level_widget::LevelDocument &_document;

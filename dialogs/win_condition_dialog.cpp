@@ -1,6 +1,7 @@
 #include "dialogs/win_condition_dialog.h"
 
 #include "dialogs/ok_cancel.h"
+#include "dialogs/size_bound.h"
 #include "dialogs/text_fields.h"
 #include "model/level_document.h"
 
@@ -23,13 +24,18 @@ WinConditionDialog::WinConditionDialog(lw::LevelDocument &document, QWidget *par
         this));
     _edit = new QLineEdit(document.level().win_condition, this);
     layout->addWidget(_edit);
-    layout->addWidget(make_save_cancel(this, [this] { _save(); }));
+    layout->addWidget(make_checked_save_cancel(this, [this] { return _save(); }));
     focus_first_field(_edit);
 }
 
-void WinConditionDialog::_save() {
+bool WinConditionDialog::_save() {
     const QString text = _edit->text().trimmed();
+    lw::Level after = _document.level();
+    after.win_condition = text;
+    if (!fits_or_warn(this, after))
+        return false;
     _document.edit(tr("Win Condition"), [&text](lw::Level &level) { level.win_condition = text; });
+    return true;
 }
 
 } // namespace dialogs

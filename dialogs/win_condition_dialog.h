@@ -20,7 +20,9 @@ public:
     QLineEdit *_edit;
 
     // Stores the field's text without white space at either end, as a "Win Condition" step.
-    void _save();
+    // Text that would make the level pass its size bound is refused with a warning, and gives
+    // false.
+    bool _save();
 
 private:
     level_widget::LevelDocument &_document;

@@ -1,5 +1,7 @@
 #include "model/level_document.h"
 
+#include "model/level_size.h"
+
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -70,6 +72,10 @@ bool LevelDocument::edit(const QString &step, const std::function<void(Level &)>
     const bool path_changes = file_path && *file_path != _file_path;
     if (after == _level && !path_changes)
         return false;
+    if (!level_fits(after)) {
+        Q_EMIT tooLarge(step);
+        return false;
+    }
     _stack->push(new SwapStep(this, step, std::move(after),
                               path_changes ? std::move(file_path) : std::nullopt, false));
     return true;
@@ -84,6 +90,12 @@ void LevelDocument::apply(const std::function<void(Level &)> &change) {
     if (!_open)
         return;
     change(_level);
+    if (!level_fits(_level)) {
+        const QString name = _open->name;
+        cancel_step();
+        Q_EMIT tooLarge(name);
+        return;
+    }
     Q_EMIT changed();
     update_saved();
 }

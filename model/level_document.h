@@ -43,6 +43,8 @@ public:
     // One undo step called `step`: whatever `change` does to a copy of the level. When the copy
     // comes out equal to the level (and the file path stays), nothing happens and it gives false.
     // `file_path`, when set, becomes the document's path with the step and comes back on undo.
+    // A copy whose text as saved would pass the size bound (model/level_size.h) is refused
+    // likewise, with tooLarge(step).
     bool edit(const QString &step, const std::function<void(Level &)> &change,
               std::optional<QString> file_path = std::nullopt);
 
@@ -50,7 +52,9 @@ public:
     // called `name` when committed (none when the level came out as it was). A pointer stroke
     // is one. An edit, undo, redo, saving or another begin_step commits an open step first.
     void begin_step(const QString &name);
-    // Applies `change` to the level within the open step; nothing without one.
+    // Applies `change` to the level within the open step; nothing without one. A change that
+    // makes the level pass the size bound takes the whole open step back (cancel_step), with
+    // tooLarge(name).
     void apply(const std::function<void(Level &)> &change);
     void commit_step();
     // Takes back what the open step changed and closes it without a step.
@@ -75,6 +79,9 @@ Q_SIGNALS:
     void sizeChanged(GridSize size);
     void savedChanged(bool saved);
     void filePathChanged(const QString &file_path);
+    // An edit or an open step called `step` was refused or taken back: the level's text as
+    // saved would have passed the size bound. The level is as it was before it.
+    void tooLarge(const QString &step);
     // The history was cleared by replace().
     void historyReset();
     // Undo or redo availability or their step names changed.

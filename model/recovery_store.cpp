@@ -17,6 +17,7 @@ namespace {
 
 const QString COPY_SUFFIX = QStringLiteral(".recovery");
 const QString LOCK_SUFFIX = QStringLiteral(".lock");
+const QString SET_ASIDE_SUFFIX = QStringLiteral(".skipped");
 constexpr int BUSY_RETRY_MS = 250;
 
 QByteArray to_bytes(const RecoveryCopy &copy) {
@@ -154,7 +155,7 @@ void RecoveryStore::discard() {
 
 void RecoveryStore::wait_for_writes() { _writer.waitForDone(); }
 
-QList<RecoveryCopy> RecoveryStore::take_orphans() {
+QList<RecoveryCopy> RecoveryStore::take_orphans(QList<SkippedCopy> *skipped) {
     QList<RecoveryCopy> found;
     if (!active())
         return found;
@@ -170,14 +171,24 @@ QList<RecoveryCopy> RecoveryStore::take_orphans() {
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0))
             continue;
-        const std::optional<QByteArray> bytes = safe_file::read_bounded(copy_path(id));
+        QString error;
+        const std::optional<QByteArray> bytes =
+            safe_file::read_bounded(copy_path(id), &error, MAX_COPY_SIZE);
         const std::optional<RecoveryCopy> copy =
             bytes ? from_bytes(id, *bytes) : std::optional<RecoveryCopy>();
+        _taken.insert(id, lock);
         if (!copy) {
-            lock->unlock();
+            // The reason without the path in front, which changes when the copy is set aside.
+            const QString prefix = QDir::toNativeSeparators(copy_path(id)) + QLatin1Char('\n');
+            if (bytes)
+                error = tr("It is not a recovery copy of a level.");
+            else if (error.startsWith(prefix))
+                error.remove(0, prefix.size());
+            const QString path = set_aside_orphan(id);
+            if (skipped)
+                skipped->append({path, error});
             continue;
         }
-        _taken.insert(id, lock);
         found.append(*copy);
     }
     std::stable_sort(found.begin(), found.end(), [](const RecoveryCopy &a, const RecoveryCopy &b) {
@@ -192,6 +203,19 @@ void RecoveryStore::drop_orphan(const QString &id) {
         return;
     QFile::remove(copy_path(id));
     lock->unlock();
+}
+
+QString RecoveryStore::set_aside_orphan(const QString &id) {
+    const std::shared_ptr<QLockFile> lock = _taken.take(id);
+    QString path = copy_path(id);
+    if (!lock)
+        return path;
+    const QString aside = QDir(_folder).filePath(id + SET_ASIDE_SUFFIX);
+    QFile::remove(aside);
+    if (QFile::rename(path, aside))
+        path = aside;
+    lock->unlock();
+    return path;
 }
 
 void RecoveryStore::release_orphan(const QString &id) {

@@ -5,6 +5,8 @@
 // exit cleanly, and another editor that is still running never takes it.
 #pragma once
 
+#include "model/safe_file.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QLockFile>
@@ -25,6 +27,14 @@ struct RecoveryCopy {
     QString file;      // the level's file, empty for a level without one
     QDateTime written; // when the copy was written, in UTC
     QString text;      // the level text
+};
+
+// A copy left by an editor that is no longer running which cannot be offered back: too large,
+// unreadable, or no recovery copy at all. It is set aside under another name in the folder, so
+// that it is reported once and not offered again, but kept for the user to rescue by hand.
+struct SkippedCopy {
+    QString path;   // where it is now: set aside, or where it lay when that failed
+    QString reason; // why it was skipped, for the user
 };
 
 class RecoveryStore : public QObject {
@@ -76,9 +86,16 @@ public:
     // Blocks until every copy and removal handed to the writing thread is done.
     void wait_for_writes();
 
+    // A copy's file is read up to this size: the JSON of a level of the size bound, whose
+    // characters it may write escaped, six bytes for one, and its file's path.
+    static constexpr qint64 MAX_COPY_SIZE = 6 * safe_file::MAX_FILE_SIZE + 64 * 1024;
+
     // The copies in the folder left by editors that are no longer running, newest first. Each
-    // one is locked for this run until it is dropped or let go.
-    QList<RecoveryCopy> take_orphans();
+    // one is locked for this run until it is dropped, let go or set aside. Those that cannot be
+    // read as copies are set aside at once and go to *skipped.
+    QList<RecoveryCopy> take_orphans(QList<SkippedCopy> *skipped = nullptr);
+    // Sets a taken copy aside (see SkippedCopy) and lets it go; gives where it is now.
+    QString set_aside_orphan(const QString &id);
     // Removes a taken copy and its lock (restored or discarded).
     void drop_orphan(const QString &id);
     // Lets a taken copy go, to be found again at the next start.

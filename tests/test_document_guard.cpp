@@ -4,6 +4,7 @@
 #include "app/document_guard.h"
 #include "model/level_document.h"
 #include "model/level_file.h"
+#include "model/level_size.h"
 #include "model/level_text.h"
 #include "model/placement.h"
 #include "tests/command_test_helpers.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +251,67 @@ private Q_SLOTS:
         // Only a copy kept for later is offered again.
         QVERIFY(!_guard->offer_recovery());
         QCOMPARE(prompts.messages.size(), answer == QMessageBox::Cancel ? 2 : 1);
+    }
+
+    // Copies that cannot be offered back (too large to read, no copy at all, or a level over the
+    // size bound) are set aside under another name, kept byte for byte, and named with the
+    // reason in one warning before the questions; a good copy beside them is still offered, and
+    // the set-aside ones are not named again.
+    void unusable_copies_are_named_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too large") << QByteArray(recovery::RecoveryStore::MAX_COPY_SIZE + 1, ' ')
+                                   << QStringLiteral("The file is larger than a level can be");
+        QTest::newRow("not a copy") << QByteArray("{\"file\": \"\", \"text\": ")
+                                    << QStringLiteral("It is not a recovery copy of a level.");
+        lw::Level big;
+        lw::init_grid(big);
+        big.spawn_pattern[0] = QString(lw::MAX_LEVEL_BYTES, QLatin1Char('p'));
+        lw::update_grid_spawn_patterns(big);
+        QJsonObject copy;
+        copy.insert(QStringLiteral("file"), QString());
+        copy.insert(QStringLiteral("written"), QStringLiteral("2026-12-31T10:00:00.000Z"));
+        copy.insert(QStringLiteral("text"), lw::_encode_level(big));
+        QTest::newRow("level over the bound")
+            << QJsonDocument(copy).toJson(QJsonDocument::Compact)
+            << QStringLiteral("The level would be larger than 1.00 MiB when saved.");
+    }
+    void unusable_copies_are_named() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QString good_copy;
+        {
+            lw::LevelDocument other;
+            DocumentGuard crashed(&other, nullptr, recovery_folder());
+            QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copy_written);
+            other.replace(level_with(CellType::SPAWNER_UP, 3, 2), _file, false);
+            crashed.recovery().write_now();
+            QVERIFY(written.wait(5000));
+            good_copy = recovery_folder() + QStringLiteral("/good.recovery");
+            QVERIFY(QFile::copy(crashed.recovery().copy_path(crashed.recovery().id()), good_copy));
+        }
+        const QString bad_copy = recovery_folder() + QStringLiteral("/bad.recovery");
+        const QString set_aside = recovery_folder() + QStringLiteral("/bad.skipped");
+        put(bad_copy, bytes);
+        PromptRecorder prompts;
+        prompts.answers = {QMessageBox::Ok, QMessageBox::Cancel};
+        QVERIFY(!_guard->offer_recovery());
+        QCOMPARE(prompts.messages.size(), 2);
+        const command_tests::MessageCall &warning = prompts.messages[0];
+        QCOMPARE(warning.icon, QMessageBox::Warning);
+        QCOMPARE(warning.parent, _parent.get());
+        QVERIFY2(
+            warning.text.contains(QDir::toNativeSeparators(set_aside) + QLatin1Char('\n') + reason),
+            qPrintable(warning.text.left(2000)));
+        QCOMPARE(prompts.messages[1].icon, QMessageBox::Question);
+        QVERIFY(!QFile::exists(bad_copy));
+        QCOMPARE(command_tests::file_bytes(set_aside), bytes);
+        QVERIFY(QFile::exists(good_copy));
+
+        prompts.answers = {QMessageBox::Cancel};
+        QVERIFY(!_guard->offer_recovery());
+        QCOMPARE(prompts.messages.size(), 3);
+        QCOMPARE(prompts.messages[2].icon, QMessageBox::Question);
     }
 };
 

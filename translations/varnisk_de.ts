@@ -704,6 +704,17 @@
     </message>
 </context>
 <context>
+    <name>dialogs::SizeBound</name>
+    <message>
+        <source>Too Much Text</source>
+        <translation>Zu viel Text</translation>
+    </message>
+    <message>
+        <source>With this text the level would be larger than %1 when saved, more than a level file can hold. Shorten it, or Cancel.</source>
+        <translation>Mit diesem Text wäre das Level gespeichert größer als %1, mehr als eine Level-Datei fassen kann. Kürzen Sie ihn oder wählen Sie „Abbrechen“.</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::SpawnerPatternDialog</name>
     <message>
         <source>Spawner Patterns</source>
@@ -809,6 +820,14 @@
         <source>Rotate 90° Counter-clockwise</source>
         <translation>Um 90° gegen den Uhrzeigersinn drehen</translation>
     </message>
+    <message>
+        <source>The clipboard holds more than %1, more than a level can hold; nothing was pasted.</source>
+        <translation>Die Zwischenablage enthält mehr als %1, mehr als ein Level fassen kann; es wurde nichts eingefügt.</translation>
+    </message>
+    <message>
+        <source>The program that holds the clipboard did not answer; nothing was pasted.</source>
+        <translation>Das Programm, dem die Zwischenablage gehört, hat nicht geantwortet; es wurde nichts eingefügt.</translation>
+    </message>
 </context>
 <context>
     <name>editor::DocumentGuard</name>
@@ -859,10 +878,16 @@ Restore it as an unsaved level? No deletes the copy; Cancel keeps it for the nex
 Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelöscht; bei „Abbrechen“ bleibt sie für den nächsten Start erhalten.</translation>
     </message>
     <message>
-        <source>Could not restore the level:
-</source>
-        <translation>Das Level konnte nicht wiederhergestellt werden:
-</translation>
+        <source>The level would be larger than %1 when saved.</source>
+        <translation>Das Level wäre gespeichert größer als %1.</translation>
+    </message>
+    <message>
+        <source>The editor did not exit cleanly and left recovery copies that cannot be restored. They are kept where they are, for you to look into:
+
+%1</source>
+        <translation>Der Editor wurde nicht ordnungsgemäß beendet und hat Wiederherstellungskopien hinterlassen, die sich nicht wiederherstellen lassen. Sie bleiben zur Durchsicht dort erhalten, wo sie liegen:
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -1276,6 +1301,14 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Fit to Window</source>
         <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>%1 was not done: the level would be larger than %2 when saved.</source>
+        <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
+    </message>
+    <message>
+        <source>Could not open the level: it would be larger than %1 when saved.</source>
+        <translation>Das Level konnte nicht geöffnet werden: Es wäre gespeichert größer als %1.</translation>
     </message>
 </context>
 <context>
@@ -1703,6 +1736,13 @@ Rückgabewert:
     <message>
         <source>%1 (key %2)</source>
         <translation>%1 (Taste %2)</translation>
+    </message>
+</context>
+<context>
+    <name>recovery::RecoveryStore</name>
+    <message>
+        <source>It is not a recovery copy of a level.</source>
+        <translation>Dies ist keine Wiederherstellungskopie eines Levels.</translation>
     </message>
 </context>
 <context>
