@@ -337,13 +337,13 @@ private:
         _response->keep_alive(_keep_alive);
         _response->prepare_payload();
         if (_server.options.log_requests || out.status >= 500) {
+            // One arg() call: text from the client (the path) is never read as a format.
             QString line = QStringLiteral("%1 %2 %3 %4 %5 ms")
                                .arg(QString::fromStdString(_client),
                                     QString::fromLatin1(request.method.data(),
                                                         qsizetype(request.method.size())),
-                                    path_for_log(request.target))
-                               .arg(out.status)
-                               .arg(_timer.elapsed());
+                                    path_for_log(request.target), QString::number(out.status),
+                                    QString::number(_timer.elapsed()));
             if (!out.user.isEmpty())
                 line += QStringLiteral(" user=") + out.user;
             if (out.status >= 500)
@@ -366,7 +366,8 @@ private:
         _response->keep_alive(false);
         _response->prepare_payload();
         if (_server.options.log_requests)
-            log_line(QStringLiteral("%1 - - %2").arg(QString::fromStdString(_client)).arg(status));
+            log_line(QStringLiteral("%1 - - %2")
+                         .arg(QString::fromStdString(_client), QString::number(status)));
         _parser.reset();
         _write(true);
     }
@@ -605,10 +606,10 @@ bool HttpServer::start(QString *error) {
     if (!ec)
         s.acceptor.listen(net::socket_base::max_listen_connections, ec);
     if (ec) {
-        *error = QStringLiteral("cannot listen on %1:%2: %3")
-                     .arg(QString::fromStdString(s.options.address))
-                     .arg(s.options.port)
-                     .arg(QString::fromLocal8Bit(ec.message().c_str()));
+        *error =
+            QStringLiteral("cannot listen on %1:%2: %3")
+                .arg(QString::fromStdString(s.options.address), QString::number(s.options.port),
+                     QString::fromLocal8Bit(ec.message().c_str()));
         return false;
     }
     s.port = s.acceptor.local_endpoint().port();

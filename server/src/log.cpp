@@ -117,7 +117,7 @@ void RateLimitedLog::log(const QString &message) {
     }
     log_line(dropped == 0
                  ? message
-                 : QStringLiteral("%1 (%2 similar messages dropped)").arg(message).arg(dropped));
+                 : message + QStringLiteral(" (%1 similar messages dropped)").arg(dropped));
 }
 
 } // namespace varnisk_cloud

@@ -80,10 +80,9 @@ int serve(const CommandLine &line) {
     QString error;
     if (!server.start(&error))
         return print_error(error);
-    log_line(QStringLiteral("listening on http://%1:%2 (database %3)")
-                 .arg(line.address)
-                 .arg(server.port())
-                 .arg(db_location_for_log(line.db_path)));
+    log_line(
+        QStringLiteral("listening on http://%1:%2 (database %3)")
+            .arg(line.address, QString::number(server.port()), db_location_for_log(line.db_path)));
     log_line(QStringLiteral("descriptor limit %1: at most %2 connections, %3 per client; "
                             "%4 database workers and %5 for reads, deadline %6 ms")
                  .arg(descriptors)

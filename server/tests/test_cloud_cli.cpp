@@ -448,6 +448,39 @@ private Q_SLOTS:
         QVERIFY2(last.contains("signal 15") || last.contains("stopped"), last.constData());
     }
 
+    // Text from a client goes into the log as text, never as a format: "%1" in a path stays
+    // "%1" instead of taking the status, and the query (with the user id) stays out.
+    void request_paths_are_logged_literally_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("marks in the path")
+            << QByteArray("/get-level-list%1%2?game=varnisk&user_id=%1%2")
+            << QByteArray("/get-level-list%1%2");
+        QTest::newRow("marks in a parameter")
+            << QByteArray("/get-level?game=varnisk&user_id=" + QByteArray(32, 'a') +
+                          "&level_name=%251%252")
+            << QByteArray("/get-level");
+        QTest::newRow("localized mark")
+            << QByteArray("/health%L1x%3") << QByteArray("/health%L1x%3");
+    }
+    void request_paths_are_logged_literally() {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, logged);
+        QTemporaryDir dir;
+        Child server(dir.filePath(QStringLiteral("cloud.sqlite")));
+        QVERIFY(server.port != 0);
+        const HttpReply reply = http_fetch(server.port, "GET", target);
+        QVERIFY(reply.status >= 400);
+        const QString start = QStringLiteral(" 127.0.0.1 GET ") + QString::fromLatin1(logged) +
+                              QLatin1Char(' ') + QString::number(reply.status) + QLatin1Char(' ');
+        const QRegularExpression line(QRegularExpression::escape(start) +
+                                      QStringLiteral("\\d+ ms( user=\\S+)?\n"));
+        QCOMPARE(server.stop(SIGTERM), 0);
+        const QString log = QString::fromLatin1(server.log());
+        QVERIFY2(line.match(log).hasMatch(), qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("user_id")), qPrintable(log));
+    }
+
     // Instances of a unit restarted together, or started by one script, open a new file at the
     // same moment; each switches it to WAL and brings its tables up to date.
     void processes_opening_a_new_file_together_all_work() {
