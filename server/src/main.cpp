@@ -128,7 +128,14 @@ int main(int argc, char **argv) {
         QTextStream(stdout) << line->help_text;
         return 0;
     }
+    // The files are looked at before anything is made in their folder, and again once they
+    // exist.
+    const bool sqlite = !is_postgresql_uri(line->db_path);
+    if (sqlite && !(error = sqlite_location_problem(line->db_path)).isEmpty())
+        return print_error(error);
     if (!Store::prepare_path(line->db_path, &error))
+        return print_error(error);
+    if (sqlite && !(error = sqlite_location_problem(line->db_path)).isEmpty())
         return print_error(error);
     return line->command == CommandLine::Command::new_code ? new_code(*line) : serve(*line);
 }
