@@ -31,6 +31,8 @@ int print_error(const QString &message) {
 }
 
 int new_code(const CommandLine &line) {
+    if (line.db_password_in_arguments)
+        QTextStream(stderr) << "varnisk-cloud: " << db_password_warning() << '\n';
     Store store(line.db_path);
     if (!store.is_open())
         return print_error(QStringLiteral("cannot open the database %1: %2")
@@ -64,6 +66,7 @@ int serve(const CommandLine &line) {
     options.deadline = std::chrono::milliseconds(line.deadline_ms);
     options.max_connections = line.max_connections;
     options.max_connections_per_client = line.max_connections_per_client;
+    options.body_budget = qint64(line.body_budget_mib) * 1024 * 1024;
     options.db_path = line.db_path;
     options.log_requests = !line.quiet;
     if (!line.log_file.isEmpty()) {
@@ -71,6 +74,8 @@ int serve(const CommandLine &line) {
         if (!set_log_file(line.log_file, qint64(line.log_max_kib) * 1024, &error))
             return print_error(error);
     }
+    if (line.db_password_in_arguments)
+        log_line(db_password_warning());
     HttpServer server(options, service);
 
     // Catch the stop signals before the server threads exist, so that they land here.

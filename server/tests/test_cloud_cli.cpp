@@ -11,11 +11,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <map>
@@ -25,6 +27,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -48,8 +51,10 @@ struct Run {
     QByteArray err;
 };
 
-Run run(const QStringList &arguments) {
+Run run(const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(PROGRAM, arguments);
     Run r;
     if (process.waitForFinished(15'000) && process.exitStatus() == QProcess::NormalExit)
@@ -287,6 +292,7 @@ private Q_SLOTS:
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
         QTest::newRow("no deadline") << QStringList{"--deadline-ms", "0"};
         QTest::newRow("negative connection cap") << QStringList{"--max-connections", "-1"};
+        QTest::newRow("no body budget") << QStringList{"--body-budget-mib", "0"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("new-code with a serve option") << QStringList{"new-code", "--port", "1"};
     }
@@ -319,6 +325,174 @@ private Q_SLOTS:
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
         QVERIFY2(!r.err.contains("SECRET"), r.err.constData());
+    }
+
+    // A password given with --db is in the process list for every local user to read: the
+    // service says so, naming the ways that keep it out, without showing the password.
+    void a_password_on_the_command_line_is_warned_about_data() {
+        QTest::addColumn<QString>("how"); // "--db", "--db-file" or "environment"
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("warned");
+        const QString in_uri =
+            QStringLiteral("postgresql://u:SECRET@/db?host=/nonexistent-varnisk");
+        const QString as_parameter =
+            QStringLiteral("postgresql://u@/db?host=/nonexistent-varnisk&password=SECRET");
+        QTest::newRow("in the URI, serve") << "--db" << in_uri << "serve" << true;
+        QTest::newRow("in the URI, new-code") << "--db" << in_uri << "new-code" << true;
+        QTest::newRow("as a parameter") << "--db" << as_parameter << "serve" << true;
+        QTest::newRow("no password")
+            << "--db" << QStringLiteral("postgresql://u@/db?host=/nonexistent-varnisk") << "serve"
+            << false;
+        QTest::newRow("from --db-file") << "--db-file" << in_uri << "serve" << false;
+        QTest::newRow("from the environment") << "environment" << in_uri << "serve" << false;
+    }
+    void a_password_on_the_command_line_is_warned_about() {
+        QFETCH(QString, how);
+        QFETCH(QString, uri);
+        QFETCH(QString, command);
+        QFETCH(bool, warned);
+        QTemporaryDir dir;
+        QStringList arguments{command};
+        if (command == QLatin1String("serve"))
+            arguments << QStringLiteral("--port") << QStringLiteral("0");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (how == QLatin1String("--db")) {
+            arguments << how << uri;
+        } else if (how == QLatin1String("--db-file")) {
+            const QString file = dir.filePath(QStringLiteral("db"));
+            QVERIFY(write_file(file, uri.toUtf8() + '\n', 0600));
+            arguments << how << file;
+        } else {
+            environment.insert(QStringLiteral("VARNISK_CLOUD_DB"), uri);
+        }
+        // Nothing listens there: the service stops after its start-up messages.
+        const Run r = run(arguments, environment);
+        QCOMPARE(r.exit_code, 1);
+        QVERIFY2(!r.err.contains("SECRET") && !r.out.contains("SECRET"), r.err.constData());
+        const bool warning = r.err.contains("warning: the database password on the command line");
+        QVERIFY2(warning == warned, r.err.constData());
+        if (warned)
+            QVERIFY2(r.err.contains("--db-file") && r.err.contains("$VARNISK_CLOUD_DB"),
+                     r.err.constData());
+    }
+
+    // Partial request bodies share one budget: with room for 16 bodies of 64 KiB, the 17th and
+    // every later one is refused (503, Retry-After, the connection closed) while the 16 are
+    // read to their end and saved, and room comes back once they are done. The service's peak
+    // memory stays within the budget and what the connections themselves may hold (at most
+    // 40 KiB each without a body); without the budget the bodies alone take 600 * 60 KiB.
+    void partial_bodies_share_one_budget() {
+        constexpr int CONNECTIONS = 600;
+        constexpr int BODY = 64 * 1024;
+        constexpr int SENT = 60 * 1024; // of each body, before the rest waits
+        constexpr int ROOM = 16;        // bodies of BODY bytes in a 1 MiB budget
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("cloud.sqlite"));
+        const QString code = new_code(db);
+        QVERIFY(!code.isEmpty());
+        ServeProcess server(PROGRAM, db,
+                            {QStringLiteral("--body-budget-mib"), QStringLiteral("1")});
+        QVERIFY2(server.port != 0, server.log().constData());
+        const QString user = QString::fromUtf8(
+            http_fetch(server.port, "GET", "/get-user?game=varnisk&code=" + encode(code)).body);
+        QVERIFY(varnisk_cloud::is_user_id(user));
+        const qint64 before = status_kb(server.pid(), "VmHWM");
+        QVERIFY(before > 0);
+
+        const auto head = [&](int i) {
+            return "POST " + for_level("/save-level", user, QStringLiteral("held %1").arg(i)) +
+                   " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(BODY) +
+                   "\r\n\r\n";
+        };
+        const auto send_all = [](int fd, const QByteArray &bytes) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t n = ::send(fd, bytes.constData() + at, std::size_t(bytes.size() - at),
+                                         MSG_NOSIGNAL);
+                if (n <= 0)
+                    return false;
+                at += n;
+            }
+            return true;
+        };
+        std::vector<int> fds;
+        const auto close_all = qScopeGuard([&] {
+            for (const int fd : fds)
+                ::close(fd);
+        });
+        const timeval wait{10, 0};
+        for (int i = 0; i < CONNECTIONS; ++i) {
+            const int fd = connect_loopback(server.port);
+            QVERIFY(fd >= 0);
+            fds.push_back(fd);
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            // A refused connection may be closed before all of it is sent.
+            send_all(fd, head(i) + QByteArray(SENT, 'R'));
+        }
+
+        // Every connection past the room is answered and closed; each wait ends at the first
+        // event, and none comes within 10 s only if refusals are missing.
+        std::vector<QByteArray> replies(CONNECTIONS);
+        std::vector<bool> closed(CONNECTIONS, false);
+        int refused = 0;
+        for (int round = 0; round < 4 * CONNECTIONS && refused < CONNECTIONS - ROOM; ++round) {
+            std::vector<pollfd> waiting;
+            for (int i = 0; i < CONNECTIONS; ++i)
+                if (!closed[std::size_t(i)])
+                    waiting.push_back({fds[std::size_t(i)], POLLIN, 0});
+            QVERIFY2(::poll(waiting.data(), waiting.size(), 10'000) > 0,
+                     qPrintable(QStringLiteral("%1 refused").arg(refused)));
+            for (const pollfd &p : waiting) {
+                if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const auto i = std::size_t(std::find(fds.begin(), fds.end(), p.fd) - fds.begin());
+                char chunk[4096];
+                const ssize_t n = ::recv(p.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0) {
+                    replies[i].append(chunk, qsizetype(n));
+                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    closed[i] = true;
+                    ++refused;
+                }
+            }
+        }
+        QCOMPARE(refused, CONNECTIONS - ROOM);
+        const qint64 grown = status_kb(server.pid(), "VmHWM") - before;
+        qInfo("peak RSS grew by %lld KiB with %d partial bodies", grown, CONNECTIONS);
+        QVERIFY2(grown < 1024 + CONNECTIONS * 40, qPrintable(QString::number(grown)));
+
+        std::vector<int> held;
+        for (int i = 0; i < CONNECTIONS; ++i) {
+            if (closed[std::size_t(i)]) {
+                QVERIFY2(replies[std::size_t(i)].startsWith("HTTP/1.1 503 ") &&
+                             replies[std::size_t(i)].contains("\r\nRetry-After: 1\r\n"),
+                         replies[std::size_t(i)].constData());
+            } else {
+                QVERIFY(replies[std::size_t(i)].isEmpty());
+                held.push_back(i);
+            }
+        }
+        QCOMPARE(int(held.size()), ROOM);
+        for (const int i : held) {
+            const int fd = fds[std::size_t(i)];
+            QVERIFY(send_all(fd, QByteArray(BODY - SENT, 'R')));
+            const timeval answer{10, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &answer, sizeof answer);
+            char chunk[512];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            QVERIFY(n > 0);
+            QVERIFY2(QByteArray(chunk, qsizetype(n)).startsWith("HTTP/1.1 200 "),
+                     QByteArray(chunk, qsizetype(n)).constData());
+        }
+        const HttpReply after =
+            http_fetch(server.port, "POST", for_level("/save-level", user, QStringLiteral("after")),
+                       QByteArray(BODY, 'R'));
+        QCOMPARE(after.status, 200);
+        const HttpReply level =
+            http_fetch(server.port, "GET",
+                       for_level("/get-level", user, QStringLiteral("held %1").arg(held.front())));
+        QCOMPARE(level.body, QByteArray(BODY, 'R'));
+        QCOMPARE(server.stop(SIGTERM), 0);
     }
 
     // Under a file-size limit the write that reaches it fails that request; the service goes on
