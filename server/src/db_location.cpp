@@ -1,10 +1,55 @@
 #include "db_location.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace varnisk_cloud {
+
+namespace {
+
+// Empty if `path` is missing or is of this process's user and writable by nobody else; else a
+// reason naming it as `what`.
+QString ownership_problem(const QString &what, const QString &path, bool folder) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return QStringLiteral("cannot look at the database %1 %2: %3")
+            .arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    const QString start = QStringLiteral("refusing the database %1 %2: ").arg(what, path);
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+        return start + (folder ? QStringLiteral("not a folder") : QStringLiteral("not a file"));
+    if (info.st_uid != ::geteuid())
+        return start + QStringLiteral("it belongs to user %1, not to the service's user %2")
+                           .arg(QString::number(info.st_uid), QString::number(::geteuid()));
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return start + QStringLiteral("group or others may write to it (mode %1)")
+                           .arg(QString::number(info.st_mode & 07777, 8));
+    return {};
+}
+
+} // namespace
+
+QString sqlite_location_problem(const QString &path) {
+    QString problem =
+        ownership_problem(QStringLiteral("folder"), QFileInfo(path).absolutePath(), true);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (problem.isEmpty())
+            problem =
+                ownership_problem(QStringLiteral("file"), path + QLatin1String(suffix), false);
+    }
+    return problem;
+}
 
 bool is_postgresql_uri(const QString &location) {
     return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||

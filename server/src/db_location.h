@@ -37,6 +37,12 @@ std::optional<DbLocation> parse_db_location(const QString &location, QString *er
 QSqlDatabase add_database(const DbLocation &where, const QString &connection,
                           const QString &options = {});
 
+// Empty if the SQLite database at `path` can be trusted, else why not. The folder that holds it
+// and, where they exist, the file and its journal files must each belong to this process's user
+// and be writable by nobody else: another local user who may write to any of them can read and
+// rewrite the stored levels, or hand the service a file of theirs to parse.
+QString sqlite_location_problem(const QString &path);
+
 // The location for messages and logs: the URI without its password.
 QString db_location_for_log(const QString &location);
 

@@ -17,6 +17,10 @@
 
 #include <QElapsedTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -50,8 +54,77 @@ constexpr std::chrono::seconds LINGER_TIME{2};
 // files per database connection (database, journal, shared memory).
 constexpr int RESERVED_DESCRIPTORS = 64;
 constexpr int DESCRIPTORS_PER_WORKER = 4;
+// The memory held for connections and bodies is looked at once a second; once it has fallen by
+// this much since its peak, the freed memory is handed back to the system.
+constexpr std::int64_t TRIM_AFTER_BYTES = 8 * 1024 * 1024;
+constexpr std::chrono::seconds TRIM_CHECK_INTERVAL{1};
 
 class Session;
+
+// Raises `peak` to `value` if it is lower.
+void raise_to(std::atomic<std::int64_t> &peak, std::int64_t value) {
+    std::int64_t seen = peak.load();
+    while (seen < value && !peak.compare_exchange_weak(seen, value)) {
+    }
+}
+
+// The bytes of request bodies held by all connections together, against a budget.
+class BodyBudget {
+public:
+    explicit BodyBudget(std::int64_t limit = 0) : _limit(limit) {}
+    void set_limit(std::int64_t limit) { _limit = limit; }
+    // Takes `bytes` of the budget; false, taking nothing, if that would pass it.
+    bool take(std::int64_t bytes) {
+        std::int64_t held = _held.load();
+        do {
+            if (held + bytes > _limit)
+                return false;
+        } while (!_held.compare_exchange_weak(held, held + bytes));
+        raise_to(peak, held + bytes);
+        return true;
+    }
+    void give_back(std::int64_t bytes) { _held -= bytes; }
+    std::int64_t held() const { return _held.load(); }
+    std::int64_t limit() const { return _limit; }
+
+    std::atomic<std::int64_t> peak{0}; // the most held since the last trim
+
+private:
+    std::int64_t _limit;
+    std::atomic<std::int64_t> _held{0};
+};
+
+// One request's share of the budget, given back when the last holder of its body lets go.
+class BodyCharge {
+public:
+    BodyCharge() = default;
+    BodyCharge(BodyBudget *budget, std::int64_t bytes) : _budget(budget), _bytes(bytes) {}
+    BodyCharge(BodyCharge &&other) noexcept
+        : _budget(std::exchange(other._budget, nullptr)), _bytes(other._bytes) {}
+    BodyCharge &operator=(BodyCharge &&other) noexcept {
+        if (this != &other) {
+            release();
+            _budget = std::exchange(other._budget, nullptr);
+            _bytes = other._bytes;
+        }
+        return *this;
+    }
+    ~BodyCharge() { release(); }
+    void release() {
+        if (_budget)
+            std::exchange(_budget, nullptr)->give_back(_bytes);
+    }
+
+private:
+    BodyBudget *_budget = nullptr;
+    std::int64_t _bytes = 0;
+};
+
+// A request with its share of the body budget, for as long as the request lives.
+struct HeldRequest {
+    Request request;
+    BodyCharge charge;
+};
 
 std::int64_t steady_now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -73,6 +146,9 @@ struct HttpServer::Impl {
     void evict(const std::shared_ptr<Session> &session);
     void forget(Session *session);
     void thread_main();
+    // Once a second: hands freed memory back to the system after the memory held for
+    // connections and bodies has fallen well below its peak.
+    void check_memory();
 
     ServerOptions options;
     Service &service;
@@ -86,6 +162,8 @@ struct HttpServer::Impl {
 
     RateLimitedLog refusals;
     RateLimitedLog accept_failures;
+    BodyBudget bodies;
+    std::atomic<std::int64_t> peak_connections{0}; // the most counted since the last trim
 
     std::mutex done_mutex;
     std::condition_variable done;
@@ -97,6 +175,8 @@ struct HttpServer::Impl {
     net::io_context ioc;
     tcp::acceptor acceptor;
     net::steady_timer retry_timer;
+    net::strand<net::io_context::executor_type> trim_strand{net::make_strand(ioc)};
+    net::steady_timer trim_timer{trim_strand};
     unsigned short port = 0;
     std::vector<std::thread> threads;
     // Declared after the io_context: queued jobs hold work on it and must go first. Requests
@@ -240,6 +320,21 @@ private:
         if (const int status = transfer_encoding_fault(req))
             return _reply_and_close(status, status == 501 ? "Transfer coding not supported\n"
                                                           : "Bad Transfer-Encoding\n");
+        // The body's room is taken before any of it is read (the parser reserves a body's
+        // Content-Length as it starts on it).
+        const std::int64_t body_bytes =
+            _parser->content_length() ? std::int64_t(*_parser->content_length())
+                                      : (_parser->chunked() ? std::int64_t(MAX_BODY_BYTES) : 0);
+        if (body_bytes > 0) {
+            if (!_server.bodies.take(body_bytes)) {
+                _server.refusals.log(
+                    QStringLiteral("%1 refused: request bodies of %2 bytes held, the most at once")
+                        .arg(QString::fromStdString(_client),
+                             QString::number(_server.bodies.held())));
+                return _reply_and_close(503, "Busy, try again\n", true);
+            }
+            _charge = BodyCharge(&_server.bodies, body_bytes);
+        }
         _stream.expires_after(_server.options.body_timeout);
         if (beast::iequals(req[http::field::expect], "100-continue") && !_parser->is_done()) {
             auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
@@ -281,17 +376,18 @@ private:
     void _handle() {
         _timer.start();
         auto &req = _parser->get();
-        Request request{std::string(req.method_string()), std::string(req.target()),
-                        std::move(req.body()), _client};
-        if (std::optional<Response> quick = _server.service.answer_without_store(request))
-            return _reply(std::move(*quick), request);
+        HeldRequest held{Request{std::string(req.method_string()), std::string(req.target()),
+                                 std::move(req.body()), _client},
+                         std::move(_charge)};
+        if (std::optional<Response> quick = _server.service.answer_without_store(held.request))
+            return _reply(std::move(*quick), held.request);
         // The database work runs on a worker; the answer comes back to this connection's
         // strand. The tracked executor keeps the network threads running until it has. Should
         // the database hold the worker past the deadline, the timer answers first and the
         // worker's late answer is dropped.
         const auto deadline = std::chrono::steady_clock::now() + _server.options.deadline;
         auto back = net::prefer(_stream.get_executor(), net::execution::outstanding_work.tracked);
-        auto shared = std::make_shared<Request>(std::move(request));
+        auto shared = std::make_shared<HeldRequest>(std::move(held));
         auto answered = std::make_shared<bool>(false); // only touched on this strand
         _deadline_timer.expires_at(deadline + DEADLINE_MARGIN);
         _deadline_timer.async_wait(
@@ -300,25 +396,27 @@ private:
                     return;
                 self->_reply(busy_response(QStringLiteral("no answer from the database by the "
                                                           "deadline")),
-                             *shared);
+                             shared->request);
             });
-        WorkerPool &pool = Service::only_reads(*shared) ? *_server.read_pool : *_server.pool;
+        WorkerPool &pool =
+            Service::only_reads(shared->request) ? *_server.read_pool : *_server.pool;
         const bool queued = pool.submit(deadline, [self = shared_from_this(), back, shared,
                                                    answered](Store *store) {
             Response out =
-                store ? self->_server.service.handle(*shared, *store)
+                store ? self->_server.service.handle(shared->request, *store)
                       : busy_response(QStringLiteral("deadline passed while waiting for a worker"));
             net::post(back, [self, shared, answered, out = std::move(out)]() mutable {
                 if (std::exchange(*answered, true))
                     return;
                 self->_deadline_timer.cancel();
-                self->_reply(std::move(out), *shared);
+                self->_reply(std::move(out), shared->request);
             });
         });
         if (!queued) {
             *answered = true;
             _deadline_timer.cancel();
-            _reply(busy_response(QStringLiteral("all workers busy and the queue full")), *shared);
+            _reply(busy_response(QStringLiteral("all workers busy and the queue full")),
+                   shared->request);
         }
     }
 
@@ -337,13 +435,13 @@ private:
         _response->keep_alive(_keep_alive);
         _response->prepare_payload();
         if (_server.options.log_requests || out.status >= 500) {
+            // One arg() call: text from the client (the path) is never read as a format.
             QString line = QStringLiteral("%1 %2 %3 %4 %5 ms")
                                .arg(QString::fromStdString(_client),
                                     QString::fromLatin1(request.method.data(),
                                                         qsizetype(request.method.size())),
-                                    path_for_log(request.target))
-                               .arg(out.status)
-                               .arg(_timer.elapsed());
+                                    path_for_log(request.target), QString::number(out.status),
+                                    QString::number(_timer.elapsed()));
             if (!out.user.isEmpty())
                 line += QStringLiteral(" user=") + out.user;
             if (out.status >= 500)
@@ -357,17 +455,21 @@ private:
 
     // A request that could not be read in full: answer, then close without reading on, after
     // giving the peer a moment to see the answer.
-    void _reply_and_close(int status, const char *body) {
+    void _reply_and_close(int status, const char *body, bool retry = false) {
         _keep_alive = false;
         _response.emplace(http::status(status), 11);
         _response->set(http::field::server, "varnisk-cloud");
         _response->set(http::field::content_type, "text/plain; charset=utf-8");
+        if (retry)
+            _response->set(http::field::retry_after, "1");
         _response->body() = body;
         _response->keep_alive(false);
         _response->prepare_payload();
         if (_server.options.log_requests)
-            log_line(QStringLiteral("%1 - - %2").arg(QString::fromStdString(_client)).arg(status));
+            log_line(QStringLiteral("%1 - - %2")
+                         .arg(QString::fromStdString(_client), QString::number(status)));
         _parser.reset();
+        _charge.release();
         _write(true);
     }
 
@@ -407,6 +509,8 @@ private:
     }
 
     void _close() {
+        _parser.reset();
+        _charge.release();
         beast::error_code ec;
         _stream.socket().shutdown(tcp::socket::shutdown_both, ec);
         _stream.close();
@@ -417,6 +521,7 @@ private:
     net::steady_timer _deadline_timer{_stream.get_executor()};
     beast::flat_buffer _buffer{READ_BUFFER_LIMIT};
     std::optional<http::request_parser<http::string_body>> _parser;
+    BodyCharge _charge; // the room of the body being read
     std::optional<http::response<http::string_body>> _response;
     std::string _client;
     QElapsedTimer _timer;
@@ -511,6 +616,7 @@ void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
             sessions.emplace(session.get(), session);
             ++counted;
             ++per_client[group];
+            raise_to(peak_connections, counted);
         }
     }
     if (session) {
@@ -522,6 +628,31 @@ void HttpServer::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
         socket.close(ec);
     }
     accept();
+}
+
+void HttpServer::Impl::check_memory() {
+    trim_timer.expires_after(TRIM_CHECK_INTERVAL);
+    trim_timer.async_wait([this](beast::error_code ec) {
+        if (ec || stopping)
+            return;
+        int now_counted = 0;
+        {
+            std::lock_guard lock(sessions_mutex);
+            now_counted = counted;
+        }
+        // A connection holds at most its read buffer and the parsed header besides its body.
+        constexpr std::int64_t PER_CONNECTION = std::int64_t(READ_BUFFER_LIMIT + HEADER_LIMIT);
+        const std::int64_t peak = peak_connections.load() * PER_CONNECTION + bodies.peak.load();
+        const std::int64_t now = now_counted * PER_CONNECTION + bodies.held();
+        if (peak - now >= TRIM_AFTER_BYTES) {
+#ifdef __GLIBC__
+            ::malloc_trim(0);
+#endif
+            peak_connections = now_counted;
+            bodies.peak = bodies.held();
+        }
+        check_memory();
+    });
 }
 
 void HttpServer::Impl::forget(Session *session) {
@@ -586,6 +717,7 @@ bool HttpServer::start(QString *error) {
             return false;
         }
     }
+    s.bodies.set_limit(std::max<std::int64_t>(std::int64_t(MAX_BODY_BYTES), s.options.body_budget));
     s.caps = derive_connection_caps(
         descriptor_limit(),
         RESERVED_DESCRIPTORS + DESCRIPTORS_PER_WORKER * (workers + read_workers),
@@ -605,10 +737,10 @@ bool HttpServer::start(QString *error) {
     if (!ec)
         s.acceptor.listen(net::socket_base::max_listen_connections, ec);
     if (ec) {
-        *error = QStringLiteral("cannot listen on %1:%2: %3")
-                     .arg(QString::fromStdString(s.options.address))
-                     .arg(s.options.port)
-                     .arg(QString::fromLocal8Bit(ec.message().c_str()));
+        *error =
+            QStringLiteral("cannot listen on %1:%2: %3")
+                .arg(QString::fromStdString(s.options.address), QString::number(s.options.port),
+                     QString::fromLocal8Bit(ec.message().c_str()));
         return false;
     }
     s.port = s.acceptor.local_endpoint().port();
@@ -618,6 +750,7 @@ bool HttpServer::start(QString *error) {
     s.pool->start();
     s.read_pool->start();
     s.accept();
+    s.check_memory();
     const int count = std::max(1, s.options.threads);
     s.running = count;
     for (int i = 0; i < count; ++i)
@@ -643,6 +776,7 @@ void HttpServer::stop() {
         s.acceptor.close(ec);
         s.retry_timer.cancel();
     });
+    net::post(s.trim_strand, [&s] { s.trim_timer.cancel(); });
     for (auto &session : live)
         net::post(session->executor(), [session] { session->on_stop(); });
     live.clear();

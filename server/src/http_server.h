@@ -14,13 +14,17 @@
 //
 // What one connection can hold: a read buffer of at most 20 KiB (the request line and header
 // at most 16 KiB of it; a chunk-size line with its extensions, or a trailer, must end within
-// it), the parsed header, a body of at most 64 KiB and one reply.
+// it), the parsed header, a body of at most 64 KiB and one reply. The bodies of all connections
+// together stay within a budget (ServerOptions::body_budget). Once the memory held for
+// connections and bodies has fallen well below its peak, the allocator is asked to give the
+// freed memory back to the system (glibc keeps it otherwise).
 // stop() finishes the requests in flight and closes idle connections.
 #pragma once
 
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +54,11 @@ struct ServerOptions {
     std::chrono::milliseconds stop_grace{10'000};    // longest wait for requests in flight
     int max_connections = 0;                         // 0: derived from the descriptor limit
     int max_connections_per_client = 0;              // 0: a quarter of max_connections
+    // Bytes of request bodies held at once by all connections together (a body counts with its
+    // Content-Length, a chunked one with the most a body may have, from the end of its header
+    // until its request is answered); a request whose body would pass it gets 503 and its
+    // connection is closed.
+    std::int64_t body_budget = 64LL * 1024 * 1024;
     bool log_requests = true; // 5xx answers and refusals are logged regardless
 };
 

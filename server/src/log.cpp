@@ -4,8 +4,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +20,72 @@ namespace {
 std::mutex log_mutex;
 std::function<void(const QByteArray &)> log_sink; // guarded by log_mutex
 
+// The file that `path` names once every link in it is followed, or nothing and the reason. A
+// link in a sticky folder that everyone may write to (such as /tmp) is followed only when this
+// process's user or the folder's owner made it, whatever the kernel's fs.protected_symlinks
+// says: a link planted there by another user would make the log write into any file of ours.
+// From the first part that does not exist the rest is taken as given.
+std::optional<QByteArray> follow_links(const QByteArray &path, QString *reason) {
+    QByteArray start = path;
+    if (!start.startsWith('/')) {
+        char here[PATH_MAX];
+        if (!::getcwd(here, sizeof here)) {
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+        start = QByteArray(here) + '/' + path;
+    }
+    QList<QByteArray> rest = start.split('/');
+    QByteArray done; // holds no link, so ".." can be taken off it as text
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QByteArray part = rest.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            done.truncate(qMax<qsizetype>(done.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray next = done + '/' + part;
+        struct stat link {};
+        if (::lstat(next.constData(), &link) != 0) {
+            rest.prepend(next);
+            return rest.join('/');
+        }
+        if (!S_ISLNK(link.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > 40) {
+            *reason = QString::fromLocal8Bit(std::strerror(ELOOP));
+            return std::nullopt;
+        }
+        const QByteArray folder = done.isEmpty() ? QByteArray("/") : done;
+        struct stat dir {};
+        if (::stat(folder.constData(), &dir) != 0) {
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+        const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+        if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
+            *reason = QStringLiteral("%1 is a link that another user made in the shared folder %2")
+                          .arg(QFile::decodeName(next), QFile::decodeName(folder));
+            return std::nullopt;
+        }
+        QByteArray target(qMax<qint64>(link.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(next.constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length >= target.size()) {
+            *reason = QString::fromLocal8Bit(std::strerror(length < 0 ? errno : ENAMETOOLONG));
+            return std::nullopt;
+        }
+        target.truncate(length);
+        if (target.startsWith('/'))
+            done.clear();
+        rest = target.split('/') + rest;
+    }
+    return done.isEmpty() ? QByteArray("/") : done;
+}
+
 // The log file, if there is one; guarded by log_mutex.
 struct LogFile {
     QByteArray path;
@@ -25,16 +93,44 @@ struct LogFile {
     int fd = -1;
     qint64 size = 0;
 
+    // Opens the file that the path names, once its links pass follow_links(), without
+    // following a link itself, and only if it is a plain file of this process's user with no
+    // other name (a hard link to another file of the user's would make the log write into it).
     bool open(QString *error) {
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            *error =
-                QStringLiteral("cannot open the log file %1: %2")
-                    .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+        const auto fail = [&](const QString &reason) {
+            *error = QStringLiteral("cannot open the log file %1: %2")
+                         .arg(QFile::decodeName(path), reason);
             return false;
-        }
+        };
+        const auto system_error = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+        QString reason;
+        const std::optional<QByteArray> file = follow_links(path, &reason);
+        if (!file)
+            return fail(reason);
         struct stat info {};
-        size = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
+        if (::lstat(file->constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return fail(QStringLiteral("not a plain file"));
+        // O_NONBLOCK: a pipe put there meanwhile must not hold up the start.
+        fd = ::open(file->constData(),
+                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK,
+                    0600);
+        if (fd < 0)
+            return fail(system_error());
+        if (::fstat(fd, &info) != 0)
+            reason = system_error();
+        else if (!S_ISREG(info.st_mode))
+            reason = QStringLiteral("not a plain file");
+        else if (info.st_uid != ::geteuid())
+            reason = QStringLiteral("it belongs to user %1, not to the service's user %2")
+                         .arg(QString::number(info.st_uid), QString::number(::geteuid()));
+        else if (info.st_nlink > 1)
+            reason = QStringLiteral("it has other names (hard links)");
+        if (!reason.isEmpty()) {
+            ::close(fd);
+            fd = -1;
+            return fail(reason);
+        }
+        size = qint64(info.st_size);
         return true;
     }
 
@@ -117,7 +213,7 @@ void RateLimitedLog::log(const QString &message) {
     }
     log_line(dropped == 0
                  ? message
-                 : QStringLiteral("%1 (%2 similar messages dropped)").arg(message).arg(dropped));
+                 : message + QStringLiteral(" (%1 similar messages dropped)").arg(dropped));
 }
 
 } // namespace varnisk_cloud

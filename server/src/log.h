@@ -22,8 +22,9 @@ QString escape_for_log(const QString &text);
 
 // Sends the log to a file instead of standard error: created owner-only, appended to, and once
 // it would grow past `max_bytes` renamed to "<path>.1" (replacing the one before) and started
-// afresh, so that the log never takes more than about twice that. False and a reason in *error
-// if it cannot be opened.
+// afresh, so that the log never takes more than about twice that. Only a plain file of this
+// process's user with no other name is written, never through a link that another user made in
+// a shared sticky folder (such as /tmp). False and a reason in *error if it cannot be opened.
 bool set_log_file(const QString &path, qint64 max_bytes, QString *error);
 
 // Where finished lines go, for tests; an empty sink restores standard error.

@@ -31,6 +31,8 @@ int print_error(const QString &message) {
 }
 
 int new_code(const CommandLine &line) {
+    if (line.db_password_in_arguments)
+        QTextStream(stderr) << "varnisk-cloud: " << db_password_warning() << '\n';
     Store store(line.db_path);
     if (!store.is_open())
         return print_error(QStringLiteral("cannot open the database %1: %2")
@@ -64,6 +66,7 @@ int serve(const CommandLine &line) {
     options.deadline = std::chrono::milliseconds(line.deadline_ms);
     options.max_connections = line.max_connections;
     options.max_connections_per_client = line.max_connections_per_client;
+    options.body_budget = qint64(line.body_budget_mib) * 1024 * 1024;
     options.db_path = line.db_path;
     options.log_requests = !line.quiet;
     if (!line.log_file.isEmpty()) {
@@ -71,6 +74,8 @@ int serve(const CommandLine &line) {
         if (!set_log_file(line.log_file, qint64(line.log_max_kib) * 1024, &error))
             return print_error(error);
     }
+    if (line.db_password_in_arguments)
+        log_line(db_password_warning());
     HttpServer server(options, service);
 
     // Catch the stop signals before the server threads exist, so that they land here.
@@ -80,10 +85,9 @@ int serve(const CommandLine &line) {
     QString error;
     if (!server.start(&error))
         return print_error(error);
-    log_line(QStringLiteral("listening on http://%1:%2 (database %3)")
-                 .arg(line.address)
-                 .arg(server.port())
-                 .arg(db_location_for_log(line.db_path)));
+    log_line(
+        QStringLiteral("listening on http://%1:%2 (database %3)")
+            .arg(line.address, QString::number(server.port()), db_location_for_log(line.db_path)));
     log_line(QStringLiteral("descriptor limit %1: at most %2 connections, %3 per client; "
                             "%4 database workers and %5 for reads, deadline %6 ms")
                  .arg(descriptors)
@@ -129,7 +133,14 @@ int main(int argc, char **argv) {
         QTextStream(stdout) << line->help_text;
         return 0;
     }
+    // The files are looked at before anything is made in their folder, and again once they
+    // exist.
+    const bool sqlite = !is_postgresql_uri(line->db_path);
+    if (sqlite && !(error = sqlite_location_problem(line->db_path)).isEmpty())
+        return print_error(error);
     if (!Store::prepare_path(line->db_path, &error))
+        return print_error(error);
+    if (sqlite && !(error = sqlite_location_problem(line->db_path)).isEmpty())
         return print_error(error);
     return line->command == CommandLine::Command::new_code ? new_code(*line) : serve(*line);
 }

@@ -14,6 +14,13 @@ QString default_db_path() {
     return QDir(base).filePath(QStringLiteral("varnisk-cloud/cloud.sqlite"));
 }
 
+QString db_password_warning() {
+    return QStringLiteral("warning: the database password on the command line (--db) can be read "
+                          "by every local user in the process list; give the URI with --db-file "
+                          "FILE (a file only the service can read) or in $%1 instead")
+        .arg(QLatin1String(DB_ENVIRONMENT_VARIABLE));
+}
+
 std::optional<QString> read_db_file(const QString &path, QString *error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -83,6 +90,11 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
                        "(default: a quarter of --max-connections; behind a load balancer, set "
                        "it to --max-connections)."),
         QStringLiteral("count"), QStringLiteral("0"));
+    const QCommandLineOption body_budget(
+        QStringLiteral("body-budget-mib"),
+        QStringLiteral("Most MiB of request bodies held at once by all connections together "
+                       "(default 64); a request whose body would pass it gets 503."),
+        QStringLiteral("mib"), QStringLiteral("64"));
     const QCommandLineOption keep_versions(
         QStringLiteral("keep-versions"),
         QStringLiteral("Replaced texts kept of each level at least (default 20)."),
@@ -110,8 +122,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         QStringLiteral("Size of --log-file at which it is rotated, in KiB (default 10240)."),
         QStringLiteral("kib"), QStringLiteral("10240"));
     parser.addOptions({help, address, port, db, db_file, threads, workers, read_workers, deadline,
-                       max_connections, max_per_client, keep_versions, keep_versions_days,
-                       trash_days, quiet, log_file, log_max});
+                       max_connections, max_per_client, body_budget, keep_versions,
+                       keep_versions_days, trash_days, quiet, log_file, log_max});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("serve or new-code"),
                                  QStringLiteral("[command]"));
 
@@ -137,8 +149,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
     if (line.command == CommandLine::Command::new_code) {
         for (const QCommandLineOption *o :
              {&address, &port, &threads, &workers, &read_workers, &deadline, &max_connections,
-              &max_per_client, &keep_versions, &keep_versions_days, &trash_days, &quiet, &log_file,
-              &log_max}) {
+              &max_per_client, &body_budget, &keep_versions, &keep_versions_days, &trash_days,
+              &quiet, &log_file, &log_max}) {
             if (parser.isSet(*o)) {
                 *error = QStringLiteral("new-code takes only --db or --db-file");
                 return std::nullopt;
@@ -174,6 +186,7 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         !count(log_max, 1, 16 * 1024 * 1024, &line.log_max_kib) ||
         !count(max_connections, 0, 10'000'000, &line.max_connections) ||
         !count(max_per_client, 0, 10'000'000, &line.max_connections_per_client) ||
+        !count(body_budget, 1, 1024 * 1024, &line.body_budget_mib) ||
         !count(keep_versions, 0, 1'000'000, &line.keep_versions) ||
         !count(keep_versions_days, 0, 100'000, &line.keep_versions_days) ||
         !count(trash_days, 0, 100'000, &line.trash_days))
@@ -198,8 +211,10 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         *error = QStringLiteral("empty database path");
         return std::nullopt;
     }
-    if (!parse_db_location(line.db_path, error))
+    const std::optional<DbLocation> location = parse_db_location(line.db_path, error);
+    if (!location)
         return std::nullopt;
+    line.db_password_in_arguments = parser.isSet(db) && !location->password.isEmpty();
     line.quiet = parser.isSet(quiet);
     line.log_file = parser.value(log_file);
     return line;

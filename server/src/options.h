@@ -1,7 +1,7 @@
 // The command line of varnisk-cloud:
 //   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI | --db-file FILE]
 //                 [--threads N] [--workers N] [--read-workers N] [--deadline-ms MS]
-//                 [--max-connections N] [--max-connections-per-client N]
+//                 [--max-connections N] [--max-connections-per-client N] [--body-budget-mib N]
 //                 [--keep-versions N] [--keep-versions-days D] [--trash-days D] [--quiet]
 //                 [--log-file FILE] [--log-max-kib N]
 //   varnisk-cloud new-code [--db PATH|URI | --db-file FILE]
@@ -22,12 +22,14 @@ struct CommandLine {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 8765;
     QString db_path; // default_db_path() unless given; a file path or a postgresql:// URI
+    bool db_password_in_arguments = false; // --db gave a URI with a password, which ps shows
     int threads = 2;
     int workers = 8;
     int read_workers = 4;
     int deadline_ms = 5000;
     int max_connections = 0;            // 0: from the descriptor limit
     int max_connections_per_client = 0; // 0: a quarter of max_connections
+    int body_budget_mib = 64;           // request bodies held at once, all connections together
     int keep_versions = 20;             // each level's newest replaced texts kept at least
     int keep_versions_days = 30;        // and every text replaced within so many days
     int trash_days = 30;                // how long a deleted level can be restored
@@ -43,6 +45,10 @@ inline constexpr char DB_ENVIRONMENT_VARIABLE[] = "VARNISK_CLOUD_DB";
 // The database location in the first line of the file; nothing and a reason in *error if the
 // file cannot be read or holds none.
 std::optional<QString> read_db_file(const QString &path, QString *error);
+
+// The warning for a database password given with --db, which every local user can read in the
+// process list.
+QString db_password_warning();
 
 // $XDG_DATA_HOME/varnisk-cloud/cloud.sqlite (by default ~/.local/share/varnisk-cloud/...).
 QString default_db_path();

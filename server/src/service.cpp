@@ -86,6 +86,56 @@ std::optional<qint64> whole_number(const QString &text) {
 
 Response number_reply(qint64 value) { return reply(200, QString::number(value)); }
 
+// Runs `find` (a store call that finds a level by name) with the level that `name` means: the
+// name as sent (stored names keep working under their exact bytes), else its NFC form, else the
+// one stored name that reads the same as a whole or by its part after the last "/" (a name
+// stored before names were composed, or with a blank at an end).
+template <typename Find>
+Store::Result on_level_named(Store &store, const QByteArray &user_key, const QString &name,
+                             Find find) {
+    Store::Result result = find(name);
+    if (result != Store::Result::no_level)
+        return result;
+    const QString composed = stored_level_name(name);
+    if (composed != name && (result = find(composed)) != Store::Result::no_level)
+        return result;
+    QStringList names;
+    if (const Store::Result listed = store.list_levels(user_key, &names);
+        listed != Store::Result::ok)
+        return listed;
+    const QString reading = level_name_reading(name);
+    QStringList found;
+    for (const QString &stored : std::as_const(names))
+        if (level_name_reading(stored) == reading ||
+            level_name_reading(level_base_name(stored)) == reading)
+            found << stored;
+    if (found.size() > 1)
+        return Store::Result::ambiguous;
+    if (found.isEmpty() || found.constFirst() == name || found.constFirst() == composed)
+        return Store::Result::no_level;
+    return find(found.constFirst());
+}
+
+// What a new level's name meets among the user's stored names.
+enum class NameClash { none, same_level, same_last_part };
+
+// Whether `name` (in its stored form) reads the same as one of `stored`, as a whole (the same
+// level, then in *same) or by the part after the last "/" (which the editor fetches by).
+NameClash name_clash(const QString &name, const QStringList &stored, QString *same) {
+    const QString reading = level_name_reading(name);
+    const QString base_reading = level_name_reading(level_base_name(name));
+    NameClash clash = NameClash::none;
+    for (const QString &other : stored) {
+        if (other == name || level_name_reading(other) == reading) {
+            *same = other;
+            return NameClash::same_level;
+        }
+        if (level_name_reading(level_base_name(other)) == base_reading)
+            clash = NameClash::same_last_part;
+    }
+    return clash;
+}
+
 } // namespace
 
 Service::Service(ServiceOptions options) : _options(std::move(options)) {}
@@ -220,10 +270,28 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
         if (!base_version)
             return reply(400, QStringLiteral("Bad base_version"));
     }
+    const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
+    const QString sent = params.at(QStringLiteral("level_name"));
+    QStringList names;
+    if (const Store::Result listed = store.list_levels(key, &names); listed != Store::Result::ok)
+        return store_failure(listed);
+    // A level that has the name as sent is replaced, also one stored before the rules below;
+    // otherwise the name must pass them, and one that reads as a stored one is that level.
+    QString name = sent;
+    if (!names.contains(sent)) {
+        if (const QString problem = new_level_name_problem(sent); !problem.isEmpty())
+            return reply(400, problem);
+        name = stored_level_name(sent);
+        QString same;
+        switch (name_clash(name, names, &same)) {
+        case NameClash::same_level: name = same; break;
+        case NameClash::same_last_part: return store_failure(Store::Result::name_taken);
+        case NameClash::none: break;
+        }
+    }
     qint64 version = 0;
     const Store::Result result = store.save_level(
-        user_key(params.at(QStringLiteral("user_id"))), params.at(QStringLiteral("level_name")),
-        QByteArray::fromStdString(request.body), _options.max_levels_per_user, now_ms(),
+        key, name, QByteArray::fromStdString(request.body), _options.max_levels_per_user, now_ms(),
         _options.keep, base_version, &version);
     if (result == Store::Result::stale && base_version == 0)
         return reply(409, QStringLiteral("A level of this name is in the cloud already"));
@@ -234,10 +302,11 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
 }
 
 Response Service::_get_level(const std::map<QString, QString> &params, Store &store) {
-    const QString name = params.at(QStringLiteral("level_name"));
+    const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
     QByteArray data;
     const Store::Result result =
-        store.get_level(user_key(params.at(QStringLiteral("user_id"))), name, &data);
+        on_level_named(store, key, params.at(QStringLiteral("level_name")),
+                       [&](const QString &name) { return store.get_level(key, name, &data); });
     if (result != Store::Result::ok)
         return store_failure(result);
     Response r;
@@ -258,9 +327,11 @@ Response Service::_get_level_list(const std::map<QString, QString> &params, Stor
 }
 
 Response Service::_delete_level(const std::map<QString, QString> &params, Store &store) {
-    const Store::Result result =
-        store.delete_level(user_key(params.at(QStringLiteral("user_id"))),
-                           params.at(QStringLiteral("level_name")), now_ms(), _options.keep);
+    const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
+    const Store::Result result = on_level_named(
+        store, key, params.at(QStringLiteral("level_name")), [&](const QString &name) {
+            return store.delete_level(key, name, now_ms(), _options.keep);
+        });
     return result == Store::Result::ok ? reply(200) : store_failure(result);
 }
 
@@ -276,10 +347,11 @@ bool Service::only_reads(const Request &request) {
 }
 
 Response Service::_get_level_versions(const std::map<QString, QString> &params, Store &store) {
+    const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
     QList<LevelVersion> versions;
-    const Store::Result result =
-        store.list_versions(user_key(params.at(QStringLiteral("user_id"))),
-                            params.at(QStringLiteral("level_name")), &versions);
+    const Store::Result result = on_level_named(
+        store, key, params.at(QStringLiteral("level_name")),
+        [&](const QString &name) { return store.list_versions(key, name, &versions); });
     if (result != Store::Result::ok)
         return store_failure(result);
     Response r;
@@ -292,10 +364,11 @@ Response Service::_get_level_version(const std::map<QString, QString> &params, S
     const std::optional<qint64> version = whole_number(params.at(QStringLiteral("version")));
     if (!version)
         return reply(400, QStringLiteral("Bad version"));
+    const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
     QByteArray data;
-    const Store::Result result =
-        store.get_version(user_key(params.at(QStringLiteral("user_id"))),
-                          params.at(QStringLiteral("level_name")), *version, &data);
+    const Store::Result result = on_level_named(
+        store, key, params.at(QStringLiteral("level_name")),
+        [&](const QString &name) { return store.get_version(key, name, *version, &data); });
     if (result != Store::Result::ok)
         return store_failure(result);
     Response r;
@@ -307,10 +380,12 @@ Response Service::_restore_level_version(const std::map<QString, QString> &param
     const std::optional<qint64> version = whole_number(params.at(QStringLiteral("version")));
     if (!version)
         return reply(400, QStringLiteral("Bad version"));
+    const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
     qint64 current = 0;
-    const Store::Result result = store.restore_version(
-        user_key(params.at(QStringLiteral("user_id"))), params.at(QStringLiteral("level_name")),
-        *version, now_ms(), _options.keep, &current);
+    const Store::Result result = on_level_named(
+        store, key, params.at(QStringLiteral("level_name")), [&](const QString &name) {
+            return store.restore_version(key, name, *version, now_ms(), _options.keep, &current);
+        });
     return result == Store::Result::ok ? number_reply(current) : store_failure(result);
 }
 
@@ -331,12 +406,26 @@ Response Service::_restore_level(const std::map<QString, QString> &params, Store
     const std::optional<qint64> id = whole_number(params.at(QStringLiteral("trash_id")));
     if (!id)
         return reply(400, QStringLiteral("Bad trash_id"));
-    const auto name = params.find(QStringLiteral("level_name"));
+    const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
+    const auto sent = params.find(QStringLiteral("level_name"));
+    QString name;
+    if (sent != params.end()) {
+        // A new name for the level: the rules of a save, and it must not read as a stored one.
+        if (const QString problem = new_level_name_problem(sent->second); !problem.isEmpty())
+            return reply(400, problem);
+        name = stored_level_name(sent->second);
+        QStringList names;
+        if (const Store::Result listed = store.list_levels(key, &names);
+            listed != Store::Result::ok)
+            return store_failure(listed);
+        QString same;
+        if (name_clash(name, names, &same) != NameClash::none)
+            return reply(409, QStringLiteral("A level of that name is in the cloud; restore it "
+                                             "under another name"));
+    }
     QString restored;
-    const Store::Result result =
-        store.restore_trashed(user_key(params.at(QStringLiteral("user_id"))), *id,
-                              name == params.end() ? QString() : name->second,
-                              _options.max_levels_per_user, now_ms(), _options.keep, &restored);
+    const Store::Result result = store.restore_trashed(key, *id, name, _options.max_levels_per_user,
+                                                       now_ms(), _options.keep, &restored);
     if (result == Store::Result::name_taken)
         return reply(409, QStringLiteral("A level of that name is in the cloud; restore it under "
                                          "another name"));

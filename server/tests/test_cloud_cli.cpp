@@ -10,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <map>
@@ -24,6 +26,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -183,6 +186,22 @@ QString mode_text(const QString &path) {
     return QString::number(info.st_mode & 07777, 8);
 }
 
+// What one connection may hold without a body, as far as a test of peak memory can tell. Under
+// AddressSanitizer freed buffers stay resident for a while (its quarantine), and each refused
+// connection has had one.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNISK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNISK_ASAN 1
+#endif
+#endif
+#ifdef VARNISK_ASAN
+constexpr qint64 CONNECTION_KIB = 80;
+#else
+constexpr qint64 CONNECTION_KIB = 40;
+#endif
+
 } // namespace
 
 class TestCloudCli : public QObject {
@@ -248,6 +267,7 @@ private Q_SLOTS:
         QTest::newRow("no workers") << QStringList{"--workers", "0"};
         QTest::newRow("no deadline") << QStringList{"--deadline-ms", "0"};
         QTest::newRow("negative connection cap") << QStringList{"--max-connections", "-1"};
+        QTest::newRow("no body budget") << QStringList{"--body-budget-mib", "0"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("new-code with a serve option") << QStringList{"new-code", "--port", "1"};
     }
@@ -280,6 +300,125 @@ private Q_SLOTS:
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
         QVERIFY2(!r.err.contains("SECRET"), r.err.constData());
+    }
+
+    // Partial request bodies share one budget: with room for 16 bodies of 64 KiB, the 17th and
+    // every later one is refused (503, Retry-After, the connection closed) while the 16 are
+    // read to their end and saved, and room comes back once they are done. The service's peak
+    // memory stays within the budget and what the connections themselves may hold (at most
+    // 40 KiB each without a body); without the budget the bodies alone take 600 * 60 KiB, and
+    // the peak grows by some 42 MiB instead of 12.
+    void partial_bodies_share_one_budget() {
+        constexpr int CONNECTIONS = 600;
+        constexpr int BODY = 64 * 1024;
+        constexpr int SENT = 60 * 1024; // of each body, before the rest waits
+        constexpr int ROOM = 16;        // bodies of BODY bytes in a 1 MiB budget
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("cloud.sqlite"));
+        const QString code = new_code(db);
+        QVERIFY(!code.isEmpty());
+        ServeProcess server(PROGRAM, db,
+                            {QStringLiteral("--body-budget-mib"), QStringLiteral("1")});
+        QVERIFY2(server.port != 0, server.log().constData());
+        const QString user = QString::fromUtf8(
+            http_fetch(server.port, "GET", "/get-user?game=varnisk&code=" + encode(code)).body);
+        QVERIFY(varnisk_cloud::is_user_id(user));
+        const qint64 before = status_kb(server.pid(), "VmHWM");
+        QVERIFY(before > 0);
+
+        const auto head = [&](int i) {
+            return "POST " + for_level("/save-level", user, QStringLiteral("held %1").arg(i)) +
+                   " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(BODY) +
+                   "\r\n\r\n";
+        };
+        const auto send_all = [](int fd, const QByteArray &bytes) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t n = ::send(fd, bytes.constData() + at, std::size_t(bytes.size() - at),
+                                         MSG_NOSIGNAL);
+                if (n <= 0)
+                    return false;
+                at += n;
+            }
+            return true;
+        };
+        std::vector<int> fds;
+        const auto close_all = qScopeGuard([&] {
+            for (const int fd : fds)
+                ::close(fd);
+        });
+        const timeval wait{10, 0};
+        for (int i = 0; i < CONNECTIONS; ++i) {
+            const int fd = connect_loopback(server.port);
+            QVERIFY(fd >= 0);
+            fds.push_back(fd);
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            // A refused connection may be closed before all of it is sent.
+            send_all(fd, head(i) + QByteArray(SENT, 'R'));
+        }
+
+        // Every connection past the room is answered and closed; each wait ends at the first
+        // event, and none comes within 10 s only if refusals are missing.
+        std::vector<QByteArray> replies(CONNECTIONS);
+        std::vector<bool> closed(CONNECTIONS, false);
+        int refused = 0;
+        for (int round = 0; round < 4 * CONNECTIONS && refused < CONNECTIONS - ROOM; ++round) {
+            std::vector<pollfd> waiting;
+            for (int i = 0; i < CONNECTIONS; ++i)
+                if (!closed[std::size_t(i)])
+                    waiting.push_back({fds[std::size_t(i)], POLLIN, 0});
+            QVERIFY2(::poll(waiting.data(), waiting.size(), 10'000) > 0,
+                     qPrintable(QStringLiteral("%1 refused").arg(refused)));
+            for (const pollfd &p : waiting) {
+                if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const auto i = std::size_t(std::find(fds.begin(), fds.end(), p.fd) - fds.begin());
+                char chunk[4096];
+                const ssize_t n = ::recv(p.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0) {
+                    replies[i].append(chunk, qsizetype(n));
+                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    closed[i] = true;
+                    ++refused;
+                }
+            }
+        }
+        QCOMPARE(refused, CONNECTIONS - ROOM);
+        const qint64 grown = status_kb(server.pid(), "VmHWM") - before;
+        qInfo("peak RSS grew by %lld KiB with %d partial bodies", grown, CONNECTIONS);
+        QVERIFY2(grown < 1024 + CONNECTIONS * CONNECTION_KIB, qPrintable(QString::number(grown)));
+
+        std::vector<int> held;
+        for (int i = 0; i < CONNECTIONS; ++i) {
+            if (closed[std::size_t(i)]) {
+                QVERIFY2(replies[std::size_t(i)].startsWith("HTTP/1.1 503 ") &&
+                             replies[std::size_t(i)].contains("\r\nRetry-After: 1\r\n"),
+                         replies[std::size_t(i)].constData());
+            } else {
+                QVERIFY(replies[std::size_t(i)].isEmpty());
+                held.push_back(i);
+            }
+        }
+        QCOMPARE(int(held.size()), ROOM);
+        for (const int i : held) {
+            const int fd = fds[std::size_t(i)];
+            QVERIFY(send_all(fd, QByteArray(BODY - SENT, 'R')));
+            const timeval answer{10, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &answer, sizeof answer);
+            char chunk[512];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            QVERIFY(n > 0);
+            QVERIFY2(QByteArray(chunk, qsizetype(n)).startsWith("HTTP/1.1 200 "),
+                     QByteArray(chunk, qsizetype(n)).constData());
+        }
+        const HttpReply after =
+            http_fetch(server.port, "POST", for_level("/save-level", user, QStringLiteral("after")),
+                       QByteArray(BODY, 'R'));
+        QCOMPARE(after.status, 200);
+        const HttpReply level =
+            http_fetch(server.port, "GET",
+                       for_level("/get-level", user, QStringLiteral("held %1").arg(held.front())));
+        QCOMPARE(level.body, QByteArray(BODY, 'R'));
+        QCOMPARE(server.stop(SIGTERM), 0);
     }
 
     // Under a file-size limit the write that reaches it fails that request; the service goes on
@@ -446,6 +585,39 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 and %2 bytes").arg(log.size()).arg(rotated.size())));
         const QByteArray last = log.readAll();
         QVERIFY2(last.contains("signal 15") || last.contains("stopped"), last.constData());
+    }
+
+    // Text from a client goes into the log as text, never as a format: "%1" in a path stays
+    // "%1" instead of taking the status, and the query (with the user id) stays out.
+    void request_paths_are_logged_literally_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("marks in the path")
+            << QByteArray("/get-level-list%1%2?game=varnisk&user_id=%1%2")
+            << QByteArray("/get-level-list%1%2");
+        QTest::newRow("marks in a parameter")
+            << QByteArray("/get-level?game=varnisk&user_id=" + QByteArray(32, 'a') +
+                          "&level_name=%251%252")
+            << QByteArray("/get-level");
+        QTest::newRow("localized mark")
+            << QByteArray("/health%L1x%3") << QByteArray("/health%L1x%3");
+    }
+    void request_paths_are_logged_literally() {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, logged);
+        QTemporaryDir dir;
+        Child server(dir.filePath(QStringLiteral("cloud.sqlite")));
+        QVERIFY(server.port != 0);
+        const HttpReply reply = http_fetch(server.port, "GET", target);
+        QVERIFY(reply.status >= 400);
+        const QString start = QStringLiteral(" 127.0.0.1 GET ") + QString::fromLatin1(logged) +
+                              QLatin1Char(' ') + QString::number(reply.status) + QLatin1Char(' ');
+        const QRegularExpression line(QRegularExpression::escape(start) +
+                                      QStringLiteral("\\d+ ms( user=\\S+)?\n"));
+        QCOMPARE(server.stop(SIGTERM), 0);
+        const QString log = QString::fromLatin1(server.log());
+        QVERIFY2(line.match(log).hasMatch(), qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("user_id")), qPrintable(log));
     }
 
     // Instances of a unit restarted together, or started by one script, open a new file at the

@@ -97,39 +97,40 @@ private Q_SLOTS:
         QVERIFY(!link().isEmpty());
         CloudClient &client = *_client;
         QCOMPARE(
-            cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("one"), 0),
+            cs::save_level_at(client, QStringLiteral("pack/Big  Cave"), QStringLiteral("one"), 0),
             std::optional<qint64>(1));
-        QCOMPARE(cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("x"), 0),
-                 std::nullopt);
+        QCOMPARE(
+            cs::save_level_at(client, QStringLiteral("pack/Big  Cave"), QStringLiteral("x"), 0),
+            std::nullopt);
         QCOMPARE(client.status(), 409);
         QCOMPARE(client.outcome(), CloudClient::Outcome::refused);
         QVERIFY(!client.error_reason().isEmpty());
         QCOMPARE(
-            cs::save_level_at(client, QStringLiteral("pack/  Cave "), QStringLiteral("two"), 1),
+            cs::save_level_at(client, QStringLiteral("pack/Big  Cave"), QStringLiteral("two"), 1),
             std::optional<qint64>(2));
-        const auto versions = cs::get_level_versions(client, QStringLiteral("  Cave "));
+        const auto versions = cs::get_level_versions(client, QStringLiteral("Big  Cave"));
         QVERIFY(versions);
         QCOMPARE(versions->size(), 2);
         QCOMPARE((*versions)[0].version, qint64(2));
         QCOMPARE((*versions)[1].version, qint64(1));
         QVERIFY((*versions)[0].saved_at.isValid());
-        QCOMPARE(cs::get_level_version(client, QStringLiteral("  Cave "), 1),
+        QCOMPARE(cs::get_level_version(client, QStringLiteral("Big  Cave"), 1),
                  QStringLiteral("one"));
-        QCOMPARE(cs::restore_level_version(client, QStringLiteral("  Cave "), 1),
+        QCOMPARE(cs::restore_level_version(client, QStringLiteral("Big  Cave"), 1),
                  std::optional<qint64>(3));
-        QCOMPARE(client.get_level(QStringLiteral("  Cave ")), QStringLiteral("one"));
+        QCOMPARE(client.get_level(QStringLiteral("Big  Cave")), QStringLiteral("one"));
 
-        QCOMPARE(client.delete_level(QStringLiteral("  Cave ")), QString());
+        QCOMPARE(client.delete_level(QStringLiteral("Big  Cave")), QString());
         const auto trash = cs::get_trash(client);
         QVERIFY(trash);
         QCOMPARE(trash->size(), 1);
-        QCOMPARE((*trash)[0].name, QStringLiteral("pack/  Cave "));
-        QCOMPARE(client.save_level(QStringLiteral("  Cave "), QStringLiteral("new")), QString());
+        QCOMPARE((*trash)[0].name, QStringLiteral("pack/Big  Cave"));
+        QCOMPARE(client.save_level(QStringLiteral("Big  Cave"), QStringLiteral("new")), QString());
         QCOMPARE(cs::restore_level(client, (*trash)[0].id), std::nullopt);
         QCOMPARE(client.status(), 409);
-        QCOMPARE(cs::restore_level(client, (*trash)[0].id, QStringLiteral(" Old Cave")),
-                 QStringLiteral(" Old Cave"));
-        QCOMPARE(client.get_level_list(), (QStringList{" Old Cave", "  Cave "}));
+        QCOMPARE(cs::restore_level(client, (*trash)[0].id, QStringLiteral("Old  Cave")),
+                 QStringLiteral("Old  Cave"));
+        QCOMPARE(client.get_level_list(), (QStringList{"Old  Cave", "Big  Cave"}));
         const auto emptied = cs::get_trash(client);
         QVERIFY(emptied);
         QVERIFY(emptied->isEmpty());

@@ -600,6 +600,18 @@ private Q_SLOTS:
         QVERIFY2(lines.contains("refused again (49 similar messages dropped)\n"), lines);
     }
 
+    // The message goes in as text: format marks in it (a client's address, a path) are kept.
+    void rate_limited_messages_keep_their_format_marks() {
+        LogCapture log;
+        varnisk_cloud::RateLimitedLog limited(std::chrono::milliseconds(300));
+        limited.log(QStringLiteral("first"));
+        limited.log(QStringLiteral("dropped"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        limited.log(QStringLiteral("/a%1%2 refused"));
+        const QByteArray lines = log.text();
+        QVERIFY2(lines.endsWith(" /a%1%2 refused (1 similar messages dropped)\n"), lines);
+    }
+
     void clients_are_grouped_by_network_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("group");

@@ -209,7 +209,8 @@ private Q_SLOTS:
         QTest::newRow("CJK") << QStringLiteral("日本語の洞窟") << QByteArray("\xe6\x97\xa5");
         QTest::newRow("outside the BMP")
             << QStringLiteral("🐜 nest") << QByteArray("\xf0\x9f\x90\x9c");
-        QTest::newRow("spaces around") << QStringLiteral("  padded  ") << QByteArray("  \t\n  ");
+        QTest::newRow("spaces inside")
+            << QStringLiteral("a  padded  name") << QByteArray("  \t\n  ");
         QTest::newRow("100 characters") << QString(100, QChar(0x00E9)) << QByteArray("long name");
         QTest::newRow("CR LF and NUL in the text")
             << QStringLiteral("raw") << QByteArray("a\r\nb\0c\r", 7);
