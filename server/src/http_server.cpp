@@ -162,6 +162,10 @@ struct HttpServer::Impl {
 
     RateLimitedLog refusals;
     RateLimitedLog accept_failures;
+    // Requests refused for a full queue since the last summary: under overload only the first
+    // of each second is logged as it is, the rest as one line with their count.
+    std::atomic<long> overloads{0};
+    void report_overloads();
     BodyBudget bodies;
     std::atomic<std::int64_t> peak_connections{0}; // the most counted since the last trim
 
@@ -416,11 +420,11 @@ private:
             *answered = true;
             _deadline_timer.cancel();
             _reply(busy_response(QStringLiteral("all workers busy and the queue full")),
-                   shared->request);
+                   shared->request, true);
         }
     }
 
-    void _reply(Response out, const Request &request) {
+    void _reply(Response out, const Request &request, bool overload = false) {
         const auto &req = _parser->get();
         _keep_alive = req.keep_alive() && !_server.stopping && !_evicted;
         _response.emplace(http::status(out.status), req.version());
@@ -434,7 +438,8 @@ private:
         _response->body() = std::move(out.body);
         _response->keep_alive(_keep_alive);
         _response->prepare_payload();
-        if (_server.options.log_requests || out.status >= 500) {
+        const bool summed_up = overload && _server.overloads.fetch_add(1) > 0;
+        if ((_server.options.log_requests || out.status >= 500) && !summed_up) {
             // One arg() call: text from the client (the path) is never read as a format.
             QString line = QStringLiteral("%1 %2 %3 %4 %5 ms")
                                .arg(QString::fromStdString(_client),
@@ -651,8 +656,17 @@ void HttpServer::Impl::check_memory() {
             peak_connections = now_counted;
             bodies.peak = bodies.held();
         }
+        report_overloads();
         check_memory();
     });
+}
+
+void HttpServer::Impl::report_overloads() {
+    const long refused = overloads.exchange(0);
+    if (refused > 1)
+        log_line(QString::number(refused - 1) +
+                 QStringLiteral(" more requests answered 503 within a second, reason: all workers "
+                                "busy and the queue full"));
 }
 
 void HttpServer::Impl::forget(Session *session) {
@@ -776,7 +790,10 @@ void HttpServer::stop() {
         s.acceptor.close(ec);
         s.retry_timer.cancel();
     });
-    net::post(s.trim_strand, [&s] { s.trim_timer.cancel(); });
+    net::post(s.trim_strand, [&s] {
+        s.trim_timer.cancel();
+        s.report_overloads();
+    });
     for (auto &session : live)
         net::post(session->executor(), [session] { session->on_stop(); });
     live.clear();

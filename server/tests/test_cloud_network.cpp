@@ -268,6 +268,63 @@ private Q_SLOTS:
         QVERIFY2(lines.contains("locked") || lines.contains("deadline"), lines);
     }
 
+    // Under overload the refusals for a full queue are not logged one by one: the first of a
+    // second as usual, the rest as one line a second with their count, which adds up to every
+    // refusal the clients got.
+    void refusals_for_a_full_queue_are_summed_up_in_the_log() {
+        varnisk_cloud::ServerOptions options;
+        options.deadline = std::chrono::milliseconds(3000);
+        options.workers = 1;
+        options.queue_limit = 1;
+        TestServer server(db(), {}, nullptr, options);
+        QVERIFY(server.started());
+        const QString user = server.link();
+        LogCapture log;
+        constexpr int SAVES = 30;
+        int refused = 0;
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            other.setDatabaseName(db());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")),
+                     qPrintable(lock.lastError().text()));
+            // One save holds the worker and one waits in the queue; the rest are refused.
+            std::vector<std::future<int>> saves;
+            for (int i = 0; i < SAVES; ++i)
+                saves.push_back(std::async(std::launch::async, [&, i] {
+                    return server
+                        .post(for_level("/save-level", user, QStringLiteral("S%1").arg(i)), "s")
+                        .status;
+                }));
+            std::vector<int> statuses;
+            for (auto &save : saves)
+                statuses.push_back(save.get());
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            refused = int(std::count(statuses.begin(), statuses.end(), 503));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QVERIFY2(refused >= SAVES - 2, qPrintable(QString::number(refused)));
+        // Each 503 is a logged line (the two that waited, by their deadline) or counted in a
+        // summary, which comes within a second.
+        const auto accounted = [&] {
+            int lines = 0, summed = 0;
+            for (const QByteArray &line : log.text().split('\n')) {
+                const int more = line.indexOf(" more requests answered 503");
+                if (more >= 0)
+                    summed += line.left(more).split(' ').last().toInt();
+                else if (line.contains("/save-level 503"))
+                    ++lines;
+            }
+            return std::pair(lines, summed);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(accounted().first + accounted().second, refused, 10'000);
+        // Refused within a few seconds at most: a line or two for each second besides the two.
+        QVERIFY2(accounted().first <= 8, log.text().constData());
+        QVERIFY(accounted().second >= refused - 8);
+    }
+
     // A thousand connections that never finish a request (half silent, half sending a header a
     // byte at a time) do not keep a normal client waiting, from their address or another one:
     // it is answered well before any of them would have timed out and made room (half the
