@@ -97,6 +97,20 @@ int first_status(const QByteArray &reply) {
     return reply.startsWith("HTTP/1.1 ") ? reply.mid(9, 3).toInt() : 0;
 }
 
+// The saves answered 503 that a log tells of: each in a line of its own, or counted in a line
+// that sums up refusals for a full queue. The first of the pair, then the second.
+std::pair<int, int> logged_save_503s(const QByteArray &log) {
+    int lines = 0, summed = 0;
+    for (const QByteArray &line : log.split('\n')) {
+        const qsizetype more = line.indexOf(" more requests answered 503");
+        if (more >= 0)
+            summed += line.left(more).split(' ').last().toInt();
+        else if (line.contains("/save-level 503"))
+            ++lines;
+    }
+    return {lines, summed};
+}
+
 // Collects the log lines for the life of the object.
 class LogCapture {
 public:
@@ -262,8 +276,10 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("locker"));
         QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("After")), "x").status,
                  200);
+        // The two refused at once may be summed up, in a line that comes within a second.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            logged_save_503s(log.text()).first + logged_save_503s(log.text()).second, 6, 5'000);
         const QByteArray lines = log.text();
-        QVERIFY2(lines.count("/save-level 503") == 6, lines);
         QVERIFY2(lines.contains("reason: all workers busy and the queue full"), lines);
         QVERIFY2(lines.contains("locked") || lines.contains("deadline"), lines);
     }
@@ -308,17 +324,7 @@ private Q_SLOTS:
         QVERIFY2(refused >= SAVES - 2, qPrintable(QString::number(refused)));
         // Each 503 is a logged line (the two that waited, by their deadline) or counted in a
         // summary, which comes within a second.
-        const auto accounted = [&] {
-            int lines = 0, summed = 0;
-            for (const QByteArray &line : log.text().split('\n')) {
-                const int more = line.indexOf(" more requests answered 503");
-                if (more >= 0)
-                    summed += line.left(more).split(' ').last().toInt();
-                else if (line.contains("/save-level 503"))
-                    ++lines;
-            }
-            return std::pair(lines, summed);
-        };
+        const auto accounted = [&] { return logged_save_503s(log.text()); };
         QTRY_COMPARE_WITH_TIMEOUT(accounted().first + accounted().second, refused, 10'000);
         // Refused within a few seconds at most: a line or two for each second besides the two.
         QVERIFY2(accounted().first <= 8, log.text().constData());
