@@ -17,6 +17,17 @@ inline bool run(QSqlQuery &query, std::initializer_list<QVariant> values) {
     return query.exec();
 }
 
+// Runs a statement whose rows are byte counts (such as DELETE ... RETURNING length(data)) and
+// adds them up into *sum.
+inline bool run_summing(QSqlQuery &query, std::initializer_list<QVariant> values, qint64 *sum) {
+    if (!run(query, values))
+        return false;
+    while (query.next())
+        *sum += query.value(0).toLongLong();
+    query.finish();
+    return true;
+}
+
 // Lets go of a statement's result (and SQLite's read snapshot) when the scope ends.
 class Done {
 public:

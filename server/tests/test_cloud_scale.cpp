@@ -262,6 +262,65 @@ private Q_SLOTS:
             QByteArray("kept"));
     }
 
+    // Saves sent to a frozen PostgreSQL server are answered 503 at the deadline, and a save
+    // answered so is not stored once the server runs again, although its statement (or the
+    // one before it) reaches the server only then; saves answered 200 are stored.
+    void a_save_answered_503_is_not_stored() {
+        constexpr qint64 DEADLINE_MS = 1500;
+        constexpr int SAVES = 12; // more than the workers, so that some wait in the queue
+        const QString db = _pg->new_database();
+        QVERIFY2(!db.isEmpty(), qPrintable(_pg->error()));
+        ServeProcess server(PROGRAM, db,
+                            {QStringLiteral("--deadline-ms"), QString::number(DEADLINE_MS),
+                             QStringLiteral("--workers"), QStringLiteral("8"),
+                             QStringLiteral("--quiet")},
+                            20'000);
+        QVERIFY2(server.port != 0, server.log().constData());
+        const QString user = new_user_with_level(server.port, db, QStringLiteral("Kept"), "kept");
+        QVERIFY(!user.isEmpty());
+        struct Thaw {
+            PgServer &pg;
+            ~Thaw() { pg.thaw(); }
+        } thaw{*_pg};
+        QVERIFY(_pg->freeze());
+        std::vector<int> status(SAVES, 0);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < SAVES; ++i) {
+            clients.emplace_back([&, i] {
+                status[std::size_t(i)] =
+                    http_fetch(server.port, "POST",
+                               for_level("/save-level", user, QStringLiteral("Frozen %1").arg(i)),
+                               "frozen")
+                        .status;
+            });
+        }
+        for (std::thread &t : clients)
+            t.join();
+        _pg->thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(http_fetch(server.port, "GET", "/ready").status, 200, 30'000);
+        // A save that is still on its way is done (or given up) by the time a later save of the
+        // same account is through: it holds the account's row.
+        QCOMPARE(http_fetch(server.port, "POST",
+                            for_level("/save-level", user, QStringLiteral("After")), "a")
+                     .status,
+                 200);
+        const QStringList listed = level_list(server.port, user);
+        int refused = 0;
+        for (int i = 0; i < SAVES; ++i) {
+            const QString name = QStringLiteral("Frozen %1").arg(i);
+            const int got = status[std::size_t(i)];
+            QVERIFY2(got == 200 || got == 503,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(got)));
+            refused += got == 503;
+            QVERIFY2(listed.contains(name) == (got == 200),
+                     qPrintable(QStringLiteral("%1 answered %2, listed: %3")
+                                    .arg(name)
+                                    .arg(got)
+                                    .arg(listed.join(QLatin1Char(',')))));
+        }
+        QVERIFY(refused > 0);
+    }
+
     // The database's URI, password and all, can come from a file (such as a systemd
     // credential) or the environment, and so stays out of the process list and the log.
     void the_database_password_stays_out_of_the_process_list_data() {
