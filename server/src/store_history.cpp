@@ -17,13 +17,15 @@ namespace {
 
 enum HistoryStatement : int {
     keep_version,
-    cap_versions,
+    pruned_bytes,
     prune_versions,
     level_head,
     kept_versions,
     version_data,
     to_trash,
     oldest_kept_trash,
+    forgotten_trash_bytes,
+    forgotten_version_bytes,
     forget_trash_versions,
     forget_trash,
     trash_list,
@@ -39,14 +41,24 @@ enum HistoryStatement : int {
 const char *const HISTORY_STATEMENTS[] = {
     "INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
     " SELECT id, version, data, updated_at, CAST(? AS BIGINT) FROM levels WHERE id = ?",
-    // The count cap, whatever the age.
-    "DELETE FROM level_versions WHERE level_id = ? AND version <= ? RETURNING length(data)",
-    // Only the oldest few of the versions past the count are looked at, so that a save costs
-    // the same however long the level's history within the age limit has grown. Each save adds
-    // one version, so this keeps up; a backlog left by narrower keep rules goes a few per save.
-    "DELETE FROM level_versions WHERE level_id = ? AND version IN"
+    // The versions that the rules let go of: those past the count cap whatever their age, and
+    // of the oldest few past the count those that have aged out. Only the oldest few are looked
+    // at, so that a save costs the same however long the level's history within the age limit
+    // has grown; each save adds one version, so this keeps up, and a backlog left by narrower
+    // keep rules goes a few per save. Their bytes are added up before they go (SQLite's
+    // RETURNING costs far more than a second look at these few rows).
+    "SELECT COUNT(*), COALESCE(SUM(length(data)), 0) FROM level_versions"
+    " WHERE level_id = ? AND version IN"
     " (SELECT version FROM level_versions WHERE level_id = ? AND version <= ?"
-    " ORDER BY version LIMIT 8) AND replaced_at < ? RETURNING length(data)",
+    " UNION ALL SELECT version FROM (SELECT version, replaced_at FROM level_versions"
+    " WHERE level_id = ? AND version > ? AND version <= ? ORDER BY version LIMIT 8) AS oldest"
+    " WHERE replaced_at < ?)",
+    "DELETE FROM level_versions"
+    " WHERE level_id = ? AND version IN"
+    " (SELECT version FROM level_versions WHERE level_id = ? AND version <= ?"
+    " UNION ALL SELECT version FROM (SELECT version, replaced_at FROM level_versions"
+    " WHERE level_id = ? AND version > ? AND version <= ? ORDER BY version LIMIT 8) AS oldest"
+    " WHERE replaced_at < ?)",
     "SELECT version, updated_at, data FROM levels WHERE id = ?",
     "SELECT version, saved_at FROM level_versions WHERE level_id = ? ORDER BY version DESC",
     "SELECT data FROM level_versions WHERE level_id = ? AND version = ?",
@@ -55,12 +67,14 @@ const char *const HISTORY_STATEMENTS[] = {
     " FROM levels WHERE id = ?",
     // The newest of the account's trashed levels past those that stay.
     "SELECT id FROM trash WHERE user_key = ? ORDER BY id DESC LIMIT 1 OFFSET ?",
-    // Expired, or at that one or older.
+    // The trashed levels to forget: expired, or at that one or older; with their versions.
+    "SELECT COUNT(*), COALESCE(SUM(length(data)), 0) FROM trash"
+    " WHERE user_key = ? AND (deleted_at <= ? OR id <= ?)",
+    "SELECT COUNT(*), COALESCE(SUM(length(data)), 0) FROM level_versions WHERE level_id IN"
+    " (SELECT level_id FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?))",
     "DELETE FROM level_versions WHERE level_id IN"
-    " (SELECT level_id FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?))"
-    " RETURNING length(data)",
-    "DELETE FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?)"
-    " RETURNING length(data)",
+    " (SELECT level_id FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?))",
+    "DELETE FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?)",
     "SELECT id, name, deleted_at FROM trash WHERE user_key = ? AND deleted_at > ?"
     " ORDER BY deleted_at DESC, id DESC",
     "SELECT level_id, name, data, version, updated_at FROM trash"
@@ -107,12 +121,16 @@ Store::Result Store::_keep_version(qint64 level_id, qint64 current, qint64 now_m
     // The kept versions are numbered up to the current one; the newest `versions` stay, and
     // never more than the cap.
     const qint64 cap = qMax(1, qMax(keep.max_versions, keep.versions));
-    QSqlQuery &over = _history_query(cap_versions);
-    if (!run_summing(over, {level_id, current - cap}, freed))
-        return _fail(over);
+    const qint64 cut = current - cap;
+    const std::initializer_list<QVariant> which = {
+        level_id, level_id, cut, level_id, cut, current - keep.versions, now_ms - keep.versions_ms};
+    qint64 count = 0;
+    if (!run_summing(_history_query(pruned_bytes), which, &count, freed))
+        return _fail(_history_query(pruned_bytes));
+    if (count == 0)
+        return Result::ok;
     QSqlQuery &prune = _history_query(prune_versions);
-    if (!run_summing(
-            prune, {level_id, level_id, current - keep.versions, now_ms - keep.versions_ms}, freed))
+    if (!run(prune, which))
         return _fail(prune);
     return Result::ok;
 }
@@ -148,12 +166,20 @@ Store::Result Store::_forget_trash(const QByteArray &user_key, qint64 now_ms, co
         if (past.next())
             oldest_kept = past.value(0).toLongLong();
     }
-    const qint64 cutoff = now_ms - keep.trash_ms;
-    QSqlQuery &versions = _history_query(forget_trash_versions);
-    if (!run_summing(versions, {user_key, cutoff, oldest_kept}, freed))
-        return _fail(versions);
-    QSqlQuery &levels = _history_query(forget_trash);
-    return run_summing(levels, {user_key, cutoff, oldest_kept}, freed) ? Result::ok : _fail(levels);
+    const std::initializer_list<QVariant> which = {user_key, now_ms - keep.trash_ms, oldest_kept};
+    qint64 count = 0;
+    if (!run_summing(_history_query(forgotten_trash_bytes), which, &count, freed))
+        return _fail(_history_query(forgotten_trash_bytes));
+    if (count == 0)
+        return Result::ok;
+    if (!run_summing(_history_query(forgotten_version_bytes), which, &count, freed))
+        return _fail(_history_query(forgotten_version_bytes));
+    for (const int statement : {forget_trash_versions, forget_trash}) {
+        QSqlQuery &forget = _history_query(statement);
+        if (!run(forget, which))
+            return _fail(forget);
+    }
+    return Result::ok;
 }
 
 Store::Result Store::list_versions(const QByteArray &user_key, const QString &name,

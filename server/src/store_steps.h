@@ -17,13 +17,14 @@ inline bool run(QSqlQuery &query, std::initializer_list<QVariant> values) {
     return query.exec();
 }
 
-// Runs a statement whose rows are byte counts (such as DELETE ... RETURNING length(data)) and
-// adds them up into *sum.
-inline bool run_summing(QSqlQuery &query, std::initializer_list<QVariant> values, qint64 *sum) {
-    if (!run(query, values))
+// Runs a statement that answers one row, a number of rows and their bytes, and adds them to
+// *count and *sum.
+inline bool run_summing(QSqlQuery &query, std::initializer_list<QVariant> values, qint64 *count,
+                        qint64 *sum) {
+    if (!run(query, values) || !query.next())
         return false;
-    while (query.next())
-        *sum += query.value(0).toLongLong();
+    *count += query.value(0).toLongLong();
+    *sum += query.value(1).toLongLong();
     query.finish();
     return true;
 }
