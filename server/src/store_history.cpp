@@ -92,6 +92,15 @@ static_assert(int(Store::Result::ok) == 0 && int(Store::Result::no_user) == 2 &&
               int(Store::Result::name_taken) == 5 && int(Store::Result::full) == 6 &&
               int(Store::Result::stale) == 11 && int(Store::Result::over_quota) == 13);
 
+// The newest version that the count cap lets go of, once version `current` is kept: a multiple
+// of CAP_STEP (0: none), but never one of the newest `at_least` (or `current` itself). The same
+// rule as in the database's save function (store_schema.cpp).
+constexpr qint64 CAP_STEP = 8;
+qint64 capped_versions_cut(qint64 current, qint64 cap, qint64 at_least) {
+    const qint64 step = (qMax<qint64>(0, current - cap) + CAP_STEP - 1) / CAP_STEP * CAP_STEP;
+    return qMin(step, current - qMax<qint64>(1, at_least));
+}
+
 } // namespace
 
 QSqlQuery &Store::_history_query(int statement) {
@@ -119,9 +128,11 @@ Store::Result Store::_keep_version(qint64 level_id, qint64 current, qint64 now_m
     if (!run(copy, {now_ms, level_id}))
         return _fail(copy);
     // The kept versions are numbered up to the current one; the newest `versions` stay, and
-    // never more than the cap.
+    // never more than the cap. Those past the cap go eight at a time, so that most saves of a
+    // level at its cap delete nothing: it keeps from cap - 7 to cap versions, and always the
+    // newest `versions`.
     const qint64 cap = qMax(1, qMax(keep.max_versions, keep.versions));
-    const qint64 cut = current - cap;
+    const qint64 cut = capped_versions_cut(current, cap, keep.versions);
     const std::initializer_list<QVariant> which = {
         level_id, level_id, cut, level_id, cut, current - keep.versions, now_ms - keep.versions_ms};
     qint64 count = 0;

@@ -58,11 +58,12 @@ const char *const SAVE_FUNCTION =
     "  result := 0; new_version := 1;"
     " END $body$";
 
-// From migration 6 on: the save with the count cap on versions, the account's byte quota and
-// the request's deadline (milliseconds since 1970, on the database server's clock; NULL for
-// none), each NULL for none. Nothing is written unless the save is allowed: the bytes that the
-// rules will let go of are added up first. A save that reaches its end past the deadline is
-// undone (query_canceled), since the service has answered busy by then or is about to.
+// From migration 6 on: the save with the count cap on versions (those past it go eight at a
+// time, as in Store::_keep_version()), the account's byte quota, and the request's deadline in
+// milliseconds since 1970 on the database server's clock; each NULL for none. Nothing is
+// written unless the save is allowed: the bytes that the rules will let go of are added up
+// first. A save that reaches its end past the deadline is undone (query_canceled), since the
+// service has answered busy by then or is about to.
 const char *const SAVE_FUNCTION_6 =
     "CREATE FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
     " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
@@ -91,7 +92,8 @@ const char *const SAVE_FUNCTION_6 =
     "  IF p_base_version IS NOT NULL AND p_base_version <> COALESCE(v_version, 0) THEN"
     "   result := 11; RETURN; END IF;"
     "  IF v_id IS NOT NULL THEN"
-    "   v_cut := COALESCE(v_version - p_max_versions, 0);"
+    "   v_cut := LEAST(COALESCE((GREATEST(v_version - p_max_versions, 0) + 7) / 8 * 8, 0),"
+    "    v_version - GREATEST(p_keep_count, 1));"
     "   SELECT COALESCE(SUM(length(data)), 0) INTO v_freed FROM level_versions"
     "    WHERE level_id = v_id AND (version <= v_cut OR version IN"
     "     (SELECT version FROM level_versions WHERE level_id = v_id AND version > v_cut"

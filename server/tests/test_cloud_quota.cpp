@@ -144,12 +144,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("size");
         QTest::addColumn<Result>("result");
-        // The account holds 600 bytes of 1000: "A" (100) with versions 100 and 100 (the cap
-        // lets one of them go on its next save), and "B" (300).
+        // The account holds 600 bytes of 1000: "A" (100) with versions 100 and 100 (the cap of
+        // two lets them both go on its next save, since it lets go eight at a time but never of
+        // the newest), and "B" (300).
         QTest::newRow("a new level that fits") << "C" << 400 << Result::ok;
         QTest::newRow("a new level past it") << "C" << 401 << Result::over_quota;
-        QTest::newRow("replacing, room from the cap") << "A" << 500 << Result::ok;
-        QTest::newRow("replacing past it") << "A" << 501 << Result::over_quota;
+        QTest::newRow("replacing, room from the cap") << "A" << 600 << Result::ok;
+        QTest::newRow("replacing past it") << "A" << 601 << Result::over_quota;
         QTest::newRow("replacing without a cap to prune") << "B" << 401 << Result::over_quota;
         QTest::newRow("replacing, within it") << "B" << 10 << Result::ok;
     }
@@ -251,8 +252,10 @@ private Q_SLOTS:
                                               keep, std::nullopt, &version);
             QVERIFY2(r == Result::ok, qPrintable(QStringLiteral("save %1: %2").arg(i).arg(int(r))));
         }
-        QCOMPARE(version_numbers(store, key, QStringLiteral("Same")).size(), 31);
-        QCOMPARE(bytes_of(store, key), qint64(31 * 1024));
+        // The current text and the cap's 23 to 30 versions (they go eight at a time).
+        const qint64 texts = version_numbers(store, key, QStringLiteral("Same")).size();
+        QVERIFY2(texts >= 1 + 23 && texts <= 1 + 30, qPrintable(QString::number(texts)));
+        QCOMPARE(bytes_of(store, key), texts * 1024);
         for (int i = 0; i < 200; ++i) {
             const Result saved = store.save_level(key, QStringLiteral("Cycle"), text, 10,
                                                   T0 + 1000 + i, keep, std::nullopt, &version);
@@ -267,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(store.list_trash(key, T0 + 2000, keep, &trash), Result::ok);
         QCOMPARE(trash.size(), 5);
         QCOMPARE(refused, 0); // the trash's cap makes room before the quota is reached
-        QCOMPARE(bytes_of(store, key), qint64((31 + 5) * 1024));
+        QCOMPARE(bytes_of(store, key), (texts + 5) * 1024);
         QCOMPARE(bytes_of(store, key), recount(key));
     }
 
