@@ -56,6 +56,7 @@ int serve(const CommandLine &line) {
     service_options.keep.versions = line.keep_versions;
     service_options.keep.versions_ms = line.keep_versions_days * DAY_MS;
     service_options.keep.trash_ms = line.trash_days * DAY_MS;
+    service_options.keep.quota_bytes = qint64(line.quota_mib) * 1024 * 1024;
     Service service(service_options);
     ServerOptions options;
     options.address = line.address.toStdString();

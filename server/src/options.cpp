@@ -109,6 +109,12 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         QStringLiteral("Days a deleted level stays in the trash and can be restored "
                        "(default 30)."),
         QStringLiteral("days"), QStringLiteral("30"));
+    const QCommandLineOption quota(
+        QStringLiteral("quota-mib"),
+        QStringLiteral("MiB that one account may hold: its levels, their kept versions and its "
+                       "trash (default 50). A save past it is refused (403); at most 100 "
+                       "versions per level and 1000 deleted levels per account are kept."),
+        QStringLiteral("mib"), QStringLiteral("50"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each request."));
     const QCommandLineOption log_file(
@@ -123,7 +129,7 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         QStringLiteral("kib"), QStringLiteral("10240"));
     parser.addOptions({help, address, port, db, db_file, threads, workers, read_workers, deadline,
                        max_connections, max_per_client, body_budget, keep_versions,
-                       keep_versions_days, trash_days, quiet, log_file, log_max});
+                       keep_versions_days, trash_days, quota, quiet, log_file, log_max});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("serve or new-code"),
                                  QStringLiteral("[command]"));
 
@@ -150,7 +156,7 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         for (const QCommandLineOption *o :
              {&address, &port, &threads, &workers, &read_workers, &deadline, &max_connections,
               &max_per_client, &body_budget, &keep_versions, &keep_versions_days, &trash_days,
-              &quiet, &log_file, &log_max}) {
+              &quota, &quiet, &log_file, &log_max}) {
             if (parser.isSet(*o)) {
                 *error = QStringLiteral("new-code takes only --db or --db-file");
                 return std::nullopt;
@@ -189,7 +195,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
         !count(body_budget, 1, 1024 * 1024, &line.body_budget_mib) ||
         !count(keep_versions, 0, 1'000'000, &line.keep_versions) ||
         !count(keep_versions_days, 0, 100'000, &line.keep_versions_days) ||
-        !count(trash_days, 0, 100'000, &line.trash_days))
+        !count(trash_days, 0, 100'000, &line.trash_days) ||
+        !count(quota, 1, 1024 * 1024, &line.quota_mib))
         return std::nullopt;
     if (parser.isSet(db) && parser.isSet(db_file)) {
         *error = QStringLiteral("give --db or --db-file, not both");

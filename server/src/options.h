@@ -2,7 +2,8 @@
 //   varnisk-cloud [serve] [--address A] [--port P] [--db PATH|URI | --db-file FILE]
 //                 [--threads N] [--workers N] [--read-workers N] [--deadline-ms MS]
 //                 [--max-connections N] [--max-connections-per-client N] [--body-budget-mib N]
-//                 [--keep-versions N] [--keep-versions-days D] [--trash-days D] [--quiet]
+//                 [--keep-versions N] [--keep-versions-days D] [--trash-days D]
+//                 [--quota-mib N] [--quiet]
 //                 [--log-file FILE] [--log-max-kib N]
 //   varnisk-cloud new-code [--db PATH|URI | --db-file FILE]
 // where URI is a postgresql:// connection URI (see db_location.h). Without --db and --db-file
@@ -33,6 +34,7 @@ struct CommandLine {
     int keep_versions = 20;             // each level's newest replaced texts kept at least
     int keep_versions_days = 30;        // and every text replaced within so many days
     int trash_days = 30;                // how long a deleted level can be restored
+    int quota_mib = 50;                 // what one account may hold, versions and trash included
     bool quiet = false;
     QString log_file; // empty: standard error
     int log_max_kib = 10 * 1024;

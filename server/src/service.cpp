@@ -43,6 +43,8 @@ Response store_failure(Store::Result result) {
         return reply(409, QStringLiteral("The level was changed in the cloud since the version "
                                          "you last saw"));
     case Store::Result::no_version: return reply(404, QStringLiteral("No such version"));
+    case Store::Result::over_quota:
+        return reply(403, QStringLiteral("Not saved: the account's cloud storage is full"));
     case Store::Result::ok:
     case Store::Result::duplicate:
     case Store::Result::failed: break;
@@ -134,6 +136,13 @@ NameClash name_clash(const QString &name, const QStringList &stored, QString *sa
             clash = NameClash::same_last_part;
     }
     return clash;
+}
+
+// The refusal of a save past the account's quota, saying what counts towards it.
+Response quota_reply(qint64 quota_bytes) {
+    return reply(403, QStringLiteral("Not saved: the account's cloud storage is full (at most %1 "
+                                     "MiB for its levels, their earlier versions and the trash)")
+                          .arg(QString::number(double(quota_bytes) / (1024 * 1024), 'g', 4)));
 }
 
 } // namespace
@@ -295,6 +304,8 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
         _options.keep, base_version, &version);
     if (result == Store::Result::stale && base_version == 0)
         return reply(409, QStringLiteral("A level of this name is in the cloud already"));
+    if (result == Store::Result::over_quota)
+        return quota_reply(_options.keep.quota_bytes);
     if (result != Store::Result::ok)
         return store_failure(result);
     // Only a client that sends the new parameter gets the new reply.
@@ -386,6 +397,8 @@ Response Service::_restore_level_version(const std::map<QString, QString> &param
         store, key, params.at(QStringLiteral("level_name")), [&](const QString &name) {
             return store.restore_version(key, name, *version, now_ms(), _options.keep, &current);
         });
+    if (result == Store::Result::over_quota)
+        return quota_reply(_options.keep.quota_bytes);
     return result == Store::Result::ok ? number_reply(current) : store_failure(result);
 }
 

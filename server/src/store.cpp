@@ -103,14 +103,15 @@ const StatementText STATEMENTS[] = {
     {"DELETE FROM code_blocks WHERE until_at <= ?", nullptr},
     // SQLite has taken the write lock at BEGIN IMMEDIATE; PostgreSQL locks the account's row,
     // so that the changes to one account's levels happen one after the other.
-    {"SELECT level_count FROM users WHERE key = ?",
-     "SELECT level_count FROM users WHERE key = ? FOR UPDATE"},
-    {"SELECT level_count FROM users WHERE key = ?", nullptr},
+    {"SELECT level_count, byte_count FROM users WHERE key = ?",
+     "SELECT level_count, byte_count FROM users WHERE key = ? FOR UPDATE"},
+    {"SELECT level_count, byte_count FROM users WHERE key = ?", nullptr},
     {"SELECT name, id, version FROM levels WHERE user_key = ? AND base_name = ?", nullptr},
     {"UPDATE levels SET data = ?, updated_at = ?, version = version + 1 WHERE id = ?", nullptr},
     {"INSERT INTO levels (user_key, name, base_name, data, updated_at) VALUES (?, ?, ?, ?, ?)",
      nullptr},
-    {"UPDATE users SET level_count = level_count + ? WHERE key = ?", nullptr},
+    {"UPDATE users SET level_count = level_count + ?, byte_count = byte_count + ? WHERE key = ?",
+     nullptr},
     // The level of exactly that name and those whose last part it is, in one round trip.
     {"SELECT id, name, data FROM levels WHERE user_key = ? AND (name = ? OR base_name = ?)",
      nullptr},
@@ -193,6 +194,12 @@ public:
     }
     Result begun() const { return _result; }
     Result commit() {
+        // A request past its deadline has had its answer (busy) or is about to: it must not
+        // commit after all.
+        if (_store._has_deadline && std::chrono::steady_clock::now() >= _store._deadline) {
+            _store._error = QStringLiteral("the request's time was up before its commit");
+            return Result::busy;
+        }
         const Result r = _store._control(Store::commit);
         _committed = r == Result::ok;
         return r;
@@ -448,6 +455,14 @@ void Store::set_deadline(std::chrono::steady_clock::time_point when) {
 
 void Store::clear_deadline() { _has_deadline = false; }
 
+std::optional<qint64> Store::_wall_deadline_ms() const {
+    if (!_has_deadline)
+        return std::nullopt;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        _deadline - std::chrono::steady_clock::now());
+    return QDateTime::currentMSecsSinceEpoch() + left.count();
+}
+
 // Gives the connection the lock wait that the deadline leaves (or the busy timeout without
 // one), rounded down to a step; busy if the deadline has passed.
 Store::Result Store::_apply_lock_wait() {
@@ -639,15 +654,20 @@ Store::Result Store::_user_exists(const QByteArray &user_key) {
 }
 
 Store::Result Store::level_count(const QByteArray &user_key, int *count) {
-    return _read_level_count(user_level_count, user_key, count);
+    return _read_counts(user_level_count, user_key, count, nullptr);
 }
 
-Store::Result Store::_lock_user(const QByteArray &user_key, int *count) {
-    return _read_level_count(lock_user, user_key, count);
+Store::Result Store::byte_count(const QByteArray &user_key, qint64 *bytes) {
+    int count = 0;
+    return _read_counts(user_level_count, user_key, &count, bytes);
 }
 
-Store::Result Store::_read_level_count(Statement statement, const QByteArray &user_key,
-                                       int *count) {
+Store::Result Store::_lock_user(const QByteArray &user_key, int *count, qint64 *bytes) {
+    return _read_counts(lock_user, user_key, count, bytes);
+}
+
+Store::Result Store::_read_counts(Statement statement, const QByteArray &user_key, int *count,
+                                  qint64 *bytes) {
     QSqlQuery &query = _query(statement);
     Done done(query);
     if (!run(query, {user_key}))
@@ -655,6 +675,8 @@ Store::Result Store::_read_level_count(Statement statement, const QByteArray &us
     if (!query.next())
         return Result::no_user;
     *count = query.value(0).toInt();
+    if (bytes)
+        *bytes = query.value(1).toLongLong();
     return Result::ok;
 }
 
@@ -687,9 +709,20 @@ Store::Result Store::_set_level_text(qint64 level_id, const QByteArray &data, qi
     return run(update, {stored_text(data), now_ms, level_id}) ? Result::ok : _fail(update);
 }
 
-Store::Result Store::_add_to_count(const QByteArray &user_key, int delta) {
+Store::Result Store::_add_to_count(const QByteArray &user_key, int levels, qint64 bytes) {
+    if (levels == 0 && bytes == 0)
+        return Result::ok;
     QSqlQuery &add = _query(add_to_count);
-    return run(add, {delta, user_key}) ? Result::ok : _fail(add);
+    return run(add, {levels, bytes, user_key}) ? Result::ok : _fail(add);
+}
+
+Store::Result Store::_check_quota(qint64 bytes, qint64 delta, const KeepRules &keep) {
+    if (delta <= 0 || bytes + delta <= keep.quota_bytes)
+        return Result::ok;
+    _error = QStringLiteral("the account holds %1 bytes; %2 more would pass its quota")
+                 .arg(bytes)
+                 .arg(delta);
+    return Result::over_quota;
 }
 
 Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
@@ -701,7 +734,8 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
                                       new_version);
     return _write([&] {
         int count = 0;
-        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+        qint64 bytes = 0;
+        if (const Result r = _lock_user(user_key, &count, &bytes); r != Result::ok)
             return r;
         SameBase found;
         if (const Result r = _same_base(user_key, name, &found); r != Result::ok)
@@ -709,10 +743,18 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
         if (base_version && *base_version != (found.exists ? found.version : 0))
             return Result::stale;
         if (found.exists) {
-            if (const Result r = _keep_version(found.id, found.version, now_ms, keep);
+            // The replaced text stays as a version, so the account grows by the new text, less
+            // what the keep rules let go; a refusal rolls the pruning back.
+            qint64 freed = 0;
+            if (const Result r = _keep_version(found.id, found.version, now_ms, keep, &freed);
                 r != Result::ok)
                 return r;
+            const qint64 delta = data.size() - freed;
+            if (const Result r = _check_quota(bytes, delta, keep); r != Result::ok)
+                return r;
             if (const Result r = _set_level_text(found.id, data, now_ms); r != Result::ok)
+                return r;
+            if (const Result r = _add_to_count(user_key, 0, delta); r != Result::ok)
                 return r;
             *new_version = found.version + 1;
         } else {
@@ -721,10 +763,12 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
                 return Result::name_taken;
             if (count >= max_levels)
                 return Result::full;
+            if (const Result r = _check_quota(bytes, data.size(), keep); r != Result::ok)
+                return r;
             QSqlQuery &insert = _query(insert_level);
             if (!run(insert, {user_key, name, level_base_name(name), stored_text(data), now_ms}))
                 return _fail(insert);
-            if (const Result r = _add_to_count(user_key, 1); r != Result::ok)
+            if (const Result r = _add_to_count(user_key, 1, data.size()); r != Result::ok)
                 return r;
             *new_version = 1;
         }
@@ -780,12 +824,15 @@ Store::Result Store::delete_level(const QByteArray &user_key, const QString &nam
         qint64 id = 0;
         if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
             return r;
-        if (const Result r = _move_to_trash(user_key, id, now_ms, keep); r != Result::ok)
+        // The level's text and versions go with it into the trash: only what the trash lets go
+        // of to make room frees bytes.
+        qint64 freed = 0;
+        if (const Result r = _move_to_trash(user_key, id, now_ms, keep, &freed); r != Result::ok)
             return r;
         QSqlQuery &remove = _query(remove_level);
         if (!run(remove, {id}))
             return _fail(remove);
-        if (const Result r = _add_to_count(user_key, -1); r != Result::ok)
+        if (const Result r = _add_to_count(user_key, -1, -freed); r != Result::ok)
             return r;
         return Result::ok;
     });

@@ -34,14 +34,23 @@ class QSqlQuery;
 
 namespace varnisk_cloud {
 
-// How long the texts of replaced levels and deleted levels are kept.
+// How long the texts of replaced levels and deleted levels are kept, and how much an account
+// may hold.
 struct KeepRules {
     // Each level keeps at least its newest `versions` replaced texts, and besides them every
-    // text replaced within `versions_ms`.
+    // text replaced within `versions_ms`; but never more than `max_versions` (or `versions`, if
+    // that is more), whatever their age.
     int versions = 20;
     qint64 versions_ms = 30LL * 24 * 60 * 60 * 1000;
-    // A deleted level stays in the account's trash, restorable, for this long.
+    int max_versions = 100;
+    // A deleted level stays in the account's trash, restorable, for this long; an account keeps
+    // at most `max_trash` deleted levels, the most recently deleted ones.
     qint64 trash_ms = 30LL * 24 * 60 * 60 * 1000;
+    int max_trash = 1000;
+    // The bytes an account may hold: the texts of its levels, of their kept versions and of its
+    // trash (deleted levels with their versions). A save that would grow them past this is
+    // refused (over_quota) once the rules above have let go of what they may.
+    qint64 quota_bytes = 50LL * 1024 * 1024;
 };
 
 // One entry of a level's history: the version number and when that text was saved.
@@ -73,6 +82,7 @@ public:
         failed,     // any other database failure
         stale,      // the level changed since the version the client last saw
         no_version, // the level has no such version kept
+        over_quota, // the save would take the account past its byte quota
     };
 
     // For a SQLite file: makes the folder (owner-only) and an empty database file (owner
@@ -127,6 +137,8 @@ public:
     // As above, and the replaced text is kept as a version (see KeepRules). With a
     // `base_version`, the save happens only if the level's current version is that one (0: only
     // if no level has the name); stale otherwise. *new_version is the level's version after it.
+    // over_quota, and nothing changed, if the account would then hold more than the quota; the
+    // versions that the keep rules let go count as freed first.
     Result save_level(const QByteArray &user_key, const QString &name, const QByteArray &data,
                       int max_levels, qint64 now_ms, const KeepRules &keep,
                       std::optional<qint64> base_version, qint64 *new_version);
@@ -145,7 +157,8 @@ public:
     // The text of one version (the current one included).
     Result get_version(const QByteArray &user_key, const QString &name, qint64 version,
                        QByteArray *data);
-    // Makes a kept version the current text again; the text it replaces is kept in turn.
+    // Makes a kept version the current text again; the text it replaces is kept in turn. Held
+    // to the quota as a save is.
     Result restore_version(const QByteArray &user_key, const QString &name, qint64 version,
                            qint64 now_ms, const KeepRules &keep, qint64 *new_version);
     // The account's trash, most recently deleted first; forgets what has expired.
@@ -162,6 +175,8 @@ public:
 
     // The number of levels the account holds, as kept beside the account.
     Result level_count(const QByteArray &user_key, int *count);
+    // The bytes the account holds (see KeepRules::quota_bytes), as kept beside the account.
+    Result byte_count(const QByteArray &user_key, qint64 *bytes);
 
     // The statements, prepared once per connection on first use.
     enum Statement : int;
@@ -193,9 +208,11 @@ private:
     // if `data` is given, its text; an unknown user or level gives its own result.
     Result _resolve(const QByteArray &user_key, const QString &name, qint64 *level_id,
                     QByteArray *data);
-    Result _lock_user(const QByteArray &user_key, int *count);
-    // The account's level count through `statement` (a plain read, or one that locks the row).
-    Result _read_level_count(Statement statement, const QByteArray &user_key, int *count);
+    // Locks the account's row (see Transaction); its level count and, if asked, its bytes.
+    Result _lock_user(const QByteArray &user_key, int *count, qint64 *bytes = nullptr);
+    // The account's level count and bytes through `statement` (a plain read, or one that locks
+    // the row).
+    Result _read_counts(Statement statement, const QByteArray &user_key, int *count, qint64 *bytes);
     Result _purge_expired(qint64 now_ms);
     // The levels of the account whose last part is that of `name`: whether one is named so
     // exactly (its id and version then), and whether another one is.
@@ -206,7 +223,11 @@ private:
         qint64 version = 0;
     };
     Result _same_base(const QByteArray &user_key, const QString &name, SameBase *found);
-    Result _add_to_count(const QByteArray &user_key, int delta);
+    // Adds to the account's level count and bytes.
+    Result _add_to_count(const QByteArray &user_key, int levels, qint64 bytes);
+    // over_quota unless the account, holding `bytes` now, may grow by `delta`. An account past
+    // its quota (a lowered quota) may still make changes that do not grow it.
+    Result _check_quota(qint64 bytes, qint64 delta, const KeepRules &keep);
     // Replaces the level's text and counts its version up.
     Result _set_level_text(qint64 level_id, const QByteArray &data, qint64 now_ms);
     // Prepares the statement in the slot once per connection.
@@ -215,8 +236,10 @@ private:
     QSqlQuery &_history_query(int statement);
     // The level's current version and when its text was saved; its text too if `data` is given.
     Result _level_head(qint64 level_id, LevelVersion *head, QByteArray *data);
-    // Keeps the level's current text (version `current`) and prunes what the rules let go.
-    Result _keep_version(qint64 level_id, qint64 current, qint64 now_ms, const KeepRules &keep);
+    // Keeps the level's current text (version `current`) and prunes what the rules let go;
+    // the bytes of the pruned texts in *freed.
+    Result _keep_version(qint64 level_id, qint64 current, qint64 now_ms, const KeepRules &keep,
+                         qint64 *freed);
     // The text of the level's kept version `version`; no_version if it is not kept.
     Result _kept_text(qint64 level_id, qint64 version, QByteArray *data);
     // PostgreSQL: the whole save as one call of the database's own function (store_schema.cpp).
@@ -224,9 +247,15 @@ private:
                                   const QByteArray &data, int max_levels, qint64 now_ms,
                                   const KeepRules &keep, std::optional<qint64> base_version,
                                   qint64 *new_version);
+    // Makes room in the trash (see _forget_trash()) and moves the level there.
     Result _move_to_trash(const QByteArray &user_key, qint64 level_id, qint64 now_ms,
-                          const KeepRules &keep);
-    Result _forget_expired_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep);
+                          const KeepRules &keep, qint64 *freed);
+    // Forgets the trashed levels that have expired and the oldest ones past the count less
+    // `room`, with their versions; their bytes in *freed.
+    Result _forget_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep, int room,
+                         qint64 *freed);
+    // The wall-clock time of the deadline in milliseconds since 1970; nothing without one.
+    std::optional<qint64> _wall_deadline_ms() const;
     Result _forget_old_failures(const QString &scope, const ThrottleRules &rules, qint64 now_ms);
 
     QString _connection;

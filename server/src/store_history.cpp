@@ -17,13 +17,17 @@ namespace {
 
 enum HistoryStatement : int {
     keep_version,
+    pruned_bytes,
     prune_versions,
     level_head,
     kept_versions,
     version_data,
     to_trash,
-    expired_trash_versions,
-    expired_trash,
+    oldest_kept_trash,
+    forgotten_trash_bytes,
+    forgotten_version_bytes,
+    forget_trash_versions,
+    forget_trash,
     trash_list,
     trashed_level,
     untrash_level,
@@ -37,21 +41,40 @@ enum HistoryStatement : int {
 const char *const HISTORY_STATEMENTS[] = {
     "INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
     " SELECT id, version, data, updated_at, CAST(? AS BIGINT) FROM levels WHERE id = ?",
-    // Only the oldest few of the versions past the count are looked at, so that a save costs
-    // the same however long the level's history within the age limit has grown. Each save adds
-    // one version, so this keeps up; a backlog left by narrower keep rules goes a few per save.
-    "DELETE FROM level_versions WHERE level_id = ? AND version IN"
+    // The versions that the rules let go of: those past the count cap whatever their age, and
+    // of the oldest few past the count those that have aged out. Only the oldest few are looked
+    // at, so that a save costs the same however long the level's history within the age limit
+    // has grown; each save adds one version, so this keeps up, and a backlog left by narrower
+    // keep rules goes a few per save. Their bytes are added up before they go (SQLite's
+    // RETURNING costs far more than a second look at these few rows).
+    "SELECT COUNT(*), COALESCE(SUM(length(data)), 0) FROM level_versions"
+    " WHERE level_id = ? AND version IN"
     " (SELECT version FROM level_versions WHERE level_id = ? AND version <= ?"
-    " ORDER BY version LIMIT 8) AND replaced_at < ?",
+    " UNION ALL SELECT version FROM (SELECT version, replaced_at FROM level_versions"
+    " WHERE level_id = ? AND version > ? AND version <= ? ORDER BY version LIMIT 8) AS oldest"
+    " WHERE replaced_at < ?)",
+    "DELETE FROM level_versions"
+    " WHERE level_id = ? AND version IN"
+    " (SELECT version FROM level_versions WHERE level_id = ? AND version <= ?"
+    " UNION ALL SELECT version FROM (SELECT version, replaced_at FROM level_versions"
+    " WHERE level_id = ? AND version > ? AND version <= ? ORDER BY version LIMIT 8) AS oldest"
+    " WHERE replaced_at < ?)",
     "SELECT version, updated_at, data FROM levels WHERE id = ?",
     "SELECT version, saved_at FROM level_versions WHERE level_id = ? ORDER BY version DESC",
     "SELECT data FROM level_versions WHERE level_id = ? AND version = ?",
     "INSERT INTO trash (user_key, level_id, name, data, version, updated_at, deleted_at)"
     " SELECT user_key, id, name, data, version, updated_at, CAST(? AS BIGINT)"
     " FROM levels WHERE id = ?",
+    // The newest of the account's trashed levels past those that stay.
+    "SELECT id FROM trash WHERE user_key = ? ORDER BY id DESC LIMIT 1 OFFSET ?",
+    // The trashed levels to forget: expired, or at that one or older; with their versions.
+    "SELECT COUNT(*), COALESCE(SUM(length(data)), 0) FROM trash"
+    " WHERE user_key = ? AND (deleted_at <= ? OR id <= ?)",
+    "SELECT COUNT(*), COALESCE(SUM(length(data)), 0) FROM level_versions WHERE level_id IN"
+    " (SELECT level_id FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?))",
     "DELETE FROM level_versions WHERE level_id IN"
-    " (SELECT level_id FROM trash WHERE user_key = ? AND deleted_at <= ?)",
-    "DELETE FROM trash WHERE user_key = ? AND deleted_at <= ?",
+    " (SELECT level_id FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?))",
+    "DELETE FROM trash WHERE user_key = ? AND (deleted_at <= ? OR id <= ?)",
     "SELECT id, name, deleted_at FROM trash WHERE user_key = ? AND deleted_at > ?"
     " ORDER BY deleted_at DESC, id DESC",
     "SELECT level_id, name, data, version, updated_at FROM trash"
@@ -59,7 +82,7 @@ const char *const HISTORY_STATEMENTS[] = {
     "INSERT INTO levels (id, user_key, name, base_name, data, updated_at, version)"
     " VALUES (?, ?, ?, ?, ?, ?, ?)",
     "DELETE FROM trash WHERE id = ?",
-    "SELECT result, new_version FROM varnisk_save_level(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    "SELECT result, new_version FROM varnisk_save_level(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
 };
 static_assert(std::size(HISTORY_STATEMENTS) == history_statement_count);
 static_assert(history_statement_count <= 24, "see Store::_history_statements");
@@ -67,7 +90,16 @@ static_assert(history_statement_count <= 24, "see Store::_history_statements");
 // The outcomes as the database's save function numbers them.
 static_assert(int(Store::Result::ok) == 0 && int(Store::Result::no_user) == 2 &&
               int(Store::Result::name_taken) == 5 && int(Store::Result::full) == 6 &&
-              int(Store::Result::stale) == 11);
+              int(Store::Result::stale) == 11 && int(Store::Result::over_quota) == 13);
+
+// The newest version that the count cap lets go of, once version `current` is kept: a multiple
+// of CAP_STEP (0: none), but never one of the newest `at_least` (or `current` itself). The same
+// rule as in the database's save function (store_schema.cpp).
+constexpr qint64 CAP_STEP = 8;
+qint64 capped_versions_cut(qint64 current, qint64 cap, qint64 at_least) {
+    const qint64 step = (qMax<qint64>(0, current - cap) + CAP_STEP - 1) / CAP_STEP * CAP_STEP;
+    return qMin(step, current - qMax<qint64>(1, at_least));
+}
 
 } // namespace
 
@@ -89,15 +121,27 @@ Store::Result Store::_level_head(qint64 level_id, LevelVersion *head, QByteArray
 }
 
 // Keeps the level's current text as a version and forgets the versions that neither limit
-// holds any more.
+// holds any more, and those past the count cap whatever their age.
 Store::Result Store::_keep_version(qint64 level_id, qint64 current, qint64 now_ms,
-                                   const KeepRules &keep) {
+                                   const KeepRules &keep, qint64 *freed) {
     QSqlQuery &copy = _history_query(keep_version);
     if (!run(copy, {now_ms, level_id}))
         return _fail(copy);
-    // The kept versions are numbered up to the current one; the newest `versions` stay.
+    // The kept versions are numbered up to the current one; the newest `versions` stay, and
+    // never more than the cap. Those past the cap go eight at a time, so that most saves of a
+    // level at its cap delete nothing: it keeps from cap - 7 to cap versions, and always the
+    // newest `versions`.
+    const qint64 cap = qMax(1, qMax(keep.max_versions, keep.versions));
+    const qint64 cut = capped_versions_cut(current, cap, keep.versions);
+    const std::initializer_list<QVariant> which = {
+        level_id, level_id, cut, level_id, cut, current - keep.versions, now_ms - keep.versions_ms};
+    qint64 count = 0;
+    if (!run_summing(_history_query(pruned_bytes), which, &count, freed))
+        return _fail(_history_query(pruned_bytes));
+    if (count == 0)
+        return Result::ok;
     QSqlQuery &prune = _history_query(prune_versions);
-    if (!run(prune, {level_id, level_id, current - keep.versions, now_ms - keep.versions_ms}))
+    if (!run(prune, which))
         return _fail(prune);
     return Result::ok;
 }
@@ -114,21 +158,39 @@ Store::Result Store::_kept_text(qint64 level_id, qint64 version, QByteArray *dat
 }
 
 Store::Result Store::_move_to_trash(const QByteArray &user_key, qint64 level_id, qint64 now_ms,
-                                    const KeepRules &keep) {
-    if (const Result r = _forget_expired_trash(user_key, now_ms, keep); r != Result::ok)
+                                    const KeepRules &keep, qint64 *freed) {
+    if (const Result r = _forget_trash(user_key, now_ms, keep, 1, freed); r != Result::ok)
         return r;
     QSqlQuery &move = _history_query(to_trash);
     return run(move, {now_ms, level_id}) ? Result::ok : _fail(move);
 }
 
-Store::Result Store::_forget_expired_trash(const QByteArray &user_key, qint64 now_ms,
-                                           const KeepRules &keep) {
-    const qint64 cutoff = now_ms - keep.trash_ms;
-    QSqlQuery &versions = _history_query(expired_trash_versions);
-    if (!run(versions, {user_key, cutoff}))
-        return _fail(versions);
-    QSqlQuery &levels = _history_query(expired_trash);
-    return run(levels, {user_key, cutoff}) ? Result::ok : _fail(levels);
+Store::Result Store::_forget_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep,
+                                   int room, qint64 *freed) {
+    // Trash ids grow with each deletion: the oldest go first. 0 is no id.
+    qint64 oldest_kept = 0;
+    {
+        QSqlQuery &past = _history_query(oldest_kept_trash);
+        Done done(past);
+        if (!run(past, {user_key, qMax(0, keep.max_trash - room)}))
+            return _fail(past);
+        if (past.next())
+            oldest_kept = past.value(0).toLongLong();
+    }
+    const std::initializer_list<QVariant> which = {user_key, now_ms - keep.trash_ms, oldest_kept};
+    qint64 count = 0;
+    if (!run_summing(_history_query(forgotten_trash_bytes), which, &count, freed))
+        return _fail(_history_query(forgotten_trash_bytes));
+    if (count == 0)
+        return Result::ok;
+    if (!run_summing(_history_query(forgotten_version_bytes), which, &count, freed))
+        return _fail(_history_query(forgotten_version_bytes));
+    for (const int statement : {forget_trash_versions, forget_trash}) {
+        QSqlQuery &forget = _history_query(statement);
+        if (!run(forget, which))
+            return _fail(forget);
+    }
+    return Result::ok;
 }
 
 Store::Result Store::list_versions(const QByteArray &user_key, const QString &name,
@@ -175,7 +237,8 @@ Store::Result Store::restore_version(const QByteArray &user_key, const QString &
                                      qint64 *new_version) {
     return _write([&] {
         int count = 0;
-        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+        qint64 bytes = 0;
+        if (const Result r = _lock_user(user_key, &count, &bytes); r != Result::ok)
             return r;
         qint64 id = 0;
         if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
@@ -192,9 +255,15 @@ Store::Result Store::restore_version(const QByteArray &user_key, const QString &
         QByteArray text;
         if (const Result r = _kept_text(id, version, &text); r != Result::ok)
             return r;
-        if (const Result r = _keep_version(id, current, now_ms, keep); r != Result::ok)
+        qint64 freed = 0;
+        if (const Result r = _keep_version(id, current, now_ms, keep, &freed); r != Result::ok)
+            return r;
+        const qint64 delta = text.size() - freed;
+        if (const Result r = _check_quota(bytes, delta, keep); r != Result::ok)
             return r;
         if (const Result r = _set_level_text(id, text, now_ms); r != Result::ok)
+            return r;
+        if (const Result r = _add_to_count(user_key, 0, delta); r != Result::ok)
             return r;
         *new_version = current + 1;
         return Result::ok;
@@ -257,7 +326,8 @@ Store::Result Store::restore_trashed(const QByteArray &user_key, qint64 trash_id
         QSqlQuery &drop = _history_query(drop_trashed);
         if (!run(drop, {trash_id}))
             return _fail(drop);
-        if (const Result r = _add_to_count(user_key, 1); r != Result::ok)
+        // The text and versions come back from the trash: the bytes stay as they were.
+        if (const Result r = _add_to_count(user_key, 1, 0); r != Result::ok)
             return r;
         *restored_name = name;
         return Result::ok;
@@ -272,14 +342,23 @@ Store::Result Store::_save_in_one_statement(const QByteArray &user_key, const QS
     return _outside_transaction([&] {
         QSqlQuery &save = _history_query(save_function);
         Done done(save);
-        const QVariant base =
-            base_version ? QVariant(*base_version) : QVariant(QMetaType::fromType<qint64>());
+        const QVariant none(QMetaType::fromType<qint64>());
+        const QVariant base = base_version ? QVariant(*base_version) : none;
+        // The function checks the deadline itself: the call may reach a server that was held
+        // up only after this service has given the request up, and statement_timeout would
+        // count only from then.
+        const std::optional<qint64> deadline = _wall_deadline_ms();
         if (!run(save, {user_key, name, level_base_name(name), stored_text(data), now_ms,
-                        max_levels, base, keep.versions, keep.versions_ms}) ||
+                        max_levels, base, keep.versions, keep.versions_ms,
+                        qMax(1, qMax(keep.max_versions, keep.versions)), keep.quota_bytes,
+                        deadline ? QVariant(*deadline) : none}) ||
             !save.next())
             return _fail(save);
         *new_version = save.value(1).toLongLong();
-        return Result(save.value(0).toInt());
+        const Result result = Result(save.value(0).toInt());
+        if (result == Result::over_quota)
+            _error = QStringLiteral("the save would take the account past its quota");
+        return result;
     });
 }
 

@@ -58,6 +58,92 @@ const char *const SAVE_FUNCTION =
     "  result := 0; new_version := 1;"
     " END $body$";
 
+// From migration 6 on: the save with the count cap on versions (those past it go eight at a
+// time, as in Store::_keep_version()), the account's byte quota, and the request's deadline in
+// milliseconds since 1970 on the database server's clock; each NULL for none. Nothing is
+// written unless the save is allowed: the bytes that the rules will let go of are added up
+// first. A save that reaches its end past the deadline is undone (query_canceled), since the
+// service has answered busy by then or is about to.
+const char *const SAVE_FUNCTION_6 =
+    "CREATE FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
+    " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
+    " p_keep_count BIGINT, p_keep_ms BIGINT, p_max_versions BIGINT, p_quota BIGINT,"
+    " p_deadline BIGINT, OUT result INTEGER, OUT new_version BIGINT)"
+    " LANGUAGE plpgsql AS $body$"
+    " DECLARE v_count BIGINT; v_bytes BIGINT; v_id BIGINT; v_version BIGINT;"
+    " v_other BOOLEAN := false; v_cut BIGINT; v_freed BIGINT; v_delta BIGINT; v_left BIGINT;"
+    " r RECORD;"
+    " BEGIN"
+    "  new_version := 0;"
+    "  IF p_deadline IS NOT NULL THEN"
+    "   v_left := p_deadline - (extract(epoch FROM clock_timestamp()) * 1000)::BIGINT;"
+    "   IF v_left <= 0 THEN RAISE EXCEPTION 'the request''s time was up before the save'"
+    "    USING ERRCODE = 'query_canceled'; END IF;"
+    "   PERFORM set_config('lock_timeout', v_left || 'ms', true);"
+    "  END IF;"
+    "  SELECT level_count, byte_count INTO v_count, v_bytes FROM users WHERE key = p_user"
+    "   FOR UPDATE;"
+    "  IF NOT FOUND THEN result := 2; RETURN; END IF;"
+    "  FOR r IN SELECT name, id, version FROM levels"
+    "   WHERE user_key = p_user AND base_name = p_base LOOP"
+    "   IF r.name = p_name THEN v_id := r.id; v_version := r.version;"
+    "   ELSE v_other := true; END IF;"
+    "  END LOOP;"
+    "  IF p_base_version IS NOT NULL AND p_base_version <> COALESCE(v_version, 0) THEN"
+    "   result := 11; RETURN; END IF;"
+    "  IF v_id IS NOT NULL THEN"
+    "   v_cut := LEAST(COALESCE((GREATEST(v_version - p_max_versions, 0) + 7) / 8 * 8, 0),"
+    "    v_version - GREATEST(p_keep_count, 1));"
+    "   SELECT COALESCE(SUM(length(data)), 0) INTO v_freed FROM level_versions"
+    "    WHERE level_id = v_id AND (version <= v_cut OR version IN"
+    "     (SELECT version FROM level_versions WHERE level_id = v_id AND version > v_cut"
+    "      AND version <= v_version - p_keep_count ORDER BY version LIMIT 8)"
+    "     AND replaced_at < p_now - p_keep_ms);"
+    "   v_delta := length(p_data) - v_freed;"
+    "   IF p_quota IS NOT NULL AND v_delta > 0 AND v_bytes + v_delta > p_quota THEN"
+    "    result := 13; RETURN; END IF;"
+    "   DELETE FROM level_versions"
+    "    WHERE level_id = v_id AND (version <= v_cut OR version IN"
+    "     (SELECT version FROM level_versions WHERE level_id = v_id AND version > v_cut"
+    "      AND version <= v_version - p_keep_count ORDER BY version LIMIT 8)"
+    "     AND replaced_at < p_now - p_keep_ms);"
+    "   INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
+    "    SELECT id, version, data, updated_at, p_now FROM levels WHERE id = v_id;"
+    "   UPDATE levels SET data = p_data, updated_at = p_now, version = version + 1"
+    "    WHERE id = v_id;"
+    "   IF v_delta <> 0 THEN"
+    "    UPDATE users SET byte_count = byte_count + v_delta WHERE key = p_user; END IF;"
+    "   new_version := v_version + 1;"
+    "  ELSE"
+    "   IF v_other THEN result := 5; RETURN; END IF;"
+    "   IF v_count >= p_max_levels THEN result := 6; RETURN; END IF;"
+    "   IF p_quota IS NOT NULL AND length(p_data) > 0 AND v_bytes + length(p_data) > p_quota"
+    "    THEN result := 13; RETURN; END IF;"
+    "   INSERT INTO levels (user_key, name, base_name, data, updated_at)"
+    "    VALUES (p_user, p_name, p_base, p_data, p_now);"
+    "   UPDATE users SET level_count = level_count + 1,"
+    "    byte_count = byte_count + length(p_data) WHERE key = p_user;"
+    "   new_version := 1;"
+    "  END IF;"
+    "  IF p_deadline IS NOT NULL"
+    "   AND (extract(epoch FROM clock_timestamp()) * 1000)::BIGINT >= p_deadline THEN"
+    "   RAISE EXCEPTION 'the request''s time was up before the save was done'"
+    "    USING ERRCODE = 'query_canceled'; END IF;"
+    "  result := 0;"
+    " END $body$";
+
+// The save as instances before migration 6 call it: the same, without cap, quota and deadline,
+// so that their saves keep the account's bytes up to date.
+const char *const OLD_SAVE_FUNCTION =
+    "CREATE OR REPLACE FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
+    " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
+    " p_keep_count BIGINT, p_keep_ms BIGINT, OUT result INTEGER, OUT new_version BIGINT)"
+    " LANGUAGE sql AS $body$"
+    " SELECT s.result, s.new_version FROM varnisk_save_level(p_user, p_name, p_base, p_data,"
+    " p_now, p_max_levels, p_base_version, p_keep_count, p_keep_ms, NULL::BIGINT, NULL::BIGINT,"
+    " NULL::BIGINT) s"
+    " $body$";
+
 } // namespace
 
 QStringList migration(int version, DbLocation::Engine engine) {
@@ -129,6 +215,24 @@ QStringList migration(int version, DbLocation::Engine engine) {
     } else if (version == 5 && engine == DbLocation::Engine::postgresql) {
         // The save's pruning looks at the oldest versions only (as on SQLite).
         statements = {QLatin1String("CREATE OR REPLACE") + QLatin1String(SAVE_FUNCTION)};
+    } else if (version == 6) {
+        // The bytes each account holds (its levels, their kept versions, its trash and the
+        // trashed levels' versions), kept beside the account as the level count is.
+        statements = {
+            QStringLiteral("ALTER TABLE users ADD COLUMN byte_count {int} NOT NULL DEFAULT 0"),
+            QStringLiteral(
+                "UPDATE users SET byte_count ="
+                " COALESCE((SELECT SUM(length(data)) FROM levels"
+                "  WHERE levels.user_key = users.key), 0)"
+                " + COALESCE((SELECT SUM(length(data)) FROM trash"
+                "  WHERE trash.user_key = users.key), 0)"
+                " + COALESCE((SELECT SUM(length(v.data)) FROM level_versions v"
+                "  JOIN levels l ON l.id = v.level_id WHERE l.user_key = users.key), 0)"
+                " + COALESCE((SELECT SUM(length(v.data)) FROM level_versions v"
+                "  JOIN trash t ON t.level_id = v.level_id WHERE t.user_key = users.key), 0)"),
+        };
+        if (engine == DbLocation::Engine::postgresql)
+            statements << QLatin1String(SAVE_FUNCTION_6) << QLatin1String(OLD_SAVE_FUNCTION);
     }
     for (QString &sql : statements)
         sql = spelled(sql, engine);

@@ -17,6 +17,18 @@ inline bool run(QSqlQuery &query, std::initializer_list<QVariant> values) {
     return query.exec();
 }
 
+// Runs a statement that answers one row, a number of rows and their bytes, and adds them to
+// *count and *sum.
+inline bool run_summing(QSqlQuery &query, std::initializer_list<QVariant> values, qint64 *count,
+                        qint64 *sum) {
+    if (!run(query, values) || !query.next())
+        return false;
+    *count += query.value(0).toLongLong();
+    *sum += query.value(1).toLongLong();
+    query.finish();
+    return true;
+}
+
 // Lets go of a statement's result (and SQLite's read snapshot) when the scope ends.
 class Done {
 public:

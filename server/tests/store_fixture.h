@@ -27,7 +27,7 @@ inline constexpr qint64 DAY = 24 * 60 * MINUTE;
 inline char *result_text(varnisk_cloud::Store::Result r) {
     static const char *const names[] = {
         "ok",        "no_code", "no_user", "no_level", "ambiguous", "name_taken", "full",
-        "duplicate", "limited", "busy",    "failed",   "stale",     "no_version"};
+        "duplicate", "limited", "busy",    "failed",   "stale",     "no_version", "over_quota"};
     return qstrdup(names[int(r)]);
 }
 

@@ -270,6 +270,8 @@ private Q_SLOTS:
         QTest::newRow("no body budget") << QStringList{"--body-budget-mib", "0"};
         QTest::newRow("unknown option") << QStringList{"--verbose"};
         QTest::newRow("new-code with a serve option") << QStringList{"new-code", "--port", "1"};
+        QTest::newRow("no quota") << QStringList{"--quota-mib", "0"};
+        QTest::newRow("new-code with a quota") << QStringList{"new-code", "--quota-mib", "5"};
     }
     void bad_command_lines_are_refused() {
         QFETCH(QStringList, arguments);
@@ -279,6 +281,49 @@ private Q_SLOTS:
         QCOMPARE(r.exit_code, 2);
         QVERIFY(!r.err.isEmpty());
         QVERIFY(!QFile::exists(db));
+    }
+
+    // --quota-mib bounds what one account holds: saves past it are refused with 403 and a
+    // reason, the service goes on, and another account is not held back.
+    void the_quota_option_bounds_an_account() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("cloud.sqlite"));
+        const QString codes[2] = {new_code(db), new_code(db)};
+        QVERIFY(!codes[0].isEmpty() && !codes[1].isEmpty());
+        ServeSetup setup;
+        setup.arguments = QStringList{QStringLiteral("--db"), db, QStringLiteral("--quota-mib"),
+                                      QStringLiteral("1")};
+        ServeProcess server(PROGRAM, setup);
+        QVERIFY2(server.port != 0, server.log().constData());
+        QString users[2];
+        for (int u = 0; u < 2; ++u) {
+            users[u] = QString::fromUtf8(
+                http_fetch(server.port, "GET", "/get-user?game=varnisk&code=" + encode(codes[u]))
+                    .body);
+            QVERIFY(varnisk_cloud::is_user_id(users[u]));
+        }
+        const QByteArray text(64 * 1024, 'R');
+        int saved = 0;
+        HttpReply refused;
+        for (int i = 0; i < 40 && refused.status == 0; ++i) {
+            const HttpReply r =
+                http_fetch(server.port, "POST",
+                           for_level("/save-level", users[0], QStringLiteral("Same name")), text);
+            if (r.status == 200)
+                ++saved;
+            else
+                refused = r;
+        }
+        // The level and its 15 kept versions make 1 MiB.
+        QCOMPARE(saved, 16);
+        QCOMPARE(refused.status, 403);
+        QVERIFY2(refused.body.startsWith("Not saved: the account's cloud storage is full (at most "
+                                         "1 MiB"),
+                 refused.body.constData());
+        QCOMPARE(http_fetch(server.port, "POST",
+                            for_level("/save-level", users[1], QStringLiteral("Other")), text)
+                     .status,
+                 200);
     }
 
     void bad_database_uris_are_refused_data() {

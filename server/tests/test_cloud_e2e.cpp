@@ -146,6 +146,28 @@ private Q_SLOTS:
         QCOMPARE(_client->get_level(QStringLiteral("Mine")), std::nullopt);
     }
 
+    // A save past the account's quota is refused, and the editor has the service's reason to
+    // show with its own message.
+    void a_save_past_the_quota_shows_the_reason() {
+        varnisk_cloud::ServiceOptions options;
+        options.keep.quota_bytes = 1024;
+        _server = std::make_unique<cloud_test::TestServer>(
+            _dir->filePath(QStringLiteral("quota.sqlite")), options);
+        QVERIFY2(_server->started(), qPrintable(_server->error()));
+        _client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(_server->port()));
+        QVERIFY(!link().isEmpty());
+        const QString text(600, QLatin1Char('R'));
+        QCOMPARE(_client->save_level(QStringLiteral("One"), text), QString());
+        QCOMPARE(_client->save_level(QStringLiteral("Two"), text), std::nullopt);
+        QCOMPARE(_client->status(), 403);
+        QCOMPARE(_client->outcome(), CloudClient::Outcome::refused);
+        QVERIFY2(_client->with_reason(QStringLiteral("Could not save."))
+                     .startsWith(QStringLiteral("Could not save.\nNot saved: the account's cloud "
+                                                "storage is full")),
+                 qPrintable(_client->with_reason(QStringLiteral("Could not save."))));
+        QCOMPARE(_client->get_level_list(), QStringList{"One"});
+    }
+
     void an_overlong_level_is_refused() {
         QVERIFY(!link().isEmpty());
         const QString huge(70 * 1024, QLatin1Char('R'));

@@ -262,6 +262,78 @@ private Q_SLOTS:
             QByteArray("kept"));
     }
 
+    // Writes sent to a frozen PostgreSQL server are answered 503 at the deadline, and a write
+    // answered so has not happened once the server runs again, although its statements reach
+    // the server only then; writes answered 200 have. A save is one call of the database's
+    // function, a delete a transaction of several statements.
+    void a_write_answered_503_did_not_happen_data() {
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("saves") << false;
+        QTest::newRow("deletes") << true;
+    }
+    void a_write_answered_503_did_not_happen() {
+        QFETCH(bool, deletes);
+        constexpr qint64 DEADLINE_MS = 1500;
+        constexpr int WRITES = 12; // more than the workers, so that some wait in the queue
+        const QString db = _pg->new_database();
+        QVERIFY2(!db.isEmpty(), qPrintable(_pg->error()));
+        ServeProcess server(PROGRAM, db,
+                            {QStringLiteral("--deadline-ms"), QString::number(DEADLINE_MS),
+                             QStringLiteral("--workers"), QStringLiteral("8"),
+                             QStringLiteral("--quiet")},
+                            20'000);
+        QVERIFY2(server.port != 0, server.log().constData());
+        const QString user = new_user_with_level(server.port, db, QStringLiteral("Kept"), "kept");
+        QVERIFY(!user.isEmpty());
+        const auto name = [](int i) { return QStringLiteral("Level %1").arg(i); };
+        for (int i = 0; deletes && i < WRITES; ++i)
+            QCOMPARE(http_fetch(server.port, "POST", for_level("/save-level", user, name(i)), "l")
+                         .status,
+                     200);
+        struct Thaw {
+            PgServer &pg;
+            ~Thaw() { pg.thaw(); }
+        } thaw{*_pg};
+        QVERIFY(_pg->freeze());
+        std::vector<int> status(WRITES, 0);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < WRITES; ++i) {
+            clients.emplace_back([&, i] {
+                status[std::size_t(i)] =
+                    deletes
+                        ? http_fetch(server.port, "GET", for_level("/delete-level", user, name(i)))
+                              .status
+                        : http_fetch(server.port, "POST", for_level("/save-level", user, name(i)),
+                                     "frozen")
+                              .status;
+            });
+        }
+        for (std::thread &t : clients)
+            t.join();
+        _pg->thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(http_fetch(server.port, "GET", "/ready").status, 200, 30'000);
+        // A write still on its way is done (or given up) by the time a later write of the same
+        // account is through: it holds the account's row.
+        QCOMPARE(http_fetch(server.port, "POST",
+                            for_level("/save-level", user, QStringLiteral("After")), "a")
+                     .status,
+                 200);
+        const QStringList listed = level_list(server.port, user);
+        int refused = 0;
+        for (int i = 0; i < WRITES; ++i) {
+            const int got = status[std::size_t(i)];
+            QVERIFY2(got == 200 || got == 503,
+                     qPrintable(QStringLiteral("%1: %2").arg(name(i)).arg(got)));
+            refused += got == 503;
+            QVERIFY2(listed.contains(name(i)) == (deletes ? got != 200 : got == 200),
+                     qPrintable(QStringLiteral("%1 answered %2, listed: %3")
+                                    .arg(name(i))
+                                    .arg(got)
+                                    .arg(listed.join(QLatin1Char(',')))));
+        }
+        QVERIFY(refused > 0);
+    }
+
     // The database's URI, password and all, can come from a file (such as a systemd
     // credential) or the environment, and so stays out of the process list and the log.
     void the_database_password_stays_out_of_the_process_list_data() {
