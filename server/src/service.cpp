@@ -6,7 +6,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 namespace varnisk_cloud {
 
@@ -147,7 +150,43 @@ Response quota_reply(qint64 quota_bytes) {
 
 } // namespace
 
-Service::Service(ServiceOptions options) : _options(std::move(options)) {}
+// A save of a new name looks at the account's stored names, as one stored before names were
+// composed could read the same. An account whose names all read as they are stored needs no
+// such look: its store's own checks (the name, the part after the last "/") say all. Such
+// accounts are remembered for a minute, which bounds what another instance restoring an old name
+// from the trash meanwhile can go unseen here; a restore here forgets the account at once.
+class Service::PlainAccounts {
+public:
+    static constexpr qint64 KEPT_MS = 60'000;
+    static constexpr size_t MOST = 100'000;
+
+    bool contains(const QByteArray &key, qint64 now) {
+        std::lock_guard lock(_mutex);
+        const auto found = _until.find(key);
+        return found != _until.end() && found->second > now;
+    }
+    void add(const QByteArray &key, qint64 now) {
+        std::lock_guard lock(_mutex);
+        if (_until.size() >= MOST)
+            for (auto it = _until.begin(); it != _until.end();)
+                it = it->second <= now ? _until.erase(it) : std::next(it);
+        if (_until.size() < MOST)
+            _until[key] = now + KEPT_MS;
+    }
+    void forget(const QByteArray &key) {
+        std::lock_guard lock(_mutex);
+        _until.erase(key);
+    }
+
+private:
+    std::mutex _mutex;
+    std::unordered_map<QByteArray, qint64> _until;
+};
+
+Service::Service(ServiceOptions options)
+    : _options(std::move(options)), _plain(std::make_unique<PlainAccounts>()) {}
+
+Service::~Service() = default;
 
 qint64 Service::now_ms() const {
     return _options.clock ? _options.clock() : QDateTime::currentMSecsSinceEpoch();
@@ -281,21 +320,36 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
     }
     const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
     const QString sent = params.at(QStringLiteral("level_name"));
-    QStringList names;
-    if (const Store::Result listed = store.list_levels(key, &names); listed != Store::Result::ok)
-        return store_failure(listed);
-    // A level that has the name as sent is replaced, also one stored before the rules below;
-    // otherwise the name must pass them, and one that reads as a stored one is that level.
+    const qint64 now = now_ms();
     QString name = sent;
-    if (!names.contains(sent)) {
+    if (_plain->contains(key, now)) {
+        // Every stored name passes the rules and reads as it is stored: the name as sent is one
+        // of them, or a new one that must pass the rules.
         if (const QString problem = new_level_name_problem(sent); !problem.isEmpty())
             return reply(400, problem);
         name = stored_level_name(sent);
-        QString same;
-        switch (name_clash(name, names, &same)) {
-        case NameClash::same_level: name = same; break;
-        case NameClash::same_last_part: return store_failure(Store::Result::name_taken);
-        case NameClash::none: break;
+    } else {
+        QStringList names;
+        if (const Store::Result listed = store.list_levels(key, &names);
+            listed != Store::Result::ok)
+            return store_failure(listed);
+        if (std::all_of(names.cbegin(), names.cend(), [](const QString &n) {
+                return level_name_reading(n) == n && new_level_name_problem(n).isEmpty();
+            }))
+            _plain->add(key, now);
+        // A level that has the name as sent is replaced, also one stored before the rules
+        // below; otherwise the name must pass them, and one that reads as a stored one is that
+        // level.
+        if (!names.contains(sent)) {
+            if (const QString problem = new_level_name_problem(sent); !problem.isEmpty())
+                return reply(400, problem);
+            name = stored_level_name(sent);
+            QString same;
+            switch (name_clash(name, names, &same)) {
+            case NameClash::same_level: name = same; break;
+            case NameClash::same_last_part: return store_failure(Store::Result::name_taken);
+            case NameClash::none: break;
+            }
         }
     }
     qint64 version = 0;
@@ -420,6 +474,8 @@ Response Service::_restore_level(const std::map<QString, QString> &params, Store
     if (!id)
         return reply(400, QStringLiteral("Bad trash_id"));
     const QByteArray key = user_key(params.at(QStringLiteral("user_id")));
+    // The level may come back under a name stored before the rules.
+    _plain->forget(key);
     const auto sent = params.find(QStringLiteral("level_name"));
     QString name;
     if (sent != params.end()) {

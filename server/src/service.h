@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,6 +66,7 @@ struct ServiceOptions {
 class Service {
 public:
     explicit Service(ServiceOptions options = {});
+    ~Service();
 
     // Safe to call from many threads at once, each with its own Store.
     Response handle(const Request &request, Store &store);
@@ -99,6 +101,9 @@ private:
     Response _restore_level(const std::map<QString, QString> &params, Store &store);
 
     ServiceOptions _options;
+    // Accounts whose stored names were lately all seen in their stored form (see service.cpp).
+    class PlainAccounts;
+    std::unique_ptr<PlainAccounts> _plain;
 };
 
 // Creates an account with a fresh link code valid for `ttl_ms`; returns the code in its normal

@@ -233,6 +233,36 @@ private Q_SLOTS:
         QCOMPARE(level_list(server, user), QStringList());
         QCOMPARE(server.get(for_level("/get-level", user, reading)).status, 404);
     }
+
+    // A level that comes back from the trash under a name stored before the rules is seen by
+    // the next save of a name that reads the same, also on an account that had only plain names.
+    void a_name_back_from_the_trash_is_seen_at_the_next_save() {
+        TestServer &server = start();
+        const QString user = server.link();
+        QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("first")), "1").status,
+                 200);
+        {
+            Store store(db());
+            QCOMPARE(store.save_level(varnisk_cloud::user_key(user), QStringLiteral("level "),
+                                      "old", 1000, 1),
+                     Store::Result::ok);
+        }
+        QCOMPARE(server.get(for_level("/delete-level", user, QStringLiteral("level "))).status,
+                 200);
+        const HttpReply trash = server.get("/get-trash?game=varnisk&user_id=" + encode(user));
+        QCOMPARE(trash.status, 200);
+        const QByteArray id = trash.body.split('\t').value(0);
+        QCOMPARE(
+            server
+                .post("/restore-level?game=varnisk&user_id=" + encode(user) + "&trash_id=" + id, "")
+                .status,
+            200);
+        QCOMPARE(server.post(for_level("/save-level", user, LEVEL), "reading").status, 200);
+        QCOMPARE(level_list(server, user),
+                 (QStringList{QStringLiteral("first"), QStringLiteral("level ")}));
+        QCOMPARE(server.get(for_level("/get-level", user, QStringLiteral("level "))).body,
+                 QByteArray("reading"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCloudNames)
