@@ -125,4 +125,12 @@ HttpReply http_raw_in_two_parts(unsigned short port, const QByteArray &first,
     return read_reply(read_error, parser);
 }
 
+QByteArray for_user(const char *path, const QString &user) {
+    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user);
+}
+
+QByteArray for_level(const char *path, const QString &user, const QString &name) {
+    return for_user(path, user) + "&level_name=" + encode(name);
+}
+
 } // namespace cloud_test

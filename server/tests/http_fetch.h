@@ -22,6 +22,10 @@ struct HttpReply {
 // as "%" and two upper-case hex digits.
 QByteArray encode(const QString &text);
 
+// The target of a request for one account (game and user_id), and for one of its levels.
+QByteArray for_user(const char *path, const QString &user);
+QByteArray for_level(const char *path, const QString &user, const QString &name);
+
 // Sends `method target` with `body` (Content-Length set, Content-Type as the editor sends it
 // for POST) and reads one reply.
 HttpReply http_fetch(unsigned short port, const std::string &method, const QByteArray &target,

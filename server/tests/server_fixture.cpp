@@ -34,4 +34,14 @@ QString TestServer::link() {
     return r.status == 200 ? QString::fromUtf8(r.body) : QString();
 }
 
+QStringList level_list(TestServer &server, const QString &user) {
+    const HttpReply r = server.get(for_user("/get-level-list", user));
+    if (r.status != 200)
+        return {QStringLiteral("<status %1>").arg(r.status)};
+    QStringList names = QString::fromUtf8(r.body).split(QLatin1Char('\n'));
+    if (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    return names;
+}
+
 } // namespace cloud_test

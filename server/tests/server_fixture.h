@@ -7,6 +7,7 @@
 #include "service.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -49,5 +50,8 @@ private:
     bool _started = false;
     QString _error;
 };
+
+// The account's level names as the service lists them, or one "<status N>" when it refuses.
+QStringList level_list(TestServer &server, const QString &user);
 
 } // namespace cloud_test

@@ -66,11 +66,6 @@ QString new_code(const QString &db) {
     return r.exit_code == 0 ? QString::fromUtf8(r.out).trimmed() : QString();
 }
 
-QByteArray for_level(const char *path, const QString &user, const QString &name) {
-    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user) +
-           "&level_name=" + encode(name);
-}
-
 // A value in kB from /proc/<pid>/status ("VmRSS", "VmHWM"); -1 if it cannot be read.
 qint64 status_kb(qint64 pid, const char *field) {
     QFile file(QStringLiteral("/proc/%1/status").arg(pid));

@@ -34,11 +34,6 @@ QByteArray text_of(Store &store, const QByteArray &key, const QString &name, qin
     return r == Result::ok ? data : "<" + QByteArray(QTest::toString(r)) + ">";
 }
 
-QByteArray for_level(const char *path, const QString &user, const QString &name) {
-    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user) +
-           "&level_name=" + encode(name);
-}
-
 } // namespace
 
 class TestCloudHistory : public QObject {

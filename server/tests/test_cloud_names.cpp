@@ -18,24 +18,6 @@ using varnisk_cloud::Store;
 
 namespace {
 
-QByteArray for_user(const char *path, const QString &user) {
-    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user);
-}
-
-QByteArray for_level(const char *path, const QString &user, const QString &name) {
-    return for_user(path, user) + "&level_name=" + encode(name);
-}
-
-QStringList level_list(TestServer &server, const QString &user) {
-    const HttpReply r = server.get(for_user("/get-level-list", user));
-    if (r.status != 200)
-        return {QStringLiteral("<status %1>").arg(r.status)};
-    QStringList names = QString::fromUtf8(r.body).split(QLatin1Char('\n'));
-    if (!names.isEmpty() && names.last().isEmpty())
-        names.removeLast();
-    return names;
-}
-
 const QString CAFE = QStringLiteral("caf\u00E9");      // composed, as NFC has it
 const QString CAFE_NFD = QStringLiteral("cafe\u0301"); // e and a combining acute accent
 const QString LEVEL = QStringLiteral("level");

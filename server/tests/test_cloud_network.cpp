@@ -32,11 +32,6 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-QByteArray for_level(const char *path, const QString &user, const QString &name) {
-    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user) +
-           "&level_name=" + encode(name);
-}
-
 // Opens a loopback connection (from `source` if given) on `ioc`.
 std::unique_ptr<tcp::socket> connect_to(net::io_context &ioc, unsigned short port,
                                         const char *source = nullptr) {

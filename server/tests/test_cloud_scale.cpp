@@ -39,14 +39,6 @@ struct Instance : ServeProcess {
               20'000) {}
 };
 
-QByteArray for_user(const char *path, const QString &user) {
-    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user);
-}
-
-QByteArray for_level(const char *path, const QString &user, const QString &name) {
-    return for_user(path, user) + "&level_name=" + encode(name);
-}
-
 QStringList level_list(unsigned short port, const QString &user) {
     const HttpReply r = http_fetch(port, "GET", for_user("/get-level-list", user));
     if (r.status != 200)

@@ -21,24 +21,6 @@ namespace {
 
 constexpr qint64 MINUTE = 60'000;
 
-QByteArray for_user(const char *path, const QString &user) {
-    return QByteArray(path) + "?game=varnisk&user_id=" + encode(user);
-}
-
-QByteArray for_level(const char *path, const QString &user, const QString &name) {
-    return for_user(path, user) + "&level_name=" + encode(name);
-}
-
-QStringList level_list(TestServer &server, const QString &user) {
-    const HttpReply r = server.get(for_user("/get-level-list", user));
-    if (r.status != 200)
-        return {QStringLiteral("<status %1>").arg(r.status)};
-    QStringList names = QString::fromUtf8(r.body).split(QLatin1Char('\n'));
-    if (!names.isEmpty() && names.last().isEmpty())
-        names.removeLast();
-    return names;
-}
-
 int save(TestServer &server, const QString &user, const QString &name, const QByteArray &data) {
     return server.post(for_level("/save-level", user, name), data).status;
 }
