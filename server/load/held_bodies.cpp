@@ -7,54 +7,24 @@
 //   varnisk-cloud-held-bodies --program build/varnisk-cloud [--connections 16000]
 //                             [--sent 61440] [--settle-ms 3000] [-- extra serve options]
 
+#include "http_fetch.h"
+#include "serve_process.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-qint64 status_kb(qint64 pid, const char *field) {
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith(QByteArray(field) + ':'))
-            return line.mid(qsizetype(qstrlen(field)) + 1)
-                .trimmed()
-                .split(' ')
-                .value(0)
-                .toLongLong();
-    return -1;
-}
-
-int connect_to(unsigned short port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
-} // namespace
+using namespace cloud_test;
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
@@ -86,37 +56,25 @@ int main(int argc, char **argv) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
 
     QTemporaryDir dir;
-    QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(parser.value(program),
-                QStringList{QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
-                            QStringLiteral("--quiet"), QStringLiteral("--db"),
-                            dir.filePath(QStringLiteral("cloud.sqlite"))} +
-                    parser.positionalArguments());
-    QByteArray log;
-    unsigned short port = 0;
-    const QRegularExpression listening(
-        QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
-    for (int i = 0; i < 100 && port == 0 && child.state() != QProcess::NotRunning; ++i) {
-        child.waitForReadyRead(100);
-        log += child.readAllStandardError();
-        if (const auto m = listening.match(QString::fromUtf8(log)); m.hasMatch())
-            port = m.captured(1).toUShort();
-    }
-    if (port == 0) {
-        out << "the service did not start: " << log << '\n';
+    ServeSetup setup;
+    setup.arguments = QStringList{QStringLiteral("--quiet"), QStringLiteral("--db"),
+                                  dir.filePath(QStringLiteral("cloud.sqlite"))} +
+                      parser.positionalArguments();
+    ServeProcess child(parser.value(program), setup);
+    if (child.port == 0) {
+        out << "the service did not start: " << child.log() << '\n';
         return 1;
     }
-    const qint64 pid = child.processId();
-    const qint64 start_kb = status_kb(pid, "VmRSS");
-    const qint64 start_anon_kb = status_kb(pid, "RssAnon");
+    const unsigned short port = child.port;
+    const qint64 start_kb = child.status_kb("VmRSS");
+    const qint64 start_anon_kb = child.status_kb("RssAnon");
 
     const QByteArray head = "POST /save-level?game=varnisk&user_id=0&level_name=x HTTP/1.1\r\n"
                             "Host: x\r\nContent-Length: 65536\r\n\r\n";
     const QByteArray request = head + QByteArray(body_sent, 'R');
     std::vector<int> fds;
     for (int i = 0; i < count; ++i) {
-        const int fd = connect_to(port);
+        const int fd = connect_loopback(port);
         if (fd < 0)
             break;
         fds.push_back(fd);
@@ -131,20 +89,19 @@ int main(int argc, char **argv) {
         const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
         answered += n >= 0 ? 1 : 0;
     }
-    const qint64 held_kb = status_kb(pid, "VmRSS");
-    const qint64 held_anon_kb = status_kb(pid, "RssAnon");
+    const qint64 held_kb = child.status_kb("VmRSS");
+    const qint64 held_anon_kb = child.status_kb("RssAnon");
     for (const int fd : fds)
         ::close(fd);
     std::this_thread::sleep_for(settle_time);
-    const qint64 after_kb = status_kb(pid, "VmRSS");
-    const qint64 after_anon_kb = status_kb(pid, "RssAnon");
-    const qint64 peak_kb = status_kb(pid, "VmHWM");
+    const qint64 after_kb = child.status_kb("VmRSS");
+    const qint64 after_anon_kb = child.status_kb("RssAnon");
+    const qint64 peak_kb = child.status_kb("VmHWM");
     out << "connections " << fds.size() << ", answered or closed by the service " << answered
         << "\nVmRSS at start " << start_kb << " KiB, held " << held_kb << " KiB, after closing "
         << after_kb << " KiB; peak " << peak_kb << " KiB\nRssAnon at start " << start_anon_kb
         << " KiB, held " << held_anon_kb << " KiB, after closing " << after_anon_kb << " KiB\n";
-    child.terminate();
-    child.waitForFinished(15'000);
+    child.stop(SIGTERM);
 
     return 0;
 }

@@ -353,9 +353,9 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
         }
     }
     qint64 version = 0;
-    const Store::Result result = store.save_level(
-        key, name, QByteArray::fromStdString(request.body), _options.max_levels_per_user, now_ms(),
-        _options.keep, base_version, &version);
+    const Store::Result result =
+        store.save_level(key, name, QByteArray::fromStdString(request.body),
+                         _options.max_levels_per_user, now, _options.keep, base_version, &version);
     if (result == Store::Result::stale && base_version == 0)
         return reply(409, QStringLiteral("A level of this name is in the cloud already"));
     if (result == Store::Result::over_quota)

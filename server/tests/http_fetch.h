@@ -22,6 +22,9 @@ struct HttpReply {
 // as "%" and two upper-case hex digits.
 QByteArray encode(const QString &text);
 
+// A plain blocking TCP socket connected to 127.0.0.1:port (the caller closes it), -1 on failure.
+int connect_loopback(unsigned short port);
+
 // The target of a request for one account (game and user_id), and for one of its levels.
 QByteArray for_user(const char *path, const QString &user);
 QByteArray for_level(const char *path, const QString &user, const QString &name);

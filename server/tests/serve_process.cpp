@@ -77,4 +77,32 @@ QByteArray ServeProcess::log() {
     return _log;
 }
 
+qint64 ServeProcess::status_kb(const char *field) const {
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid()));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qsizetype(qstrlen(field)) + 1)
+                .trimmed()
+                .split(' ')
+                .value(0)
+                .toLongLong();
+    }
+    return -1;
+}
+
+ProgramRun run_program(const QString &program, const QStringList &arguments,
+                       const QProcessEnvironment &environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ProgramRun r;
+    if (process.waitForFinished(15'000) && process.exitStatus() == QProcess::NormalExit)
+        r.exit_code = process.exitCode();
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
 } // namespace cloud_test

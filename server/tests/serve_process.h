@@ -1,5 +1,6 @@
-// A `varnisk-cloud serve` child process on a free port of 127.0.0.1, for the tests that need the
-// real program (signals, kills, resource limits, several instances on one database).
+// A `varnisk-cloud serve` child process on a free port of 127.0.0.1, for the tests and load
+// checks that need the real program (signals, kills, resource limits, several instances on one
+// database, its memory), and a run of a program to its end.
 #pragma once
 
 #include <QByteArray>
@@ -45,6 +46,9 @@ public:
     // True while the process runs.
     bool running() const { return _process.state() == QProcess::Running; }
     qint64 pid() const { return _process.processId(); }
+    // A field of the process's /proc/<pid>/status in KiB (VmRSS, VmHWM, RssAnon …); -1 if it
+    // cannot be read.
+    qint64 status_kb(const char *field) const;
 
     unsigned short port = 0;
 
@@ -53,5 +57,16 @@ private:
     QByteArray _log;
     QString _log_file;
 };
+
+// What a program run to its end printed, and its exit code (-1 if it crashed or did not end
+// within 15 s).
+struct ProgramRun {
+    int exit_code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+ProgramRun
+run_program(const QString &program, const QStringList &arguments,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace cloud_test

@@ -163,6 +163,19 @@ private:
     std::unique_ptr<QTemporaryDir> _dir;
 };
 
+// The numbers of a level's kept versions as the store lists them, newest first; {-1} when it
+// refuses.
+inline QList<qint64> version_numbers(varnisk_cloud::Store &store, const QByteArray &key,
+                                     const QString &name) {
+    QList<varnisk_cloud::LevelVersion> versions;
+    if (store.list_versions(key, name, &versions) != varnisk_cloud::Store::Result::ok)
+        return {-1};
+    QList<qint64> numbers;
+    for (const varnisk_cloud::LevelVersion &v : versions)
+        numbers << v.version;
+    return numbers;
+}
+
 } // namespace cloud_test
 
 namespace QTest {

@@ -44,22 +44,9 @@ struct Child : ServeProcess {
     explicit Child(const QString &db) : ServeProcess(PROGRAM, db) {}
 };
 
-struct Run {
-    int exit_code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
-Run run(const QStringList &arguments) {
-    QProcess process;
-    process.start(PROGRAM, arguments);
-    Run r;
-    if (process.waitForFinished(15'000) && process.exitStatus() == QProcess::NormalExit)
-        r.exit_code = process.exitCode();
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
-}
+Run run(const QStringList &arguments) { return run_program(PROGRAM, arguments); }
 
 QString new_code(const QString &db) {
     const Run r = run({QStringLiteral("new-code"), QStringLiteral("--db"), db});
@@ -67,35 +54,6 @@ QString new_code(const QString &db) {
 }
 
 // A value in kB from /proc/<pid>/status ("VmRSS", "VmHWM"); -1 if it cannot be read.
-qint64 status_kb(qint64 pid, const char *field) {
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field) + ':'))
-            return line.mid(qsizetype(qstrlen(field)) + 1)
-                .trimmed()
-                .split(' ')
-                .value(0)
-                .toLongLong();
-    }
-    return -1;
-}
-
-// A plain loopback socket to the port, -1 on failure.
-int connect_loopback(unsigned short port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
 // Sends `head`, then `endless` over and over (at most `most` bytes or `for_ms`) while reading
 // what comes back until the server closes. Returns what was read.
 QByteArray send_without_end(unsigned short port, const QByteArray &head, const QByteArray &endless,
@@ -363,7 +321,7 @@ private Q_SLOTS:
         const QString user = QString::fromUtf8(
             http_fetch(server.port, "GET", "/get-user?game=varnisk&code=" + encode(code)).body);
         QVERIFY(varnisk_cloud::is_user_id(user));
-        const qint64 before = status_kb(server.pid(), "VmHWM");
+        const qint64 before = server.status_kb("VmHWM");
         QVERIFY(before > 0);
 
         const auto head = [&](int i) {
@@ -423,7 +381,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(refused, CONNECTIONS - ROOM);
-        const qint64 grown = status_kb(server.pid(), "VmHWM") - before;
+        const qint64 grown = server.status_kb("VmHWM") - before;
         qInfo("peak RSS grew by %lld KiB with %d partial bodies", grown, CONNECTIONS);
         QVERIFY2(grown < 1024 + CONNECTIONS * CONNECTION_KIB, qPrintable(QString::number(grown)));
 
@@ -541,7 +499,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         Child server(dir.filePath(QStringLiteral("cloud.sqlite")));
         QVERIFY(server.port != 0);
-        const qint64 before = status_kb(server.pid(), "VmHWM");
+        const qint64 before = server.status_kb("VmHWM");
         QVERIFY(before > 0);
         constexpr int CONNECTIONS = 4;
         const QByteArray head = "POST /save-level?game=varnisk&user_id=0&level_name=x HTTP/1.1\r\n"
@@ -558,7 +516,7 @@ private Q_SLOTS:
         }
         for (std::thread &t : attackers)
             t.join();
-        const qint64 grown = status_kb(server.pid(), "VmHWM") - before;
+        const qint64 grown = server.status_kb("VmHWM") - before;
         qInfo("peak RSS grew by %lld KiB under %d connections", grown, CONNECTIONS);
         for (const QByteArray &reply : replies) {
             QVERIFY2(reply.startsWith("HTTP/1.1 400 "), reply.left(200).constData());

@@ -18,16 +18,6 @@ using Result = Store::Result;
 
 namespace {
 
-QList<qint64> version_numbers(Store &store, const QByteArray &key, const QString &name) {
-    QList<LevelVersion> versions;
-    if (store.list_versions(key, name, &versions) != Result::ok)
-        return {-1};
-    QList<qint64> numbers;
-    for (const LevelVersion &v : versions)
-        numbers << v.version;
-    return numbers;
-}
-
 QByteArray text_of(Store &store, const QByteArray &key, const QString &name, qint64 version) {
     QByteArray data;
     const Result r = store.get_version(key, name, version, &data);

@@ -21,23 +21,11 @@ namespace {
 
 const QString PROGRAM = QStringLiteral(VARNISK_CLOUD_PROGRAM);
 
-struct Run {
-    int exit_code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
 Run run(const QStringList &arguments,
         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(PROGRAM, arguments);
-    Run r;
-    if (process.waitForFinished(15'000) && process.exitStatus() == QProcess::NormalExit)
-        r.exit_code = process.exitCode();
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    return run_program(PROGRAM, arguments, environment);
 }
 
 // Another local user for the tests that plant files: nobody.

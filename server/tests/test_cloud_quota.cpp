@@ -17,16 +17,6 @@ using Result = Store::Result;
 
 namespace {
 
-QList<qint64> version_numbers(Store &store, const QByteArray &key, const QString &name) {
-    QList<LevelVersion> versions;
-    if (store.list_versions(key, name, &versions) != Result::ok)
-        return {-1};
-    QList<qint64> numbers;
-    for (const LevelVersion &v : versions)
-        numbers << v.version;
-    return numbers;
-}
-
 qint64 bytes_of(Store &store, const QByteArray &key) {
     qint64 bytes = -1;
     return store.byte_count(key, &bytes) == Result::ok ? bytes : -1;
