@@ -46,7 +46,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 #ifdef Q_OS_MACOS
 #include <dlfcn.h>
@@ -101,6 +100,11 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_level_widget, &lw::LevelWidget::zoom_requested, this, &MainWindow::_zoom_around);
     _guard = new DocumentGuard(_document, this);
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
+    // A level opened from a file makes it the newest recent file.
+    connect(_document, &lw::LevelDocument::loaded, this, [](const QString &path) {
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            prefs::add_to_recent(path);
+    });
     _build_problems_panel();
     _build_menus();
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
@@ -364,28 +368,18 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 
 // ---- File ----
 
-std::optional<lw::Level> MainWindow::_load_level(const QString &data, lw::ReadReport *report) {
-    try {
-        lw::Level level;
-        lw::_decode_level(level, data, report);
-        return level;
-    } catch (const std::exception &e) {
-        dialogs::show_warning(this, tr("Error"),
-                              tr("Could not open file:\n") + QString::fromLocal8Bit(e.what()));
-        return std::nullopt;
-    }
+bool MainWindow::_check_text(const QString &text) {
+    const lw::FileOutcome check = lw::LevelDocument::check_text(text);
+    if (!check)
+        dialogs::show_warning(this, tr("Error"), check.message);
+    return check.done;
 }
 
-std::optional<lw::Level> MainWindow::_level_to_edit(const QString &data, lw::ReadReport *report) {
-    std::optional<lw::Level> level = _load_level(data, report);
-    if (level && !lw::level_fits(*level)) {
-        dialogs::show_warning(this, tr("Error"),
-                              tr("Could not open the level: it would be larger than %1 when "
-                                 "saved.")
-                                  .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES)));
-        return std::nullopt;
-    }
-    return level;
+bool MainWindow::_open_text(const QString &text, const QString &path, bool saved) {
+    const lw::FileOutcome opened = _document->open_text(text, path, saved);
+    if (!opened)
+        dialogs::show_warning(this, tr("Error"), opened.message);
+    return opened.done;
 }
 
 // The default level on the board of the present size, without a file, with a fresh history.
@@ -405,22 +399,11 @@ void MainWindow::_action_open() {
         prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), all_files());
     if (path.isEmpty())
         return;
-    QString error;
-    QByteArray bytes;
-    const std::optional<QString> data = lw::read_level_file(path, &error, &bytes);
-    if (!data) {
-        dialogs::show_warning(this, tr("Error"), tr("Could not open file:\n") + error);
+    if (const lw::FileOutcome opened = _document->open(path); !opened) {
+        dialogs::show_warning(this, tr("Error"), opened.message);
         return;
     }
-    lw::ReadReport report;
-    std::optional<lw::Level> level = _level_to_edit(*data, &report);
-    if (!level)
-        return;
-    _document->replace(std::move(*level), path, true);
-    _problems->set_read_report(report);
-    _guard->file_read_or_written(path, bytes);
     prefs::set_chooser_dir(QFileInfo(path).path());
-    prefs::add_to_recent(path);
     _update_window_size();
 }
 
@@ -445,16 +428,10 @@ bool MainWindow::_save_level_as() {
 }
 
 bool MainWindow::_save_to_file(const QString &path) {
-    QString error;
-    QByteArray bytes;
-    if (!lw::write_level_file(path, lw::_encode_level(_document->level()), &error, &bytes)) {
-        dialogs::show_warning(this, tr("Error"), tr("Could not save file:\n") + error);
+    if (const lw::FileOutcome saved = _document->save(path); !saved) {
+        dialogs::show_warning(this, tr("Error"), saved.message);
         return false;
     }
-    _document->mark_saved(path);
-    _guard->file_read_or_written(path, bytes);
-    // The file holds the level as written now, whatever the reader skipped before.
-    _problems->set_read_report(lw::ReadReport());
     if (const int errors = _problems->errors())
         _show_note(saved_with_errors_note(errors));
     return true;
@@ -625,15 +602,9 @@ void MainWindow::_action_browse_recent() {
     const QString name = dialog.opened_name().value_or(QString());
     if (data.isEmpty())
         return;
-    lw::ReadReport report;
-    std::optional<lw::Level> level = _level_to_edit(data, &report);
-    if (!level || !_confirm_discard())
+    if (!_check_text(data) || !_confirm_discard() || !_open_text(data, name, true))
         return;
-    _document->replace(std::move(*level), name, true);
-    _problems->set_read_report(report);
     _update_window_size();
-    if (!name.isEmpty() && QFileInfo::exists(name))
-        prefs::add_to_recent(name);
 }
 
 void MainWindow::_action_clear_missing_recent() {
@@ -767,13 +738,9 @@ void MainWindow::_action_browse_cloud() {
     const QString data = dialog.opened_data().value_or(QString());
     if (data.isEmpty())
         return;
-    lw::ReadReport report;
-    std::optional<lw::Level> level = _level_to_edit(data, &report);
-    if (!level || !_confirm_discard())
-        return;
     // A cloud level has no file here until it is saved.
-    _document->replace(std::move(*level), QString(), false);
-    _problems->set_read_report(report);
+    if (!_check_text(data) || !_confirm_discard() || !_open_text(data, QString(), false))
+        return;
     _cloud_origin = {dialog.opened_name().value_or(QString()), dialog.opened_version()};
     _update_window_size();
 }
@@ -813,8 +780,9 @@ void MainWindow::_action_copy_to_cloud() {
         const std::optional<QString> data = lw::read_level_file(path);
         if (!data)
             continue;
-        if (const std::optional<lw::Level> level = _load_level(*data);
-            level && !confirm_upload(this, name, *level)) {
+        lw::Level level;
+        lw::_decode_level(level, *data);
+        if (!confirm_upload(this, name, level)) {
             ++held_back;
             continue;
         }

@@ -4,7 +4,6 @@
 
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
-#include "model/grid_reader.h"
 #include "model/level_state.h"
 
 #include <QMainWindow>
@@ -169,14 +168,10 @@ private:
     CloudOrigin _cloud_origin;
     void _clear_ground(cell_types::CellType ground, const QString &step);
     void _resize_board(int size);
-    // The level that level text describes, or nothing after reporting a failure. The document
-    // is not touched either way.
-    std::optional<level_widget::Level> _load_level(const QString &data,
-                                                   level_widget::ReadReport *report = nullptr);
-    // _load_level for a level to edit: one whose text as saved would pass the size bound is
-    // refused with a warning too.
-    std::optional<level_widget::Level> _level_to_edit(const QString &data,
-                                                      level_widget::ReadReport *report);
+    // Whether level text from a level browser can be edited; a warning says why not.
+    bool _check_text(const QString &text);
+    // Makes that text the document's level (LevelDocument::open_text); a warning when it fails.
+    bool _open_text(const QString &text, const QString &path, bool saved);
     // The status note on an edit that the size bound refused.
     void _note_too_large(const QString &step);
     void _build_problems_panel();

@@ -850,12 +850,6 @@ Neu laden und die ungespeicherten Änderungen verlieren? Bei „Nein“ geht die
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>Could not open file:
-</source>
-        <translation>Die Datei konnte nicht geöffnet werden:
-</translation>
-    </message>
-    <message>
         <source>%1 was deleted or renamed by another program; the level is unsaved.</source>
         <translation>%1 wurde von einem anderen Programm gelöscht oder umbenannt; das Level ist nicht gespeichert.</translation>
     </message>
@@ -876,10 +870,6 @@ Neu laden und die ungespeicherten Änderungen verlieren? Bei „Nein“ geht die
 Restore it as an unsaved level? No deletes the copy; Cancel keeps it for the next start.</source>
         <translation>Der Editor wurde nicht ordnungsgemäß beendet und hat eine Wiederherstellungskopie von %1 hinterlassen (geschrieben am %2).
 Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelöscht; bei „Abbrechen“ bleibt sie für den nächsten Start erhalten.</translation>
-    </message>
-    <message>
-        <source>The level would be larger than %1 when saved.</source>
-        <translation>Das Level wäre gespeichert größer als %1.</translation>
     </message>
     <message>
         <source>The editor did not exit cleanly and left recovery copies that cannot be restored. They are kept where they are, for you to look into:
@@ -1095,24 +1085,12 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>Could not open file:
-</source>
-        <translation>Die Datei konnte nicht geöffnet werden:
-</translation>
-    </message>
-    <message>
         <source>Open Level</source>
         <translation>Level öffnen</translation>
     </message>
     <message>
         <source>Save Level</source>
         <translation>Level speichern</translation>
-    </message>
-    <message>
-        <source>Could not save file:
-</source>
-        <translation>Die Datei konnte nicht gespeichert werden:
-</translation>
     </message>
     <message>
         <source>Done</source>
@@ -1305,10 +1283,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>%1 was not done: the level would be larger than %2 when saved.</source>
         <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
-    </message>
-    <message>
-        <source>Could not open the level: it would be larger than %1 when saved.</source>
-        <translation>Das Level konnte nicht geöffnet werden: Es wäre gespeichert größer als %1.</translation>
     </message>
 </context>
 <context>
@@ -1736,6 +1710,29 @@ Rückgabewert:
     <message>
         <source>%1 (key %2)</source>
         <translation>%1 (Taste %2)</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LevelDocument</name>
+    <message>
+        <source>Could not open the level: it would be larger than %1 when saved.</source>
+        <translation>Das Level konnte nicht geöffnet werden: Es wäre gespeichert größer als %1.</translation>
+    </message>
+    <message>
+        <source>Could not open file:
+</source>
+        <translation>Die Datei konnte nicht geöffnet werden:
+</translation>
+    </message>
+    <message>
+        <source>Could not save file:
+</source>
+        <translation>Die Datei konnte nicht gespeichert werden:
+</translation>
+    </message>
+    <message>
+        <source>The level would be larger than %1 when saved.</source>
+        <translation>Das Level wäre gespeichert größer als %1.</translation>
     </message>
 </context>
 <context>
