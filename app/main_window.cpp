@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/board_tool.h"
+#include "app/cloud_commands.h"
 #include "app/document_guard.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
@@ -10,13 +11,10 @@
 #include "app/status_line.h"
 #include "app/tool.h"
 #include "app/tool_bar_style.h"
-#include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/edit_limits_dialog.h"
-#include "dialogs/level_name_dialog.h"
-#include "dialogs/link_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/win_condition_dialog.h"
 #include "model/level_document.h"
@@ -73,9 +71,8 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
         _credentials = std::make_unique<cloud_service::SettingsFileStore>();
     _cloud.set_credentials(_credentials.get());
     dialogs::show_cloud_wait_notes(_cloud);
-    // Another level in the window has no cloud level behind it (yet).
-    connect(_document, &lw::LevelDocument::historyReset, this,
-            [this] { _cloud_origin = CloudOrigin(); });
+    _cloud_commands = new CloudCommands(_document, _cloud, this);
+    connect(_cloud_commands, &CloudCommands::linkChanged, this, &MainWindow::_update_cloud_menu);
     _level_widget = new lw::LevelWidget(_document, this);
     _board_tool = new BoardTool(_level_widget, _document, _level_widget);
     // Only the board scrolls: the palette below it stays in view.
@@ -368,20 +365,6 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 
 // ---- File ----
 
-bool MainWindow::_check_text(const QString &text) {
-    const lw::FileOutcome check = lw::LevelDocument::check_text(text);
-    if (!check)
-        dialogs::show_warning(this, tr("Error"), check.message);
-    return check.done;
-}
-
-bool MainWindow::_open_text(const QString &text, const QString &path, bool saved) {
-    const lw::FileOutcome opened = _document->open_text(text, path, saved);
-    if (!opened)
-        dialogs::show_warning(this, tr("Error"), opened.message);
-    return opened.done;
-}
-
 // The default level on the board of the present size, without a file, with a fresh history.
 void MainWindow::_action_new() {
     if (!_confirm_discard())
@@ -602,8 +585,16 @@ void MainWindow::_action_browse_recent() {
     const QString name = dialog.opened_name().value_or(QString());
     if (data.isEmpty())
         return;
-    if (!_check_text(data) || !_confirm_discard() || !_open_text(data, name, true))
+    if (const lw::FileOutcome check = lw::LevelDocument::check_text(data); !check) {
+        dialogs::show_warning(this, tr("Error"), check.message);
         return;
+    }
+    if (!_confirm_discard())
+        return;
+    if (const lw::FileOutcome opened = _document->open_text(data, name, true); !opened) {
+        dialogs::show_warning(this, tr("Error"), opened.message);
+        return;
+    }
     _update_window_size();
 }
 
@@ -639,165 +630,16 @@ void MainWindow::_update_cloud_menu() {
     _add_action(_cloud_menu, tr("Re-link to Cloud…"), &MainWindow::_action_link_cloud);
 }
 
-void MainWindow::_action_link_cloud() {
-    dialogs::LinkDialog dialog(_cloud, this);
-    if (prompts().run_dialog(dialog) == QDialog::Accepted)
-        _update_cloud_menu();
-}
+void MainWindow::_action_link_cloud() { _cloud_commands->link(); }
 
-void MainWindow::_action_save_cloud() {
-    dialogs::LevelNameDialog dialog(this);
-    // A level from the cloud goes back under its own name unless another one is typed.
-    dialog._edit->setText(_cloud_origin.name);
-    if (prompts().run_dialog(dialog) != QDialog::Accepted)
-        return;
-    const QString name = dialog.level_name();
-    if (name.isEmpty() || !confirm_upload(this, name, _document->level()))
-        return;
-    _save_to_cloud(name);
-}
-
-void MainWindow::_report_cloud_failure(const QString &text) {
-    dialogs::show_warning(this, tr("Error"), _cloud.with_reason(text));
-}
-
-std::optional<qint64> MainWindow::_current_cloud_version(const QString &name) {
-    const auto versions = cloud_service::get_level_versions(_cloud, name);
-    if (!versions || versions->isEmpty()) {
-        _report_cloud_failure(tr("Could not save to the cloud."));
-        return std::nullopt;
-    }
-    return versions->first().version;
-}
-
-std::optional<qint64> MainWindow::_version_to_replace(const QString &name,
-                                                      const QStringList &cloud_names) {
-    if (!cloud_names.contains(name))
-        return 0;
-    if (!dialogs::confirm(this, tr("Cloud Save"), tr("Replace the cloud level “%1”?").arg(name)))
-        return std::nullopt;
-    return _current_cloud_version(name);
-}
-
-void MainWindow::_save_to_cloud(const QString &name) {
-    const QString text = lw::_encode_level(_document->level());
-    std::optional<qint64> base;
-    QStringList cloud_names;
-    if (name == _cloud_origin.name && _cloud_origin.version) {
-        // The service refuses the save if someone saved the level since.
-        base = _cloud_origin.version;
-    } else {
-        const std::optional<QStringList> listed = _cloud.get_level_list();
-        if (!listed) {
-            _report_cloud_failure(tr("Could not save to the cloud."));
-            return;
-        }
-        cloud_names = *listed;
-        base = _version_to_replace(name, cloud_names);
-    }
-    while (base) {
-        if (const auto saved = cloud_service::save_level_at(_cloud, name, text, *base)) {
-            _cloud_origin = {name, *saved};
-            dialogs::show_information(this, tr("Cloud Save"), tr("Saved."));
-            return;
-        }
-        const QString base_name = name.section(QLatin1Char('/'), -1);
-        const bool clash =
-            std::any_of(cloud_names.begin(), cloud_names.end(), [&](const QString &n) {
-                return n != name && n.section(QLatin1Char('/'), -1) == base_name;
-            });
-        if (_cloud.status() != cloud_service::HTTP_CONFLICT || clash) {
-            _report_cloud_failure(tr("Could not save to the cloud."));
-            return;
-        }
-        const QString question = _cloud.with_reason(
-            tr("The cloud level “%1” was saved by someone else since you last opened or saved "
-               "it.")
-                .arg(name));
-        const int choice =
-            prompts().choose(this, tr("Cloud Level Changed"), question,
-                             {tr("Replace It"), tr("Save under Another Name…"), tr("Cancel")}, 2);
-        if (choice == 0) {
-            base = _current_cloud_version(name);
-        } else if (choice == 1) {
-            dialogs::LevelNameDialog other(this);
-            if (prompts().run_dialog(other) != QDialog::Accepted || other.level_name().isEmpty())
-                return;
-            _save_to_cloud(other.level_name());
-            return;
-        } else {
-            return;
-        }
-    }
-}
+void MainWindow::_action_save_cloud() { _cloud_commands->save(); }
 
 void MainWindow::_action_browse_cloud() {
-    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, this, &_cloud);
-    if (prompts().run_dialog(dialog) != QDialog::Accepted)
-        return;
-    const QString data = dialog.opened_data().value_or(QString());
-    if (data.isEmpty())
-        return;
-    // A cloud level has no file here until it is saved.
-    if (!_check_text(data) || !_confirm_discard() || !_open_text(data, QString(), false))
-        return;
-    _cloud_origin = {dialog.opened_name().value_or(QString()), dialog.opened_version()};
-    _update_window_size();
+    if (_cloud_commands->browse([this] { return _confirm_discard(); }))
+        _update_window_size();
 }
 
-void MainWindow::_action_copy_to_cloud() {
-    const QStringList files = prefs::get_non_empty_recent_files();
-    if (files.isEmpty()) {
-        dialogs::show_information(this, tr("Copy to Cloud"), tr("No recent files found."));
-        return;
-    }
-    const std::optional<QStringList> cloud_names = _cloud.get_level_list();
-    if (!cloud_names) {
-        _report_cloud_failure(tr("Could not reach the cloud service."));
-        return;
-    }
-    QStringList taken;
-    for (const QString &path : files) {
-        const QString name = QFileInfo(path).fileName();
-        if (cloud_names->contains(name) && !taken.contains(name))
-            taken.append(name);
-    }
-    bool replace = true;
-    if (!taken.isEmpty()) {
-        const int choice = prompts().choose(
-            this, tr("Copy to Cloud"),
-            tr("%1 of these levels are in the cloud already. Replace them?").arg(taken.size()),
-            {tr("Replace Them"), tr("Copy Only New Ones"), tr("Cancel")}, 1);
-        if (choice == 2)
-            return;
-        replace = choice == 0;
-    }
-    int copied = 0, failed = 0, held_back = 0;
-    for (const QString &path : files) {
-        const QString name = QFileInfo(path).fileName();
-        if (!replace && taken.contains(name))
-            continue;
-        const std::optional<QString> data = lw::read_level_file(path);
-        if (!data)
-            continue;
-        lw::Level level;
-        lw::_decode_level(level, *data);
-        if (!confirm_upload(this, name, level)) {
-            ++held_back;
-            continue;
-        }
-        if (_cloud.save_level(name, *data))
-            ++copied;
-        else
-            ++failed;
-    }
-    QString text = tr("Copied %1 file(s) to cloud.").arg(copied);
-    if (failed > 0)
-        text += QLatin1Char('\n') + tr("Could not send %1 file(s).").arg(failed);
-    if (held_back > 0)
-        text += QLatin1Char('\n') + tr("Kept back %1 file(s) with errors.").arg(held_back);
-    dialogs::show_information(this, tr("Copy to Cloud"), text);
-}
+void MainWindow::_action_copy_to_cloud() { _cloud_commands->copy_recent(); }
 
 // ---- Help ----
 

@@ -2,6 +2,7 @@
 // the editor's one level document.
 #pragma once
 
+#include "app/cloud_commands.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "model/level_state.h"
@@ -45,13 +46,9 @@ public:
     // The window's client of the cloud service, which its dialogs and commands use.
     cloud_service::CloudClient &cloud() { return _cloud; }
 
-    // The cloud level the edited level came from or was last saved as: its name and, when the
-    // service told it, its version then. Empty once another level is opened.
-    struct CloudOrigin {
-        QString name;
-        std::optional<qint64> version;
-    };
-    CloudOrigin cloud_origin() const { return _cloud_origin; }
+    // The cloud level the edited level came from or was last saved as.
+    using CloudOrigin = CloudCommands::Origin;
+    CloudOrigin cloud_origin() const { return _cloud_commands->origin(); }
 
     level_widget::LevelWidget *_level_widget;
     // The editing tools on the view, the selection and the commands on it.
@@ -141,15 +138,6 @@ public:
     void _action_save_cloud();
     void _action_browse_cloud();
     void _action_copy_to_cloud();
-    // Saves the level under the name, asking before it replaces another level and when the
-    // cloud level changed since it was last seen.
-    void _save_to_cloud(const QString &name);
-    // The version a save under the name may replace: 0 for a new name. Asks before replacing a
-    // level; nothing if the user says no or the service cannot tell.
-    std::optional<qint64> _version_to_replace(const QString &name, const QStringList &cloud_names);
-    std::optional<qint64> _current_cloud_version(const QString &name);
-    // A warning that the cloud request failed, with the service's reason when it gave one.
-    void _report_cloud_failure(const QString &text);
 
     // Help
     void _action_about();
@@ -165,13 +153,9 @@ private:
     level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;
-    CloudOrigin _cloud_origin;
+    CloudCommands *_cloud_commands;
     void _clear_ground(cell_types::CellType ground, const QString &step);
     void _resize_board(int size);
-    // Whether level text from a level browser can be edited; a warning says why not.
-    bool _check_text(const QString &text);
-    // Makes that text the document's level (LevelDocument::open_text); a warning when it fails.
-    bool _open_text(const QString &text, const QString &path, bool saved);
     // The status note on an edit that the size bound refused.
     void _note_too_large(const QString &step);
     void _build_problems_panel();

@@ -830,6 +830,85 @@
     </message>
 </context>
 <context>
+    <name>editor::CloudCommands</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Could not save to the cloud.</source>
+        <translation>Das Speichern in der Cloud ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Cloud Save</source>
+        <translation>In der Cloud speichern</translation>
+    </message>
+    <message>
+        <source>Replace the cloud level “%1”?</source>
+        <translation>Das Cloud-Level „%1“ ersetzen?</translation>
+    </message>
+    <message>
+        <source>Saved.</source>
+        <translation>Gespeichert.</translation>
+    </message>
+    <message>
+        <source>The cloud level “%1” was saved by someone else since you last opened or saved it.</source>
+        <translation>Das Cloud-Level „%1“ wurde von jemand anderem gespeichert, seit Sie es zuletzt geöffnet oder gespeichert haben.</translation>
+    </message>
+    <message>
+        <source>Cloud Level Changed</source>
+        <translation>Cloud-Level geändert</translation>
+    </message>
+    <message>
+        <source>Replace It</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Save under Another Name…</source>
+        <translation>Unter anderem Namen speichern…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Copy to Cloud</source>
+        <translation>In die Cloud kopieren</translation>
+    </message>
+    <message>
+        <source>No recent files found.</source>
+        <translation>Keine zuletzt verwendeten Dateien gefunden.</translation>
+    </message>
+    <message>
+        <source>Could not reach the cloud service.</source>
+        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>%1 of these levels are in the cloud already. Replace them?</source>
+        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Replace Them</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Copy Only New Ones</source>
+        <translation>Nur neue kopieren</translation>
+    </message>
+    <message>
+        <source>Copied %1 file(s) to cloud.</source>
+        <translation>%1 Datei(en) in die Cloud kopiert.</translation>
+    </message>
+    <message>
+        <source>Could not send %1 file(s).</source>
+        <translation>%1 Datei(en) konnten nicht gesendet werden.</translation>
+    </message>
+    <message>
+        <source>Kept back %1 file(s) with errors.</source>
+        <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
+    </message>
+</context>
+<context>
     <name>editor::DocumentGuard</name>
     <message>
         <source>%1 was changed by another program and has been reloaded.</source>
@@ -1133,34 +1212,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Erneut mit der Cloud verbinden…</translation>
     </message>
     <message>
-        <source>Could not save to the cloud.</source>
-        <translation>Das Speichern in der Cloud ist fehlgeschlagen.</translation>
-    </message>
-    <message>
-        <source>Cloud Save</source>
-        <translation>In der Cloud speichern</translation>
-    </message>
-    <message>
-        <source>Saved.</source>
-        <translation>Gespeichert.</translation>
-    </message>
-    <message>
-        <source>Copy to Cloud</source>
-        <translation>In die Cloud kopieren</translation>
-    </message>
-    <message>
-        <source>No recent files found.</source>
-        <translation>Keine zuletzt verwendeten Dateien gefunden.</translation>
-    </message>
-    <message>
-        <source>Copied %1 file(s) to cloud.</source>
-        <translation>%1 Datei(en) in die Cloud kopiert.</translation>
-    </message>
-    <message>
-        <source>Could not send %1 file(s).</source>
-        <translation>%1 Datei(en) konnten nicht gesendet werden.</translation>
-    </message>
-    <message>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -1199,50 +1250,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Picture exported.</source>
         <translation>Bild exportiert.</translation>
-    </message>
-    <message>
-        <source>Kept back %1 file(s) with errors.</source>
-        <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
-    </message>
-    <message>
-        <source>Replace the cloud level “%1”?</source>
-        <translation>Das Cloud-Level „%1“ ersetzen?</translation>
-    </message>
-    <message>
-        <source>The cloud level “%1” was saved by someone else since you last opened or saved it.</source>
-        <translation>Das Cloud-Level „%1“ wurde von jemand anderem gespeichert, seit Sie es zuletzt geöffnet oder gespeichert haben.</translation>
-    </message>
-    <message>
-        <source>Cloud Level Changed</source>
-        <translation>Cloud-Level geändert</translation>
-    </message>
-    <message>
-        <source>Replace It</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Save under Another Name…</source>
-        <translation>Unter anderem Namen speichern…</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Could not reach the cloud service.</source>
-        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
-    </message>
-    <message>
-        <source>%1 of these levels are in the cloud already. Replace them?</source>
-        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
-    </message>
-    <message>
-        <source>Replace Them</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Copy Only New Ones</source>
-        <translation>Nur neue kopieren</translation>
     </message>
     <message>
         <source>Select All</source>
