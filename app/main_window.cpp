@@ -5,18 +5,21 @@
 #include "app/document_guard.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
+#include "app/macos_help_menu.h"
 #include "app/problem_commands.h"
 #include "app/problems_panel.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "app/tool.h"
 #include "app/tool_bar_style.h"
+#include "app/window_fit.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/edit_limits_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/win_condition_dialog.h"
+#include "model/level_clear.h"
 #include "model/level_document.h"
 #include "model/level_file.h"
 #include "model/level_size.h"
@@ -45,10 +48,6 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_MACOS
-#include <dlfcn.h>
-#endif
-
 namespace editor {
 
 using cell_types::CellType;
@@ -58,9 +57,6 @@ namespace lw = level_widget;
 namespace {
 
 QString all_files() { return MainWindow::tr("All Files (*)"); }
-
-// Room kept for the title bar and frame of a window not yet shown, whose frame is not known.
-const QSize FRAME_ALLOWANCE(16, 40);
 
 } // namespace
 
@@ -93,8 +89,8 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
-    connect(_level_widget->zoom(), &lw::Zoom::changed, this, &MainWindow::_zoom_changed);
-    connect(_level_widget, &lw::LevelWidget::zoom_requested, this, &MainWindow::_zoom_around);
+    _fit = new WindowFit(this, _level_widget, _view_area, _palette, _document);
+    connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
     _guard = new DocumentGuard(_document, this);
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     // A level opened from a file makes it the newest recent file.
@@ -108,7 +104,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_document, &lw::LevelDocument::historyChanged, this, &MainWindow::_update_undo_actions);
     _update_undo_actions();
     _update_window_size();
-    _unset_macos_help_menu();
+    unset_macos_help_menu();
 }
 
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
@@ -159,6 +155,8 @@ void MainWindow::_build_menus() {
     connect(_redo_action, &QAction::triggered, _document, &lw::LevelDocument::redo);
     edit->addSeparator();
     _size_action = _add_action(edit, _size_menu_string(), &MainWindow::_action_toggle_size);
+    connect(_level_widget->zoom(), &lw::Zoom::changed, _size_action,
+            [this] { _size_action->setText(_size_menu_string()); });
     _add_action(edit, tr("Toggle Cross-Hairs"), &MainWindow::_action_toggle_crosshairs);
     QAction *zoom_in =
         _add_action(edit, tr("Zoom In"), &MainWindow::_action_zoom_in, QStringLiteral("Ctrl+="));
@@ -207,56 +205,7 @@ QString MainWindow::_size_menu_string() const {
                : tr("Use default grid size");
 }
 
-void MainWindow::_fit_widgets() {
-    _level_widget->_update_size();
-    _palette->update_size();
-    _view_area->updateGeometry();
-    // The pane's layout would learn the new sizes only at the next event loop pass.
-    centralWidget()->layout()->invalidate();
-    centralWidget()->updateGeometry();
-    if (layout()) {
-        layout()->invalidate();
-        layout()->activate();
-    }
-}
-
-bool MainWindow::_sized_by_user() const {
-    return isMaximized() || isFullScreen() ||
-           (isVisible() && _fitted_size.isValid() && size() != _fitted_size);
-}
-
-// The window fits its contents, but never opens larger than the screen's available area; the
-// view then scrolls inside it. A window the user sized keeps its size.
-void MainWindow::_update_window_size() {
-    _fit_widgets();
-    if (_sized_by_user()) {
-        _update_status();
-        return;
-    }
-    QSize wanted = sizeHint();
-    if (const QScreen *where = screen()) {
-        // The window's frame is known once it is shown; before, leave room for a title bar.
-        const QSize frame =
-            isVisible() ? frameGeometry().size() - geometry().size() : FRAME_ALLOWANCE;
-        const QSize pane = _view_area->sizeHint() + QSize(0, _palette->sizeHint().height());
-        const QSize around = wanted - pane; // menu bar and status bar
-        const QSize room = where->availableGeometry().size() - frame - around;
-        // The palette keeps its rows, wrapped to the width the window can have; the board
-        // scrolls in what is left.
-        const int palette_height = _palette->height_for(std::min(pane.width(), room.width()));
-        const QSize board =
-            _view_area->size_within(room - QSize(0, palette_height)).expandedTo(QSize(1, 1));
-        wanted = around + QSize(board.width(), board.height() + palette_height);
-    }
-    resize(wanted);
-    _fitted_size = size();
-    // A hidden window lays out its children only when shown; the view area takes its size now.
-    if (layout()) {
-        layout()->invalidate();
-        layout()->activate();
-    }
-    _update_status();
-}
+void MainWindow::_update_window_size() { _fit->update_window_size(); }
 
 void MainWindow::_update_status() {
     const QPoint cell = _level_widget->hover_cell();
@@ -276,53 +225,13 @@ void MainWindow::_update_status() {
 void MainWindow::_action_zoom_in() { _level_widget->zoom()->zoom_in(); }
 void MainWindow::_action_zoom_out() { _level_widget->zoom()->zoom_out(); }
 void MainWindow::_action_zoom_reset() { _level_widget->zoom()->actual_size(); }
-
-// The largest cell size at which board and palette fit the window as it is; the window keeps
-// its size.
-void MainWindow::_action_zoom_fit() {
-    const QSize pane = centralWidget()->size();
-    const int w = _document->width(), h = _document->height();
-    _keep_window_size = true;
-    _level_widget->zoom()->fit([&](int cs) {
-        return w * cs <= pane.width() &&
-               h * cs + 1 + _palette->height_for(pane.width(), cs) <= pane.height();
-    });
-    _keep_window_size = false;
-}
-
-// The zoom is kept in the settings for the next start.
-void MainWindow::_zoom_changed(int cell_size) {
-    prefs::set_cell_size(cell_size);
-    _size_action->setText(_size_menu_string());
-    if (_keep_window_size) {
-        _fit_widgets();
-        _update_status();
-    } else {
-        _update_window_size();
-    }
-    _level_widget->update();
-}
-
-// The cell under the pointer stays under it, where the board scrolls.
-void MainWindow::_zoom_around(int steps, QPointF at) {
-    const int before = _level_widget->cell_size();
-    const QPoint on_screen = _level_widget->mapTo(_view_area->viewport(), at.toPoint());
-    _level_widget->zoom()->step(steps);
-    const int after = _level_widget->cell_size();
-    if (after == before)
-        return;
-    const QPointF scaled = at * (double(after) / before);
-    _view_area->horizontalScrollBar()->setValue(qRound(scaled.x()) - on_screen.x());
-    _view_area->verticalScrollBar()->setValue(qRound(scaled.y()) - on_screen.y());
-}
+void MainWindow::_action_zoom_fit() { _fit->zoom_fit(); }
 
 // Once shown, the window's frame is known: fit again with it.
 void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous() && !_fitted_with_frame) {
-        _fitted_with_frame = true;
-        _update_window_size();
-    }
+    if (!event->spontaneous())
+        _fit->shown();
 }
 
 void MainWindow::_update_undo_actions() {
@@ -369,10 +278,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 void MainWindow::_action_new() {
     if (!_confirm_discard())
         return;
-    lw::Level level;
-    level._grid_size = _document->level()._grid_size;
-    lw::init_grid(level);
-    _document->replace(std::move(level), QString(), true);
+    _document->replace(lw::new_level(_document->level()._grid_size), QString(), true);
 }
 
 void MainWindow::_action_open() {
@@ -461,32 +367,18 @@ void MainWindow::_action_toggle_crosshairs() {
 // A clear leaves the level without a file; undoing it brings the file back.
 void MainWindow::_action_clear() {
     _document->edit(
-        tr("Clear All"), [](lw::Level &level) { lw::init_grid(level); }, QString());
+        tr("Clear All"), [](lw::Level &level) { lw::clear_level(level); }, QString());
 }
 
 void MainWindow::_clear_with(CellType fill_type, const QString &step) {
     _document->edit(
-        step,
-        [fill_type](lw::Level &level) {
-            lw::init_grid(level);
-            for (int y = 0; y < lw::get_grid_height(level); ++y)
-                for (int x = 0; x < lw::get_grid_width(level); ++x)
-                    if (level.grid[x][y] == CellType::EMPTY)
-                        level.grid[x][y] = fill_type;
-        },
+        step, [fill_type](lw::Level &level) { lw::clear_with_content(level, fill_type); },
         QString());
 }
 
 void MainWindow::_clear_ground(CellType ground, const QString &step) {
     _document->edit(
-        step,
-        [ground](lw::Level &level) {
-            lw::init_grid(level);
-            for (int y = 0; y < lw::get_grid_height(level); ++y)
-                for (int x = 0; x < lw::get_grid_width(level); ++x)
-                    level.overlay_grid[x][y] = ground;
-        },
-        QString());
+        step, [ground](lw::Level &level) { lw::clear_with_ground(level, ground); }, QString());
 }
 
 void MainWindow::_action_clear_rocks() { _clear_with(CellType::ROCK, tr("Clear with rocks")); }
@@ -653,33 +545,6 @@ void MainWindow::_action_tips() { dialogs::show_information(this, tr("Tips"), ti
 
 void MainWindow::_action_key_controls() {
     dialogs::show_information(this, tr("Key Controls"), key_controls_text());
-}
-
-// On macOS the application menu would otherwise gain a help menu of its own. Any failure on
-// the way leaves the window as it is.
-void MainWindow::_unset_macos_help_menu() {
-#ifdef Q_OS_MACOS
-    void *objc = dlopen("/usr/lib/libobjc.dylib", RTLD_LAZY);
-    if (!objc)
-        objc = dlopen("libobjc.dylib", RTLD_LAZY);
-    if (!objc)
-        return;
-    using GetClass = void *(*)(const char *);
-    using RegisterName = void *(*)(const char *);
-    auto get_class = reinterpret_cast<GetClass>(dlsym(objc, "objc_getClass"));
-    auto register_name = reinterpret_cast<RegisterName>(dlsym(objc, "sel_registerName"));
-    void *send = dlsym(objc, "objc_msgSend");
-    if (!get_class || !register_name || !send)
-        return;
-    void *app_class = get_class("NSApplication");
-    if (!app_class)
-        return;
-    using SendNoArg = void *(*)(void *, void *);
-    using SendPtrArg = void (*)(void *, void *, void *);
-    void *app = reinterpret_cast<SendNoArg>(send)(app_class, register_name("sharedApplication"));
-    if (app)
-        reinterpret_cast<SendPtrArg>(send)(app, register_name("setHelpMenu:"), nullptr);
-#endif
 }
 
 } // namespace editor

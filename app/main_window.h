@@ -29,6 +29,7 @@ class DocumentGuard;
 class LevelProblems;
 class ProblemsPanel;
 class StatusLine;
+class WindowFit;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -102,14 +103,6 @@ public:
     void _action_zoom_out();
     void _action_zoom_reset();
     void _action_zoom_fit();
-    // After a zoom: the setting, the widgets' sizes and, unless the user sized it, the window.
-    void _zoom_changed(int cell_size);
-    // Ctrl and the wheel: zooms with the cell under the pointer (at, in view pixels) kept.
-    void _zoom_around(int steps, QPointF at);
-    // Fixes the sizes of view and palette from the board and the cell size.
-    void _fit_widgets();
-    // The user resized or maximised the window: commands no longer change its size.
-    bool _sized_by_user() const;
     // Shows the cell under the pointer, the current item and the board size.
     void _update_status();
     void _action_clear();
@@ -159,12 +152,9 @@ private:
     // The status note on an edit that the size bound refused.
     void _note_too_large(const QString &step);
     void _build_problems_panel();
-    void _unset_macos_help_menu();
 
-    bool _fitted_with_frame = false;
-    // The size the window last gave itself; another one was given by the user.
-    QSize _fitted_size;
-    bool _keep_window_size = false;
+    // The window's size around the board, and the zoom.
+    WindowFit *_fit;
 };
 
 } // namespace editor
