@@ -21,6 +21,17 @@ namespace test_kit {
 
 namespace lw = level_widget;
 
+// The window's parts, found by their object names.
+inline lw::LevelWidget *view_of(const QObject &window) {
+    return command_tests::named<lw::LevelWidget>(window, QStringLiteral("level_view"));
+}
+inline editor::BoardTool *tools_of(const QObject &window) {
+    return command_tests::named<editor::BoardTool>(window, QStringLiteral("board_tool"));
+}
+inline lw::PaletteWidget *palette_of(const QObject &window) {
+    return command_tests::named<lw::PaletteWidget>(window, QStringLiteral("palette"));
+}
+
 // A new level on a board of the given size, as init_grid makes it.
 inline lw::Level new_level(lw::GridSize size = lw::GridSize::MID) {
     lw::Level level;
