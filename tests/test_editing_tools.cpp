@@ -119,9 +119,7 @@ private Q_SLOTS:
         for (QAction *action : bar->actions())
             names << action->text();
         QCOMPARE(names, (QStringList{"Paint", "Rectangle", "Fill", "Select", "Pick"}));
-        QCOMPARE(command_tests::named<editor::StatusLine>(*_window, QStringLiteral("status_line"))
-                     ->tool_label()
-                     ->text(),
+        QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
                  QStringLiteral("Tool: Paint"));
         for (QAction *action : bar->actions()) {
             QCOMPARE(command_tests::menu_action(*_window, "Tools", action->text()), action);
@@ -130,9 +128,7 @@ private Q_SLOTS:
         }
         QTest::keyClick(_window.get(), Qt::Key_4, Qt::ControlModifier);
         QCOMPARE(tools().kind(), Kind::SELECT);
-        QCOMPARE(command_tests::named<editor::StatusLine>(*_window, QStringLiteral("status_line"))
-                     ->tool_label()
-                     ->text(),
+        QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
                  QStringLiteral("Tool: Select"));
         QVERIFY(bar->actions()[3]->isChecked());
 

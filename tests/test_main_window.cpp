@@ -181,8 +181,7 @@ private Q_SLOTS:
 
         // The view sits in a scroll area at the top of the window's central widget, the palette
         // below that.
-        QScrollArea *area =
-            command_tests::named<level_widget::ViewScrollArea>(w, QStringLiteral("view_area"));
+        QScrollArea *area = test_kit::view_area_of(w);
         QCOMPARE(area->parentWidget(), w.centralWidget());
         QCOMPARE(test_kit::palette_of(w)->parentWidget(), w.centralWidget());
         QCOMPARE(w.centralWidget()->layout()->indexOf(area), 0);

@@ -35,19 +35,24 @@ namespace {
 
 using T = CellType;
 
+editor::ProblemsPanel *panel_of(const editor::MainWindow &window) {
+    return command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"));
+}
+
+editor::LevelProblems *problems_of(const editor::MainWindow &window) {
+    return command_tests::named<editor::LevelProblems>(window, QStringLiteral("level_problems"));
+}
+
 QStringList listed(const editor::MainWindow &window) {
     QStringList rows;
-    QTreeWidget *list =
-        command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))->list();
+    QTreeWidget *list = panel_of(window)->list();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         rows << list->topLevelItem(i)->text(0) + ": " + list->topLevelItem(i)->text(2);
     return rows;
 }
 
 QString count_text(const editor::MainWindow &window) {
-    return command_tests::named<editor::StatusLine>(window, QStringLiteral("status_line"))
-        ->problems_label()
-        ->text();
+    return test_kit::status_of(window)->problems_label()->text();
 }
 
 QAction *menu_action(editor::MainWindow &window, const QString &text) {
@@ -123,11 +128,10 @@ void TestProblemsPanel::choosing_outlines_the_cells() {
     });
     QCOMPARE(listed(window),
              (QStringList{"Warning: Column 15, row 11", "Warning: Column 21, row 13"}));
-    command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))->show();
+    panel_of(window)->show();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTreeWidget *list =
-        command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))->list();
+    QTreeWidget *list = panel_of(window)->list();
     const QRect row = list->visualItemRect(list->topLevelItem(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(test_kit::view_of(window)->highlight(), (std::vector<QPoint>{{20, 12}}));
@@ -154,26 +158,22 @@ void TestProblemsPanel::choosing_outlines_the_cells() {
 void TestProblemsPanel::panel_remembered() {
     {
         editor::MainWindow window;
-        QVERIFY(command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))
-                    ->isHidden());
+        QVERIFY(panel_of(window)->isHidden());
         QAction *toggle = menu_action(window, QStringLiteral("Problems"));
         QVERIFY(toggle);
         toggle->trigger();
-        QVERIFY(!command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))
-                     ->isHidden());
+        QVERIFY(!panel_of(window)->isHidden());
     }
     {
         editor::MainWindow window;
-        QVERIFY(!command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))
-                     ->isHidden());
+        QVERIFY(!panel_of(window)->isHidden());
         // Closed with its own button, on the screen.
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))->close();
+        panel_of(window)->close();
     }
     editor::MainWindow window;
-    QVERIFY(command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"))
-                ->isHidden());
+    QVERIFY(panel_of(window)->isHidden());
 }
 
 // A text with characters that are no cell code opens, with a warning that lasts until the level
@@ -187,18 +187,11 @@ void TestProblemsPanel::skipped_characters_until_saved() {
     PromptRecorder prompts;
     prompts.open_paths.push_back(file);
     command_tests::trigger(window, QStringLiteral("open"));
-    QCOMPARE(command_tests::named<editor::LevelProblems>(window, QStringLiteral("level_problems"))
-                 ->problems()
-                 .size(),
-             size_t(1));
-    QVERIFY(command_tests::named<editor::LevelProblems>(window, QStringLiteral("level_problems"))
-                ->problems()[0]
-                .message.startsWith(
-                    "2 characters that are no cell code were skipped while reading (lines 2)"));
+    QCOMPARE(problems_of(window)->problems().size(), size_t(1));
+    QVERIFY(problems_of(window)->problems()[0].message.startsWith(
+        "2 characters that are no cell code were skipped while reading (lines 2)"));
     command_tests::trigger(window, QStringLiteral("save"));
-    QVERIFY(command_tests::named<editor::LevelProblems>(window, QStringLiteral("level_problems"))
-                ->problems()
-                .empty());
+    QVERIFY(problems_of(window)->problems().empty());
     QCOMPARE(prompts.messages.size(), 0);
 }
 

@@ -113,8 +113,7 @@ private Q_SLOTS:
                                 .arg(w.sizeHint().width())
                                 .arg(w.minimumSizeHint().width())));
 
-        lw::ViewScrollArea *area =
-            command_tests::named<level_widget::ViewScrollArea>(w, QStringLiteral("view_area"));
+        lw::ViewScrollArea *area = test_kit::view_area_of(w);
         QCOMPARE(area->widget(), test_kit::view_of(w));
         QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls_down);
         QCOMPARE(area->horizontalScrollBar()->maximum() > 0, scrolls_across);
@@ -161,9 +160,7 @@ private Q_SLOTS:
         QCOMPARE(prefs::get_cell_size(), expected);
         QCOMPARE(test_kit::view_of(w)->cell_size(), expected);
         QCOMPARE(test_kit::view_of(w)->width(), 25 * expected);
-        QCOMPARE(command_tests::named<editor::StatusLine>(w, QStringLiteral("status_line"))
-                     ->cell_size_label()
-                     ->text(),
+        QCOMPARE(test_kit::status_of(w)->cell_size_label()->text(),
                  QStringLiteral("Cells: %1 px").arg(expected));
         QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size"))->text(),
                  expected == 60 ? QStringLiteral("Use small grid size")
@@ -255,15 +252,8 @@ private Q_SLOTS:
         // The largest board that fits the screen at 40 pixels a cell.
         const bool large = w.screen()->availableGeometry().height() >= 1000;
         use_board(large ? lw::GridSize::MID : lw::GridSize::MIN);
-        QTRY_COMPARE(
-            command_tests::named<level_widget::ViewScrollArea>(w, QStringLiteral("view_area"))
-                ->verticalScrollBar()
-                ->maximum(),
-            0);
-        QCOMPARE(command_tests::named<level_widget::ViewScrollArea>(w, QStringLiteral("view_area"))
-                     ->horizontalScrollBar()
-                     ->maximum(),
-                 0);
+        QTRY_COMPARE(test_kit::view_area_of(w)->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(test_kit::view_area_of(w)->horizontalScrollBar()->maximum(), 0);
         lw::LevelWidget *view = test_kit::view_of(w);
         view->set_current_item(T::SPAWNER_UP); // its frame reaches up into the empty row
         const int cs = 40, columns = large ? 25 : 17, rows = large ? 14 : 9;
@@ -329,16 +319,8 @@ private Q_SLOTS:
         QCOMPARE(w.size(), QSize(1000, 700));
         QCOMPARE(prefs::get_cell_size(), cs);
         QVERIFY(cs >= lw::MIN_ZOOM_CELL_SIZE && cs < 60);
-        QTRY_COMPARE(
-            command_tests::named<level_widget::ViewScrollArea>(w, QStringLiteral("view_area"))
-                ->verticalScrollBar()
-                ->maximum(),
-            0);
-        QTRY_COMPARE(
-            command_tests::named<level_widget::ViewScrollArea>(w, QStringLiteral("view_area"))
-                ->horizontalScrollBar()
-                ->maximum(),
-            0);
+        QTRY_COMPARE(test_kit::view_area_of(w)->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(test_kit::view_area_of(w)->horizontalScrollBar()->maximum(), 0);
         // One pixel more per cell would no longer fit.
         const QSize pane = w.centralWidget()->size();
         QVERIFY(25 * (cs + 1) > pane.width() ||
@@ -351,8 +333,7 @@ private Q_SLOTS:
         editor::MainWindow &w = shown_window();
         w.resize(900, 650);
         QTRY_COMPARE(w.size(), QSize(900, 650));
-        lw::ViewScrollArea *area =
-            command_tests::named<level_widget::ViewScrollArea>(w, QStringLiteral("view_area"));
+        lw::ViewScrollArea *area = test_kit::view_area_of(w);
         lw::LevelWidget *view = test_kit::view_of(w);
         area->horizontalScrollBar()->setValue(300);
         area->verticalScrollBar()->setValue(120);
@@ -389,12 +370,9 @@ private Q_SLOTS:
             level.overlay_grid[5][1] = T::SAND;
             level.overlay_grid[0][0] = T::MUD;
         });
-        QLabel *cell = command_tests::named<editor::StatusLine>(w, QStringLiteral("status_line"))
-                           ->cell_label();
-        QLabel *current = command_tests::named<editor::StatusLine>(w, QStringLiteral("status_line"))
-                              ->current_label();
-        QLabel *board = command_tests::named<editor::StatusLine>(w, QStringLiteral("status_line"))
-                            ->board_label();
+        QLabel *cell = test_kit::status_of(w)->cell_label();
+        QLabel *current = test_kit::status_of(w)->current_label();
+        QLabel *board = test_kit::status_of(w)->board_label();
         QCOMPARE(board->text(), QStringLiteral("Board: 17 × 9"));
         QCOMPARE(current->text(), QStringLiteral("Current: Spawner, up"));
         QCOMPARE(cell->text(), QString());
@@ -438,14 +416,10 @@ private Q_SLOTS:
     void status_bar_file_and_state() {
         QTemporaryDir dir;
         editor::MainWindow &w = shown_window();
-        QLabel *file = command_tests::named<editor::StatusLine>(w, QStringLiteral("status_line"))
-                           ->file_label();
+        QLabel *file = test_kit::status_of(w)->file_label();
         const QString title = w.windowTitle();
         QCOMPARE(file->text(), QStringLiteral("Untitled"));
-        QCOMPARE(command_tests::named<editor::StatusLine>(w, QStringLiteral("status_line"))
-                     ->cell_size_label()
-                     ->text(),
-                 QStringLiteral("Cells: 60 px"));
+        QCOMPARE(test_kit::status_of(w)->cell_size_label()->text(), QStringLiteral("Cells: 60 px"));
         QTest::mouseClick(test_kit::view_of(w), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(file->text(), QStringLiteral("Untitled ● unsaved"));
         command_tests::PromptRecorder prompts;
