@@ -38,7 +38,7 @@ void CloudCommands::link() {
 void CloudCommands::save() {
     dialogs::LevelNameDialog dialog(_parent);
     // A level from the cloud goes back under its own name unless another one is typed.
-    dialog._edit->setText(_origin.name);
+    dialog.set_level_name(_origin.name);
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.level_name();
