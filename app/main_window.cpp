@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/action_table.h"
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
 #include "app/document_guard.h"
@@ -68,7 +69,6 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     _cloud.set_credentials(_credentials.get());
     dialogs::show_cloud_wait_notes(_cloud);
     _cloud_commands = new CloudCommands(_document, _cloud, this);
-    connect(_cloud_commands, &CloudCommands::linkChanged, this, &MainWindow::_update_cloud_menu);
     _level_widget = new lw::LevelWidget(_document, this);
     _board_tool = new BoardTool(_level_widget, _document, _level_widget);
     // Named, so that scripts and tests find the parts of the window.
@@ -108,8 +108,6 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     _build_problems_panel();
     _build_menus();
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
-    connect(_document, &lw::LevelDocument::historyChanged, this, &MainWindow::_update_undo_actions);
-    _update_undo_actions();
     _update_window_size();
     unset_macos_help_menu();
 }
@@ -119,7 +117,7 @@ void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore>
         return;
     _cloud.set_credentials(credentials.get());
     _credentials = std::move(credentials);
-    _update_cloud_menu();
+    _actions->refresh();
 }
 
 // The view goes before the document it shows.
@@ -128,95 +126,171 @@ MainWindow::~MainWindow() {
     delete _level_widget;
 }
 
-QAction *MainWindow::_add_action(QMenu *menu, const char *name, const QString &title,
-                                 void (MainWindow::*command)(), const QString &shortcut) {
-    QAction *action = menu->addAction(title);
-    action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, command);
-    if (!shortcut.isEmpty())
-        action->setShortcut(QKeySequence(shortcut));
-    return action;
-}
-
+// The menus as one table: each command with its name, text, keys, what it runs and when it is
+// enabled. Entries that open a dialog end in "…".
 void MainWindow::_build_menus() {
+    using lw::Turn;
+    using Kind = BoardTool::Kind;
     QMenuBar *bar = menuBar();
-
-    QMenu *file = bar->addMenu(tr("File"));
-    _add_action(file, "new", tr("New"), &MainWindow::_action_new, QStringLiteral("Ctrl+N"));
-    _add_action(file, "open", tr("Open…"), &MainWindow::_action_open, QStringLiteral("Ctrl+O"));
-    _add_action(file, "open_recent", tr("Open Recent…"), &MainWindow::_action_browse_recent);
-    _add_action(file, "save", tr("Save"), &MainWindow::_action_save, QStringLiteral("Ctrl+S"));
-    _add_action(file, "save_as", tr("Save As…"), &MainWindow::_action_save_as,
-                QStringLiteral("Ctrl+Shift+S"));
-    _add_action(file, "export_picture", tr("Export Picture…"), &MainWindow::_action_export_picture);
-    file->addSeparator();
-    _add_action(file, "quit", tr("Quit"), &MainWindow::_action_quit, QStringLiteral("Ctrl+Q"));
-
-    QMenu *edit = bar->addMenu(tr("Edit"));
-    _undo_action = edit->addAction(tr("Undo"));
-    _undo_action->setObjectName(QStringLiteral("undo"));
-    _undo_action->setShortcuts(QKeySequence::Undo);
-    connect(_undo_action, &QAction::triggered, _document, &lw::LevelDocument::undo);
-    _redo_action = edit->addAction(tr("Redo"));
-    _redo_action->setObjectName(QStringLiteral("redo"));
+    _actions = new ActionTable(this);
+    const auto text = [](const QString &title) { return [title] { return title; }; };
+    const auto keys = [](const char *shortcut) {
+        return QList<QKeySequence>{QKeySequence(QLatin1String(shortcut))};
+    };
+    const auto command = [&](const char *name, const QString &title, void (MainWindow::*run)(),
+                             QList<QKeySequence> shortcuts = {}) {
+        return Command{name, text(title), std::move(shortcuts), [this, run] { (this->*run)(); }};
+    };
+    BoardTool *tools = _board_tool;
+    const auto selection = [&](const char *name, const QString &title, void (BoardTool::*run)(),
+                               QKeySequence::StandardKey key) {
+        return Command{name, text(title), {QKeySequence(key)}, [tools, run] { (tools->*run)(); }};
+    };
+    const auto turn = [&](const char *name, Turn turn) {
+        return Command{name,
+                       text(BoardTool::turn_name(turn)),
+                       {},
+                       [tools, turn] { tools->turn(turn); },
+                       [tools, turn] { return tools->can_turn(turn); }};
+    };
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
         redo_keys.append(lw::extra_redo_key());
-    _redo_action->setShortcuts(redo_keys);
-    connect(_redo_action, &QAction::triggered, _document, &lw::LevelDocument::redo);
-    edit->addSeparator();
-    _size_action =
-        _add_action(edit, "toggle_size", _size_menu_string(), &MainWindow::_action_toggle_size);
-    connect(_level_widget->zoom(), &lw::Zoom::changed, _size_action,
-            [this] { _size_action->setText(_size_menu_string()); });
-    _add_action(edit, "toggle_crosshairs", tr("Toggle Cross-Hairs"),
-                &MainWindow::_action_toggle_crosshairs);
-    QAction *zoom_in = _add_action(edit, "zoom_in", tr("Zoom In"), &MainWindow::_action_zoom_in,
-                                   QStringLiteral("Ctrl+="));
-    // Ctrl++ too, where the platform knows it as zooming in.
-    zoom_in->setShortcuts({QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence::ZoomIn});
-    _add_action(edit, "zoom_out", tr("Zoom Out"), &MainWindow::_action_zoom_out,
-                QStringLiteral("Ctrl+-"));
-    _add_action(edit, "zoom_reset", tr("Actual Size"), &MainWindow::_action_zoom_reset,
-                QStringLiteral("Ctrl+0"));
-    _add_action(edit, "zoom_fit", tr("Fit to Window"), &MainWindow::_action_zoom_fit,
-                QStringLiteral("Ctrl+9"));
-    edit->addSeparator();
-    _add_action(edit, "clear", tr("Clear All"), &MainWindow::_action_clear);
-    _add_action(edit, "clear_rocks", tr("Clear with rocks"), &MainWindow::_action_clear_rocks);
-    _add_action(edit, "clear_water", tr("Clear with water"), &MainWindow::_action_clear_water);
-    _add_action(edit, "clear_sand", tr("Clear with sand"), &MainWindow::_action_clear_sand);
-    _add_action(edit, "clear_mud", tr("Clear with mud"), &MainWindow::_action_clear_mud);
-    _build_tool_menus(edit);
+    lw::LevelDocument *document = _document;
 
-    QMenu *options = bar->addMenu(tr("Options"));
-    _add_action(options, "grid16", tr("28×16 Grid"), &MainWindow::_action_grid16);
-    _add_action(options, "grid14", tr("25×14 Grid"), &MainWindow::_action_grid14);
-    _add_action(options, "grid9", tr("17×9 Grid"), &MainWindow::_action_grid9);
-    options->addSeparator();
-    _add_action(options, "edit_limits", tr("Edit Limits…"), &MainWindow::_action_edit_limits);
-    _add_action(options, "spawner_pattern", tr("Spawner Pattern…"),
-                &MainWindow::_action_spawner_pattern);
-    _add_action(options, "win_condition", tr("Win Condition…"), &MainWindow::_action_win_condition);
-    options->addSeparator();
-    options->addAction(_problems_panel->toggleViewAction());
+    _actions->add_menu(
+        bar, tr("File"),
+        {command("new", tr("New"), &MainWindow::_action_new, keys("Ctrl+N")),
+         command("open", tr("Open…"), &MainWindow::_action_open, keys("Ctrl+O")),
+         command("open_recent", tr("Open Recent…"), &MainWindow::_action_browse_recent),
+         command("save", tr("Save"), &MainWindow::_action_save, keys("Ctrl+S")),
+         command("save_as", tr("Save As…"), &MainWindow::_action_save_as, keys("Ctrl+Shift+S")),
+         command("export_picture", tr("Export Picture…"), &MainWindow::_action_export_picture),
+         separator(), command("quit", tr("Quit"), &MainWindow::_action_quit, keys("Ctrl+Q"))});
 
-    QMenu *recent = bar->addMenu(tr("Recent"));
-    _add_action(recent, "browse_recent", tr("Browse Recent…"), &MainWindow::_action_browse_recent);
-    _add_action(recent, "clear_missing_recent", tr("Clear Missing Recent…"),
-                &MainWindow::_action_clear_missing_recent);
-    _add_action(recent, "clear_all_recent", tr("Clear All Recent…"),
-                &MainWindow::_action_clear_all_recent);
+    _actions->add_menu(
+        bar, tr("Edit"),
+        {Command{"undo",
+                 [document] {
+                     const QString step = document->undo_text();
+                     return step.isEmpty() ? tr("Undo") : tr("Undo %1").arg(step);
+                 },
+                 QKeySequence::keyBindings(QKeySequence::Undo), [document] { document->undo(); },
+                 [document] { return document->can_undo(); }},
+         Command{"redo",
+                 [document] {
+                     const QString step = document->redo_text();
+                     return step.isEmpty() ? tr("Redo") : tr("Redo %1").arg(step);
+                 },
+                 redo_keys, [document] { document->redo(); },
+                 [document] { return document->can_redo(); }},
+         separator(),
+         Command{"toggle_size",
+                 [this] { return _size_menu_string(); },
+                 {},
+                 [this] { _action_toggle_size(); }},
+         command("toggle_crosshairs", tr("Toggle Cross-Hairs"),
+                 &MainWindow::_action_toggle_crosshairs),
+         // Ctrl++ too, where the platform knows it as zooming in.
+         command("zoom_in", tr("Zoom In"), &MainWindow::_action_zoom_in,
+                 {QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(QKeySequence::ZoomIn)}),
+         command("zoom_out", tr("Zoom Out"), &MainWindow::_action_zoom_out, keys("Ctrl+-")),
+         command("zoom_reset", tr("Actual Size"), &MainWindow::_action_zoom_reset, keys("Ctrl+0")),
+         command("zoom_fit", tr("Fit to Window"), &MainWindow::_action_zoom_fit, keys("Ctrl+9")),
+         separator(), command("clear", tr("Clear All"), &MainWindow::_action_clear),
+         command("clear_rocks", tr("Clear with rocks"), &MainWindow::_action_clear_rocks),
+         command("clear_water", tr("Clear with water"), &MainWindow::_action_clear_water),
+         command("clear_sand", tr("Clear with sand"), &MainWindow::_action_clear_sand),
+         command("clear_mud", tr("Clear with mud"), &MainWindow::_action_clear_mud), separator(),
+         selection("select_all", tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll),
+         selection("cut", tr("Cut"), &BoardTool::cut, QKeySequence::Cut),
+         selection("copy", tr("Copy"), &BoardTool::copy, QKeySequence::Copy),
+         selection("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste),
+         selection("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete),
+         separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
+         turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
+         turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),
+         turn("rotate_counter_clockwise", Turn::ROTATE_COUNTER_CLOCKWISE)});
 
-    _cloud_menu = bar->addMenu(tr("Cloud"));
-    _cloud_menu->setObjectName(QStringLiteral("cloud_menu"));
-    _update_cloud_menu();
+    // Tool shortcuts leave the letter keys, Tab and Space to the palette.
+    const char *const tool_names[BoardTool::KIND_COUNT] = {"tool_paint", "tool_rectangle",
+                                                           "tool_fill", "tool_select", "tool_pick"};
+    std::vector<Command> tool_commands;
+    for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        Command tool{tool_names[k],
+                     text(tools->tool(kind).name()),
+                     {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k))},
+                     [tools, kind] { tools->set_kind(kind); }};
+        tool.checked = [tools, kind] { return tools->kind() == kind; };
+        tool_commands.push_back(std::move(tool));
+    }
+    _actions->add_menu(bar, tr("Tools"), std::move(tool_commands));
+    QToolBar *tool_bar = addToolBar(tr("Tools"));
+    tool_bar->setObjectName(QStringLiteral("tools"));
+    tool_bar->setMovable(false);
+    tool_bar->setStyle(new ToolBarStyle(tool_bar));
+    for (const char *name : tool_names)
+        tool_bar->addAction(_actions->action(name));
 
-    QMenu *help = bar->addMenu(tr("Help"));
-    _add_action(help, "about", tr("About"), &MainWindow::_action_about);
-    _add_action(help, "testing_help", tr("Testing Help"), &MainWindow::_action_testing_help);
-    _add_action(help, "tips", tr("Tips"), &MainWindow::_action_tips);
-    _add_action(help, "key_controls", tr("Key Controls"), &MainWindow::_action_key_controls);
+    Command panel;
+    panel.existing = _problems_panel->toggleViewAction();
+    _actions->add_menu(
+        bar, tr("Options"),
+        {command("grid16", tr("28×16 Grid"), &MainWindow::_action_grid16),
+         command("grid14", tr("25×14 Grid"), &MainWindow::_action_grid14),
+         command("grid9", tr("17×9 Grid"), &MainWindow::_action_grid9), separator(),
+         command("edit_limits", tr("Edit Limits…"), &MainWindow::_action_edit_limits),
+         command("spawner_pattern", tr("Spawner Pattern…"), &MainWindow::_action_spawner_pattern),
+         command("win_condition", tr("Win Condition…"), &MainWindow::_action_win_condition),
+         separator(), panel});
+
+    _actions->add_menu(
+        bar, tr("Recent"),
+        {command("browse_recent", tr("Browse Recent…"), &MainWindow::_action_browse_recent),
+         command("clear_missing_recent", tr("Clear Missing Recent…"),
+                 &MainWindow::_action_clear_missing_recent),
+         command("clear_all_recent", tr("Clear All Recent…"),
+                 &MainWindow::_action_clear_all_recent)});
+
+    // Unlinked, the Cloud menu offers linking only.
+    const auto cloud = [this](Command entry, bool when_linked) {
+        entry.shown = [this, when_linked] { return _cloud.user_id().isEmpty() != when_linked; };
+        return entry;
+    };
+    _actions
+        ->add_menu(
+            bar, tr("Cloud"),
+            {cloud(command("link_cloud", tr("Link to Cloud…"), &MainWindow::_action_link_cloud),
+                   false),
+             cloud(command("copy_to_cloud", tr("Copy Recent to Cloud…"),
+                           &MainWindow::_action_copy_to_cloud),
+                   true),
+             cloud(command("save_cloud", tr("Save to Cloud…"), &MainWindow::_action_save_cloud),
+                   true),
+             cloud(command("browse_cloud", tr("Browse Cloud…"), &MainWindow::_action_browse_cloud),
+                   true),
+             cloud(
+                 command("relink_cloud", tr("Re-link to Cloud…"), &MainWindow::_action_link_cloud),
+                 true)})
+        ->setObjectName(QStringLiteral("cloud_menu"));
+
+    _actions->add_menu(
+        bar, tr("Help"),
+        {command("about", tr("About"), &MainWindow::_action_about),
+         command("testing_help", tr("Testing Help"), &MainWindow::_action_testing_help),
+         command("tips", tr("Tips"), &MainWindow::_action_tips),
+         command("key_controls", tr("Key Controls"), &MainWindow::_action_key_controls)});
+
+    // What the enabled states and texts follow.
+    const auto refresh = [this] { _actions->refresh(); };
+    connect(_document, &lw::LevelDocument::historyChanged, this, refresh);
+    connect(_document, &lw::LevelDocument::sizeChanged, this, refresh);
+    connect(_level_widget->zoom(), &lw::Zoom::changed, this, refresh);
+    connect(tools, &BoardTool::selectionChanged, this, refresh);
+    connect(tools, &BoardTool::kindChanged, this, refresh);
+    connect(tools, &BoardTool::kindChanged, this, &MainWindow::_update_status);
+    connect(_cloud_commands, &CloudCommands::linkChanged, this, refresh);
 }
 
 QString MainWindow::_size_menu_string() const {
@@ -252,14 +326,6 @@ void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         _fit->shown();
-}
-
-void MainWindow::_update_undo_actions() {
-    const QString undo = _document->undo_text(), redo = _document->redo_text();
-    _undo_action->setText(undo.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undo));
-    _redo_action->setText(redo.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redo));
-    _undo_action->setEnabled(_document->can_undo());
-    _redo_action->setEnabled(_document->can_redo());
 }
 
 // Save is the default answer, so that Enter never throws work away; the caller goes on only
@@ -407,72 +473,6 @@ void MainWindow::_action_clear_water() { _clear_with(CellType::WATER, tr("Clear 
 void MainWindow::_action_clear_sand() { _clear_ground(CellType::SAND, tr("Clear with sand")); }
 void MainWindow::_action_clear_mud() { _clear_ground(CellType::MUD, tr("Clear with mud")); }
 
-void MainWindow::_build_tool_menus(QMenu *edit) {
-    using Kind = BoardTool::Kind;
-    using lw::Turn;
-    BoardTool *tools = _board_tool;
-    edit->addSeparator();
-    // Named, so that scripts and tests find them in any language.
-    const auto add = [&](const char *name, const QString &title, void (BoardTool::*command)(),
-                         const QKeySequence &keys) {
-        QAction *action = edit->addAction(title);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        connect(action, &QAction::triggered, tools, command);
-    };
-    add("select_all", tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll);
-    add("cut", tr("Cut"), &BoardTool::cut, QKeySequence::Cut);
-    add("copy", tr("Copy"), &BoardTool::copy, QKeySequence::Copy);
-    add("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste);
-    add("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete);
-    edit->addSeparator();
-    const std::pair<Turn, const char *> turns[] = {
-        {Turn::MIRROR_HORIZONTALLY, "mirror_horizontally"},
-        {Turn::MIRROR_VERTICALLY, "mirror_vertically"},
-        {Turn::ROTATE_180, "rotate_180"},
-        {Turn::ROTATE_CLOCKWISE, "rotate_clockwise"},
-        {Turn::ROTATE_COUNTER_CLOCKWISE, "rotate_counter_clockwise"}};
-    for (const auto &[turn, name] : turns) {
-        QAction *action = edit->addAction(BoardTool::turn_name(turn));
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, tools, [tools, turn = turn] { tools->turn(turn); });
-        action->setData(static_cast<int>(turn));
-        _turn_actions.append(action);
-    }
-    connect(tools, &BoardTool::selectionChanged, this, &MainWindow::_update_turn_actions);
-    connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_turn_actions);
-    _update_turn_actions();
-
-    // Tool shortcuts leave the letter keys, Tab and Space to the palette.
-    QMenu *menu = menuBar()->addMenu(tr("Tools"));
-    QToolBar *bar = addToolBar(tr("Tools"));
-    bar->setObjectName(QStringLiteral("tools"));
-    bar->setMovable(false);
-    bar->setStyle(new ToolBarStyle(bar));
-    auto *group = new QActionGroup(this);
-    const char *const tool_names[BoardTool::KIND_COUNT] = {"tool_paint", "tool_rectangle",
-                                                           "tool_fill", "tool_select", "tool_pick"};
-    for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
-        const auto kind = static_cast<Kind>(k);
-        QAction *action = group->addAction(tools->tool(kind).name());
-        action->setObjectName(QLatin1String(tool_names[k]));
-        action->setCheckable(true);
-        action->setChecked(kind == tools->kind());
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k)));
-        connect(action, &QAction::triggered, tools, [tools, kind] { tools->set_kind(kind); });
-        connect(tools, &BoardTool::kindChanged, action,
-                [action, kind](Kind now) { action->setChecked(now == kind); });
-        menu->addAction(action);
-        bar->addAction(action);
-    }
-    connect(tools, &BoardTool::kindChanged, this, &MainWindow::_update_status);
-}
-
-void MainWindow::_update_turn_actions() {
-    for (QAction *action : std::as_const(_turn_actions))
-        action->setEnabled(_board_tool->can_turn(static_cast<lw::Turn>(action->data().toInt())));
-}
-
 // ---- Options ----
 
 void MainWindow::_resize_board(int size) {
@@ -539,22 +539,6 @@ void MainWindow::_action_clear_all_recent() {
 }
 
 // ---- Cloud ----
-
-void MainWindow::_update_cloud_menu() {
-    _cloud_menu->clear();
-    if (_cloud.user_id().isEmpty()) {
-        _add_action(_cloud_menu, "link_cloud", tr("Link to Cloud…"),
-                    &MainWindow::_action_link_cloud);
-        return;
-    }
-    _add_action(_cloud_menu, "copy_to_cloud", tr("Copy Recent to Cloud…"),
-                &MainWindow::_action_copy_to_cloud);
-    _add_action(_cloud_menu, "save_cloud", tr("Save to Cloud…"), &MainWindow::_action_save_cloud);
-    _add_action(_cloud_menu, "browse_cloud", tr("Browse Cloud…"),
-                &MainWindow::_action_browse_cloud);
-    _add_action(_cloud_menu, "relink_cloud", tr("Re-link to Cloud…"),
-                &MainWindow::_action_link_cloud);
-}
 
 void MainWindow::_action_link_cloud() { _cloud_commands->link(); }
 

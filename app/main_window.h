@@ -24,6 +24,7 @@ class ViewScrollArea;
 
 namespace editor {
 
+class ActionTable;
 class BoardTool;
 class DocumentGuard;
 class LevelProblems;
@@ -63,18 +64,10 @@ public:
     // The level's problems, listed in the dockable Problems panel.
     LevelProblems *_problems;
     ProblemsPanel *_problems_panel;
-    QAction *_undo_action = nullptr;
-    QAction *_redo_action = nullptr;
-    QAction *_size_action = nullptr;
-    QMenu *_cloud_menu = nullptr;
-    QList<QAction *> _turn_actions;
+    // The menus, the Tools tool bar and every command's enabled state, from one table.
+    ActionTable *_actions = nullptr;
 
-    QAction *_add_action(QMenu *menu, const char *name, const QString &title,
-                         void (MainWindow::*command)(), const QString &shortcut = QString());
     void _build_menus();
-    // The Tools menu and the tool bar above the board, and the selection commands of `edit`.
-    void _build_tool_menus(QMenu *edit);
-    void _update_turn_actions();
     QString _size_menu_string() const;
     void _update_window_size();
     bool _confirm_discard();
@@ -96,7 +89,6 @@ public:
     void _show_problem_cells(const std::vector<QPoint> &cells);
 
     // Edit
-    void _update_undo_actions();
     void _action_toggle_size();
     void _action_toggle_crosshairs();
     void _action_zoom_in();
@@ -126,7 +118,6 @@ public:
     void _action_clear_all_recent();
 
     // Cloud
-    void _update_cloud_menu();
     void _action_link_cloud();
     void _action_save_cloud();
     void _action_browse_cloud();
