@@ -2,8 +2,8 @@
 
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
-#include "dialogs/shown_name.h"
 #include "model/preview_reader.h"
+#include "model/shown_name.h"
 #include "view/level_view.h"
 
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ QString version_row_text(const cloud_service::LevelVersion &version, bool curren
 HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &level_name,
                              level_widget::GridSize board, QWidget *parent)
     : QDialog(parent), _client(client), _level(_base_name(level_name)) {
-    setWindowTitle(tr("History of “%1”").arg(shown_name(_level)));
+    setWindowTitle(tr("History of “%1”").arg(level_widget::shown_name(_level)));
     setModal(true);
 
     _list = new QListWidget(this);

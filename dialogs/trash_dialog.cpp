@@ -2,7 +2,7 @@
 
 #include "dialogs/level_name_dialog.h"
 #include "dialogs/prompts.h"
-#include "dialogs/shown_name.h"
+#include "model/shown_name.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +61,7 @@ void TrashDialog::_load() {
     for (const cloud_service::TrashedLevel &level : std::as_const(_levels))
         _list->addItem(
             tr("%1 – deleted %2")
-                .arg(shown_name(level.name),
+                .arg(level_widget::shown_name(level.name),
                      QLocale().toString(level.deleted_at.toLocalTime(), QLocale::ShortFormat)));
 }
 
@@ -81,9 +81,9 @@ void TrashDialog::_restore() {
         restored = cloud_service::restore_level(_client, level.id, ask.level_name());
     }
     if (!restored) {
-        show_warning(
-            this, tr("Error"),
-            _client.with_reason(tr("Could not restore “%1”.").arg(shown_name(level.name))));
+        show_warning(this, tr("Error"),
+                     _client.with_reason(
+                         tr("Could not restore “%1”.").arg(level_widget::shown_name(level.name))));
         return;
     }
     _restored = true;

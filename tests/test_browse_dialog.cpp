@@ -6,9 +6,9 @@
 #include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
-#include "dialogs/shown_name.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
+#include "model/shown_name.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "tests/test_kit.h"
@@ -792,7 +792,7 @@ private Q_SLOTS:
     void shown_name() {
         QFETCH(QString, name);
         QFETCH(QString, shown);
-        QCOMPARE(dialogs::shown_name(name), shown);
+        QCOMPARE(level_widget::shown_name(name), shown);
     }
 
     // A hostile service's names are listed and named in the delete question visibly, while the
