@@ -34,6 +34,7 @@ class WindowFit;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
+    friend void build_window_menus(MainWindow &window);
 
 public:
     // The cloud user id is kept in `credentials`; without one, in the settings file.
@@ -67,7 +68,6 @@ public:
     // The menus, the Tools tool bar and every command's enabled state, from one table.
     ActionTable *_actions = nullptr;
 
-    void _build_menus();
     QString _size_menu_string() const;
     void _update_window_size();
     bool _confirm_discard();
