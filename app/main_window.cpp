@@ -13,7 +13,6 @@
 #include "app/status_line.h"
 #include "app/tool.h"
 #include "app/window_fit.h"
-#include "app/window_menus.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
@@ -95,6 +94,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
             prefs::add_to_recent(path);
     });
     _build_problems_panel();
+    // Declared with the window as its friend (app/window_menus.h).
     build_window_menus(*this);
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
     _update_window_size();

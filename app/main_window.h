@@ -1,5 +1,7 @@
-// The editor's one window: the level view, the menu bar and every command behind it. It owns
-// the editor's one level document.
+// The editor's one window: it hosts the level view, the palette, the status line and the
+// Problems panel, and runs the file, edit, options and help commands. It owns the editor's one
+// level document. Its menus are built from one table (app/window_menus.h), the cloud commands
+// and the window's fitting live in units of their own.
 #pragma once
 
 #include "app/cloud_commands.h"
