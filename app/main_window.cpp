@@ -36,7 +36,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-
 namespace editor {
 
 using cell_types::CellType;
