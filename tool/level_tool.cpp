@@ -19,6 +19,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -431,7 +432,10 @@ int main_entry(int argc, char **argv) {
                                   "level_tool", "The standard output could not be written: %1")
                                   .arg(out.failure()));
     err.finish();
-    return status;
+    // Everything is written: the teardown of the application object would be time for nothing
+    // (the off-screen platform's font database even reads the whole font configuration to let
+    // go of it, after a picture without labels that never needed a font).
+    std::_Exit(status);
 }
 
 } // namespace level_tool
