@@ -73,6 +73,9 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *pa
     auto *open_button = new QPushButton(tr("Open"), this);
     auto *delete_button = new QPushButton(tr("Delete"), this);
     auto *cancel_button = new QPushButton(tr("Cancel"), this);
+    open_button->setObjectName(QStringLiteral("open"));
+    delete_button->setObjectName(QStringLiteral("delete"));
+    cancel_button->setObjectName(QStringLiteral("cancel"));
     connect(open_button, &QPushButton::clicked, this, &BrowseDialog::_open);
     connect(delete_button, &QPushButton::clicked, this, &BrowseDialog::_delete);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
@@ -90,6 +93,8 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *pa
         // Above the usual buttons: the selected level's versions, and the trash.
         auto *history_button = new QPushButton(tr("History…"), this);
         auto *trash_button = new QPushButton(tr("Trash…"), this);
+        history_button->setObjectName(QStringLiteral("history"));
+        trash_button->setObjectName(QStringLiteral("trash"));
         connect(history_button, &QPushButton::clicked, this, &BrowseDialog::_history);
         connect(trash_button, &QPushButton::clicked, this, &BrowseDialog::_trash);
         auto *more = new QHBoxLayout;

@@ -42,6 +42,9 @@ HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &
     auto *open_button = new QPushButton(tr("Open"), this);
     auto *restore_button = new QPushButton(tr("Restore"), this);
     auto *close_button = new QPushButton(tr("Close"), this);
+    open_button->setObjectName(QStringLiteral("open"));
+    restore_button->setObjectName(QStringLiteral("restore"));
+    close_button->setObjectName(QStringLiteral("close"));
     connect(open_button, &QPushButton::clicked, this, &HistoryDialog::_open);
     connect(restore_button, &QPushButton::clicked, this, &HistoryDialog::_restore);
     connect(close_button, &QPushButton::clicked, this, &QDialog::reject);

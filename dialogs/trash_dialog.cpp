@@ -33,6 +33,8 @@ TrashDialog::TrashDialog(cloud_service::CloudClient &client, QWidget *parent)
 
     auto *restore_button = new QPushButton(tr("Restore"), this);
     auto *close_button = new QPushButton(tr("Close"), this);
+    restore_button->setObjectName(QStringLiteral("restore"));
+    close_button->setObjectName(QStringLiteral("close"));
     connect(restore_button, &QPushButton::clicked, this, &TrashDialog::_restore);
     connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(_list, &QListWidget::itemDoubleClicked, this, &TrashDialog::_restore);
@@ -73,7 +75,7 @@ void TrashDialog::_restore() {
     while (!restored && _client.status() == cloud_service::HTTP_CONFLICT) {
         LevelNameDialog ask(this);
         ask.setWindowTitle(tr("Restore under Another Name"));
-        ask._edit->setText(level.name);
+        ask.set_level_name(level.name);
         if (prompts().run_dialog(ask) != QDialog::Accepted || ask.level_name().isEmpty())
             return;
         restored = cloud_service::restore_level(_client, level.id, ask.level_name());

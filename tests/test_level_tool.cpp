@@ -293,8 +293,8 @@ void TestLevelTool::normalize_is_the_editors_save() {
     prompts.open_paths.push_back(messy);
     const QString saved = path("saved.lvl");
     prompts.save_paths.push_back(saved);
-    window._action_open();
-    window._action_save_as();
+    command_tests::trigger(window, QStringLiteral("open"));
+    command_tests::trigger(window, QStringLiteral("save_as"));
     QVERIFY(QFile::exists(saved));
 
     const QString normalized = path("normalized.lvl");

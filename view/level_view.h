@@ -52,8 +52,6 @@ public:
     bool cross_hairs() const { return _cross_hairs; }
     void set_cross_hairs(bool on);
 
-    const bool _preview;
-
 Q_SIGNALS:
     // A press on board cell (x, y), with any button but a right-click on an exit or a spawner,
     // and the modifier keys held.
@@ -123,6 +121,8 @@ private:
     QRect _hover_rect() const;
     void _paint(QPainter &painter, const QRegion *region);
 
+    // Preview mode (true) or editor mode (false).
+    const bool _preview;
     LevelDocument *const _document = nullptr;
     Zoom *_zoom = nullptr;
     std::unique_ptr<ShownBoard> _shown;
