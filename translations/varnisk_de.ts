@@ -830,6 +830,85 @@
     </message>
 </context>
 <context>
+    <name>editor::CloudCommands</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Could not save to the cloud.</source>
+        <translation>Das Speichern in der Cloud ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Cloud Save</source>
+        <translation>In der Cloud speichern</translation>
+    </message>
+    <message>
+        <source>Replace the cloud level “%1”?</source>
+        <translation>Das Cloud-Level „%1“ ersetzen?</translation>
+    </message>
+    <message>
+        <source>Saved.</source>
+        <translation>Gespeichert.</translation>
+    </message>
+    <message>
+        <source>The cloud level “%1” was saved by someone else since you last opened or saved it.</source>
+        <translation>Das Cloud-Level „%1“ wurde von jemand anderem gespeichert, seit Sie es zuletzt geöffnet oder gespeichert haben.</translation>
+    </message>
+    <message>
+        <source>Cloud Level Changed</source>
+        <translation>Cloud-Level geändert</translation>
+    </message>
+    <message>
+        <source>Replace It</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Save under Another Name…</source>
+        <translation>Unter anderem Namen speichern…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Copy to Cloud</source>
+        <translation>In die Cloud kopieren</translation>
+    </message>
+    <message>
+        <source>No recent files found.</source>
+        <translation>Keine zuletzt verwendeten Dateien gefunden.</translation>
+    </message>
+    <message>
+        <source>Could not reach the cloud service.</source>
+        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>%1 of these levels are in the cloud already. Replace them?</source>
+        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Replace Them</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Copy Only New Ones</source>
+        <translation>Nur neue kopieren</translation>
+    </message>
+    <message>
+        <source>Copied %1 file(s) to cloud.</source>
+        <translation>%1 Datei(en) in die Cloud kopiert.</translation>
+    </message>
+    <message>
+        <source>Could not send %1 file(s).</source>
+        <translation>%1 Datei(en) konnten nicht gesendet werden.</translation>
+    </message>
+    <message>
+        <source>Kept back %1 file(s) with errors.</source>
+        <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
+    </message>
+</context>
+<context>
     <name>editor::DocumentGuard</name>
     <message>
         <source>%1 was changed by another program and has been reloaded.</source>
@@ -848,12 +927,6 @@ Neu laden und die ungespeicherten Änderungen verlieren? Bei „Nein“ geht die
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>Could not open file:
-</source>
-        <translation>Die Datei konnte nicht geöffnet werden:
-</translation>
     </message>
     <message>
         <source>%1 was deleted or renamed by another program; the level is unsaved.</source>
@@ -876,10 +949,6 @@ Neu laden und die ungespeicherten Änderungen verlieren? Bei „Nein“ geht die
 Restore it as an unsaved level? No deletes the copy; Cancel keeps it for the next start.</source>
         <translation>Der Editor wurde nicht ordnungsgemäß beendet und hat eine Wiederherstellungskopie von %1 hinterlassen (geschrieben am %2).
 Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelöscht; bei „Abbrechen“ bleibt sie für den nächsten Start erhalten.</translation>
-    </message>
-    <message>
-        <source>The level would be larger than %1 when saved.</source>
-        <translation>Das Level wäre gespeichert größer als %1.</translation>
     </message>
     <message>
         <source>The editor did not exit cleanly and left recovery copies that cannot be restored. They are kept where they are, for you to look into:
@@ -1095,24 +1164,12 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>Could not open file:
-</source>
-        <translation>Die Datei konnte nicht geöffnet werden:
-</translation>
-    </message>
-    <message>
         <source>Open Level</source>
         <translation>Level öffnen</translation>
     </message>
     <message>
         <source>Save Level</source>
         <translation>Level speichern</translation>
-    </message>
-    <message>
-        <source>Could not save file:
-</source>
-        <translation>Die Datei konnte nicht gespeichert werden:
-</translation>
     </message>
     <message>
         <source>Done</source>
@@ -1155,34 +1212,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Erneut mit der Cloud verbinden…</translation>
     </message>
     <message>
-        <source>Could not save to the cloud.</source>
-        <translation>Das Speichern in der Cloud ist fehlgeschlagen.</translation>
-    </message>
-    <message>
-        <source>Cloud Save</source>
-        <translation>In der Cloud speichern</translation>
-    </message>
-    <message>
-        <source>Saved.</source>
-        <translation>Gespeichert.</translation>
-    </message>
-    <message>
-        <source>Copy to Cloud</source>
-        <translation>In die Cloud kopieren</translation>
-    </message>
-    <message>
-        <source>No recent files found.</source>
-        <translation>Keine zuletzt verwendeten Dateien gefunden.</translation>
-    </message>
-    <message>
-        <source>Copied %1 file(s) to cloud.</source>
-        <translation>%1 Datei(en) in die Cloud kopiert.</translation>
-    </message>
-    <message>
-        <source>Could not send %1 file(s).</source>
-        <translation>%1 Datei(en) konnten nicht gesendet werden.</translation>
-    </message>
-    <message>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -1223,50 +1252,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Bild exportiert.</translation>
     </message>
     <message>
-        <source>Kept back %1 file(s) with errors.</source>
-        <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
-    </message>
-    <message>
-        <source>Replace the cloud level “%1”?</source>
-        <translation>Das Cloud-Level „%1“ ersetzen?</translation>
-    </message>
-    <message>
-        <source>The cloud level “%1” was saved by someone else since you last opened or saved it.</source>
-        <translation>Das Cloud-Level „%1“ wurde von jemand anderem gespeichert, seit Sie es zuletzt geöffnet oder gespeichert haben.</translation>
-    </message>
-    <message>
-        <source>Cloud Level Changed</source>
-        <translation>Cloud-Level geändert</translation>
-    </message>
-    <message>
-        <source>Replace It</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Save under Another Name…</source>
-        <translation>Unter anderem Namen speichern…</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Could not reach the cloud service.</source>
-        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
-    </message>
-    <message>
-        <source>%1 of these levels are in the cloud already. Replace them?</source>
-        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
-    </message>
-    <message>
-        <source>Replace Them</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Copy Only New Ones</source>
-        <translation>Nur neue kopieren</translation>
-    </message>
-    <message>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
     </message>
@@ -1305,10 +1290,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>%1 was not done: the level would be larger than %2 when saved.</source>
         <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
-    </message>
-    <message>
-        <source>Could not open the level: it would be larger than %1 when saved.</source>
-        <translation>Das Level konnte nicht geöffnet werden: Es wäre gespeichert größer als %1.</translation>
     </message>
 </context>
 <context>
@@ -1782,6 +1763,29 @@ Rückgabewert:
     <message>
         <source>%1 (key %2)</source>
         <translation>%1 (Taste %2)</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LevelDocument</name>
+    <message>
+        <source>Could not open the level: it would be larger than %1 when saved.</source>
+        <translation>Das Level konnte nicht geöffnet werden: Es wäre gespeichert größer als %1.</translation>
+    </message>
+    <message>
+        <source>Could not open file:
+</source>
+        <translation>Die Datei konnte nicht geöffnet werden:
+</translation>
+    </message>
+    <message>
+        <source>Could not save file:
+</source>
+        <translation>Die Datei konnte nicht gespeichert werden:
+</translation>
+    </message>
+    <message>
+        <source>The level would be larger than %1 when saved.</source>
+        <translation>Das Level wäre gespeichert größer als %1.</translation>
     </message>
 </context>
 <context>
