@@ -1482,10 +1482,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>check verlangt mindestens eine Datei.</translation>
     </message>
     <message>
-        <source>check takes no -o, --cell-size or --scale.</source>
-        <translation>check nimmt kein -o, --cell-size oder --scale.</translation>
-    </message>
-    <message>
         <source>%1 takes one file.</source>
         <translation>%1 nimmt genau eine Datei.</translation>
     </message>
@@ -1538,6 +1534,7 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Usage: varnisk-level check [--werror] [--format text|json] FILE...
   or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
+  or:  varnisk-level render FILE... --output-folder DIR [--cell-size N] [--scale 1|2]
   or:  varnisk-level normalize FILE [-o OUT]
 
 Checks, paints and tidies level files of the Varnisk level editor. Files are read as
@@ -1550,7 +1547,8 @@ Commands:
                      a problem of the whole level), then a summary line.
   render FILE        Write a PNG picture of the board as the editor paints it: items,
                      ground, spawner numbers and exit limits, without cross-hairs or
-                     palette. Needs no display.
+                     palette. Needs no display. With --output-folder, one picture for
+                     each FILE, all in one run.
   normalize FILE     Write the level as the editor saves it, to standard output or to
                      the file given with -o. On a terminal its control characters
                      are shown as escapes (see below); anywhere else it gets the
@@ -1564,6 +1562,13 @@ Options:
                      other name or link either). It is replaced whole or left as it
                      was. A relative name needs a working folder that the system can
                      name.
+  --output-folder DIR
+                     render: the folder, which must exist, for the pictures of
+                     several files: each is named after its FILE, with .png in
+                     place of the last extension (levels/castle.txt gives
+                     DIR/castle.png). A FILE that cannot be read or painted, or
+                     whose picture cannot be written, is reported and the others
+                     are still made.
   --cell-size N      render: pixels per cell, 8 to 120 (default 60).
   --scale S          render: 1, or 2 for a double-density picture (default 1).
   -h, --help         Show this help and exit.
@@ -1576,11 +1581,12 @@ and in levels, are printed as their code points, such as \u{001B} for ESC and
 Exit status:
   0  no errors;
   1  check: a level has errors (or, with --werror, warnings);
-  2  a file could not be read or written, the output is a file that is read, the
+  2  a file could not be read or written, an output is a file that is read, the
      standard output could not be written, or the command line is wrong.
 </source>
         <translation>Aufruf: varnisk-level check [--werror] [--format text|json] DATEI...
   oder: varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
+  oder: varnisk-level render DATEI... --output-folder ORDNER [--cell-size N] [--scale 1|2]
   oder: varnisk-level normalize DATEI [-o AUS]
 
 Prüft, zeichnet und bereinigt Level-Dateien des Varnisk-Level-Editors. Dateien werden gelesen,
@@ -1593,7 +1599,8 @@ Befehle:
                      Problem des ganzen Levels), danach eine Zusammenfassung.
   render DATEI       Schreibt ein PNG-Bild des Spielfelds, wie der Editor es zeichnet: Dinge,
                      Untergrund, Nummern der Erzeuger und Grenzen der Ausgänge, ohne
-                     Fadenkreuz und Palette. Braucht keinen Bildschirm.
+                     Fadenkreuz und Palette. Braucht keinen Bildschirm. Mit
+                     --output-folder ein Bild je DATEI, alle in einem Lauf.
   normalize DATEI    Schreibt das Level so, wie der Editor es speichert, auf die
                      Standardausgabe oder in die mit -o genannte Datei. Auf einem
                      Terminal erscheinen seine Steuerzeichen als Ersatzfolgen (siehe
@@ -1607,6 +1614,13 @@ Optionen:
                      (auch nicht unter anderem Namen oder über eine Verknüpfung). Sie wird
                      ganz ersetzt oder bleibt, wie sie war. Ein relativer Name verlangt
                      einen Arbeitsordner, den das System benennen kann.
+  --output-folder ORDNER
+                     render: der Ordner, den es schon geben muss, für die Bilder
+                     mehrerer Dateien: jedes heißt wie seine DATEI, mit .png an Stelle
+                     der letzten Endung (levels/burg.txt ergibt ORDNER/burg.png). Eine
+                     DATEI, die sich nicht lesen oder zeichnen lässt oder deren Bild
+                     sich nicht schreiben lässt, wird gemeldet, und die anderen Bilder
+                     entstehen trotzdem.
   --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
   --scale S          render: 1, oder 2 für ein Bild doppelter Pixeldichte (Vorgabe 1).
   -h, --help         Diese Hilfe zeigen und beenden.
@@ -1619,9 +1633,41 @@ Zeilenende, damit jede ausgegebene Zeile ist, was sie sagt.
 Rückgabewert:
   0  keine Fehler;
   1  check: ein Level hat Fehler (oder, mit --werror, Warnungen);
-  2  eine Datei war nicht lesbar oder schreibbar, die Ausgabe ist eine gelesene Datei,
+  2  eine Datei war nicht lesbar oder schreibbar, eine Ausgabe ist eine gelesene Datei,
      die Standardausgabe war nicht schreibbar, oder die Befehlszeile ist falsch.
 </translation>
+    </message>
+    <message>
+        <source>%1 needs a folder.</source>
+        <translation>%1 verlangt einen Ordner.</translation>
+    </message>
+    <message>
+        <source>check takes no -o, --output-folder, --cell-size or --scale.</source>
+        <translation>check nimmt kein -o, --output-folder, --cell-size oder --scale.</translation>
+    </message>
+    <message>
+        <source>render needs at least one file.</source>
+        <translation>render verlangt mindestens eine Datei.</translation>
+    </message>
+    <message>
+        <source>render takes -o or --output-folder, not both.</source>
+        <translation>render nimmt -o oder --output-folder, nicht beides.</translation>
+    </message>
+    <message>
+        <source>render takes one file with -o, or several with --output-folder.</source>
+        <translation>render nimmt eine Datei mit -o oder mehrere mit --output-folder.</translation>
+    </message>
+    <message>
+        <source>--output-folder belongs to render.</source>
+        <translation>--output-folder gehört zu render.</translation>
+    </message>
+    <message>
+        <source>%1 is no folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The picture of %1 would go over that of %2 as %3; it was not made.</source>
+        <translation>Das Bild von %1 würde das von %2 als %3 ersetzen; es wurde nicht gemacht.</translation>
     </message>
 </context>
 <context>
