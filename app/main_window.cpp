@@ -79,6 +79,9 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
             [this] { _cloud_origin = CloudOrigin(); });
     _level_widget = new lw::LevelWidget(_document, this);
     _board_tool = new BoardTool(_level_widget, _document, _level_widget);
+    // Named, so that scripts and tests find the parts of the window.
+    _level_widget->setObjectName(QStringLiteral("level_view"));
+    _board_tool->setObjectName(QStringLiteral("board_tool"));
     // Only the board scrolls: the palette below it stays in view.
     auto *pane = new QWidget(this);
     auto *pane_layout = new QVBoxLayout(pane);
@@ -86,10 +89,13 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     pane_layout->setSpacing(0);
     _view_area = new lw::ViewScrollArea(_level_widget, pane);
     _palette = new lw::PaletteWidget(_level_widget, pane);
+    _view_area->setObjectName(QStringLiteral("view_area"));
+    _palette->setObjectName(QStringLiteral("palette"));
     pane_layout->addWidget(_view_area, 1);
     pane_layout->addWidget(_palette);
     setCentralWidget(pane);
     _status = new StatusLine(statusBar());
+    _status->setObjectName(QStringLiteral("status_line"));
     connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
     connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
@@ -100,6 +106,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_level_widget->zoom(), &lw::Zoom::changed, this, &MainWindow::_zoom_changed);
     connect(_level_widget, &lw::LevelWidget::zoom_requested, this, &MainWindow::_zoom_around);
     _guard = new DocumentGuard(_document, this);
+    _guard->setObjectName(QStringLiteral("document_guard"));
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     _build_problems_panel();
     _build_menus();
@@ -124,9 +131,10 @@ MainWindow::~MainWindow() {
     delete _level_widget;
 }
 
-QAction *MainWindow::_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
-                                 const QString &shortcut) {
+QAction *MainWindow::_add_action(QMenu *menu, const char *name, const QString &title,
+                                 void (MainWindow::*command)(), const QString &shortcut) {
     QAction *action = menu->addAction(title);
+    action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, command);
     if (!shortcut.isEmpty())
         action->setShortcut(QKeySequence(shortcut));
@@ -137,67 +145,79 @@ void MainWindow::_build_menus() {
     QMenuBar *bar = menuBar();
 
     QMenu *file = bar->addMenu(tr("File"));
-    _add_action(file, tr("New"), &MainWindow::_action_new, QStringLiteral("Ctrl+N"));
-    _add_action(file, tr("Open…"), &MainWindow::_action_open, QStringLiteral("Ctrl+O"));
-    _add_action(file, tr("Open Recent…"), &MainWindow::_action_browse_recent);
-    _add_action(file, tr("Save"), &MainWindow::_action_save, QStringLiteral("Ctrl+S"));
-    _add_action(file, tr("Save As…"), &MainWindow::_action_save_as, QStringLiteral("Ctrl+Shift+S"));
-    _add_action(file, tr("Export Picture…"), &MainWindow::_action_export_picture);
+    _add_action(file, "new", tr("New"), &MainWindow::_action_new, QStringLiteral("Ctrl+N"));
+    _add_action(file, "open", tr("Open…"), &MainWindow::_action_open, QStringLiteral("Ctrl+O"));
+    _add_action(file, "open_recent", tr("Open Recent…"), &MainWindow::_action_browse_recent);
+    _add_action(file, "save", tr("Save"), &MainWindow::_action_save, QStringLiteral("Ctrl+S"));
+    _add_action(file, "save_as", tr("Save As…"), &MainWindow::_action_save_as,
+                QStringLiteral("Ctrl+Shift+S"));
+    _add_action(file, "export_picture", tr("Export Picture…"), &MainWindow::_action_export_picture);
     file->addSeparator();
-    _add_action(file, tr("Quit"), &MainWindow::_action_quit, QStringLiteral("Ctrl+Q"));
+    _add_action(file, "quit", tr("Quit"), &MainWindow::_action_quit, QStringLiteral("Ctrl+Q"));
 
     QMenu *edit = bar->addMenu(tr("Edit"));
     _undo_action = edit->addAction(tr("Undo"));
+    _undo_action->setObjectName(QStringLiteral("undo"));
     _undo_action->setShortcuts(QKeySequence::Undo);
     connect(_undo_action, &QAction::triggered, _document, &lw::LevelDocument::undo);
     _redo_action = edit->addAction(tr("Redo"));
+    _redo_action->setObjectName(QStringLiteral("redo"));
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
         redo_keys.append(lw::extra_redo_key());
     _redo_action->setShortcuts(redo_keys);
     connect(_redo_action, &QAction::triggered, _document, &lw::LevelDocument::redo);
     edit->addSeparator();
-    _size_action = _add_action(edit, _size_menu_string(), &MainWindow::_action_toggle_size);
-    _add_action(edit, tr("Toggle Cross-Hairs"), &MainWindow::_action_toggle_crosshairs);
-    QAction *zoom_in =
-        _add_action(edit, tr("Zoom In"), &MainWindow::_action_zoom_in, QStringLiteral("Ctrl+="));
+    _size_action =
+        _add_action(edit, "toggle_size", _size_menu_string(), &MainWindow::_action_toggle_size);
+    _add_action(edit, "toggle_crosshairs", tr("Toggle Cross-Hairs"),
+                &MainWindow::_action_toggle_crosshairs);
+    QAction *zoom_in = _add_action(edit, "zoom_in", tr("Zoom In"), &MainWindow::_action_zoom_in,
+                                   QStringLiteral("Ctrl+="));
     // Ctrl++ too, where the platform knows it as zooming in.
     zoom_in->setShortcuts({QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence::ZoomIn});
-    _add_action(edit, tr("Zoom Out"), &MainWindow::_action_zoom_out, QStringLiteral("Ctrl+-"));
-    _add_action(edit, tr("Actual Size"), &MainWindow::_action_zoom_reset, QStringLiteral("Ctrl+0"));
-    _add_action(edit, tr("Fit to Window"), &MainWindow::_action_zoom_fit, QStringLiteral("Ctrl+9"));
+    _add_action(edit, "zoom_out", tr("Zoom Out"), &MainWindow::_action_zoom_out,
+                QStringLiteral("Ctrl+-"));
+    _add_action(edit, "zoom_reset", tr("Actual Size"), &MainWindow::_action_zoom_reset,
+                QStringLiteral("Ctrl+0"));
+    _add_action(edit, "zoom_fit", tr("Fit to Window"), &MainWindow::_action_zoom_fit,
+                QStringLiteral("Ctrl+9"));
     edit->addSeparator();
-    _add_action(edit, tr("Clear All"), &MainWindow::_action_clear);
-    _add_action(edit, tr("Clear with rocks"), &MainWindow::_action_clear_rocks);
-    _add_action(edit, tr("Clear with water"), &MainWindow::_action_clear_water);
-    _add_action(edit, tr("Clear with sand"), &MainWindow::_action_clear_sand);
-    _add_action(edit, tr("Clear with mud"), &MainWindow::_action_clear_mud);
+    _add_action(edit, "clear", tr("Clear All"), &MainWindow::_action_clear);
+    _add_action(edit, "clear_rocks", tr("Clear with rocks"), &MainWindow::_action_clear_rocks);
+    _add_action(edit, "clear_water", tr("Clear with water"), &MainWindow::_action_clear_water);
+    _add_action(edit, "clear_sand", tr("Clear with sand"), &MainWindow::_action_clear_sand);
+    _add_action(edit, "clear_mud", tr("Clear with mud"), &MainWindow::_action_clear_mud);
     _build_tool_menus(edit);
 
     QMenu *options = bar->addMenu(tr("Options"));
-    _add_action(options, tr("28×16 Grid"), &MainWindow::_action_grid16);
-    _add_action(options, tr("25×14 Grid"), &MainWindow::_action_grid14);
-    _add_action(options, tr("17×9 Grid"), &MainWindow::_action_grid9);
+    _add_action(options, "grid16", tr("28×16 Grid"), &MainWindow::_action_grid16);
+    _add_action(options, "grid14", tr("25×14 Grid"), &MainWindow::_action_grid14);
+    _add_action(options, "grid9", tr("17×9 Grid"), &MainWindow::_action_grid9);
     options->addSeparator();
-    _add_action(options, tr("Edit Limits…"), &MainWindow::_action_edit_limits);
-    _add_action(options, tr("Spawner Pattern…"), &MainWindow::_action_spawner_pattern);
-    _add_action(options, tr("Win Condition…"), &MainWindow::_action_win_condition);
+    _add_action(options, "edit_limits", tr("Edit Limits…"), &MainWindow::_action_edit_limits);
+    _add_action(options, "spawner_pattern", tr("Spawner Pattern…"),
+                &MainWindow::_action_spawner_pattern);
+    _add_action(options, "win_condition", tr("Win Condition…"), &MainWindow::_action_win_condition);
     options->addSeparator();
     options->addAction(_problems_panel->toggleViewAction());
 
     QMenu *recent = bar->addMenu(tr("Recent"));
-    _add_action(recent, tr("Browse Recent…"), &MainWindow::_action_browse_recent);
-    _add_action(recent, tr("Clear Missing Recent…"), &MainWindow::_action_clear_missing_recent);
-    _add_action(recent, tr("Clear All Recent…"), &MainWindow::_action_clear_all_recent);
+    _add_action(recent, "browse_recent", tr("Browse Recent…"), &MainWindow::_action_browse_recent);
+    _add_action(recent, "clear_missing_recent", tr("Clear Missing Recent…"),
+                &MainWindow::_action_clear_missing_recent);
+    _add_action(recent, "clear_all_recent", tr("Clear All Recent…"),
+                &MainWindow::_action_clear_all_recent);
 
     _cloud_menu = bar->addMenu(tr("Cloud"));
+    _cloud_menu->setObjectName(QStringLiteral("cloud_menu"));
     _update_cloud_menu();
 
     QMenu *help = bar->addMenu(tr("Help"));
-    _add_action(help, tr("About"), &MainWindow::_action_about);
-    _add_action(help, tr("Testing Help"), &MainWindow::_action_testing_help);
-    _add_action(help, tr("Tips"), &MainWindow::_action_tips);
-    _add_action(help, tr("Key Controls"), &MainWindow::_action_key_controls);
+    _add_action(help, "about", tr("About"), &MainWindow::_action_about);
+    _add_action(help, "testing_help", tr("Testing Help"), &MainWindow::_action_testing_help);
+    _add_action(help, "tips", tr("Tips"), &MainWindow::_action_tips);
+    _add_action(help, "key_controls", tr("Key Controls"), &MainWindow::_action_key_controls);
 }
 
 QString MainWindow::_size_menu_string() const {
@@ -469,6 +489,7 @@ void MainWindow::_action_export_picture() {
 
 void MainWindow::_build_problems_panel() {
     _problems = new LevelProblems(_document, this);
+    _problems->setObjectName(QStringLiteral("level_problems"));
     _problems_panel = new ProblemsPanel(_problems, this);
     _problems_panel->dock_into(this);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
@@ -553,10 +574,16 @@ void MainWindow::_build_tool_menus(QMenu *edit) {
     add("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste);
     add("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete);
     edit->addSeparator();
-    for (const Turn turn : {Turn::MIRROR_HORIZONTALLY, Turn::MIRROR_VERTICALLY, Turn::ROTATE_180,
-                            Turn::ROTATE_CLOCKWISE, Turn::ROTATE_COUNTER_CLOCKWISE}) {
+    const std::pair<Turn, const char *> turns[] = {
+        {Turn::MIRROR_HORIZONTALLY, "mirror_horizontally"},
+        {Turn::MIRROR_VERTICALLY, "mirror_vertically"},
+        {Turn::ROTATE_180, "rotate_180"},
+        {Turn::ROTATE_CLOCKWISE, "rotate_clockwise"},
+        {Turn::ROTATE_COUNTER_CLOCKWISE, "rotate_counter_clockwise"}};
+    for (const auto &[turn, name] : turns) {
         QAction *action = edit->addAction(BoardTool::turn_name(turn));
-        connect(action, &QAction::triggered, tools, [tools, turn] { tools->turn(turn); });
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, tools, [tools, turn = turn] { tools->turn(turn); });
         action->setData(static_cast<int>(turn));
         _turn_actions.append(action);
     }
@@ -571,9 +598,12 @@ void MainWindow::_build_tool_menus(QMenu *edit) {
     bar->setMovable(false);
     bar->setStyle(new ToolBarStyle(bar));
     auto *group = new QActionGroup(this);
+    const char *const tool_names[BoardTool::KIND_COUNT] = {"tool_paint", "tool_rectangle",
+                                                           "tool_fill", "tool_select", "tool_pick"};
     for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
         const auto kind = static_cast<Kind>(k);
         QAction *action = group->addAction(tools->tool(kind).name());
+        action->setObjectName(QLatin1String(tool_names[k]));
         action->setCheckable(true);
         action->setChecked(kind == tools->kind());
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k)));
@@ -659,13 +689,17 @@ void MainWindow::_action_clear_all_recent() {
 void MainWindow::_update_cloud_menu() {
     _cloud_menu->clear();
     if (_cloud.user_id().isEmpty()) {
-        _add_action(_cloud_menu, tr("Link to Cloud…"), &MainWindow::_action_link_cloud);
+        _add_action(_cloud_menu, "link_cloud", tr("Link to Cloud…"),
+                    &MainWindow::_action_link_cloud);
         return;
     }
-    _add_action(_cloud_menu, tr("Copy Recent to Cloud…"), &MainWindow::_action_copy_to_cloud);
-    _add_action(_cloud_menu, tr("Save to Cloud…"), &MainWindow::_action_save_cloud);
-    _add_action(_cloud_menu, tr("Browse Cloud…"), &MainWindow::_action_browse_cloud);
-    _add_action(_cloud_menu, tr("Re-link to Cloud…"), &MainWindow::_action_link_cloud);
+    _add_action(_cloud_menu, "copy_to_cloud", tr("Copy Recent to Cloud…"),
+                &MainWindow::_action_copy_to_cloud);
+    _add_action(_cloud_menu, "save_cloud", tr("Save to Cloud…"), &MainWindow::_action_save_cloud);
+    _add_action(_cloud_menu, "browse_cloud", tr("Browse Cloud…"),
+                &MainWindow::_action_browse_cloud);
+    _add_action(_cloud_menu, "relink_cloud", tr("Re-link to Cloud…"),
+                &MainWindow::_action_link_cloud);
 }
 
 void MainWindow::_action_link_cloud() {
@@ -677,7 +711,7 @@ void MainWindow::_action_link_cloud() {
 void MainWindow::_action_save_cloud() {
     dialogs::LevelNameDialog dialog(this);
     // A level from the cloud goes back under its own name unless another one is typed.
-    dialog._edit->setText(_cloud_origin.name);
+    dialog.set_level_name(_cloud_origin.name);
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.level_name();

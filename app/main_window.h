@@ -72,8 +72,8 @@ public:
     QMenu *_cloud_menu = nullptr;
     QList<QAction *> _turn_actions;
 
-    QAction *_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
-                         const QString &shortcut = QString());
+    QAction *_add_action(QMenu *menu, const char *name, const QString &title,
+                         void (MainWindow::*command)(), const QString &shortcut = QString());
     void _build_menus();
     // The Tools menu and the tool bar above the board, and the selection commands of `edit`.
     void _build_tool_menus(QMenu *edit);

@@ -7,6 +7,7 @@
 #include "model/level_text.h"
 #include "tests/test_kit.h"
 #include "tool/level_tool.h"
+#include "view/level_picture.h"
 #include "view/level_view.h"
 
 #include <QBuffer>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void render_is_the_views_paint();
     void normalize_is_the_editors_save();
     void program_without_display();
+    void program_paints_without_widgets();
 
 private:
     QString path(const QString &name) const { return _dir.filePath(name); }
@@ -291,8 +293,8 @@ void TestLevelTool::normalize_is_the_editors_save() {
     prompts.open_paths.push_back(messy);
     const QString saved = path("saved.lvl");
     prompts.save_paths.push_back(saved);
-    window._action_open();
-    window._action_save_as();
+    command_tests::trigger(window, QStringLiteral("open"));
+    command_tests::trigger(window, QStringLiteral("save_as"));
     QVERIFY(QFile::exists(saved));
 
     const QString normalized = path("normalized.lvl");
@@ -334,6 +336,48 @@ void TestLevelTool::program_without_display() {
     QVERIFY(output.contains(": error: The board has no exit"));
     QCOMPARE(run_program({"check", _dir.path()}).first, 2);
     QCOMPARE(run_program({"--version"}).second, QByteArray("varnisk-level " VARNISK_VERSION "\n"));
+}
+
+// The real program in an environment of nothing but the off-screen platform: it loads no widgets
+// (the dynamic loader's own record of every library it loads, plugins too), and its pictures are
+// those of the editor's Export Picture, byte for byte.
+void TestLevelTool::program_paints_without_widgets() {
+#ifndef Q_OS_LINUX
+    QSKIP("The loader's record of loaded libraries is glibc's");
+#else
+    const QString file = path("busy-export.lvl");
+    write_file(file, lw::_encode_level(busy_level()).toUtf8());
+    lw::Level level;
+    lw::_decode_level(level, QString::fromUtf8(file_bytes(file)));
+    const QString loads = path("loads");
+    QVERIFY(QDir().mkpath(loads));
+    for (const int scale : {1, 2}) {
+        QProcessEnvironment env;
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LD_DEBUG", "files");
+        env.insert("LD_DEBUG_OUTPUT", QDir(loads).filePath("ld"));
+        // What a sanitizer build needs to run at all.
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(name))
+                env.insert(name, qEnvironmentVariable(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        const QString out = path(QStringLiteral("export@%1.png").arg(scale));
+        process.start(QStringLiteral(VARNISK_LEVEL_TOOL),
+                      {"render", file, "-o", out, "--scale", QString::number(scale)});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(file_bytes(out),
+                 lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, scale));
+    }
+    QByteArray record;
+    for (const QString &name : QDir(loads).entryList({"ld.*"}, QDir::Files))
+        record += file_bytes(QDir(loads).filePath(name));
+    QVERIFY(record.contains("libQt6Gui.so"));
+    QVERIFY(record.contains("libqoffscreen.so"));
+    QVERIFY2(!record.contains("libQt6Widgets.so"), "varnisk-level loaded Qt Widgets");
+#endif
 }
 
 QTEST_MAIN(TestLevelTool)

@@ -1,18 +1,17 @@
 #include "tool/level_tool.h"
 
-#include "app/editor.h"
 #include "app/translation.h"
-#include "dialogs/shown_name.h"
 #include "model/level_checks.h"
 #include "model/level_file.h"
 #include "model/level_text.h"
 #include "model/safe_file.h"
+#include "model/shown_name.h"
 #include "view/cell_images.h"
 #include "view/level_picture.h"
 
-#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,7 +79,7 @@ void print(QIODevice &device, const QString &text) { device.write(text.toLocal8B
 
 // Text from a file name, a level or the command line, with control characters (line ends too)
 // escaped, so that it stays on its line and sends nothing to a terminal.
-QString shown(const QString &text) { return dialogs::shown_name(text); }
+QString shown(const QString &text) { return level_widget::shown_name(text); }
 
 // A failure of reading or writing names the file on its first line; one line here.
 QString one_line(QString error) { return error.replace(QLatin1Char('\n'), QStringLiteral(": ")); }
@@ -384,7 +383,7 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &
         return EXIT_OK;
     }
     if (args.contains(QLatin1String("--version"))) {
-        print(out, QStringLiteral("varnisk-level %1\n").arg(editor::VERSION));
+        print(out, QStringLiteral("varnisk-level " VARNISK_VERSION "\n"));
         return EXIT_OK;
     }
     Options options;
@@ -426,7 +425,7 @@ int main_entry(int argc, char **argv) {
     if (!stdout_closed)
         out_info.file = descriptor_identity(1);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    int status = run(args, out, err, editor::images_folder(), out_info);
+    int status = run(args, out, err, lw::images_folder_beside_program(), out_info);
     if (!out.finish())
         status = trouble(err, QCoreApplication::translate(
                                   "level_tool", "The standard output could not be written: %1")
