@@ -90,6 +90,7 @@ private Q_SLOTS:
     void check_json();
     void command_line_mistakes();
     void render_is_the_views_paint();
+    void render_into_a_folder();
     void normalize_is_the_editors_save();
     void program_without_display();
     void program_paints_without_widgets();
@@ -226,6 +227,11 @@ void TestLevelTool::command_line_mistakes() {
         {"render", _good, "-o", path("x.png"), "--cell-size", "0"},
         {"render", _good, "-o", path("x.png"), "--cell-size", "121"},
         {"render", _good, "-o"},
+        {"render", _good, "-o", path("x.png"), "--output-folder", _dir.path()},
+        {"render", "--output-folder", _dir.path()},
+        {"render", _good, "--output-folder"},
+        {"check", _good, "--output-folder", _dir.path()},
+        {"normalize", _good, "--output-folder", _dir.path()},
         {"normalize", _good, "--werror"},
     };
     for (const QStringList &args : wrong) {
@@ -281,6 +287,58 @@ void TestLevelTool::render_is_the_views_paint() {
     const Result nowhere = run_tool({"render", file, "-o", path("no/such/folder/x.png")});
     QCOMPARE(nowhere.status, 2);
     QVERIFY(!QFileInfo::exists(path("no")));
+}
+
+// Several files into one folder: each picture named after its file, the same as rendering it
+// alone; a file that fails, or whose picture's name is taken, is reported and the rest are made.
+void TestLevelTool::render_into_a_folder() {
+    QVERIFY(QDir(_dir.path()).mkpath("folder/sub"));
+    QVERIFY(QDir(_dir.path()).mkpath("folder/other"));
+    QVERIFY(QDir(_dir.path()).mkpath("pictures"));
+    const QString busy = path("folder/busy.lvl"), plain = path("folder/castle"),
+                  dotted = path("folder/sub/a.v2.txt"), same_name = path("folder/other/busy.txt");
+    write_file(busy, lw::_encode_level(busy_level()).toUtf8());
+    QVERIFY(QFile::copy(_good, plain));
+    QVERIFY(QFile::copy(_bad, dotted));
+    QVERIFY(QFile::copy(_good, same_name));
+    const QString pictures = path("pictures");
+    const Result result = run_tool({"render", busy, path("folder/missing.lvl"), plain, same_name,
+                                    dotted, "--output-folder", pictures, "--scale", "2"});
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("varnisk-level: " + path("folder/missing.lvl")));
+    QVERIFY(lines[1].contains(same_name));
+    QVERIFY(lines[1].contains("it was not made"));
+    QCOMPARE(QDir(pictures).entryList(QDir::Files),
+             QStringList({"a.v2.png", "busy.png", "castle.png"}));
+    // Each picture is the one its file gives alone.
+    const std::vector<std::pair<QString, QString>> made = {
+        {busy, "busy.png"}, {plain, "castle.png"}, {dotted, "a.v2.png"}};
+    for (const auto &[file, name] : made) {
+        const QString alone = path("alone.png");
+        QCOMPARE(run_tool({"render", file, "-o", alone, "--scale", "2"}).status, 0);
+        QCOMPARE(file_bytes(QDir(pictures).filePath(name)), file_bytes(alone));
+    }
+
+    // All well: status 0 and nothing said; the pictures are made again.
+    const Result again = run_tool({"render", plain, dotted, "--output-folder", pictures});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.err, QString());
+    QCOMPARE(QImage(QDir(pictures).filePath("castle.png")).size(), QSize(1500, 840));
+
+    // No folder to write into, or a picture that would replace a level that is read: nothing.
+    const Result no_folder = run_tool({"render", plain, "--output-folder", path("no/such")});
+    QCOMPARE(no_folder.status, 2);
+    QVERIFY(no_folder.err.startsWith("varnisk-level: "));
+    const QString level_as_png = path("pictures/level.png");
+    QVERIFY(QFile::copy(_good, level_as_png));
+    const Result over_input = run_tool({"render", busy, level_as_png, "--output-folder", pictures});
+    QCOMPARE(over_input.status, 2);
+    QVERIFY(over_input.err.contains("nothing was written"));
+    QCOMPARE(file_bytes(level_as_png), file_bytes(_good));
+    QCOMPARE(QImage(QDir(pictures).filePath("busy.png")).size(), QSize(3000, 1680));
 }
 
 // normalize writes what the editor's Save As writes for the same file, to a file or to
