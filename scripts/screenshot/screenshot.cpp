@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
     editor::MainWindow window;
     sample_level();
     window.document()->replace(lvl, QString(), true);
-    window._level_widget->set_current_item(CellType::BLUE_ARROW_UP);
+    window.view()->set_current_item(CellType::BLUE_ARROW_UP);
     window.show();
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
