@@ -1,24 +1,15 @@
 #include "app/board_tool.h"
 
-#include "app/clipboard_text.h"
 #include "app/paint_tools.h"
 #include "app/select_tool.h"
 #include "app/settings_commands.h"
 #include "dialogs/exit_count_dialog.h"
 #include "dialogs/prompts.h"
-#include "model/cell_block.h"
 #include "model/level_document.h"
 #include "model/level_size.h"
-#include "model/level_text.h"
 #include "view/level_view.h"
 #include "view/overlay_marks.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QMimeData>
-
-#include <optional>
 #include <utility>
 
 namespace editor {
@@ -26,26 +17,7 @@ namespace editor {
 using cell_types::CellType;
 namespace lw = level_widget;
 
-const QString BoardTool::CELLS_MIME_TYPE = QStringLiteral("application/x-varnisk-cells");
-
 namespace {
-
-// The board size that is `width` × `height` cells, if any.
-std::optional<lw::GridSize> board_of_size(int width, int height) {
-    for (const lw::GridSize size : {lw::GridSize::MIN, lw::GridSize::MID, lw::GridSize::MAX})
-        if (lw::grid_width_of(size) == width && lw::grid_height_of(size) == height)
-            return size;
-    return std::nullopt;
-}
-
-// The rectangle that `cells` turns into when turned about its centre.
-QRect turned_rect(const QRect &cells, lw::Turn turn) {
-    if (!lw::swaps_sides(turn))
-        return cells;
-    // The centre stays; an odd difference of the sides rounds towards the top left.
-    const int dx = (cells.width() - cells.height()) / 2;
-    return QRect(cells.x() + dx, cells.y() - dx, cells.height(), cells.width());
-}
 
 // The outline of a selection is repainted as its four sides, not its inside.
 QRegion outline_cells(const QRect &s) {
@@ -126,6 +98,8 @@ void BoardTool::pick(const QPoint &cell) {
 
 QRect BoardTool::board_rect() const { return lw::board_rect(_document->level()); }
 
+QPoint BoardTool::hover_cell() const { return _view->hover_cell(); }
+
 void BoardTool::set_selection(const QRect &cells) {
     const QRect on_board = cells & board_rect();
     if (on_board == _selection)
@@ -163,7 +137,7 @@ template <typename Dialog> void BoardTool::right_click(Dialog dialog) {
     dialog();
 }
 
-template <typename Step> void BoardTool::with_overlay(Step step) {
+void BoardTool::with_overlay(const std::function<void()> &step) {
     const QRegion before = active().overlay_cells();
     step();
     const QRegion after = active().overlay_cells();
@@ -185,105 +159,6 @@ void BoardTool::level_reset() {
         active().cancel();
         set_selection(QRect());
     });
-}
-
-void BoardTool::select_all() { set_selection(board_rect()); }
-
-void BoardTool::copy() {
-    if (_selection.isEmpty())
-        return;
-    const lw::CellBlock block = lw::copy_block(_document->level(), _selection);
-    const QString text = lw::block_text(block, _document->level());
-    auto *data = new QMimeData;
-    data->setData(CELLS_MIME_TYPE, text.toUtf8());
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data);
-}
-
-void BoardTool::cut() {
-    if (_selection.isEmpty())
-        return;
-    copy();
-    const QRect cells = _selection;
-    _document->edit(tr("Cut"), [&](lw::Level &level) { lw::clear_cells(level, cells); });
-}
-
-void BoardTool::delete_selection() {
-    const QRect cells = _selection;
-    if (!cells.isEmpty())
-        _document->edit(tr("Delete"), [&](lw::Level &level) { lw::clear_cells(level, cells); });
-}
-
-void BoardTool::paste() {
-    const ClipboardText read = read_clipboard_text(CELLS_MIME_TYPE, lw::MAX_LEVEL_BYTES);
-    if (read.status == ClipboardText::Status::TOO_LARGE) {
-        Q_EMIT note(tr("The clipboard holds more than %1, more than a level can hold; nothing "
-                       "was pasted.")
-                        .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES)));
-        return;
-    }
-    if (read.status == ClipboardText::Status::NO_ANSWER) {
-        Q_EMIT note(tr("The program that holds the clipboard did not answer; nothing was "
-                       "pasted."));
-        return;
-    }
-    lw::CellBlock block = lw::block_from_text(read.text);
-    if (block.empty()) {
-        Q_EMIT note(tr("The clipboard holds no cells to paste."));
-        return;
-    }
-    set_kind(Kind::SELECT);
-    const QPoint hover = _view->hover_cell();
-    const QPoint at = hover.x() >= 0         ? hover
-                      : _selection.isEmpty() ? QPoint()
-                                             : _selection.topLeft();
-    with_overlay([&] {
-        set_selection(QRect());
-        select_tool().start_floating(std::move(block), at);
-    });
-}
-
-bool BoardTool::can_turn(lw::Turn turn) const {
-    return !lw::swaps_sides(turn) || !_selection.isEmpty() ||
-           board_of_size(_document->height(), _document->width());
-}
-
-void BoardTool::turn(lw::Turn turn) {
-    if (!can_turn(turn))
-        return;
-    if (_selection.isEmpty()) {
-        const std::optional<lw::GridSize> size =
-            lw::swaps_sides(turn) ? board_of_size(_document->height(), _document->width())
-                                  : _document->level()._grid_size;
-        _document->edit(turn_name(turn), [&](lw::Level &level) {
-            const lw::CellBlock board = lw::copy_block(level, board_rect());
-            lw::set_grid_size(level, *size);
-            lw::paste_block(level, lw::turn_block(board, turn), QPoint());
-        });
-        return;
-    }
-    const QRect from = _selection, to = turned_rect(from, turn);
-    if (!board_rect().contains(to)) {
-        Q_EMIT note(tr("The turned selection would leave the board."));
-        return;
-    }
-    _document->edit(turn_name(turn), [&](lw::Level &level) {
-        const lw::CellBlock block = lw::turn_block(lw::copy_block(level, from), turn);
-        lw::clear_cells(level, from);
-        lw::paste_block(level, block, to.topLeft());
-    });
-    set_selection(to);
-}
-
-QString BoardTool::turn_name(lw::Turn turn) {
-    switch (turn) {
-    case lw::Turn::MIRROR_HORIZONTALLY: return tr("Mirror Horizontally");
-    case lw::Turn::MIRROR_VERTICALLY: return tr("Mirror Vertically");
-    case lw::Turn::ROTATE_180: return tr("Rotate 180°");
-    case lw::Turn::ROTATE_CLOCKWISE: return tr("Rotate 90° Clockwise");
-    case lw::Turn::ROTATE_COUNTER_CLOCKWISE: return tr("Rotate 90° Counter-clockwise");
-    }
-    return QString();
 }
 
 void BoardTool::edit_exit_limit(int x, int y) {

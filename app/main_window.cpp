@@ -9,6 +9,7 @@
 #include "app/macos_help_menu.h"
 #include "app/problem_commands.h"
 #include "app/problems_panel.h"
+#include "app/selection_commands.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "app/tool.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     // Named, so that scripts and tests find the parts of the window.
     _level_widget->setObjectName(QStringLiteral("level_view"));
     _board_tool->setObjectName(QStringLiteral("board_tool"));
+    _selection_commands = new SelectionCommands(*_board_tool);
     // Only the board scrolls: the palette below it stays in view.
     auto *pane = new QWidget(this);
     auto *pane_layout = new QVBoxLayout(pane);
@@ -91,7 +93,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
     connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
-    connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
+    connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
@@ -142,16 +144,18 @@ void MainWindow::_build_menus() {
         return Command{name, text(title), std::move(shortcuts), [this, run] { (this->*run)(); }};
     };
     BoardTool *tools = _board_tool;
-    const auto selection = [&](const char *name, const QString &title, void (BoardTool::*run)(),
-                               QKeySequence::StandardKey key) {
-        return Command{name, text(title), {QKeySequence(key)}, [tools, run] { (tools->*run)(); }};
+    SelectionCommands *commands = _selection_commands;
+    const auto selection = [&](const char *name, const QString &title,
+                               void (SelectionCommands::*run)(), QKeySequence::StandardKey key) {
+        return Command{
+            name, text(title), {QKeySequence(key)}, [commands, run] { (commands->*run)(); }};
     };
     const auto turn = [&](const char *name, Turn turn) {
         return Command{name,
-                       text(BoardTool::turn_name(turn)),
+                       text(SelectionCommands::turn_name(turn)),
                        {},
-                       [tools, turn] { tools->turn(turn); },
-                       [tools, turn] { return tools->can_turn(turn); }};
+                       [commands, turn] { commands->turn(turn); },
+                       [commands, turn] { return commands->can_turn(turn); }};
     };
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
@@ -202,11 +206,13 @@ void MainWindow::_build_menus() {
          command("clear_water", tr("Clear with water"), &MainWindow::_action_clear_water),
          command("clear_sand", tr("Clear with sand"), &MainWindow::_action_clear_sand),
          command("clear_mud", tr("Clear with mud"), &MainWindow::_action_clear_mud), separator(),
-         selection("select_all", tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll),
-         selection("cut", tr("Cut"), &BoardTool::cut, QKeySequence::Cut),
-         selection("copy", tr("Copy"), &BoardTool::copy, QKeySequence::Copy),
-         selection("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste),
-         selection("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete),
+         selection("select_all", tr("Select All"), &SelectionCommands::select_all,
+                   QKeySequence::SelectAll),
+         selection("cut", tr("Cut"), &SelectionCommands::cut, QKeySequence::Cut),
+         selection("copy", tr("Copy"), &SelectionCommands::copy, QKeySequence::Copy),
+         selection("paste", tr("Paste"), &SelectionCommands::paste, QKeySequence::Paste),
+         selection("delete", tr("Delete"), &SelectionCommands::delete_selection,
+                   QKeySequence::Delete),
          separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
          turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
          turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),

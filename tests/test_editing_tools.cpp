@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/paint_tools.h"
 #include "app/select_tool.h"
+#include "app/selection_commands.h"
 #include "app/status_line.h"
 #include "model/cell_block.h"
 #include "model/level_document.h"
@@ -257,7 +258,7 @@ private Q_SLOTS:
         select({10, 10}, {14, 10});
         key(Qt::Key_C, Qt::ControlModifier);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        QVERIFY(data->hasFormat(editor::BoardTool::CELLS_MIME_TYPE));
+        QVERIFY(data->hasFormat(editor::SelectionCommands::CELLS_MIME_TYPE));
         const lw::CellBlock block = lw::copy_block(doc().level(), QRect(10, 10, 5, 1));
         QCOMPARE(data->text(), lw::block_text(block, doc().level()));
         QVERIFY(data->text().startsWith(QStringLiteral("E   S\n")));

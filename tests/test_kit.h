@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/board_tool.h"
+#include "app/selection_commands.h"
 #include "app/status_line.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
@@ -108,7 +109,7 @@ struct Board {
     explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
         : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)),
           tool(new editor::BoardTool(view, document.get(), view)),
-          palette(new lw::PaletteWidget(view)) {
+          commands(new editor::SelectionCommands(*tool)), palette(new lw::PaletteWidget(view)) {
         palette->resize(palette->sizeHint());
     }
     ~Board() {
@@ -120,8 +121,9 @@ struct Board {
 
     std::unique_ptr<lw::LevelDocument> document;
     lw::LevelWidget *view;
-    editor::BoardTool *tool;    // belongs to the view
-    lw::PaletteWidget *palette; // a window of its own, not shown
+    editor::BoardTool *tool;             // belongs to the view
+    editor::SelectionCommands *commands; // belongs to the tool
+    lw::PaletteWidget *palette;          // a window of its own, not shown
 };
 
 } // namespace test_kit

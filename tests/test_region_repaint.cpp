@@ -175,15 +175,15 @@ class TestRegionRepaint : public QObject {
                 .arg(b.y());
         }
         case 3:
-            tools.copy();
-            tools.paste();
+            _board->commands->copy();
+            _board->commands->paste();
             return QStringLiteral("copy and paste");
         case 4: {
             const auto turn = static_cast<lw::Turn>(_dice.bounded(5));
-            tools.turn(turn);
+            _board->commands->turn(turn);
             return QStringLiteral("turn %1").arg(static_cast<int>(turn));
         }
-        case 5: tools.delete_selection(); return QStringLiteral("delete");
+        case 5: _board->commands->delete_selection(); return QStringLiteral("delete");
         default: key(Qt::Key_Escape); return QStringLiteral("escape");
         }
     }
