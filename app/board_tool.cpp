@@ -7,9 +7,14 @@
 #include "dialogs/prompts.h"
 #include "model/level_document.h"
 #include "model/level_size.h"
+#include "view/brush.h"
+#include "view/letter_keys.h"
 #include "view/level_view.h"
 #include "view/overlay_marks.h"
 
+#include <QKeyEvent>
+
+#include <algorithm>
 #include <utility>
 
 namespace editor {
@@ -31,7 +36,10 @@ QRegion outline_cells(const QRect &s) {
 } // namespace
 
 BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document, QWidget *dialog_parent)
-    : QObject(view), _view(view), _document(document), _dialog_parent(dialog_parent) {
+    : QObject(view), _view(view), _document(document), _dialog_parent(dialog_parent),
+      _brush(new lw::Brush(this)) {
+    _brush->setObjectName(QStringLiteral("brush"));
+    view->set_brush(_brush);
     _tools[static_cast<int>(Kind::PAINT)] = std::make_unique<PaintTool>(*this);
     _tools[static_cast<int>(Kind::RECTANGLE)] = std::make_unique<RectangleTool>(*this);
     _tools[static_cast<int>(Kind::FILL)] = std::make_unique<FillTool>(*this);
@@ -41,20 +49,16 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document, QWidget
     // The item is read at each step, so a key pressed during a drag changes the rest of it.
     connect(view, &lw::LevelWidget::cellPressed, this, &BoardTool::pressed);
     connect(view, &lw::LevelWidget::cellDragged, this, [this](int x, int y) {
-        if (!_picking)
+        if (!_press_taken)
             with_overlay([&] { active().drag(QPoint(x, y)); });
     });
     connect(view, &lw::LevelWidget::cellReleased, this, [this] {
-        if (!std::exchange(_picking, false))
+        if (!std::exchange(_press_taken, false))
             with_overlay([&] { active().release(); });
     });
     connect(view, &lw::LevelWidget::hover_changed, this,
             [this](int x, int y) { with_overlay([&] { active().hover(QPoint(x, y)); }); });
-    connect(view, &lw::LevelWidget::cancelRequested, this, &BoardTool::cancel);
-    connect(view, &lw::LevelWidget::exitRightClicked, this,
-            [this](int x, int y) { right_click([this, x, y] { edit_exit_limit(x, y); }); });
-    connect(view, &lw::LevelWidget::spawnerRightClicked, this,
-            [this] { right_click([this] { edit_spawner_patterns(); }); });
+    connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::key_pressed);
     connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::level_reset);
     connect(document, &lw::LevelDocument::historyReset, this, &BoardTool::level_reset);
     view->set_overlay_painter([this](QPainter &painter, int cs) { paint_overlay(painter, cs); });
@@ -76,7 +80,7 @@ Tool &BoardTool::tool(Kind kind) const { return *_tools[static_cast<int>(kind)];
 PaintTool &BoardTool::paint_tool() const { return static_cast<PaintTool &>(tool(Kind::PAINT)); }
 SelectTool &BoardTool::select_tool() const { return static_cast<SelectTool &>(tool(Kind::SELECT)); }
 
-CellType BoardTool::item() const { return _view->current_item(); }
+CellType BoardTool::item() const { return _brush->item(); }
 
 bool BoardTool::fits(CellType item, const QPoint &cell) const {
     if (!board_rect().contains(cell))
@@ -93,7 +97,7 @@ void BoardTool::pick(const QPoint &cell) {
     const CellType ground = level.overlay_grid[cell.x()][cell.y()];
     const CellType picked = content != CellType::EMPTY ? content : ground;
     if (cell_types::placeable_index(picked) >= 0)
-        _view->set_current_item(picked);
+        _brush->set_item(picked);
 }
 
 QRect BoardTool::board_rect() const { return lw::board_rect(_document->level()); }
@@ -120,12 +124,25 @@ void BoardTool::cancel() {
 
 void BoardTool::pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const QPoint cell(x, y);
+    _press_taken = true;
     if (modifiers & Qt::AltModifier) {
-        _picking = true;
         pick(cell);
         return;
     }
-    _picking = false;
+    // A right-click on an exit or a spawner opens its settings; on anything else it goes to the
+    // tool like any other button.
+    if (button == Qt::RightButton && board_rect().contains(cell)) {
+        const CellType content = _document->level().grid[x][y];
+        if (cell_types::is_exit(content)) {
+            right_click([this, x, y] { edit_exit_limit(x, y); });
+            return;
+        }
+        if (cell_types::is_spawner(content)) {
+            right_click([this] { edit_spawner_patterns(); });
+            return;
+        }
+    }
+    _press_taken = false;
     with_overlay([&] { active().press(cell, button); });
 }
 
@@ -159,6 +176,28 @@ void BoardTool::level_reset() {
         active().cancel();
         set_selection(QRect());
     });
+}
+
+void BoardTool::key_pressed(QKeyEvent *event) {
+    // The undo and redo keys reach the view only while there is nothing to undo or redo; they
+    // choose no item then.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        QKeySequence(event->keyCombination()) == lw::extra_redo_key())
+        return;
+    const int key = event->key();
+    if (const CellType item = lw::item_for_key(key); item != CellType::INVALID) {
+        _brush->set_item(item);
+    } else if (key == Qt::Key_Escape) {
+        cancel();
+    } else if (key == Qt::Key_Tab || key == Qt::Key_Space) {
+        // Tab steps forward through the palette, Space back, round at either end.
+        const int index = std::max(0, cell_types::placeable_index(_brush->item()));
+        const int step = key == Qt::Key_Tab ? 1 : cell_types::PLACEABLE_COUNT - 1;
+        _brush->set_item(cell_types::PLACEABLE_TYPES[(index + step) % cell_types::PLACEABLE_COUNT]);
+    } else {
+        return;
+    }
+    event->accept();
 }
 
 void BoardTool::edit_exit_limit(int x, int y) {

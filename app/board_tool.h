@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QWidget;
 
 namespace level_widget {
+class Brush;
 class LevelDocument;
 class LevelWidget;
 } // namespace level_widget
@@ -47,6 +49,10 @@ public:
     PaintTool &paint_tool() const;
     SelectTool &select_tool() const;
 
+    // The current item, which the tools paint with and the palette, the view's hover outline
+    // and the status line follow. Named "brush".
+    level_widget::Brush *brush() const { return _brush; }
+
     // For the tools.
     level_widget::LevelDocument &document() const { return *_document; }
     cell_types::CellType item() const;
@@ -75,6 +81,8 @@ private:
     void edit_exit_limit(int x, int y);
     void edit_spawner_patterns();
     void pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The letter keys choose items, Tab and Space step through the palette, Escape cancels.
+    void key_pressed(QKeyEvent *event);
     // A right-click on an exit or a spawner: cancels what is under way, else opens `dialog`.
     template <typename Dialog> void right_click(Dialog dialog);
     void paint_overlay(QPainter &painter, int cs) const;
@@ -83,10 +91,12 @@ private:
     level_widget::LevelWidget *_view;
     level_widget::LevelDocument *_document;
     QWidget *_dialog_parent;
+    level_widget::Brush *_brush;
     std::array<std::unique_ptr<Tool>, KIND_COUNT> _tools;
     Kind _kind = Kind::PAINT;
     QRect _selection;
-    bool _picking = false; // an Alt press: its drag and release go to no tool
+    // An Alt press or a right-click that opened settings: its drag and release go to no tool.
+    bool _press_taken = false;
 };
 
 } // namespace editor

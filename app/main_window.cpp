@@ -82,7 +82,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     pane_layout->setContentsMargins(0, 0, 0, 0);
     pane_layout->setSpacing(0);
     _view_area = new lw::ViewScrollArea(_level_widget, pane);
-    _palette = new lw::PaletteWidget(_level_widget, pane);
+    _palette = new lw::PaletteWidget(_level_widget, _board_tool->brush(), pane);
     _view_area->setObjectName(QStringLiteral("view_area"));
     _palette->setObjectName(QStringLiteral("palette"));
     pane_layout->addWidget(_view_area, 1);
@@ -91,7 +91,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     _status = new StatusLine(statusBar());
     _status->setObjectName(QStringLiteral("status_line"));
     connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
-    connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
+    connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
@@ -315,7 +315,7 @@ void MainWindow::_update_status() {
     else
         _status->show_cell(cell.x(), cell.y(), level.grid[cell.x()][cell.y()],
                            level.overlay_grid[cell.x()][cell.y()]);
-    _status->show_current(_level_widget->current_item());
+    _status->show_current(_board_tool->item());
     _status->show_tool(_board_tool->active().name());
     _status->show_board(_document->width(), _document->height());
     _status->show_file(_document->file_path(), _document->is_saved());

@@ -31,6 +31,9 @@ inline lw::LevelWidget *view_of(const QObject &window) {
 inline editor::BoardTool *tools_of(const QObject &window) {
     return command_tests::named<editor::BoardTool>(window, QStringLiteral("board_tool"));
 }
+inline lw::Brush *brush_of(const QObject &window) {
+    return command_tests::named<lw::Brush>(window, QStringLiteral("brush"));
+}
 inline lw::PaletteWidget *palette_of(const QObject &window) {
     return command_tests::named<lw::PaletteWidget>(window, QStringLiteral("palette"));
 }
@@ -109,7 +112,8 @@ struct Board {
     explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
         : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)),
           tool(new editor::BoardTool(view, document.get(), view)),
-          commands(new editor::SelectionCommands(*tool)), palette(new lw::PaletteWidget(view)) {
+          commands(new editor::SelectionCommands(*tool)),
+          palette(new lw::PaletteWidget(view, tool->brush())) {
         palette->resize(palette->sizeHint());
     }
     ~Board() {
