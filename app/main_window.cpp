@@ -114,6 +114,8 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     unset_macos_help_menu();
 }
 
+void MainWindow::offer_recovery() { _guard->offer_recovery(); }
+
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
     if (!credentials)
         return;

@@ -53,6 +53,16 @@ public:
     using CloudOrigin = CloudCommands::Origin;
     CloudOrigin cloud_origin() const { return _cloud_commands->origin(); }
 
+    // The editor's view of the level: the board, with the palette below it.
+    level_widget::LevelWidget *view() const { return _level_widget; }
+    // Offers the recovery copies that an editor killed or crashed left behind.
+    void offer_recovery();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     level_widget::LevelWidget *_level_widget;
     // The editing tools on the view, the selection and the commands on it.
     BoardTool *_board_tool;
@@ -131,11 +141,6 @@ public:
     void _action_tips();
     void _action_key_controls();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;

@@ -113,9 +113,9 @@ int main(int argc, char **argv) {
     lw::LevelDocument *document = window.document();
     document->edit(QStringLiteral("Board Size"),
                    [](lw::Level &level) { lw::resize_grid(level, lw::GridSize::MAX); });
-    window._update_window_size();
-    lw::LevelWidget *view = window._level_widget;
-    recovery::RecoveryStore &store = window._guard->recovery();
+    lw::LevelWidget *view = window.view();
+    recovery::RecoveryStore &store =
+        window.findChild<editor::DocumentGuard *>(QStringLiteral("document_guard"))->recovery();
     const int w = document->width(), h = document->height();
 
     Drag drag(view);
