@@ -1,5 +1,7 @@
-// The editor's one window: the level view, the menu bar and every command behind it. It owns
-// the editor's one level document.
+// The editor's one window: it hosts the level view, the palette, the status line and the
+// Problems panel, and runs the file, edit, options and help commands. It owns the editor's one
+// level document. Its menus are built from one table (app/window_menus.h), the cloud commands
+// and the window's fitting live in units of their own.
 #pragma once
 
 #include "app/cloud_commands.h"
@@ -35,6 +37,7 @@ class WindowFit;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
+    friend void build_window_menus(MainWindow &window);
 
 public:
     // The cloud user id is kept in `credentials`; without one, in the settings file.
@@ -79,7 +82,6 @@ private:
     // The menus, the Tools tool bar and every command's enabled state, from one table.
     ActionTable *_actions = nullptr;
 
-    void _build_menus();
     QString _size_menu_string() const;
     void _update_window_size();
     bool _confirm_discard();
