@@ -5,6 +5,7 @@
 #include "log.h"
 #include "service.h"
 #include "store.h"
+#include "wal_checkpointer.h"
 #include "worker_pool.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -188,6 +189,7 @@ struct HttpServer::Impl {
     // wait for a lock.
     std::unique_ptr<WorkerPool> pool;
     std::unique_ptr<WorkerPool> read_pool;
+    std::unique_ptr<WalCheckpointer> checkpointer; // SQLite only
 };
 
 namespace {
@@ -716,9 +718,13 @@ bool HttpServer::start(QString *error) {
     const int read_workers = std::max(1, s.options.read_workers);
     const int busy_ms = int(std::max<qint64>(1, s.options.deadline.count()));
     WorkerPool::StoreFactory open = s.options.open_store;
+    // A SQLite database's checkpoints are left to a thread of their own, off the saves' path.
+    const bool own_checkpoints = !open && !is_postgresql_uri(s.options.db_path);
     if (!open) {
-        open = [path = s.options.db_path, busy_ms] {
-            return std::make_unique<Store>(path, busy_ms);
+        const Store::Checkpoints checkpoints =
+            own_checkpoints ? Store::Checkpoints::elsewhere : Store::Checkpoints::automatic;
+        open = [path = s.options.db_path, busy_ms, checkpoints] {
+            return std::make_unique<Store>(path, busy_ms, checkpoints);
         };
     }
     {
@@ -728,6 +734,15 @@ bool HttpServer::start(QString *error) {
             *error = QStringLiteral("cannot open the database %1: %2")
                          .arg(db_location_for_log(s.options.db_path),
                               probe ? probe->error() : QString());
+            return false;
+        }
+    }
+    if (own_checkpoints) {
+        s.checkpointer = std::make_unique<WalCheckpointer>(s.options.db_path, busy_ms);
+        QString why;
+        if (!s.checkpointer->start(&why)) {
+            *error = QStringLiteral("cannot open the database %1: %2")
+                         .arg(db_location_for_log(s.options.db_path), why);
             return false;
         }
     }
@@ -808,6 +823,8 @@ void HttpServer::stop() {
         t.join();
     s.pool->stop();
     s.read_pool->stop();
+    if (s.checkpointer)
+        s.checkpointer->stop();
     s.stopped = true;
 }
 
