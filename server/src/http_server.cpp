@@ -714,12 +714,16 @@ int HttpServer::connections() const {
 
 bool HttpServer::start(QString *error) {
     Impl &s = *_impl;
-    const int workers = std::max(1, s.options.workers);
+    // SQLite takes one write at a time: its writes go through one connection, whose pages
+    // then stay cached from one write to the next (a connection drops its whole cache when
+    // another one has written). Its checkpoints are left to a thread of their own, off the
+    // saves' path.
+    const bool sqlite = !is_postgresql_uri(s.options.db_path);
+    const int workers = sqlite ? 1 : std::max(1, s.options.workers);
     const int read_workers = std::max(1, s.options.read_workers);
     const int busy_ms = int(std::max<qint64>(1, s.options.deadline.count()));
     WorkerPool::StoreFactory open = s.options.open_store;
-    // A SQLite database's checkpoints are left to a thread of their own, off the saves' path.
-    const bool own_checkpoints = !open && !is_postgresql_uri(s.options.db_path);
+    const bool own_checkpoints = !open && sqlite;
     if (!open) {
         const Store::Checkpoints checkpoints =
             own_checkpoints ? Store::Checkpoints::elsewhere : Store::Checkpoints::automatic;
