@@ -2,8 +2,6 @@
 
 #include "dialogs/prompts.h"
 #include "model/level_document.h"
-#include "model/level_file.h"
-#include "model/level_size.h"
 #include "model/level_text.h"
 #include "model/safe_file.h"
 
@@ -13,9 +11,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
-#include <exception>
 #include <optional>
-#include <utility>
 
 namespace editor {
 
@@ -28,27 +24,6 @@ namespace {
 constexpr int RETRY_MS = 250;
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-QString too_large_reason() {
-    return DocumentGuard::tr("The level would be larger than %1 when saved.")
-        .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES));
-}
-
-// The level of a copy, or nothing with the reason in *reason.
-std::optional<lw::Level> level_of(const recovery::RecoveryCopy &copy, QString *reason) {
-    lw::Level level;
-    try {
-        lw::_decode_level(level, copy.text);
-    } catch (const std::exception &e) {
-        *reason = QString::fromLocal8Bit(e.what());
-        return std::nullopt;
-    }
-    if (!lw::level_fits(level)) {
-        *reason = too_large_reason();
-        return std::nullopt;
-    }
-    return level;
-}
 
 } // namespace
 
@@ -65,6 +40,13 @@ DocumentGuard::DocumentGuard(lw::LevelDocument *document, QWidget *dialog_parent
     connect(_document, &lw::LevelDocument::changed, this, &DocumentGuard::_level_changed);
     connect(_document, &lw::LevelDocument::savedChanged, this, &DocumentGuard::_level_changed);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &DocumentGuard::_watch_path);
+    // Changes by other programs are measured against what the editor has just read or written.
+    const auto watch_read = [this](const QString &path, const QByteArray &bytes) {
+        _watch.watch(path, bytes);
+    };
+    connect(_document, &lw::LevelDocument::loaded, this, watch_read);
+    connect(_document, &lw::LevelDocument::reloaded, this, watch_read);
+    connect(_document, &lw::LevelDocument::saved, this, watch_read);
     connect(&_watch, &level_files::FileWatch::changed_on_disk, this,
             &DocumentGuard::_changed_on_disk);
     connect(&_watch, &level_files::FileWatch::removed_from_disk, this,
@@ -73,10 +55,6 @@ DocumentGuard::DocumentGuard(lw::LevelDocument *document, QWidget *dialog_parent
 }
 
 void DocumentGuard::_level_changed() { _recovery.level_changed(!_document->is_saved()); }
-
-void DocumentGuard::file_read_or_written(const QString &path, const QByteArray &bytes) {
-    _watch.watch(path, bytes);
-}
 
 // A path that came back with an undo, or was set without the editor reading or writing the
 // file: measured against what the file holds now.
@@ -115,31 +93,10 @@ void DocumentGuard::_changed_on_disk() {
 }
 
 bool DocumentGuard::_reload() {
-    const QString path = _document->file_path();
-    QString error;
-    QByteArray bytes;
-    const std::optional<QString> text = lw::read_level_file(path, &error, &bytes);
-    lw::Level level;
-    bool decoded = false;
-    if (text) {
-        try {
-            lw::_decode_level(level, *text);
-            decoded = lw::level_fits(level);
-            if (!decoded)
-                error = too_large_reason();
-        } catch (const std::exception &e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-    }
-    if (!decoded) {
-        dialogs::show_warning(_parent, tr("Error"), tr("Could not open file:\n") + error);
-        // The level no longer matches its file.
-        _document->undo_stack()->resetClean();
-        return false;
-    }
-    _document->replace(std::move(level), path, true);
-    _watch.watch(path, bytes);
-    return true;
+    const lw::FileOutcome outcome = _document->reload();
+    if (!outcome)
+        dialogs::show_warning(_parent, tr("Error"), outcome.message);
+    return outcome.done;
 }
 
 void DocumentGuard::_removed_from_disk() {
@@ -155,14 +112,13 @@ void DocumentGuard::_removed_from_disk() {
 bool DocumentGuard::offer_recovery() {
     QList<recovery::SkippedCopy> skipped;
     const QList<recovery::RecoveryCopy> copies = _recovery.take_orphans(&skipped);
-    // Each copy's level, read before anything is asked.
-    QList<std::pair<recovery::RecoveryCopy, lw::Level>> offered;
+    // Each copy's level, checked before anything is asked.
+    QList<recovery::RecoveryCopy> offered;
     for (const recovery::RecoveryCopy &copy : copies) {
-        QString reason;
-        if (std::optional<lw::Level> level = level_of(copy, &reason))
-            offered.append({copy, std::move(*level)});
+        if (const lw::FileOutcome check = lw::LevelDocument::check_recovered(copy.text))
+            offered.append(copy);
         else
-            skipped.append({_recovery.set_aside_orphan(copy.id), reason});
+            skipped.append({_recovery.set_aside_orphan(copy.id), check.message});
     }
     if (!skipped.isEmpty()) {
         QStringList lines;
@@ -175,7 +131,7 @@ bool DocumentGuard::offer_recovery() {
                 .arg(lines.join(QStringLiteral("\n\n"))));
     }
     bool restored = false;
-    for (auto &[copy, level] : offered) {
+    for (const recovery::RecoveryCopy &copy : std::as_const(offered)) {
         if (restored) {
             _recovery.release_orphan(copy.id);
             continue;
@@ -194,11 +150,10 @@ bool DocumentGuard::offer_recovery() {
             _recovery.drop_orphan(copy.id);
             continue;
         }
-        if (answer != QMessageBox::Yes) {
+        if (answer != QMessageBox::Yes || !_document->restore(copy.text, copy.file)) {
             _recovery.release_orphan(copy.id);
             continue;
         }
-        _document->replace(std::move(level), copy.file, false);
         // The restored level is unsaved: a copy of this run takes the old one's place before
         // that goes.
         _recovery.write_now();

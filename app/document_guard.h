@@ -28,10 +28,6 @@ public:
     recovery::RecoveryStore &recovery() { return _recovery; }
     level_files::FileWatch &file_watch() { return _watch; }
 
-    // The level's file holds `bytes` as the editor has just read or written them; changes by
-    // other programs are measured against them.
-    void file_read_or_written(const QString &path, const QByteArray &bytes);
-
     // Offers, one after another, the recovery copies left by editors that did not exit
     // cleanly: Yes makes the copy the edited level, unsaved, with its file as the current file;
     // No deletes the copy; Cancel keeps it for the next start. After a restore the

@@ -60,9 +60,7 @@ void after_first_frame(QWidget *widget, std::function<void()> work) {
     new FirstFrame(widget, std::move(work));
 }
 
-QString images_folder() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
-}
+QString images_folder() { return level_widget::images_folder_beside_program(); }
 
 QIcon window_icon(const QString &folder) {
     QIcon icon;

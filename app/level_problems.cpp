@@ -9,19 +9,13 @@ namespace lw = level_widget;
 LevelProblems::LevelProblems(lw::LevelDocument *document, QObject *parent)
     : QObject(parent), _document(document) {
     connect(document, &lw::LevelDocument::changed, this, &LevelProblems::update);
-    // A level replaced no longer holds what the reader skipped of an earlier text.
-    connect(document, &lw::LevelDocument::historyReset, this,
-            [this] { set_read_report(lw::ReadReport()); });
-    update();
-}
-
-void LevelProblems::set_read_report(const lw::ReadReport &report) {
-    _read = report;
+    // A saved level's file holds what was written, whatever the reader skipped before.
+    connect(document, &lw::LevelDocument::saved, this, &LevelProblems::update);
     update();
 }
 
 void LevelProblems::update() {
-    std::vector<lw::Problem> now = lw::check_level(_document->level(), _read);
+    std::vector<lw::Problem> now = lw::check_level(_document->level(), _document->read_report());
     if (now == _problems)
         return;
     _problems = std::move(now);

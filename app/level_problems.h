@@ -1,5 +1,5 @@
 // The problems of the level being edited, kept up to date: the level checks run again after
-// every change of the document, with the reader's report of the level as it was last read.
+// every change of the document, with the document's report of the level as it was last read.
 #pragma once
 
 #include "model/level_checks.h"
@@ -23,10 +23,6 @@ public:
     const std::vector<level_widget::Problem> &problems() const { return _problems; }
     int errors() const { return level_widget::count_errors(_problems); }
 
-    // What the reader skipped of the level just read into the document; it stays a problem
-    // until the level is replaced or this is called again (with an empty report after a save).
-    void set_read_report(const level_widget::ReadReport &report);
-
 Q_SIGNALS:
     void problemsChanged();
 
@@ -34,7 +30,6 @@ private:
     void update();
 
     level_widget::LevelDocument *_document;
-    level_widget::ReadReport _read;
     std::vector<level_widget::Problem> _problems;
 };
 

@@ -1,24 +1,26 @@
 #include "app/main_window.h"
 
+#include "app/action_table.h"
 #include "app/board_tool.h"
+#include "app/cloud_commands.h"
 #include "app/document_guard.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
+#include "app/macos_help_menu.h"
 #include "app/problem_commands.h"
 #include "app/problems_panel.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "app/tool.h"
 #include "app/tool_bar_style.h"
-#include "cloud/cloud_history.h"
+#include "app/window_fit.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/edit_limits_dialog.h"
-#include "dialogs/level_name_dialog.h"
-#include "dialogs/link_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/win_condition_dialog.h"
+#include "model/level_clear.h"
 #include "model/level_document.h"
 #include "model/level_file.h"
 #include "model/level_size.h"
@@ -46,11 +48,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
-
-#ifdef Q_OS_MACOS
-#include <dlfcn.h>
-#endif
 
 namespace editor {
 
@@ -62,9 +59,6 @@ namespace {
 
 QString all_files() { return MainWindow::tr("All Files (*)"); }
 
-// Room kept for the title bar and frame of a window not yet shown, whose frame is not known.
-const QSize FRAME_ALLOWANCE(16, 40);
-
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentials)
@@ -74,11 +68,12 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
         _credentials = std::make_unique<cloud_service::SettingsFileStore>();
     _cloud.set_credentials(_credentials.get());
     dialogs::show_cloud_wait_notes(_cloud);
-    // Another level in the window has no cloud level behind it (yet).
-    connect(_document, &lw::LevelDocument::historyReset, this,
-            [this] { _cloud_origin = CloudOrigin(); });
+    _cloud_commands = new CloudCommands(_document, _cloud, this);
     _level_widget = new lw::LevelWidget(_document, this);
     _board_tool = new BoardTool(_level_widget, _document, _level_widget);
+    // Named, so that scripts and tests find the parts of the window.
+    _level_widget->setObjectName(QStringLiteral("level_view"));
+    _board_tool->setObjectName(QStringLiteral("board_tool"));
     // Only the board scrolls: the palette below it stays in view.
     auto *pane = new QWidget(this);
     auto *pane_layout = new QVBoxLayout(pane);
@@ -86,10 +81,13 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     pane_layout->setSpacing(0);
     _view_area = new lw::ViewScrollArea(_level_widget, pane);
     _palette = new lw::PaletteWidget(_level_widget, pane);
+    _view_area->setObjectName(QStringLiteral("view_area"));
+    _palette->setObjectName(QStringLiteral("palette"));
     pane_layout->addWidget(_view_area, 1);
     pane_layout->addWidget(_palette);
     setCentralWidget(pane);
     _status = new StatusLine(statusBar());
+    _status->setObjectName(QStringLiteral("status_line"));
     connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
     connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
@@ -97,17 +95,21 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
-    connect(_level_widget->zoom(), &lw::Zoom::changed, this, &MainWindow::_zoom_changed);
-    connect(_level_widget, &lw::LevelWidget::zoom_requested, this, &MainWindow::_zoom_around);
+    _fit = new WindowFit(this, _level_widget, _view_area, _palette, _document);
+    connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
     _guard = new DocumentGuard(_document, this);
+    _guard->setObjectName(QStringLiteral("document_guard"));
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
+    // A level opened from a file makes it the newest recent file.
+    connect(_document, &lw::LevelDocument::loaded, this, [](const QString &path) {
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            prefs::add_to_recent(path);
+    });
     _build_problems_panel();
     _build_menus();
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
-    connect(_document, &lw::LevelDocument::historyChanged, this, &MainWindow::_update_undo_actions);
-    _update_undo_actions();
     _update_window_size();
-    _unset_macos_help_menu();
+    unset_macos_help_menu();
 }
 
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
@@ -115,7 +117,7 @@ void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore>
         return;
     _cloud.set_credentials(credentials.get());
     _credentials = std::move(credentials);
-    _update_cloud_menu();
+    _actions->refresh();
 }
 
 // The view goes before the document it shows.
@@ -124,80 +126,171 @@ MainWindow::~MainWindow() {
     delete _level_widget;
 }
 
-QAction *MainWindow::_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
-                                 const QString &shortcut) {
-    QAction *action = menu->addAction(title);
-    connect(action, &QAction::triggered, this, command);
-    if (!shortcut.isEmpty())
-        action->setShortcut(QKeySequence(shortcut));
-    return action;
-}
-
+// The menus as one table: each command with its name, text, keys, what it runs and when it is
+// enabled. Entries that open a dialog end in "…".
 void MainWindow::_build_menus() {
+    using lw::Turn;
+    using Kind = BoardTool::Kind;
     QMenuBar *bar = menuBar();
-
-    QMenu *file = bar->addMenu(tr("File"));
-    _add_action(file, tr("New"), &MainWindow::_action_new, QStringLiteral("Ctrl+N"));
-    _add_action(file, tr("Open…"), &MainWindow::_action_open, QStringLiteral("Ctrl+O"));
-    _add_action(file, tr("Open Recent…"), &MainWindow::_action_browse_recent);
-    _add_action(file, tr("Save"), &MainWindow::_action_save, QStringLiteral("Ctrl+S"));
-    _add_action(file, tr("Save As…"), &MainWindow::_action_save_as, QStringLiteral("Ctrl+Shift+S"));
-    _add_action(file, tr("Export Picture…"), &MainWindow::_action_export_picture);
-    file->addSeparator();
-    _add_action(file, tr("Quit"), &MainWindow::_action_quit, QStringLiteral("Ctrl+Q"));
-
-    QMenu *edit = bar->addMenu(tr("Edit"));
-    _undo_action = edit->addAction(tr("Undo"));
-    _undo_action->setShortcuts(QKeySequence::Undo);
-    connect(_undo_action, &QAction::triggered, _document, &lw::LevelDocument::undo);
-    _redo_action = edit->addAction(tr("Redo"));
+    _actions = new ActionTable(this);
+    const auto text = [](const QString &title) { return [title] { return title; }; };
+    const auto keys = [](const char *shortcut) {
+        return QList<QKeySequence>{QKeySequence(QLatin1String(shortcut))};
+    };
+    const auto command = [&](const char *name, const QString &title, void (MainWindow::*run)(),
+                             QList<QKeySequence> shortcuts = {}) {
+        return Command{name, text(title), std::move(shortcuts), [this, run] { (this->*run)(); }};
+    };
+    BoardTool *tools = _board_tool;
+    const auto selection = [&](const char *name, const QString &title, void (BoardTool::*run)(),
+                               QKeySequence::StandardKey key) {
+        return Command{name, text(title), {QKeySequence(key)}, [tools, run] { (tools->*run)(); }};
+    };
+    const auto turn = [&](const char *name, Turn turn) {
+        return Command{name,
+                       text(BoardTool::turn_name(turn)),
+                       {},
+                       [tools, turn] { tools->turn(turn); },
+                       [tools, turn] { return tools->can_turn(turn); }};
+    };
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
         redo_keys.append(lw::extra_redo_key());
-    _redo_action->setShortcuts(redo_keys);
-    connect(_redo_action, &QAction::triggered, _document, &lw::LevelDocument::redo);
-    edit->addSeparator();
-    _size_action = _add_action(edit, _size_menu_string(), &MainWindow::_action_toggle_size);
-    _add_action(edit, tr("Toggle Cross-Hairs"), &MainWindow::_action_toggle_crosshairs);
-    QAction *zoom_in =
-        _add_action(edit, tr("Zoom In"), &MainWindow::_action_zoom_in, QStringLiteral("Ctrl+="));
-    // Ctrl++ too, where the platform knows it as zooming in.
-    zoom_in->setShortcuts({QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence::ZoomIn});
-    _add_action(edit, tr("Zoom Out"), &MainWindow::_action_zoom_out, QStringLiteral("Ctrl+-"));
-    _add_action(edit, tr("Actual Size"), &MainWindow::_action_zoom_reset, QStringLiteral("Ctrl+0"));
-    _add_action(edit, tr("Fit to Window"), &MainWindow::_action_zoom_fit, QStringLiteral("Ctrl+9"));
-    edit->addSeparator();
-    _add_action(edit, tr("Clear All"), &MainWindow::_action_clear);
-    _add_action(edit, tr("Clear with rocks"), &MainWindow::_action_clear_rocks);
-    _add_action(edit, tr("Clear with water"), &MainWindow::_action_clear_water);
-    _add_action(edit, tr("Clear with sand"), &MainWindow::_action_clear_sand);
-    _add_action(edit, tr("Clear with mud"), &MainWindow::_action_clear_mud);
-    _build_tool_menus(edit);
+    lw::LevelDocument *document = _document;
 
-    QMenu *options = bar->addMenu(tr("Options"));
-    _add_action(options, tr("28×16 Grid"), &MainWindow::_action_grid16);
-    _add_action(options, tr("25×14 Grid"), &MainWindow::_action_grid14);
-    _add_action(options, tr("17×9 Grid"), &MainWindow::_action_grid9);
-    options->addSeparator();
-    _add_action(options, tr("Edit Limits…"), &MainWindow::_action_edit_limits);
-    _add_action(options, tr("Spawner Pattern…"), &MainWindow::_action_spawner_pattern);
-    _add_action(options, tr("Win Condition…"), &MainWindow::_action_win_condition);
-    options->addSeparator();
-    options->addAction(_problems_panel->toggleViewAction());
+    _actions->add_menu(
+        bar, tr("File"),
+        {command("new", tr("New"), &MainWindow::_action_new, keys("Ctrl+N")),
+         command("open", tr("Open…"), &MainWindow::_action_open, keys("Ctrl+O")),
+         command("open_recent", tr("Open Recent…"), &MainWindow::_action_browse_recent),
+         command("save", tr("Save"), &MainWindow::_action_save, keys("Ctrl+S")),
+         command("save_as", tr("Save As…"), &MainWindow::_action_save_as, keys("Ctrl+Shift+S")),
+         command("export_picture", tr("Export Picture…"), &MainWindow::_action_export_picture),
+         separator(), command("quit", tr("Quit"), &MainWindow::_action_quit, keys("Ctrl+Q"))});
 
-    QMenu *recent = bar->addMenu(tr("Recent"));
-    _add_action(recent, tr("Browse Recent…"), &MainWindow::_action_browse_recent);
-    _add_action(recent, tr("Clear Missing Recent…"), &MainWindow::_action_clear_missing_recent);
-    _add_action(recent, tr("Clear All Recent…"), &MainWindow::_action_clear_all_recent);
+    _actions->add_menu(
+        bar, tr("Edit"),
+        {Command{"undo",
+                 [document] {
+                     const QString step = document->undo_text();
+                     return step.isEmpty() ? tr("Undo") : tr("Undo %1").arg(step);
+                 },
+                 QKeySequence::keyBindings(QKeySequence::Undo), [document] { document->undo(); },
+                 [document] { return document->can_undo(); }},
+         Command{"redo",
+                 [document] {
+                     const QString step = document->redo_text();
+                     return step.isEmpty() ? tr("Redo") : tr("Redo %1").arg(step);
+                 },
+                 redo_keys, [document] { document->redo(); },
+                 [document] { return document->can_redo(); }},
+         separator(),
+         Command{"toggle_size",
+                 [this] { return _size_menu_string(); },
+                 {},
+                 [this] { _action_toggle_size(); }},
+         command("toggle_crosshairs", tr("Toggle Cross-Hairs"),
+                 &MainWindow::_action_toggle_crosshairs),
+         // Ctrl++ too, where the platform knows it as zooming in.
+         command("zoom_in", tr("Zoom In"), &MainWindow::_action_zoom_in,
+                 {QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(QKeySequence::ZoomIn)}),
+         command("zoom_out", tr("Zoom Out"), &MainWindow::_action_zoom_out, keys("Ctrl+-")),
+         command("zoom_reset", tr("Actual Size"), &MainWindow::_action_zoom_reset, keys("Ctrl+0")),
+         command("zoom_fit", tr("Fit to Window"), &MainWindow::_action_zoom_fit, keys("Ctrl+9")),
+         separator(), command("clear", tr("Clear All"), &MainWindow::_action_clear),
+         command("clear_rocks", tr("Clear with rocks"), &MainWindow::_action_clear_rocks),
+         command("clear_water", tr("Clear with water"), &MainWindow::_action_clear_water),
+         command("clear_sand", tr("Clear with sand"), &MainWindow::_action_clear_sand),
+         command("clear_mud", tr("Clear with mud"), &MainWindow::_action_clear_mud), separator(),
+         selection("select_all", tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll),
+         selection("cut", tr("Cut"), &BoardTool::cut, QKeySequence::Cut),
+         selection("copy", tr("Copy"), &BoardTool::copy, QKeySequence::Copy),
+         selection("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste),
+         selection("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete),
+         separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
+         turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
+         turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),
+         turn("rotate_counter_clockwise", Turn::ROTATE_COUNTER_CLOCKWISE)});
 
-    _cloud_menu = bar->addMenu(tr("Cloud"));
-    _update_cloud_menu();
+    // Tool shortcuts leave the letter keys, Tab and Space to the palette.
+    const char *const tool_names[BoardTool::KIND_COUNT] = {"tool_paint", "tool_rectangle",
+                                                           "tool_fill", "tool_select", "tool_pick"};
+    std::vector<Command> tool_commands;
+    for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        Command tool{tool_names[k],
+                     text(tools->tool(kind).name()),
+                     {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k))},
+                     [tools, kind] { tools->set_kind(kind); }};
+        tool.checked = [tools, kind] { return tools->kind() == kind; };
+        tool_commands.push_back(std::move(tool));
+    }
+    _actions->add_menu(bar, tr("Tools"), std::move(tool_commands));
+    QToolBar *tool_bar = addToolBar(tr("Tools"));
+    tool_bar->setObjectName(QStringLiteral("tools"));
+    tool_bar->setMovable(false);
+    tool_bar->setStyle(new ToolBarStyle(tool_bar));
+    for (const char *name : tool_names)
+        tool_bar->addAction(_actions->action(name));
 
-    QMenu *help = bar->addMenu(tr("Help"));
-    _add_action(help, tr("About"), &MainWindow::_action_about);
-    _add_action(help, tr("Testing Help"), &MainWindow::_action_testing_help);
-    _add_action(help, tr("Tips"), &MainWindow::_action_tips);
-    _add_action(help, tr("Key Controls"), &MainWindow::_action_key_controls);
+    Command panel;
+    panel.existing = _problems_panel->toggleViewAction();
+    _actions->add_menu(
+        bar, tr("Options"),
+        {command("grid16", tr("28×16 Grid"), &MainWindow::_action_grid16),
+         command("grid14", tr("25×14 Grid"), &MainWindow::_action_grid14),
+         command("grid9", tr("17×9 Grid"), &MainWindow::_action_grid9), separator(),
+         command("edit_limits", tr("Edit Limits…"), &MainWindow::_action_edit_limits),
+         command("spawner_pattern", tr("Spawner Pattern…"), &MainWindow::_action_spawner_pattern),
+         command("win_condition", tr("Win Condition…"), &MainWindow::_action_win_condition),
+         separator(), panel});
+
+    _actions->add_menu(
+        bar, tr("Recent"),
+        {command("browse_recent", tr("Browse Recent…"), &MainWindow::_action_browse_recent),
+         command("clear_missing_recent", tr("Clear Missing Recent…"),
+                 &MainWindow::_action_clear_missing_recent),
+         command("clear_all_recent", tr("Clear All Recent…"),
+                 &MainWindow::_action_clear_all_recent)});
+
+    // Unlinked, the Cloud menu offers linking only.
+    const auto cloud = [this](Command entry, bool when_linked) {
+        entry.shown = [this, when_linked] { return _cloud.user_id().isEmpty() != when_linked; };
+        return entry;
+    };
+    _actions
+        ->add_menu(
+            bar, tr("Cloud"),
+            {cloud(command("link_cloud", tr("Link to Cloud…"), &MainWindow::_action_link_cloud),
+                   false),
+             cloud(command("copy_to_cloud", tr("Copy Recent to Cloud…"),
+                           &MainWindow::_action_copy_to_cloud),
+                   true),
+             cloud(command("save_cloud", tr("Save to Cloud…"), &MainWindow::_action_save_cloud),
+                   true),
+             cloud(command("browse_cloud", tr("Browse Cloud…"), &MainWindow::_action_browse_cloud),
+                   true),
+             cloud(
+                 command("relink_cloud", tr("Re-link to Cloud…"), &MainWindow::_action_link_cloud),
+                 true)})
+        ->setObjectName(QStringLiteral("cloud_menu"));
+
+    _actions->add_menu(
+        bar, tr("Help"),
+        {command("about", tr("About"), &MainWindow::_action_about),
+         command("testing_help", tr("Testing Help"), &MainWindow::_action_testing_help),
+         command("tips", tr("Tips"), &MainWindow::_action_tips),
+         command("key_controls", tr("Key Controls"), &MainWindow::_action_key_controls)});
+
+    // What the enabled states and texts follow.
+    const auto refresh = [this] { _actions->refresh(); };
+    connect(_document, &lw::LevelDocument::historyChanged, this, refresh);
+    connect(_document, &lw::LevelDocument::sizeChanged, this, refresh);
+    connect(_level_widget->zoom(), &lw::Zoom::changed, this, refresh);
+    connect(tools, &BoardTool::selectionChanged, this, refresh);
+    connect(tools, &BoardTool::kindChanged, this, refresh);
+    connect(tools, &BoardTool::kindChanged, this, &MainWindow::_update_status);
+    connect(_cloud_commands, &CloudCommands::linkChanged, this, refresh);
 }
 
 QString MainWindow::_size_menu_string() const {
@@ -206,56 +299,7 @@ QString MainWindow::_size_menu_string() const {
                : tr("Use default grid size");
 }
 
-void MainWindow::_fit_widgets() {
-    _level_widget->_update_size();
-    _palette->update_size();
-    _view_area->updateGeometry();
-    // The pane's layout would learn the new sizes only at the next event loop pass.
-    centralWidget()->layout()->invalidate();
-    centralWidget()->updateGeometry();
-    if (layout()) {
-        layout()->invalidate();
-        layout()->activate();
-    }
-}
-
-bool MainWindow::_sized_by_user() const {
-    return isMaximized() || isFullScreen() ||
-           (isVisible() && _fitted_size.isValid() && size() != _fitted_size);
-}
-
-// The window fits its contents, but never opens larger than the screen's available area; the
-// view then scrolls inside it. A window the user sized keeps its size.
-void MainWindow::_update_window_size() {
-    _fit_widgets();
-    if (_sized_by_user()) {
-        _update_status();
-        return;
-    }
-    QSize wanted = sizeHint();
-    if (const QScreen *where = screen()) {
-        // The window's frame is known once it is shown; before, leave room for a title bar.
-        const QSize frame =
-            isVisible() ? frameGeometry().size() - geometry().size() : FRAME_ALLOWANCE;
-        const QSize pane = _view_area->sizeHint() + QSize(0, _palette->sizeHint().height());
-        const QSize around = wanted - pane; // menu bar and status bar
-        const QSize room = where->availableGeometry().size() - frame - around;
-        // The palette keeps its rows, wrapped to the width the window can have; the board
-        // scrolls in what is left.
-        const int palette_height = _palette->height_for(std::min(pane.width(), room.width()));
-        const QSize board =
-            _view_area->size_within(room - QSize(0, palette_height)).expandedTo(QSize(1, 1));
-        wanted = around + QSize(board.width(), board.height() + palette_height);
-    }
-    resize(wanted);
-    _fitted_size = size();
-    // A hidden window lays out its children only when shown; the view area takes its size now.
-    if (layout()) {
-        layout()->invalidate();
-        layout()->activate();
-    }
-    _update_status();
-}
+void MainWindow::_update_window_size() { _fit->update_window_size(); }
 
 void MainWindow::_update_status() {
     const QPoint cell = _level_widget->hover_cell();
@@ -275,61 +319,13 @@ void MainWindow::_update_status() {
 void MainWindow::_action_zoom_in() { _level_widget->zoom()->zoom_in(); }
 void MainWindow::_action_zoom_out() { _level_widget->zoom()->zoom_out(); }
 void MainWindow::_action_zoom_reset() { _level_widget->zoom()->actual_size(); }
-
-// The largest cell size at which board and palette fit the window as it is; the window keeps
-// its size.
-void MainWindow::_action_zoom_fit() {
-    const QSize pane = centralWidget()->size();
-    const int w = _document->width(), h = _document->height();
-    _keep_window_size = true;
-    _level_widget->zoom()->fit([&](int cs) {
-        return w * cs <= pane.width() &&
-               h * cs + 1 + _palette->height_for(pane.width(), cs) <= pane.height();
-    });
-    _keep_window_size = false;
-}
-
-// The zoom is kept in the settings for the next start.
-void MainWindow::_zoom_changed(int cell_size) {
-    prefs::set_cell_size(cell_size);
-    _size_action->setText(_size_menu_string());
-    if (_keep_window_size) {
-        _fit_widgets();
-        _update_status();
-    } else {
-        _update_window_size();
-    }
-    _level_widget->update();
-}
-
-// The cell under the pointer stays under it, where the board scrolls.
-void MainWindow::_zoom_around(int steps, QPointF at) {
-    const int before = _level_widget->cell_size();
-    const QPoint on_screen = _level_widget->mapTo(_view_area->viewport(), at.toPoint());
-    _level_widget->zoom()->step(steps);
-    const int after = _level_widget->cell_size();
-    if (after == before)
-        return;
-    const QPointF scaled = at * (double(after) / before);
-    _view_area->horizontalScrollBar()->setValue(qRound(scaled.x()) - on_screen.x());
-    _view_area->verticalScrollBar()->setValue(qRound(scaled.y()) - on_screen.y());
-}
+void MainWindow::_action_zoom_fit() { _fit->zoom_fit(); }
 
 // Once shown, the window's frame is known: fit again with it.
 void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous() && !_fitted_with_frame) {
-        _fitted_with_frame = true;
-        _update_window_size();
-    }
-}
-
-void MainWindow::_update_undo_actions() {
-    const QString undo = _document->undo_text(), redo = _document->redo_text();
-    _undo_action->setText(undo.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undo));
-    _redo_action->setText(redo.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redo));
-    _undo_action->setEnabled(_document->can_undo());
-    _redo_action->setEnabled(_document->can_redo());
+    if (!event->spontaneous())
+        _fit->shown();
 }
 
 // Save is the default answer, so that Enter never throws work away; the caller goes on only
@@ -364,38 +360,11 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 
 // ---- File ----
 
-std::optional<lw::Level> MainWindow::_load_level(const QString &data, lw::ReadReport *report) {
-    try {
-        lw::Level level;
-        lw::_decode_level(level, data, report);
-        return level;
-    } catch (const std::exception &e) {
-        dialogs::show_warning(this, tr("Error"),
-                              tr("Could not open file:\n") + QString::fromLocal8Bit(e.what()));
-        return std::nullopt;
-    }
-}
-
-std::optional<lw::Level> MainWindow::_level_to_edit(const QString &data, lw::ReadReport *report) {
-    std::optional<lw::Level> level = _load_level(data, report);
-    if (level && !lw::level_fits(*level)) {
-        dialogs::show_warning(this, tr("Error"),
-                              tr("Could not open the level: it would be larger than %1 when "
-                                 "saved.")
-                                  .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES)));
-        return std::nullopt;
-    }
-    return level;
-}
-
 // The default level on the board of the present size, without a file, with a fresh history.
 void MainWindow::_action_new() {
     if (!_confirm_discard())
         return;
-    lw::Level level;
-    level._grid_size = _document->level()._grid_size;
-    lw::init_grid(level);
-    _document->replace(std::move(level), QString(), true);
+    _document->replace(lw::new_level(_document->level()._grid_size), QString(), true);
 }
 
 void MainWindow::_action_open() {
@@ -405,22 +374,11 @@ void MainWindow::_action_open() {
         prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), all_files());
     if (path.isEmpty())
         return;
-    QString error;
-    QByteArray bytes;
-    const std::optional<QString> data = lw::read_level_file(path, &error, &bytes);
-    if (!data) {
-        dialogs::show_warning(this, tr("Error"), tr("Could not open file:\n") + error);
+    if (const lw::FileOutcome opened = _document->open(path); !opened) {
+        dialogs::show_warning(this, tr("Error"), opened.message);
         return;
     }
-    lw::ReadReport report;
-    std::optional<lw::Level> level = _level_to_edit(*data, &report);
-    if (!level)
-        return;
-    _document->replace(std::move(*level), path, true);
-    _problems->set_read_report(report);
-    _guard->file_read_or_written(path, bytes);
     prefs::set_chooser_dir(QFileInfo(path).path());
-    prefs::add_to_recent(path);
     _update_window_size();
 }
 
@@ -445,16 +403,10 @@ bool MainWindow::_save_level_as() {
 }
 
 bool MainWindow::_save_to_file(const QString &path) {
-    QString error;
-    QByteArray bytes;
-    if (!lw::write_level_file(path, lw::_encode_level(_document->level()), &error, &bytes)) {
-        dialogs::show_warning(this, tr("Error"), tr("Could not save file:\n") + error);
+    if (const lw::FileOutcome saved = _document->save(path); !saved) {
+        dialogs::show_warning(this, tr("Error"), saved.message);
         return false;
     }
-    _document->mark_saved(path);
-    _guard->file_read_or_written(path, bytes);
-    // The file holds the level as written now, whatever the reader skipped before.
-    _problems->set_read_report(lw::ReadReport());
     if (const int errors = _problems->errors())
         _show_note(saved_with_errors_note(errors));
     return true;
@@ -469,6 +421,7 @@ void MainWindow::_action_export_picture() {
 
 void MainWindow::_build_problems_panel() {
     _problems = new LevelProblems(_document, this);
+    _problems->setObjectName(QStringLiteral("level_problems"));
     _problems_panel = new ProblemsPanel(_problems, this);
     _problems_panel->dock_into(this);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
@@ -501,95 +454,24 @@ void MainWindow::_action_toggle_crosshairs() {
 // A clear leaves the level without a file; undoing it brings the file back.
 void MainWindow::_action_clear() {
     _document->edit(
-        tr("Clear All"), [](lw::Level &level) { lw::init_grid(level); }, QString());
+        tr("Clear All"), [](lw::Level &level) { lw::clear_level(level); }, QString());
 }
 
 void MainWindow::_clear_with(CellType fill_type, const QString &step) {
     _document->edit(
-        step,
-        [fill_type](lw::Level &level) {
-            lw::init_grid(level);
-            for (int y = 0; y < lw::get_grid_height(level); ++y)
-                for (int x = 0; x < lw::get_grid_width(level); ++x)
-                    if (level.grid[x][y] == CellType::EMPTY)
-                        level.grid[x][y] = fill_type;
-        },
+        step, [fill_type](lw::Level &level) { lw::clear_with_content(level, fill_type); },
         QString());
 }
 
 void MainWindow::_clear_ground(CellType ground, const QString &step) {
     _document->edit(
-        step,
-        [ground](lw::Level &level) {
-            lw::init_grid(level);
-            for (int y = 0; y < lw::get_grid_height(level); ++y)
-                for (int x = 0; x < lw::get_grid_width(level); ++x)
-                    level.overlay_grid[x][y] = ground;
-        },
-        QString());
+        step, [ground](lw::Level &level) { lw::clear_with_ground(level, ground); }, QString());
 }
 
 void MainWindow::_action_clear_rocks() { _clear_with(CellType::ROCK, tr("Clear with rocks")); }
 void MainWindow::_action_clear_water() { _clear_with(CellType::WATER, tr("Clear with water")); }
 void MainWindow::_action_clear_sand() { _clear_ground(CellType::SAND, tr("Clear with sand")); }
 void MainWindow::_action_clear_mud() { _clear_ground(CellType::MUD, tr("Clear with mud")); }
-
-void MainWindow::_build_tool_menus(QMenu *edit) {
-    using Kind = BoardTool::Kind;
-    using lw::Turn;
-    BoardTool *tools = _board_tool;
-    edit->addSeparator();
-    // Named, so that scripts and tests find them in any language.
-    const auto add = [&](const char *name, const QString &title, void (BoardTool::*command)(),
-                         const QKeySequence &keys) {
-        QAction *action = edit->addAction(title);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        connect(action, &QAction::triggered, tools, command);
-    };
-    add("select_all", tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll);
-    add("cut", tr("Cut"), &BoardTool::cut, QKeySequence::Cut);
-    add("copy", tr("Copy"), &BoardTool::copy, QKeySequence::Copy);
-    add("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste);
-    add("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete);
-    edit->addSeparator();
-    for (const Turn turn : {Turn::MIRROR_HORIZONTALLY, Turn::MIRROR_VERTICALLY, Turn::ROTATE_180,
-                            Turn::ROTATE_CLOCKWISE, Turn::ROTATE_COUNTER_CLOCKWISE}) {
-        QAction *action = edit->addAction(BoardTool::turn_name(turn));
-        connect(action, &QAction::triggered, tools, [tools, turn] { tools->turn(turn); });
-        action->setData(static_cast<int>(turn));
-        _turn_actions.append(action);
-    }
-    connect(tools, &BoardTool::selectionChanged, this, &MainWindow::_update_turn_actions);
-    connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_turn_actions);
-    _update_turn_actions();
-
-    // Tool shortcuts leave the letter keys, Tab and Space to the palette.
-    QMenu *menu = menuBar()->addMenu(tr("Tools"));
-    QToolBar *bar = addToolBar(tr("Tools"));
-    bar->setObjectName(QStringLiteral("tools"));
-    bar->setMovable(false);
-    bar->setStyle(new ToolBarStyle(bar));
-    auto *group = new QActionGroup(this);
-    for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
-        const auto kind = static_cast<Kind>(k);
-        QAction *action = group->addAction(tools->tool(kind).name());
-        action->setCheckable(true);
-        action->setChecked(kind == tools->kind());
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k)));
-        connect(action, &QAction::triggered, tools, [tools, kind] { tools->set_kind(kind); });
-        connect(tools, &BoardTool::kindChanged, action,
-                [action, kind](Kind now) { action->setChecked(now == kind); });
-        menu->addAction(action);
-        bar->addAction(action);
-    }
-    connect(tools, &BoardTool::kindChanged, this, &MainWindow::_update_status);
-}
-
-void MainWindow::_update_turn_actions() {
-    for (QAction *action : std::as_const(_turn_actions))
-        action->setEnabled(_board_tool->can_turn(static_cast<lw::Turn>(action->data().toInt())));
-}
 
 // ---- Options ----
 
@@ -625,15 +507,17 @@ void MainWindow::_action_browse_recent() {
     const QString name = dialog.opened_name().value_or(QString());
     if (data.isEmpty())
         return;
-    lw::ReadReport report;
-    std::optional<lw::Level> level = _level_to_edit(data, &report);
-    if (!level || !_confirm_discard())
+    if (const lw::FileOutcome check = lw::LevelDocument::check_text(data); !check) {
+        dialogs::show_warning(this, tr("Error"), check.message);
         return;
-    _document->replace(std::move(*level), name, true);
-    _problems->set_read_report(report);
+    }
+    if (!_confirm_discard())
+        return;
+    if (const lw::FileOutcome opened = _document->open_text(data, name, true); !opened) {
+        dialogs::show_warning(this, tr("Error"), opened.message);
+        return;
+    }
     _update_window_size();
-    if (!name.isEmpty() && QFileInfo::exists(name))
-        prefs::add_to_recent(name);
 }
 
 void MainWindow::_action_clear_missing_recent() {
@@ -656,180 +540,16 @@ void MainWindow::_action_clear_all_recent() {
 
 // ---- Cloud ----
 
-void MainWindow::_update_cloud_menu() {
-    _cloud_menu->clear();
-    if (_cloud.user_id().isEmpty()) {
-        _add_action(_cloud_menu, tr("Link to Cloud…"), &MainWindow::_action_link_cloud);
-        return;
-    }
-    _add_action(_cloud_menu, tr("Copy Recent to Cloud…"), &MainWindow::_action_copy_to_cloud);
-    _add_action(_cloud_menu, tr("Save to Cloud…"), &MainWindow::_action_save_cloud);
-    _add_action(_cloud_menu, tr("Browse Cloud…"), &MainWindow::_action_browse_cloud);
-    _add_action(_cloud_menu, tr("Re-link to Cloud…"), &MainWindow::_action_link_cloud);
-}
+void MainWindow::_action_link_cloud() { _cloud_commands->link(); }
 
-void MainWindow::_action_link_cloud() {
-    dialogs::LinkDialog dialog(_cloud, this);
-    if (prompts().run_dialog(dialog) == QDialog::Accepted)
-        _update_cloud_menu();
-}
-
-void MainWindow::_action_save_cloud() {
-    dialogs::LevelNameDialog dialog(this);
-    // A level from the cloud goes back under its own name unless another one is typed.
-    dialog._edit->setText(_cloud_origin.name);
-    if (prompts().run_dialog(dialog) != QDialog::Accepted)
-        return;
-    const QString name = dialog.level_name();
-    if (name.isEmpty() || !confirm_upload(this, name, _document->level()))
-        return;
-    _save_to_cloud(name);
-}
-
-void MainWindow::_report_cloud_failure(const QString &text) {
-    dialogs::show_warning(this, tr("Error"), _cloud.with_reason(text));
-}
-
-std::optional<qint64> MainWindow::_current_cloud_version(const QString &name) {
-    const auto versions = cloud_service::get_level_versions(_cloud, name);
-    if (!versions || versions->isEmpty()) {
-        _report_cloud_failure(tr("Could not save to the cloud."));
-        return std::nullopt;
-    }
-    return versions->first().version;
-}
-
-std::optional<qint64> MainWindow::_version_to_replace(const QString &name,
-                                                      const QStringList &cloud_names) {
-    if (!cloud_names.contains(name))
-        return 0;
-    if (!dialogs::confirm(this, tr("Cloud Save"), tr("Replace the cloud level “%1”?").arg(name)))
-        return std::nullopt;
-    return _current_cloud_version(name);
-}
-
-void MainWindow::_save_to_cloud(const QString &name) {
-    const QString text = lw::_encode_level(_document->level());
-    std::optional<qint64> base;
-    QStringList cloud_names;
-    if (name == _cloud_origin.name && _cloud_origin.version) {
-        // The service refuses the save if someone saved the level since.
-        base = _cloud_origin.version;
-    } else {
-        const std::optional<QStringList> listed = _cloud.get_level_list();
-        if (!listed) {
-            _report_cloud_failure(tr("Could not save to the cloud."));
-            return;
-        }
-        cloud_names = *listed;
-        base = _version_to_replace(name, cloud_names);
-    }
-    while (base) {
-        if (const auto saved = cloud_service::save_level_at(_cloud, name, text, *base)) {
-            _cloud_origin = {name, *saved};
-            dialogs::show_information(this, tr("Cloud Save"), tr("Saved."));
-            return;
-        }
-        const QString base_name = name.section(QLatin1Char('/'), -1);
-        const bool clash =
-            std::any_of(cloud_names.begin(), cloud_names.end(), [&](const QString &n) {
-                return n != name && n.section(QLatin1Char('/'), -1) == base_name;
-            });
-        if (_cloud.status() != cloud_service::HTTP_CONFLICT || clash) {
-            _report_cloud_failure(tr("Could not save to the cloud."));
-            return;
-        }
-        const QString question = _cloud.with_reason(
-            tr("The cloud level “%1” was saved by someone else since you last opened or saved "
-               "it.")
-                .arg(name));
-        const int choice =
-            prompts().choose(this, tr("Cloud Level Changed"), question,
-                             {tr("Replace It"), tr("Save under Another Name…"), tr("Cancel")}, 2);
-        if (choice == 0) {
-            base = _current_cloud_version(name);
-        } else if (choice == 1) {
-            dialogs::LevelNameDialog other(this);
-            if (prompts().run_dialog(other) != QDialog::Accepted || other.level_name().isEmpty())
-                return;
-            _save_to_cloud(other.level_name());
-            return;
-        } else {
-            return;
-        }
-    }
-}
+void MainWindow::_action_save_cloud() { _cloud_commands->save(); }
 
 void MainWindow::_action_browse_cloud() {
-    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, this, &_cloud);
-    if (prompts().run_dialog(dialog) != QDialog::Accepted)
-        return;
-    const QString data = dialog.opened_data().value_or(QString());
-    if (data.isEmpty())
-        return;
-    lw::ReadReport report;
-    std::optional<lw::Level> level = _level_to_edit(data, &report);
-    if (!level || !_confirm_discard())
-        return;
-    // A cloud level has no file here until it is saved.
-    _document->replace(std::move(*level), QString(), false);
-    _problems->set_read_report(report);
-    _cloud_origin = {dialog.opened_name().value_or(QString()), dialog.opened_version()};
-    _update_window_size();
+    if (_cloud_commands->browse([this] { return _confirm_discard(); }))
+        _update_window_size();
 }
 
-void MainWindow::_action_copy_to_cloud() {
-    const QStringList files = prefs::get_non_empty_recent_files();
-    if (files.isEmpty()) {
-        dialogs::show_information(this, tr("Copy to Cloud"), tr("No recent files found."));
-        return;
-    }
-    const std::optional<QStringList> cloud_names = _cloud.get_level_list();
-    if (!cloud_names) {
-        _report_cloud_failure(tr("Could not reach the cloud service."));
-        return;
-    }
-    QStringList taken;
-    for (const QString &path : files) {
-        const QString name = QFileInfo(path).fileName();
-        if (cloud_names->contains(name) && !taken.contains(name))
-            taken.append(name);
-    }
-    bool replace = true;
-    if (!taken.isEmpty()) {
-        const int choice = prompts().choose(
-            this, tr("Copy to Cloud"),
-            tr("%1 of these levels are in the cloud already. Replace them?").arg(taken.size()),
-            {tr("Replace Them"), tr("Copy Only New Ones"), tr("Cancel")}, 1);
-        if (choice == 2)
-            return;
-        replace = choice == 0;
-    }
-    int copied = 0, failed = 0, held_back = 0;
-    for (const QString &path : files) {
-        const QString name = QFileInfo(path).fileName();
-        if (!replace && taken.contains(name))
-            continue;
-        const std::optional<QString> data = lw::read_level_file(path);
-        if (!data)
-            continue;
-        if (const std::optional<lw::Level> level = _load_level(*data);
-            level && !confirm_upload(this, name, *level)) {
-            ++held_back;
-            continue;
-        }
-        if (_cloud.save_level(name, *data))
-            ++copied;
-        else
-            ++failed;
-    }
-    QString text = tr("Copied %1 file(s) to cloud.").arg(copied);
-    if (failed > 0)
-        text += QLatin1Char('\n') + tr("Could not send %1 file(s).").arg(failed);
-    if (held_back > 0)
-        text += QLatin1Char('\n') + tr("Kept back %1 file(s) with errors.").arg(held_back);
-    dialogs::show_information(this, tr("Copy to Cloud"), text);
-}
+void MainWindow::_action_copy_to_cloud() { _cloud_commands->copy_recent(); }
 
 // ---- Help ----
 
@@ -843,33 +563,6 @@ void MainWindow::_action_tips() { dialogs::show_information(this, tr("Tips"), ti
 
 void MainWindow::_action_key_controls() {
     dialogs::show_information(this, tr("Key Controls"), key_controls_text());
-}
-
-// On macOS the application menu would otherwise gain a help menu of its own. Any failure on
-// the way leaves the window as it is.
-void MainWindow::_unset_macos_help_menu() {
-#ifdef Q_OS_MACOS
-    void *objc = dlopen("/usr/lib/libobjc.dylib", RTLD_LAZY);
-    if (!objc)
-        objc = dlopen("libobjc.dylib", RTLD_LAZY);
-    if (!objc)
-        return;
-    using GetClass = void *(*)(const char *);
-    using RegisterName = void *(*)(const char *);
-    auto get_class = reinterpret_cast<GetClass>(dlsym(objc, "objc_getClass"));
-    auto register_name = reinterpret_cast<RegisterName>(dlsym(objc, "sel_registerName"));
-    void *send = dlsym(objc, "objc_msgSend");
-    if (!get_class || !register_name || !send)
-        return;
-    void *app_class = get_class("NSApplication");
-    if (!app_class)
-        return;
-    using SendNoArg = void *(*)(void *, void *);
-    using SendPtrArg = void (*)(void *, void *, void *);
-    void *app = reinterpret_cast<SendNoArg>(send)(app_class, register_name("sharedApplication"));
-    if (app)
-        reinterpret_cast<SendPtrArg>(send)(app, register_name("setHelpMenu:"), nullptr);
-#endif
 }
 
 } // namespace editor

@@ -2,9 +2,9 @@
 // the editor's one level document.
 #pragma once
 
+#include "app/cloud_commands.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
-#include "model/grid_reader.h"
 #include "model/level_state.h"
 
 #include <QMainWindow>
@@ -24,11 +24,13 @@ class ViewScrollArea;
 
 namespace editor {
 
+class ActionTable;
 class BoardTool;
 class DocumentGuard;
 class LevelProblems;
 class ProblemsPanel;
 class StatusLine;
+class WindowFit;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -46,13 +48,9 @@ public:
     // The window's client of the cloud service, which its dialogs and commands use.
     cloud_service::CloudClient &cloud() { return _cloud; }
 
-    // The cloud level the edited level came from or was last saved as: its name and, when the
-    // service told it, its version then. Empty once another level is opened.
-    struct CloudOrigin {
-        QString name;
-        std::optional<qint64> version;
-    };
-    CloudOrigin cloud_origin() const { return _cloud_origin; }
+    // The cloud level the edited level came from or was last saved as.
+    using CloudOrigin = CloudCommands::Origin;
+    CloudOrigin cloud_origin() const { return _cloud_commands->origin(); }
 
     level_widget::LevelWidget *_level_widget;
     // The editing tools on the view, the selection and the commands on it.
@@ -66,18 +64,10 @@ public:
     // The level's problems, listed in the dockable Problems panel.
     LevelProblems *_problems;
     ProblemsPanel *_problems_panel;
-    QAction *_undo_action = nullptr;
-    QAction *_redo_action = nullptr;
-    QAction *_size_action = nullptr;
-    QMenu *_cloud_menu = nullptr;
-    QList<QAction *> _turn_actions;
+    // The menus, the Tools tool bar and every command's enabled state, from one table.
+    ActionTable *_actions = nullptr;
 
-    QAction *_add_action(QMenu *menu, const QString &title, void (MainWindow::*command)(),
-                         const QString &shortcut = QString());
     void _build_menus();
-    // The Tools menu and the tool bar above the board, and the selection commands of `edit`.
-    void _build_tool_menus(QMenu *edit);
-    void _update_turn_actions();
     QString _size_menu_string() const;
     void _update_window_size();
     bool _confirm_discard();
@@ -99,21 +89,12 @@ public:
     void _show_problem_cells(const std::vector<QPoint> &cells);
 
     // Edit
-    void _update_undo_actions();
     void _action_toggle_size();
     void _action_toggle_crosshairs();
     void _action_zoom_in();
     void _action_zoom_out();
     void _action_zoom_reset();
     void _action_zoom_fit();
-    // After a zoom: the setting, the widgets' sizes and, unless the user sized it, the window.
-    void _zoom_changed(int cell_size);
-    // Ctrl and the wheel: zooms with the cell under the pointer (at, in view pixels) kept.
-    void _zoom_around(int steps, QPointF at);
-    // Fixes the sizes of view and palette from the board and the cell size.
-    void _fit_widgets();
-    // The user resized or maximised the window: commands no longer change its size.
-    bool _sized_by_user() const;
     // Shows the cell under the pointer, the current item and the board size.
     void _update_status();
     void _action_clear();
@@ -137,20 +118,10 @@ public:
     void _action_clear_all_recent();
 
     // Cloud
-    void _update_cloud_menu();
     void _action_link_cloud();
     void _action_save_cloud();
     void _action_browse_cloud();
     void _action_copy_to_cloud();
-    // Saves the level under the name, asking before it replaces another level and when the
-    // cloud level changed since it was last seen.
-    void _save_to_cloud(const QString &name);
-    // The version a save under the name may replace: 0 for a new name. Asks before replacing a
-    // level; nothing if the user says no or the service cannot tell.
-    std::optional<qint64> _version_to_replace(const QString &name, const QStringList &cloud_names);
-    std::optional<qint64> _current_cloud_version(const QString &name);
-    // A warning that the cloud request failed, with the service's reason when it gave one.
-    void _report_cloud_failure(const QString &text);
 
     // Help
     void _action_about();
@@ -166,26 +137,15 @@ private:
     level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;
-    CloudOrigin _cloud_origin;
+    CloudCommands *_cloud_commands;
     void _clear_ground(cell_types::CellType ground, const QString &step);
     void _resize_board(int size);
-    // The level that level text describes, or nothing after reporting a failure. The document
-    // is not touched either way.
-    std::optional<level_widget::Level> _load_level(const QString &data,
-                                                   level_widget::ReadReport *report = nullptr);
-    // _load_level for a level to edit: one whose text as saved would pass the size bound is
-    // refused with a warning too.
-    std::optional<level_widget::Level> _level_to_edit(const QString &data,
-                                                      level_widget::ReadReport *report);
     // The status note on an edit that the size bound refused.
     void _note_too_large(const QString &step);
     void _build_problems_panel();
-    void _unset_macos_help_menu();
 
-    bool _fitted_with_frame = false;
-    // The size the window last gave itself; another one was given by the user.
-    QSize _fitted_size;
-    bool _keep_window_size = false;
+    // The window's size around the board, and the zoom.
+    WindowFit *_fit;
 };
 
 } // namespace editor

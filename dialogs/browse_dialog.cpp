@@ -4,11 +4,11 @@
 #include "cloud/cloud_service.h"
 #include "dialogs/history_dialog.h"
 #include "dialogs/prompts.h"
-#include "dialogs/shown_name.h"
 #include "dialogs/trash_dialog.h"
 #include "model/level_file.h"
 #include "model/level_state.h"
 #include "model/preview_reader.h"
+#include "model/shown_name.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "view/level_view.h"
@@ -73,6 +73,9 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *pa
     auto *open_button = new QPushButton(tr("Open"), this);
     auto *delete_button = new QPushButton(tr("Delete"), this);
     auto *cancel_button = new QPushButton(tr("Cancel"), this);
+    open_button->setObjectName(QStringLiteral("open"));
+    delete_button->setObjectName(QStringLiteral("delete"));
+    cancel_button->setObjectName(QStringLiteral("cancel"));
     connect(open_button, &QPushButton::clicked, this, &BrowseDialog::_open);
     connect(delete_button, &QPushButton::clicked, this, &BrowseDialog::_delete);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
@@ -90,6 +93,8 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *pa
         // Above the usual buttons: the selected level's versions, and the trash.
         auto *history_button = new QPushButton(tr("History…"), this);
         auto *trash_button = new QPushButton(tr("Trash…"), this);
+        history_button->setObjectName(QStringLiteral("history"));
+        trash_button->setObjectName(QStringLiteral("trash"));
         connect(history_button, &QPushButton::clicked, this, &BrowseDialog::_history);
         connect(trash_button, &QPushButton::clicked, this, &BrowseDialog::_trash);
         auto *more = new QHBoxLayout;
@@ -117,7 +122,7 @@ void BrowseDialog::_load_list() {
         _names = prefs::get_recent_files();
     }
     for (const QString &name : std::as_const(_names))
-        _list->addItem(shown_name(_base_name(name)));
+        _list->addItem(level_widget::shown_name(_base_name(name)));
 }
 
 void BrowseDialog::_on_select(int row) {
@@ -173,7 +178,7 @@ void BrowseDialog::_delete() {
         if (!confirm(this, tr("Delete from Cloud"),
                      tr("Delete “%1” from the cloud? It stays in the cloud trash and can be "
                         "restored for %2 days.")
-                         .arg(shown_name(level))
+                         .arg(level_widget::shown_name(level))
                          .arg(cloud_service::TRASH_DAYS)))
             return;
         _client->delete_level(level);

@@ -37,6 +37,10 @@ public:
     // In cloud mode, the version of the level that was opened, when the service told it.
     std::optional<qint64> opened_version() const { return _opened_version; }
 
+    // The object name of the line under the list that says the cloud could not be reached.
+    static constexpr const char *LIST_ERROR_NAME = "list_error";
+
+private:
     void _load_list();
     void _on_select(int row);
     QString _get_data(int row);
@@ -48,11 +52,6 @@ public:
 
     QListWidget *_list;
     level_widget::LevelWidget *_preview;
-
-    // The object name of the line under the list that says the cloud could not be reached.
-    static constexpr const char *LIST_ERROR_NAME = "list_error";
-
-private:
     bool _cloud;
     level_widget::GridSize _board;
     cloud_service::CloudClient *_client;

@@ -23,6 +23,7 @@ EditLimitsDialog::EditLimitsDialog(level_widget::LevelDocument &document, QWidge
         const QString key = QLatin1String(row.key);
         const int value = _get_property(_document.level(), key);
         auto *edit = new QLineEdit(QString::number(value), this);
+        edit->setObjectName(key);
         form->addRow(tr(row.label), edit);
         check_number_field(edit, value);
         _fields.emplace_back(key, edit);

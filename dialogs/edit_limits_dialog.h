@@ -21,6 +21,7 @@ class EditLimitsDialog : public QDialog {
 public:
     explicit EditLimitsDialog(level_widget::LevelDocument &document, QWidget *parent = nullptr);
 
+private:
     // Key of each limit and its field, in the order of the limit table.
     std::vector<std::pair<QString, QLineEdit *>> _fields;
 
@@ -30,7 +31,6 @@ public:
     // their limit.
     void _save();
 
-private:
     level_widget::LevelDocument &_document;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 
 class QLineEdit;
 
@@ -18,6 +19,10 @@ public:
     ExitCountDialog(level_widget::LevelDocument &document, int gx, int gy,
                     QWidget *parent = nullptr);
 
+    // The cell of the exit whose limit the dialog edits.
+    QPoint cell() const { return QPoint(_gx, _gy); }
+
+private:
     int _gx, _gy; // the exit's cell
     QLineEdit *_edit;
 
@@ -25,7 +30,6 @@ public:
     // number.
     void _save();
 
-private:
     level_widget::LevelDocument &_document;
 };
 

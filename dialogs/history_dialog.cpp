@@ -2,8 +2,8 @@
 
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
-#include "dialogs/shown_name.h"
 #include "model/preview_reader.h"
+#include "model/shown_name.h"
 #include "view/level_view.h"
 
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ QString version_row_text(const cloud_service::LevelVersion &version, bool curren
 HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &level_name,
                              level_widget::GridSize board, QWidget *parent)
     : QDialog(parent), _client(client), _level(_base_name(level_name)) {
-    setWindowTitle(tr("History of “%1”").arg(shown_name(_level)));
+    setWindowTitle(tr("History of “%1”").arg(level_widget::shown_name(_level)));
     setModal(true);
 
     _list = new QListWidget(this);
@@ -42,6 +42,9 @@ HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &
     auto *open_button = new QPushButton(tr("Open"), this);
     auto *restore_button = new QPushButton(tr("Restore"), this);
     auto *close_button = new QPushButton(tr("Close"), this);
+    open_button->setObjectName(QStringLiteral("open"));
+    restore_button->setObjectName(QStringLiteral("restore"));
+    close_button->setObjectName(QStringLiteral("close"));
     connect(open_button, &QPushButton::clicked, this, &HistoryDialog::_open);
     connect(restore_button, &QPushButton::clicked, this, &HistoryDialog::_restore);
     connect(close_button, &QPushButton::clicked, this, &QDialog::reject);

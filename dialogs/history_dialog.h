@@ -31,6 +31,7 @@ public:
     // Whether a version was restored while the dialog ran.
     bool restored() const { return _restored; }
 
+private:
     void _load();
     void _on_select(int row);
     void _open();
@@ -41,7 +42,6 @@ public:
     // Shown when the versions could not be listed.
     QLabel *_error;
 
-private:
     cloud_service::CloudClient &_client;
     QString _level;
     QList<cloud_service::LevelVersion> _versions;

@@ -25,4 +25,6 @@ LevelNameDialog::LevelNameDialog(QWidget *parent) : QDialog(parent) {
 
 QString LevelNameDialog::level_name() const { return _edit->text().trimmed(); }
 
+void LevelNameDialog::set_level_name(const QString &name) { _edit->setText(name); }
+
 } // namespace dialogs

@@ -17,12 +17,11 @@ class LinkDialog : public QDialog {
 public:
     explicit LinkDialog(cloud_service::CloudClient &client, QWidget *parent = nullptr);
 
+private:
     // The OK button: asks the cloud service for the user id of the typed code.
     void _link();
 
     QLineEdit *_edit;
-
-private:
     cloud_service::CloudClient &_client;
 };
 

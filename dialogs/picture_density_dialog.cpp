@@ -14,6 +14,8 @@ PictureDensityDialog::PictureDensityDialog(QWidget *parent) : QDialog(parent) {
     setModal(true);
     _single = new QRadioButton(tr("1× (60 pixels a cell)"), this);
     _double = new QRadioButton(tr("2× (120 pixels a cell, for high-density screens)"), this);
+    _single->setObjectName(QStringLiteral("single"));
+    _double->setObjectName(QStringLiteral("double"));
     _single->setChecked(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Density of the picture:"), this));

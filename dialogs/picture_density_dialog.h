@@ -16,6 +16,7 @@ public:
     // 1 or 2.
     int scale() const;
 
+private:
     QRadioButton *_single;
     QRadioButton *_double;
 };

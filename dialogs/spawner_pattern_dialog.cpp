@@ -36,6 +36,7 @@ SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget 
     const int rows = std::clamp(lw::count_items(document.level()).spawners, 0, lw::TABLE_SIZE);
     for (int i = 0; i < rows; ++i) {
         auto *edit = new QLineEdit(document.level().spawn_pattern[i], this);
+        edit->setObjectName(QStringLiteral("pattern_%1").arg(i));
         form->addRow(tr("Spawner Pattern %1").arg(i + 1), edit);
         _fields.push_back(edit);
     }

@@ -19,6 +19,7 @@ class SpawnerPatternDialog : public QDialog {
 public:
     explicit SpawnerPatternDialog(level_widget::LevelDocument &document, QWidget *parent = nullptr);
 
+private:
     // Entry i is the field of spawner i + 1 in scan order.
     std::vector<QLineEdit *> _fields;
 
@@ -27,7 +28,6 @@ public:
     // gives false.
     bool _save();
 
-private:
     level_widget::LevelDocument &_document;
 };
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/level_name_dialog.h"
 #include "dialogs/prompts.h"
-#include "dialogs/shown_name.h"
+#include "model/shown_name.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +33,8 @@ TrashDialog::TrashDialog(cloud_service::CloudClient &client, QWidget *parent)
 
     auto *restore_button = new QPushButton(tr("Restore"), this);
     auto *close_button = new QPushButton(tr("Close"), this);
+    restore_button->setObjectName(QStringLiteral("restore"));
+    close_button->setObjectName(QStringLiteral("close"));
     connect(restore_button, &QPushButton::clicked, this, &TrashDialog::_restore);
     connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(_list, &QListWidget::itemDoubleClicked, this, &TrashDialog::_restore);
@@ -59,7 +61,7 @@ void TrashDialog::_load() {
     for (const cloud_service::TrashedLevel &level : std::as_const(_levels))
         _list->addItem(
             tr("%1 – deleted %2")
-                .arg(shown_name(level.name),
+                .arg(level_widget::shown_name(level.name),
                      QLocale().toString(level.deleted_at.toLocalTime(), QLocale::ShortFormat)));
 }
 
@@ -73,15 +75,15 @@ void TrashDialog::_restore() {
     while (!restored && _client.status() == cloud_service::HTTP_CONFLICT) {
         LevelNameDialog ask(this);
         ask.setWindowTitle(tr("Restore under Another Name"));
-        ask._edit->setText(level.name);
+        ask.set_level_name(level.name);
         if (prompts().run_dialog(ask) != QDialog::Accepted || ask.level_name().isEmpty())
             return;
         restored = cloud_service::restore_level(_client, level.id, ask.level_name());
     }
     if (!restored) {
-        show_warning(
-            this, tr("Error"),
-            _client.with_reason(tr("Could not restore “%1”.").arg(shown_name(level.name))));
+        show_warning(this, tr("Error"),
+                     _client.with_reason(
+                         tr("Could not restore “%1”.").arg(level_widget::shown_name(level.name))));
         return;
     }
     _restored = true;

@@ -20,6 +20,7 @@ public:
     // Whether a level was restored while the dialog ran.
     bool restored() const { return _restored; }
 
+private:
     void _load();
     void _restore();
 
@@ -27,7 +28,6 @@ public:
     // Shown when the trash could not be listed.
     QLabel *_error;
 
-private:
     cloud_service::CloudClient &_client;
     QList<cloud_service::TrashedLevel> _levels;
     bool _restored = false;

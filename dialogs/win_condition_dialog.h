@@ -17,6 +17,7 @@ class WinConditionDialog : public QDialog {
 public:
     explicit WinConditionDialog(level_widget::LevelDocument &document, QWidget *parent = nullptr);
 
+private:
     QLineEdit *_edit;
 
     // Stores the field's text without white space at either end, as a "Win Condition" step.
@@ -24,7 +25,6 @@ public:
     // false.
     bool _save();
 
-private:
     level_widget::LevelDocument &_document;
 };
 

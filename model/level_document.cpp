@@ -1,7 +1,11 @@
 #include "model/level_document.h"
 
+#include "model/level_file.h"
 #include "model/level_size.h"
+#include "model/level_text.h"
+#include "model/safe_file.h"
 
+#include <QLocale>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -133,7 +137,38 @@ void LevelDocument::redo() {
 }
 
 void LevelDocument::replace(Level level, const QString &file_path, bool saved) {
+    take(std::move(level), file_path, saved, ReadReport());
+}
+
+void LevelDocument::mark_saved(const QString &file_path) {
+    commit_step();
+    set_path(file_path);
+    _stack->setClean();
+    update_saved();
+}
+
+namespace {
+
+QString bound() { return QLocale().formattedDataSize(MAX_LEVEL_BYTES); }
+
+FileOutcome done() { return {true, QString()}; }
+FileOutcome failed(const QString &message) { return {false, message}; }
+
+} // namespace
+
+std::optional<Level> LevelDocument::decode(const QString &text, ReadReport *report) {
+    Level level;
+    _decode_level(level, text, report);
+    if (!level_fits(level))
+        return std::nullopt;
+    return level;
+}
+
+// The report is in place before any signal of the new level.
+void LevelDocument::take(Level level, const QString &file_path, bool saved,
+                         const ReadReport &report) {
     _open.reset();
+    _read_report = report;
     const GridSize old_size = _level._grid_size;
     _level = std::move(level);
     _stack->clear();
@@ -149,11 +184,87 @@ void LevelDocument::replace(Level level, const QString &file_path, bool saved) {
     Q_EMIT historyChanged();
 }
 
-void LevelDocument::mark_saved(const QString &file_path) {
-    commit_step();
-    set_path(file_path);
-    _stack->setClean();
-    update_saved();
+FileOutcome LevelDocument::check_text(const QString &text) {
+    if (!decode(text, nullptr))
+        return failed(
+            tr("Could not open the level: it would be larger than %1 when saved.").arg(bound()));
+    return done();
+}
+
+FileOutcome LevelDocument::open(const QString &path) {
+    QString error;
+    QByteArray bytes;
+    const std::optional<QString> text = read_level_file(path, &error, &bytes);
+    if (!text)
+        return failed(tr("Could not open file:\n") + error);
+    ReadReport report;
+    std::optional<Level> level = decode(*text, &report);
+    if (!level)
+        return check_text(*text);
+    take(std::move(*level), path, true, report);
+    Q_EMIT loaded(path, bytes, report);
+    return done();
+}
+
+FileOutcome LevelDocument::open_text(const QString &text, const QString &path, bool saved) {
+    ReadReport report;
+    std::optional<Level> level = decode(text, &report);
+    if (!level)
+        return check_text(text);
+    take(std::move(*level), path, saved, report);
+    const QByteArray bytes =
+        path.isEmpty() ? QByteArray() : safe_file::read_bounded(path).value_or(QByteArray());
+    Q_EMIT loaded(path, bytes, report);
+    return done();
+}
+
+FileOutcome LevelDocument::save(const QString &path) {
+    QString error;
+    QByteArray bytes;
+    if (!write_level_file(path, _encode_level(_level), &error, &bytes))
+        return failed(tr("Could not save file:\n") + error);
+    mark_saved(path);
+    // The file holds the level as written now, whatever the reader skipped before.
+    _read_report = ReadReport();
+    Q_EMIT saved(path, bytes);
+    return done();
+}
+
+FileOutcome LevelDocument::reload() {
+    const QString path = _file_path;
+    QString error;
+    QByteArray bytes;
+    const std::optional<QString> text = read_level_file(path, &error, &bytes);
+    ReadReport report;
+    std::optional<Level> level;
+    if (text) {
+        level = decode(*text, &report);
+        if (!level)
+            error = tr("The level would be larger than %1 when saved.").arg(bound());
+    }
+    if (!level) {
+        // The level no longer matches its file.
+        _stack->resetClean();
+        update_saved();
+        return failed(tr("Could not open file:\n") + error);
+    }
+    take(std::move(*level), path, true, report);
+    Q_EMIT reloaded(path, bytes, report);
+    return done();
+}
+
+FileOutcome LevelDocument::check_recovered(const QString &text) {
+    if (!decode(text, nullptr))
+        return failed(tr("The level would be larger than %1 when saved.").arg(bound()));
+    return done();
+}
+
+FileOutcome LevelDocument::restore(const QString &text, const QString &file_path) {
+    std::optional<Level> level = decode(text, nullptr);
+    if (!level)
+        return check_recovered(text);
+    take(std::move(*level), file_path, false, ReadReport());
+    return done();
 }
 
 void LevelDocument::exchange(Level &other, std::optional<QString> &other_path) {

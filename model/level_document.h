@@ -1,10 +1,13 @@
 // The level being edited, as a document: the level value, the file it belongs to, and the
 // history of its changes. Every change enters as one undo step; the level counts as saved when
-// the history stands where it stood at the last save.
+// the history stands where it stood at the last save. The document reads and writes its file
+// itself and tells what it read or wrote through loaded(), reloaded() and saved().
 #pragma once
 
+#include "model/grid_reader.h"
 #include "model/level_state.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -14,6 +17,15 @@
 class QUndoStack;
 
 namespace level_widget {
+
+// What reading or writing the document's file came to: done, or not with the message that
+// says why, as the user is shown it.
+struct FileOutcome {
+    bool done = false;
+    QString message;
+
+    explicit operator bool() const { return done; }
+};
 
 class LevelDocument : public QObject {
     Q_OBJECT
@@ -71,6 +83,32 @@ public:
     // After the level was written to `file_path`: that is its file now and this is its saved state.
     void mark_saved(const QString &file_path);
 
+    // Reads the level file at `path` and makes its level the document's, saved, with `path` as
+    // its file and a fresh history; then loaded(). A file that cannot be read, or whose level
+    // would pass the size bound, leaves the document as it was.
+    FileOutcome open(const QString &path);
+    // Why level text read elsewhere (a level browser) cannot become the document's level, or
+    // done when it can.
+    static FileOutcome check_text(const QString &text);
+    // Makes the level of text read elsewhere the document's, with `path` as its file (empty for
+    // none) and saved or not, with a fresh history; then loaded(), with the bytes the file holds
+    // now. Refused like open() when check_text() refuses it.
+    FileOutcome open_text(const QString &text, const QString &path, bool saved);
+    // Writes the level to `path`, which becomes its file, and marks it saved; then saved(). A
+    // level that cannot be written stays as it was, saved or not, with its file.
+    FileOutcome save(const QString &path);
+    // Reads the document's file again, as open() does, then reloaded(). When it cannot, the
+    // level stays but counts as unsaved: it no longer matches its file.
+    FileOutcome reload();
+    // Why recovered level text cannot be restored, or done when it can.
+    static FileOutcome check_recovered(const QString &text);
+    // Makes the level of recovered text the document's, unsaved, with `file_path` as its file
+    // and a fresh history. Refused like check_recovered().
+    FileOutcome restore(const QString &text, const QString &file_path);
+    // What the reader skipped of the level as it was last read from a file or text; empty once
+    // the level was saved or replaced otherwise.
+    const ReadReport &read_report() const { return _read_report; }
+
 Q_SIGNALS:
     // After every change of the level: an edit, each change of an open step, undo, redo,
     // replace. The view works out what looks different itself.
@@ -84,6 +122,13 @@ Q_SIGNALS:
     void tooLarge(const QString &step);
     // The history was cleared by replace().
     void historyReset();
+    // open() or open_text() made the level of `path` (empty for a level without a file) the
+    // document's. `bytes` are what the file held as read, `report` what the reader skipped.
+    void loaded(const QString &path, const QByteArray &bytes, const ReadReport &report);
+    // reload() read the document's file again, like loaded().
+    void reloaded(const QString &path, const QByteArray &bytes, const ReadReport &report);
+    // save() wrote `bytes` to `path`, the document's file now.
+    void saved(const QString &path, const QByteArray &bytes);
     // Undo or redo availability or their step names changed.
     void historyChanged();
 
@@ -101,8 +146,13 @@ private:
     void notify_all(GridSize old_size);
     void set_path(const QString &path);
     void update_saved();
+    // The level of level text, with what the reader skipped in *report, or nothing when it
+    // would pass the size bound.
+    static std::optional<Level> decode(const QString &text, ReadReport *report);
+    void take(Level level, const QString &file_path, bool saved, const ReadReport &report);
 
     Level _level;
+    ReadReport _read_report;
     QString _file_path;
     QUndoStack *_stack;
     std::optional<OpenStep> _open;

@@ -8,13 +8,16 @@
 
 #include <QDialog>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QList>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 
@@ -215,6 +218,42 @@ inline QAction *menu_action(QMainWindow &window, const QString &menu, const QStr
                 return action;
     }
     return nullptr;
+}
+
+// The child of `parent` of type T with the object name; a test that asks for a part the window or
+// dialog lacks stops at once.
+template <typename T> T *named(const QObject &parent, const QString &name) {
+    T *child = parent.findChild<T *>(name);
+    if (!child)
+        qFatal("no %s named \"%s\"", T::staticMetaObject.className(), qPrintable(name));
+    return child;
+}
+
+// The one child of `parent` of type T (a dialog's list, its line edit, its preview).
+template <typename T> T *only(const QObject &parent) {
+    const QList<T *> children = parent.findChildren<T *>();
+    if (children.size() != 1)
+        qFatal("%d children of type %s, not one", int(children.size()),
+               T::staticMetaObject.className());
+    return children.front();
+}
+
+// The window's action with the object name.
+inline QAction *action(const QObject &window, const QString &name) {
+    return named<QAction>(window, name);
+}
+
+// Runs the window's command as its menu entry or shortcut would.
+inline void trigger(const QObject &window, const QString &name) { action(window, name)->trigger(); }
+
+// Clicks the dialog's button with the object name ("open", "delete", "restore").
+inline void press(const QObject &dialog, const QString &name) {
+    named<QAbstractButton>(dialog, name)->click();
+}
+
+// Clicks OK in the dialog's button box.
+inline void press_ok(const QObject &dialog) {
+    only<QDialogButtonBox>(dialog)->button(QDialogButtonBox::Ok)->click();
 }
 
 inline QByteArray file_bytes(const QString &path) {

@@ -15,6 +15,7 @@
 #include "model/level_text.h"
 #include "model/placement.h"
 #include "prefs/prefs.h"
+#include "tests/command_test_helpers.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -37,7 +38,7 @@ void print(const QJsonObject &object) {
 int edit(editor::MainWindow &window, const QString &file) {
     dialogs::prompts().open_file_name = [file](QWidget *, const QString &, const QString &,
                                                const QString &) { return file; };
-    window._action_open();
+    command_tests::trigger(window, QStringLiteral("open"));
     lw::LevelDocument *document = window.document();
     if (document->file_path() != file)
         return 2;
@@ -52,7 +53,9 @@ int edit(editor::MainWindow &window, const QString &file) {
     document->commit_step();
     document->edit(QStringLiteral("Paint"),
                    [](lw::Level &level) { lw::fill_with_item(level, CellType::ROCK, 3, 1); });
-    recovery::RecoveryStore &store = window._guard->recovery();
+    recovery::RecoveryStore &store =
+        command_tests::named<editor::DocumentGuard>(window, QStringLiteral("document_guard"))
+            ->recovery();
     store.set_delay(100);
     QObject::connect(&store, &recovery::RecoveryStore::copy_written, [document] {
         print({{QStringLiteral("level"), lw::_encode_level(document->level())}});
@@ -67,7 +70,9 @@ int restore(editor::MainWindow &window) {
         asked.append(title + QStringLiteral(": ") + text);
         return QMessageBox::Yes;
     };
-    const bool restored = window._guard->offer_recovery();
+    const bool restored =
+        command_tests::named<editor::DocumentGuard>(window, QStringLiteral("document_guard"))
+            ->offer_recovery();
     const lw::LevelDocument *document = window.document();
     print({{QStringLiteral("asked"), asked},
            {QStringLiteral("restored"), restored},

@@ -6,9 +6,9 @@
 #include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/prompts.h"
-#include "dialogs/shown_name.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
+#include "model/shown_name.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
 #include "tests/test_kit.h"
@@ -123,8 +123,8 @@ struct Prompter : command_tests::PromptRecorder {
 // A driver that makes the row current, presses Open and gives the dialog's result.
 std::function<int(BrowseDialog &)> open_row(int row) {
     return [row](BrowseDialog &dialog) {
-        dialog._list->setCurrentRow(row);
-        dialog._open();
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(row);
+        command_tests::press(dialog, QStringLiteral("open"));
         return dialog.result();
     };
 }
@@ -178,6 +178,8 @@ private Q_SLOTS:
 
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
+        // A window made here is linked, so that its Cloud menu offers Browse Cloud….
+        prefs::set_user_id(QStringLiteral("someone"));
         _files = std::make_unique<QTemporaryDir>();
         QVERIFY(_files->isValid());
         _board_size = lw::GridSize::MID;
@@ -209,22 +211,23 @@ private Q_SLOTS:
         BrowseDialog dialog(cloud, _board_size, nullptr, _client.get());
         QCOMPARE(dialog.windowTitle(), title);
         QVERIFY(dialog.isModal());
-        QCOMPARE(dialog._list->minimumWidth(), 250);
-        QCOMPARE(dialog._list->maximumWidth(), 250);
-        QVERIFY(dialog._preview->_preview);
-        QCOMPARE(dialog._preview->parentWidget(), &dialog);
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->minimumWidth(), 250);
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->maximumWidth(), 250);
+        // A preview: no zoom of its own.
+        QVERIFY(!command_tests::only<level_widget::LevelWidget>(dialog)->zoom());
+        QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->parentWidget(), &dialog);
 
         // A row holding the left column and then the preview.
         auto *row = qobject_cast<QHBoxLayout *>(dialog.layout());
         QVERIFY(row);
         QCOMPARE(row->count(), 2);
-        QCOMPARE(row->itemAt(1)->widget(), dialog._preview);
+        QCOMPARE(row->itemAt(1)->widget(), command_tests::only<level_widget::LevelWidget>(dialog));
         QLayout *left = row->itemAt(0)->layout();
         QVERIFY(left);
         auto *label = qobject_cast<QLabel *>(left->itemAt(0)->widget());
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Levels:"));
-        QCOMPARE(left->itemAt(1)->widget(), dialog._list);
+        QCOMPARE(left->itemAt(1)->widget(), command_tests::only<QListWidget>(dialog));
         QLayout *buttons = left->itemAt(left->count() - 1)->layout();
         QVERIFY(buttons);
         QStringList texts;
@@ -270,11 +273,11 @@ private Q_SLOTS:
         _board_size = size;
         add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
         BrowseDialog dialog(false, _board_size, nullptr);
-        QCOMPARE(dialog._preview->minimumSize(), expected);
-        QCOMPARE(dialog._preview->maximumSize(), expected);
-        dialog._list->setCurrentRow(0);
-        QCOMPARE(dialog._preview->size(), expected);
-        QCOMPARE(render(dialog._preview).size(), expected);
+        QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->minimumSize(), expected);
+        QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->maximumSize(), expected);
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
+        QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->size(), expected);
+        QCOMPARE(render(command_tests::only<level_widget::LevelWidget>(dialog)).size(), expected);
     }
 
     void preview_cells_data() {
@@ -302,11 +305,11 @@ private Q_SLOTS:
         add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
 
         BrowseDialog dialog(false, _board_size, nullptr);
-        QVERIFY(!dialog._preview->_get_grid());
-        dialog._list->setCurrentRow(0);
-        const lw::Grid *grid = dialog._preview->_get_grid();
+        QVERIFY(!command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid());
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
+        const lw::Grid *grid = command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
         QVERIFY(grid);
-        const QImage image = render(dialog._preview);
+        const QImage image = render(command_tests::only<level_widget::LevelWidget>(dialog));
         QCOMPARE(image.size(), QSize(board_w * PREVIEW_CELL, board_h * PREVIEW_CELL));
         for (int x = 0; x < board_w; ++x)
             for (int y = 0; y < board_h; ++y) {
@@ -329,15 +332,16 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(file_path(QStringLiteral("gone.txt"))));
 
         BrowseDialog dialog(false, _board_size, nullptr);
-        QCOMPARE(row_texts(dialog._list), (QStringList{"last", "same.txt", "same.txt"}));
-        QCOMPARE(dialog._list->currentRow(), -1);
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                 (QStringList{"last", "same.txt", "same.txt"}));
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), -1);
         QVERIFY(!dialog.opened_data());
         QVERIFY(!dialog.opened_name());
 
         for (const auto &[row, path] : {std::pair{1, two}, std::pair{2, one}}) {
             BrowseDialog each(false, _board_size, nullptr);
-            each._list->setCurrentRow(row);
-            each._open();
+            command_tests::only<QListWidget>(each)->setCurrentRow(row);
+            command_tests::press(each, QStringLiteral("open"));
             QCOMPARE(each.result(), int(QDialog::Accepted));
             QCOMPARE(each.opened_name(), std::optional<QString>(path));
             QCOMPARE(each.opened_data(), std::optional<QString>(level_text(
@@ -353,11 +357,15 @@ private Q_SLOTS:
         BrowseDialog dialog(false, _board_size, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(row_texts(dialog._list), (QStringList{"second", "first"}));
-        const QRect row = dialog._list->visualItemRect(dialog._list->item(1));
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                 (QStringList{"second", "first"}));
+        const QRect row = command_tests::only<QListWidget>(dialog)->visualItemRect(
+            command_tests::only<QListWidget>(dialog)->item(1));
         // As a real double-click arrives: a click, then the second press as a double-click.
-        QTest::mouseClick(dialog._list->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseDClick(dialog._list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseClick(command_tests::only<QListWidget>(dialog)->viewport(), Qt::LeftButton, {},
+                          row.center());
+        QTest::mouseDClick(command_tests::only<QListWidget>(dialog)->viewport(), Qt::LeftButton, {},
+                           row.center());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.opened_name(), std::optional<QString>(first));
         QCOMPARE(dialog.opened_data(), std::optional<QString>(level_text(17, 9, {{1, 1}})));
@@ -378,21 +386,22 @@ private Q_SLOTS:
         add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
 
         BrowseDialog dialog(false, _board_size, nullptr);
-        QCOMPARE(row_texts(dialog._list), (QStringList{"good.txt", "broken.txt"}));
-        dialog._list->setCurrentRow(0);
-        const lw::Grid shown = *dialog._preview->_get_grid();
-        const QImage before = render(dialog._preview);
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                 (QStringList{"good.txt", "broken.txt"}));
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
+        const lw::Grid shown = *command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
+        const QImage before = render(command_tests::only<level_widget::LevelWidget>(dialog));
         QCOMPARE(cell_colour(before, 0, 0), ROCK_COLOUR);
 
         QVERIFY(QFile::remove(broken));
         if (as_folder)
             QVERIFY(QDir().mkdir(broken));
-        dialog._list->setCurrentRow(1);
-        QCOMPARE(dialog._list->currentRow(), 1);
-        QCOMPARE(*dialog._preview->_get_grid(), shown);
-        QCOMPARE(render(dialog._preview), before);
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(1);
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), 1);
+        QCOMPARE(*command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid(), shown);
+        QCOMPARE(render(command_tests::only<level_widget::LevelWidget>(dialog)), before);
 
-        dialog._open();
+        command_tests::press(dialog, QStringLiteral("open"));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.opened_data(), std::optional<QString>(QString()));
         QCOMPARE(dialog.opened_name(), std::optional<QString>(broken));
@@ -407,22 +416,23 @@ private Q_SLOTS:
 
         Prompter prompter;
         BrowseDialog dialog(false, _board_size, nullptr);
-        dialog._list->setCurrentRow(1);
-        const lw::Grid shown = *dialog._preview->_get_grid();
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(1);
+        const lw::Grid shown = *command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
         QCOMPARE(shown[5][5], CellType::ROCK);
-        dialog._delete();
+        command_tests::press(dialog, QStringLiteral("delete"));
         // Only a list entry goes, which opening the file brings back: nothing is asked.
         QVERIFY(prompter.questions.isEmpty());
 
-        QCOMPARE(dialog._list->currentRow(), -1);
-        QCOMPARE(row_texts(dialog._list), (QStringList{"c.txt", "a.txt"}));
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), -1);
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                 (QStringList{"c.txt", "a.txt"}));
         QCOMPARE(prefs::get_recent_files(), (QStringList{c, a}));
         QVERIFY(QFile::exists(b));
-        QCOMPARE(*dialog._preview->_get_grid(), shown);
+        QCOMPARE(*command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid(), shown);
 
-        dialog._delete();
+        command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(prefs::get_recent_files(), (QStringList{c, a}));
-        QCOMPARE(dialog._list->count(), 2);
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 2);
         QVERIFY(!dialog.opened_data());
     }
 
@@ -433,11 +443,11 @@ private Q_SLOTS:
         QCOMPARE(recent_values(), (QStringList{a, a}));
 
         BrowseDialog dialog(false, _board_size, nullptr);
-        QCOMPARE(dialog._list->count(), 2);
-        dialog._list->setCurrentRow(0);
-        dialog._delete();
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 2);
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
+        command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(recent_values(), QStringList{a});
-        QCOMPARE(row_texts(dialog._list), QStringList{"a.txt"});
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)), QStringList{"a.txt"});
     }
 
     // Open on a current row fetches the level again and accepts; Delete sends the base name.
@@ -450,7 +460,8 @@ private Q_SLOTS:
         server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
 
         BrowseDialog dialog(true, _board_size, nullptr, _client.get());
-        QCOMPARE(row_texts(dialog._list), (QStringList{"Cave 3", "plain"}));
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                 (QStringList{"Cave 3", "plain"}));
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(parse(server.requests()[0]).path, QStringLiteral("/get-level-list"));
         QCOMPARE(parse(server.requests()[0]).query.value("user_id"), QStringLiteral("user 7"));
@@ -458,38 +469,41 @@ private Q_SLOTS:
 
         const QString level = level_text(28, 16, {{27, 15}, {4, 2}});
         server.answer(200, level.toUtf8());
-        dialog._list->setCurrentRow(0);
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         QCOMPARE(server.requests().size(), 2);
         Request fetch = parse(server.requests()[1]);
         QCOMPARE(fetch.path, QStringLiteral("/get-level"));
         QCOMPARE(fetch.query.value("level_name"), QStringLiteral("Cave 3"));
         QVERIFY(server.requests()[1].target.endsWith("&level_name=Cave%203"));
-        QCOMPARE((*dialog._preview->_get_grid())[4][2], CellType::ROCK);
+        QCOMPARE((*command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid())[4][2],
+                 CellType::ROCK);
 
         // A failed fetch leaves the preview as it was.
         server.answer(404, level_text(25, 14, {{1, 1}}).toUtf8());
-        dialog._list->setCurrentRow(1);
-        QCOMPARE((*dialog._preview->_get_grid())[4][2], CellType::ROCK);
-        QCOMPARE((*dialog._preview->_get_grid())[1][1], CellType::EMPTY);
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(1);
+        QCOMPARE((*command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid())[4][2],
+                 CellType::ROCK);
+        QCOMPARE((*command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid())[1][1],
+                 CellType::EMPTY);
 
         // Delete sends the base name, then lists afresh.
         server.answer(200, "plain\n");
-        dialog._list->setCurrentRow(0);
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const qsizetype before = server.requests().size();
         Prompter prompter;
-        dialog._delete();
+        command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(prompter.questions.size(), 1);
         QCOMPARE(server.requests().size(), before + 2);
         const Request removal = parse(server.requests()[before]);
         QCOMPARE(removal.path, QStringLiteral("/delete-level"));
         QCOMPARE(removal.query.value("level_name"), QStringLiteral("Cave 3"));
         QCOMPARE(parse(server.requests()[before + 1]).path, QStringLiteral("/get-level-list"));
-        QCOMPARE(row_texts(dialog._list), QStringList{"plain"});
-        QCOMPARE(dialog._list->currentRow(), -1);
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)), QStringList{"plain"});
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), -1);
 
         server.answer(200, level.toUtf8());
-        dialog._list->setCurrentRow(0);
-        dialog._open();
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
+        command_tests::press(dialog, QStringLiteral("open"));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.opened_data(), std::optional<QString>(level));
         QCOMPARE(dialog.opened_name(), std::optional<QString>(QStringLiteral("plain")));
@@ -513,12 +527,12 @@ private Q_SLOTS:
         _client->set_base_url(server.base_url());
         server.answer(200, "caves/Cave 3\nplain\n");
         BrowseDialog dialog(true, _board_size, nullptr, _client.get());
-        dialog._list->setCurrentRow(0);
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const qsizetype before = server.requests().size();
 
         Prompter prompter;
         prompter.question_otherwise = static_cast<QMessageBox::StandardButton>(answer);
-        dialog._delete();
+        command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(prompter.questions.size(), 1);
         QCOMPARE(prompter.questions[0].title, QStringLiteral("Delete from Cloud"));
         QCOMPARE(
@@ -535,8 +549,9 @@ private Q_SLOTS:
         } else {
             // Nothing is sent, and the list and its current row stay as they were.
             QCOMPARE(server.requests().size(), before);
-            QCOMPARE(row_texts(dialog._list), (QStringList{"Cave 3", "plain"}));
-            QCOMPARE(dialog._list->currentRow(), 0);
+            QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                     (QStringList{"Cave 3", "plain"}));
+            QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), 0);
         }
     }
 
@@ -567,7 +582,7 @@ private Q_SLOTS:
             server.answer(status, body);
 
         BrowseDialog dialog(true, _board_size, nullptr, _client.get());
-        QCOMPARE(dialog._list->count(), rows);
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), rows);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(error);
         QCOMPARE(error->text(), QStringLiteral("Could not reach the cloud service."));
@@ -576,14 +591,15 @@ private Q_SLOTS:
         // Open and Delete do nothing without a current row.
         const qsizetype requests = server.requests().size();
         dialog.setResult(-1);
-        dialog._open();
-        dialog._delete();
+        command_tests::press(dialog, QStringLiteral("open"));
+        command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(dialog.result(), -1);
         QVERIFY(!dialog.opened_data());
         QCOMPARE(server.requests().size(), requests);
     }
 
-    // The message goes away once a later list request succeeds.
+    // The message goes away once a later list request succeeds: here the one that follows a
+    // level restored from the trash.
     void cloud_list_recovers() {
         FakeHttpServer server;
         _client->set_base_url(server.base_url());
@@ -591,10 +607,20 @@ private Q_SLOTS:
         BrowseDialog dialog(true, _board_size, nullptr, _client.get());
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(!error->isHidden());
-        server.answer(200, "a\n");
-        dialog._load_list();
+        // One answer serves every request: the trash lists one level, the restore names it,
+        // and the level list then holds that one line.
+        server.answer(200, "5\t1700000000000\ta\n");
+        command_tests::PromptRecorder prompts;
+        prompts.answer_dialog = [](QDialog &trash) {
+            command_tests::only<QListWidget>(trash)->setCurrentRow(0);
+            command_tests::press(trash, QStringLiteral("restore"));
+            return int(QDialog::Rejected);
+        };
+        command_tests::press(dialog, QStringLiteral("trash"));
+        QCOMPARE(prompts.dialogs_run.size(), 1);
+        QVERIFY(prompts.messages.isEmpty());
         QVERIFY(error->isHidden());
-        QCOMPARE(row_texts(dialog._list), QStringList{"a"});
+        QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 1);
     }
 
     // Opening from the recent browser makes the file current, saved and the newest recent
@@ -609,16 +635,19 @@ private Q_SLOTS:
         test_kit::set_up_file(doc, QString(), false);
         Prompter prompter;
         prompter.drive = [&](BrowseDialog &dialog) {
-            [&] { QCOMPARE(row_texts(dialog._list), (QStringList{"newer.txt", "older.txt"})); }();
+            [&] {
+                QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                         (QStringList{"newer.txt", "older.txt"}));
+            }();
             return open_row(1)(dialog);
         };
         prompter.answers = {QMessageBox::Cancel, QMessageBox::Discard};
-        window._action_browse_recent();
+        command_tests::trigger(window, QStringLiteral("browse_recent"));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].title, QStringLiteral("Unsaved Changes"));
         QVERIFY(doc.file_path().isEmpty());
         QVERIFY(!doc.is_saved());
-        window._action_browse_recent();
+        command_tests::trigger(window, QStringLiteral("browse_recent"));
 
         QCOMPARE(prompter.dialogs_run.size(), 2);
         QCOMPARE(prompter.messages.size(), 2);
@@ -630,11 +659,12 @@ private Q_SLOTS:
         for (const Cell &cell : corners(17, 9))
             QCOMPARE(doc.level().grid[cell.first][cell.second], CellType::ROCK);
         QCOMPARE(doc.level().max_arrows, 3);
-        QCOMPARE(window._level_widget->width(), 17 * lw::usable_cell_size(prefs::get_cell_size()));
+        QCOMPARE(test_kit::view_of(window)->width(),
+                 17 * lw::usable_cell_size(prefs::get_cell_size()));
 
         QVERIFY(
             doc.edit(QStringLiteral("Paint"), [](lw::Level &l) { l.grid[1][1] = CellType::ROCK; }));
-        window._action_save();
+        command_tests::trigger(window, QStringLiteral("save"));
         QVERIFY(prompter.save_calls.isEmpty());
         QFile file(older);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -669,7 +699,7 @@ private Q_SLOTS:
                 QFile::remove(path);
             return open_row(0)(dialog);
         };
-        window._action_browse_recent();
+        command_tests::trigger(window, QStringLiteral("browse_recent"));
         QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(doc.file_path(), QStringLiteral("/somewhere/else.txt"));
@@ -696,7 +726,7 @@ private Q_SLOTS:
             server.answer(200, level.toUtf8());
             return open_row(0)(dialog);
         };
-        window._action_browse_cloud();
+        command_tests::trigger(window, QStringLiteral("browse_cloud"));
 
         QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
@@ -728,7 +758,7 @@ private Q_SLOTS:
             server.answer(500, level_text(17, 9, {{3, 4}}).toUtf8());
             return open_row(0)(dialog);
         };
-        window._action_browse_cloud();
+        command_tests::trigger(window, QStringLiteral("browse_cloud"));
         QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(doc.is_saved());
         QVERIFY(doc.level().grid == grid);
@@ -762,7 +792,7 @@ private Q_SLOTS:
     void shown_name() {
         QFETCH(QString, name);
         QFETCH(QString, shown);
-        QCOMPARE(dialogs::shown_name(name), shown);
+        QCOMPARE(level_widget::shown_name(name), shown);
     }
 
     // A hostile service's names are listed and named in the delete question visibly, while the
@@ -773,13 +803,14 @@ private Q_SLOTS:
         _client->set_base_url(server.base_url());
         server.answer(200, QStringLiteral("dir/report\u202Efdp.exe\nplain\u200B\n").toUtf8());
         BrowseDialog dialog(true, _board_size, nullptr, _client.get());
-        QCOMPARE(row_texts(dialog._list), (QStringList{QStringLiteral("report\\u{202E}fdp.exe"),
-                                                       QStringLiteral("plain\\u{200B}")}));
-        dialog._list->setCurrentRow(0);
+        QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
+                 (QStringList{QStringLiteral("report\\u{202E}fdp.exe"),
+                              QStringLiteral("plain\\u{200B}")}));
+        command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const qsizetype before = server.requests().size();
         Prompter prompter;
         prompter.question_otherwise = QMessageBox::Yes;
-        dialog._delete();
+        command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(prompter.questions.size(), 1);
         QVERIFY2(prompter.questions[0].text.contains(QStringLiteral("report\\u{202E}fdp.exe")),
                  qPrintable(prompter.questions[0].text));

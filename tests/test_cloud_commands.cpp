@@ -145,11 +145,11 @@ std::function<int(QDialog &)> link_with(const QString &code, bool *open_after_ok
     return [=](QDialog &dialog) {
         auto &link = dynamic_cast<dialogs::LinkDialog &>(dialog);
         link.show();
-        link._edit->setText(code);
+        command_tests::only<QLineEdit>(link)->setText(code);
         dialog_button(link, QDialogButtonBox::Ok)->click();
         *open_after_ok = link.isVisible();
         if (field_after_ok)
-            *field_after_ok = link._edit->text();
+            *field_after_ok = command_tests::only<QLineEdit>(link)->text();
         if (link.isVisible())
             dialog_button(link, QDialogButtonBox::Cancel)->click();
         return link.result();
@@ -160,7 +160,7 @@ std::function<int(QDialog &)> link_with(const QString &code, bool *open_after_ok
 std::function<int(QDialog &)> name_with(const QString &name, bool ok = true) {
     return [=](QDialog &dialog) {
         auto &ask = dynamic_cast<dialogs::LevelNameDialog &>(dialog);
-        ask._edit->setText(name);
+        command_tests::only<QLineEdit>(ask)->setText(name);
         dialog_button(ask, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         return ask.result();
     };
@@ -168,7 +168,8 @@ std::function<int(QDialog &)> name_with(const QString &name, bool ok = true) {
 
 QStringList menu_texts(const editor::MainWindow &window) {
     QStringList texts;
-    for (const QAction *action : window._cloud_menu->actions())
+    for (const QAction *action :
+         command_tests::named<QMenu>(window, QStringLiteral("cloud_menu"))->actions())
         texts << action->text();
     return texts;
 }
@@ -211,7 +212,8 @@ private:
 
     // Runs the Cloud menu entry with the given text.
     bool trigger(editor::MainWindow &window, const QString &text) {
-        for (QAction *action : window._cloud_menu->actions())
+        for (QAction *action :
+             command_tests::named<QMenu>(window, QStringLiteral("cloud_menu"))->actions())
             if (action->text() == text) {
                 action->trigger();
                 return true;
@@ -247,7 +249,8 @@ private Q_SLOTS:
         editor::MainWindow window;
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), QStringList{"Link to Cloud…"});
-        for (const QAction *action : window._cloud_menu->actions())
+        for (const QAction *action :
+             command_tests::named<QMenu>(window, QStringLiteral("cloud_menu"))->actions())
             QVERIFY(action->shortcut().isEmpty());
 
         // The entry opens the link dialog; cancelling it leaves the menu alone.
@@ -279,11 +282,11 @@ private Q_SLOTS:
         auto *label = dialog.findChild<QLabel *>();
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Enter link code:"));
-        QVERIFY(dialog._edit->text().isEmpty());
+        QVERIFY(command_tests::only<QLineEdit>(dialog)->text().isEmpty());
         QLayout *layout = dialog.layout();
         QCOMPARE(layout->count(), 3);
         QCOMPARE(layout->itemAt(0)->widget(), label);
-        QCOMPARE(layout->itemAt(1)->widget(), dialog._edit);
+        QCOMPARE(layout->itemAt(1)->widget(), command_tests::only<QLineEdit>(dialog));
         QVERIFY(dialog_button(dialog, QDialogButtonBox::Ok));
         dialog_button(dialog, QDialogButtonBox::Cancel)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -401,15 +404,16 @@ private Q_SLOTS:
         auto *form = dialog.findChild<QFormLayout *>();
         QVERIFY(form);
         QCOMPARE(form->rowCount(), 1);
-        auto *label = qobject_cast<QLabel *>(form->labelForField(dialog._edit));
+        auto *label =
+            qobject_cast<QLabel *>(form->labelForField(command_tests::only<QLineEdit>(dialog)));
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Level name:"));
         QVERIFY(dialog.level_name().isEmpty());
-        dialog._edit->setText(QStringLiteral("  Caves/deep one \t"));
+        command_tests::only<QLineEdit>(dialog)->setText(QStringLiteral("  Caves/deep one \t"));
         QCOMPARE(dialog.level_name(), QStringLiteral("Caves/deep one"));
 
         // OK accepts whatever the field holds, an empty field too.
-        dialog._edit->clear();
+        command_tests::only<QLineEdit>(dialog)->clear();
         dialog_button(dialog, QDialogButtonBox::Ok)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         dialog_button(dialog, QDialogButtonBox::Cancel)->click();
@@ -774,7 +778,7 @@ private Q_SLOTS:
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
-        window._action_copy_to_cloud();
+        command_tests::trigger(window, QStringLiteral("copy_to_cloud"));
 
         QStringList sent;
         for (const ScriptedServer::Request &request : std::as_const(_server->requests))
@@ -836,7 +840,7 @@ private Q_SLOTS:
         editor::MainWindow window;
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
-        window._action_copy_to_cloud();
+        command_tests::trigger(window, QStringLiteral("copy_to_cloud"));
 
         QCOMPARE(prompter.questions.size(), 1);
         QVERIFY(prompter.questions[0].text.startsWith("The level 'bad.txt' has 1 error:\n"));
@@ -876,7 +880,7 @@ private Q_SLOTS:
         Prompter prompter;
         prompter.choice_answers = {choice};
         prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
-        window._action_copy_to_cloud();
+        command_tests::trigger(window, QStringLiteral("copy_to_cloud"));
 
         QCOMPARE(prompter.choices.size(), 1);
         QCOMPARE(prompter.choices[0].text,
@@ -910,28 +914,33 @@ private Q_SLOTS:
         client.set_base_url(_server->base_url());
         dialogs::HistoryDialog history(client, QStringLiteral("pack/Cave"), lw::GridSize::MID);
         QCOMPARE(history.windowTitle(), QStringLiteral("History of \u201cCave\u201d"));
-        QCOMPARE(history._list->count(), 2);
-        QVERIFY(history._list->item(0)->text().startsWith(QStringLiteral("Version 3 \u2013 ")));
-        QVERIFY(history._list->item(0)->text().endsWith(QStringLiteral("(current)")));
-        QVERIFY(history._list->item(1)->text().startsWith(QStringLiteral("Version 1 \u2013 ")));
+        QCOMPARE(command_tests::only<QListWidget>(history)->count(), 2);
+        QVERIFY(command_tests::only<QListWidget>(history)->item(0)->text().startsWith(
+            QStringLiteral("Version 3 \u2013 ")));
+        QVERIFY(command_tests::only<QListWidget>(history)->item(0)->text().endsWith(
+            QStringLiteral("(current)")));
+        QVERIFY(command_tests::only<QListWidget>(history)->item(1)->text().startsWith(
+            QStringLiteral("Version 1 \u2013 ")));
         QCOMPARE(_server->requests[0].query.value("level_name"), QStringLiteral("Cave"));
 
-        history._list->setCurrentRow(1);
-        QCOMPARE((*history._preview->_get_grid())[1][0], cell_types::CellType::ROCK);
+        command_tests::only<QListWidget>(history)->setCurrentRow(1);
+        QCOMPARE((*command_tests::only<level_widget::LevelWidget>(history)->_get_grid())[1][0],
+                 cell_types::CellType::ROCK);
         const qsizetype before = _server->requests.size();
-        history._restore();
+        command_tests::press(history, QStringLiteral("restore"));
         QCOMPARE(_server->requests[before].path, QStringLiteral("/restore-level-version"));
         QCOMPARE(_server->requests[before].query.value("version"), QStringLiteral("1"));
         QVERIFY(history.restored());
-        QVERIFY(history._list->item(0)->text().startsWith(QStringLiteral("Version 4 \u2013 ")));
+        QVERIFY(command_tests::only<QListWidget>(history)->item(0)->text().startsWith(
+            QStringLiteral("Version 4 \u2013 ")));
         // The current version is not restored over itself.
-        history._list->setCurrentRow(0);
+        command_tests::only<QListWidget>(history)->setCurrentRow(0);
         const qsizetype after = _server->requests.size();
-        history._restore();
+        command_tests::press(history, QStringLiteral("restore"));
         QCOMPARE(_server->requests.size(), after);
 
-        history._list->setCurrentRow(1);
-        history._open();
+        command_tests::only<QListWidget>(history)->setCurrentRow(1);
+        command_tests::press(history, QStringLiteral("open"));
         QCOMPARE(history.result(), int(QDialog::Accepted));
         QCOMPARE(history.opened_data(), QString::fromLatin1(level_with_rock_at(1)));
     }
@@ -957,18 +966,18 @@ private Q_SLOTS:
         cloud_service::CloudClient client;
         client.set_base_url(_server->base_url());
         dialogs::TrashDialog trash(client);
-        QCOMPARE(trash._list->count(), 1);
-        QVERIFY(
-            trash._list->item(0)->text().startsWith(QStringLiteral("pack/Cave \u2013 deleted ")));
+        QCOMPARE(command_tests::only<QListWidget>(trash)->count(), 1);
+        QVERIFY(command_tests::only<QListWidget>(trash)->item(0)->text().startsWith(
+            QStringLiteral("pack/Cave \u2013 deleted ")));
 
         Prompter prompter;
         QString offered;
         prompter.answer_dialog = [&](QDialog &dialog) {
-            offered = dynamic_cast<dialogs::LevelNameDialog &>(dialog)._edit->text();
+            offered = command_tests::only<QLineEdit>(dialog)->text();
             return name_with(QStringLiteral("Cave 2"), named)(dialog);
         };
-        trash._list->setCurrentRow(0);
-        trash._restore();
+        command_tests::only<QListWidget>(trash)->setCurrentRow(0);
+        command_tests::press(trash, QStringLiteral("restore"));
         QCOMPARE(prompter.dialogs_run.size(), 1);
         QCOMPARE(offered, QStringLiteral("pack/Cave"));
         QStringList restores;
@@ -981,7 +990,7 @@ private Q_SLOTS:
             named ? QStringList{QString(), QStringLiteral("Cave 2")} : QStringList{QString()};
         QCOMPARE(restores, expected);
         QCOMPARE(trash.restored(), named);
-        QCOMPARE(trash._list->count(), named ? 0 : 1);
+        QCOMPARE(command_tests::only<QListWidget>(trash)->count(), named ? 0 : 1);
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -1005,20 +1014,20 @@ private Q_SLOTS:
         QString offered;
         prompter.answer_dialog = [&](QDialog &dialog) {
             if (auto *browser = dynamic_cast<dialogs::BrowseDialog *>(&dialog)) {
-                browser->_list->setCurrentRow(0);
-                browser->_open();
+                command_tests::only<QListWidget>(*browser)->setCurrentRow(0);
+                command_tests::press(*browser, QStringLiteral("open"));
                 return browser->result();
             }
-            offered = dynamic_cast<dialogs::LevelNameDialog &>(dialog)._edit->text();
+            offered = command_tests::only<QLineEdit>(dialog)->text();
             return name_with(offered)(dialog);
         };
-        window._action_browse_cloud();
+        command_tests::trigger(window, QStringLiteral("browse_cloud"));
         QCOMPARE(window.document()->level().grid[4][0], cell_types::CellType::ROCK);
         QCOMPARE(window.cloud_origin().name, QStringLiteral("pack/Cave"));
         QCOMPARE(window.cloud_origin().version, std::optional<qint64>(7));
 
         const qsizetype before = _server->requests.size();
-        window._action_save_cloud();
+        command_tests::trigger(window, QStringLiteral("save_cloud"));
         QCOMPARE(offered, QStringLiteral("pack/Cave"));
         QCOMPARE(_server->requests.size(), before + 1);
         QCOMPARE(_server->requests[before].query.value("base_version"), QStringLiteral("7"));

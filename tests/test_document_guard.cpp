@@ -3,7 +3,6 @@
 // unsaved changes and offers those left by an editor that did not exit cleanly.
 #include "app/document_guard.h"
 #include "model/level_document.h"
-#include "model/level_file.h"
 #include "model/level_size.h"
 #include "model/level_text.h"
 #include "model/placement.h"
@@ -65,13 +64,7 @@ private:
     // The level read from a file, as Open leaves it.
     void open_level(const lw::Level &level) {
         put(_file, text_bytes(level));
-        QByteArray bytes;
-        const std::optional<QString> text = lw::read_level_file(_file, nullptr, &bytes);
-        QVERIFY(text);
-        lw::Level read;
-        lw::_decode_level(read, *text);
-        _document->replace(read, _file, true);
-        _guard->file_read_or_written(_file, bytes);
+        QVERIFY(_document->open(_file));
     }
 
     void edit(int x = 2) {
@@ -153,11 +146,7 @@ private Q_SLOTS:
         open_level(level_with(CellType::EXIT, 1, 1));
         for (int i = 0; i < 3; ++i) {
             edit(i);
-            QByteArray bytes;
-            QVERIFY(lw::write_level_file(_file, lw::_encode_level(_document->level()), nullptr,
-                                         &bytes));
-            _document->mark_saved(_file);
-            _guard->file_read_or_written(_file, bytes);
+            QVERIFY(_document->save(_file));
             QVERIFY(_document->edit(QStringLiteral("Limits"),
                                     [i](lw::Level &l) { l.max_arrows = 30 + i; }));
         }

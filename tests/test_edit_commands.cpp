@@ -111,8 +111,8 @@ private Q_SLOTS:
         const QSize view_size = _window->centralWidget()->size();
         const LevelSnapshot default_level = LevelSnapshot::take(level());
         test_kit::set_up_level(doc(), scribble_over_level);
-        _window->_level_widget->set_current_item(CellType::LEAF);
-        _window->_level_widget->set_cross_hairs(false);
+        test_kit::view_of(*_window)->set_current_item(CellType::LEAF);
+        test_kit::view_of(*_window)->set_cross_hairs(false);
         test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), true);
         PromptRecorder prompts;
 
@@ -123,8 +123,8 @@ private Q_SLOTS:
         QCOMPARE(doc().is_saved(), false);
         QCOMPARE(level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view_size);
-        QCOMPARE(_window->_level_widget->current_item(), CellType::LEAF);
-        QCOMPARE(_window->_level_widget->cross_hairs(), false);
+        QCOMPARE(test_kit::view_of(*_window)->current_item(), CellType::LEAF);
+        QCOMPARE(test_kit::view_of(*_window)->cross_hairs(), false);
 
         const QPoint exit = default_exit(size), spawner = default_spawner(size);
         for (int x = 0; x < doc().width(); ++x)
@@ -258,16 +258,18 @@ private Q_SLOTS:
             doc(), [](lw::Level &l) { l.grid[0][0] = CellType::ROCK; },
             QStringLiteral("/levels/one.txt"), false);
         const LevelSnapshot level_before = LevelSnapshot::take(level());
-        QVERIFY(_window->_size_action);
-        QCOMPARE(_window->_size_action->text(), text_before);
+        QVERIFY(command_tests::action(*_window, QStringLiteral("toggle_size")));
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
+                 text_before);
         QCOMPARE(command_tests::menu_action(*_window, QStringLiteral("Edit"), text_before),
-                 _window->_size_action);
+                 command_tests::action(*_window, QStringLiteral("toggle_size")));
         const QSize window_before = _window->size();
 
-        _window->_size_action->trigger();
+        command_tests::action(*_window, QStringLiteral("toggle_size"))->trigger();
 
         QCOMPARE(prefs::get_string(QStringLiteral("editor-size")), stored_after);
-        QCOMPARE(_window->_size_action->text(), text_after);
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
+                 text_after);
         QCOMPARE(_window->centralWidget()->size(), view_after);
         QCOMPARE(_window->width(), view_after.width());
         if (view_after.width() < window_before.width())
@@ -281,10 +283,11 @@ private Q_SLOTS:
         make_window();
         const QSize view = _window->centralWidget()->size();
         const QSize window = _window->size();
-        _window->_action_toggle_size();
-        _window->_action_toggle_size();
+        command_tests::trigger(*_window, QStringLiteral("toggle_size"));
+        command_tests::trigger(*_window, QStringLiteral("toggle_size"));
         QCOMPARE(prefs::get_cell_size(), 60);
-        QCOMPARE(_window->_size_action->text(), QStringLiteral("Use small grid size"));
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
+                 QStringLiteral("Use small grid size"));
         QCOMPARE(_window->centralWidget()->size(), view);
         QCOMPARE(_window->size(), window);
     }
@@ -301,12 +304,12 @@ private Q_SLOTS:
         QCOMPARE(with.pixelColor(on_line), QColor(255, 0, 0));
 
         trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
-        QCOMPARE(_window->_level_widget->cross_hairs(), false);
+        QCOMPARE(test_kit::view_of(*_window)->cross_hairs(), false);
         const QImage without = view->grab().toImage();
         QVERIFY(without.pixelColor(on_line) != QColor(255, 0, 0));
 
         trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
-        QCOMPARE(_window->_level_widget->cross_hairs(), true);
+        QCOMPARE(test_kit::view_of(*_window)->cross_hairs(), true);
         QCOMPARE(view->grab().toImage(), with);
         QCOMPARE(doc().file_path(), QStringLiteral("/levels/one.txt"));
         QCOMPARE(doc().is_saved(), true);

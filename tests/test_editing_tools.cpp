@@ -46,8 +46,8 @@ class TestEditingTools : public QObject {
     std::unique_ptr<editor::MainWindow> _window;
 
     lw::LevelDocument &doc() { return *_window->document(); }
-    lw::LevelWidget *view() { return _window->_level_widget; }
-    editor::BoardTool &tools() { return *_window->_board_tool; }
+    lw::LevelWidget *view() { return test_kit::view_of(*_window); }
+    editor::BoardTool &tools() { return *test_kit::tools_of(*_window); }
     QList<QPoint> cells_of(CellType kind) { return test_kit::cells_holding(doc().level(), kind); }
 
     void trigger(const QString &menu, const QString &entry) {
@@ -119,7 +119,8 @@ private Q_SLOTS:
         for (QAction *action : bar->actions())
             names << action->text();
         QCOMPARE(names, (QStringList{"Paint", "Rectangle", "Fill", "Select", "Pick"}));
-        QCOMPARE(_window->_status->tool_label()->text(), QStringLiteral("Tool: Paint"));
+        QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
+                 QStringLiteral("Tool: Paint"));
         for (QAction *action : bar->actions()) {
             QCOMPARE(command_tests::menu_action(*_window, "Tools", action->text()), action);
             // No shortcut of a tool is a plain key.
@@ -127,7 +128,8 @@ private Q_SLOTS:
         }
         QTest::keyClick(_window.get(), Qt::Key_4, Qt::ControlModifier);
         QCOMPARE(tools().kind(), Kind::SELECT);
-        QCOMPARE(_window->_status->tool_label()->text(), QStringLiteral("Tool: Select"));
+        QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
+                 QStringLiteral("Tool: Select"));
         QVERIFY(bar->actions()[3]->isChecked());
 
         key(Qt::Key_H);

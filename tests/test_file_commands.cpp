@@ -541,7 +541,7 @@ private Q_SLOTS:
         prompts.open_paths = {reference, file};
         file_action(QStringLiteral("Open…"))->trigger();
         const LevelSnapshot from_reference = LevelSnapshot::take(level());
-        _window->_action_clear();
+        command_tests::trigger(*_window, QStringLiteral("clear"));
         test_kit::set_up_file(doc(), doc().file_path(), true);
         file_action(QStringLiteral("Open…"))->trigger();
         QVERIFY(prompts.messages.isEmpty());
@@ -747,7 +747,7 @@ private Q_SLOTS:
         if (cause == QLatin1String("size")) {
 #ifdef Q_OS_UNIX
             FileSizeLimit limit(16);
-            _window->_action_save();
+            command_tests::trigger(*_window, QStringLiteral("save"));
 #else
             QSKIP("file size limits need a Unix system");
 #endif
@@ -755,7 +755,7 @@ private Q_SLOTS:
             test_kit::set_up_level(doc(), [](lw::Level &l) {
                 l.win_condition = QString(QChar(0xD800)); // a lone surrogate
             });
-            _window->_action_save();
+            command_tests::trigger(*_window, QStringLiteral("save"));
             test_kit::set_up_level(
                 doc(), [&before](lw::Level &l) { l.win_condition = before.level.win_condition; });
         }
@@ -781,7 +781,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         test_kit::set_up_file(doc(), file, doc().is_saved());
         PromptRecorder prompts;
-        _window->_action_save();
+        command_tests::trigger(*_window, QStringLiteral("save"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(prompts.messages.size(), 1);
         check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);

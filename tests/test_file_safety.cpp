@@ -57,7 +57,8 @@ constexpr qint64 AT_ONCE_MS = 1000;
 const QByteArray GOOD_LEVEL = "*E S\nmaxArrows=7\n";
 
 level_widget::Grid preview_grid(dialogs::BrowseDialog &browser) {
-    const level_widget::Grid *grid = browser._preview->_get_grid();
+    const level_widget::Grid *grid =
+        command_tests::only<level_widget::LevelWidget>(browser)->_get_grid();
     return grid ? *grid : level_widget::Grid();
 }
 
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
         _tmp = std::make_unique<QTemporaryDir>();
+        // Linked, so that the Cloud menu offers its commands.
+        prefs::set_user_id(QStringLiteral("someone"));
         _window = std::make_unique<editor::MainWindow>();
         // An edited level with a file, unsaved: the work that must not be lost.
         test_kit::set_up_level(
@@ -182,7 +185,7 @@ private Q_SLOTS:
             // Even after agreeing to discard the changes, a refused file keeps the level.
             prompts.answers.push_back(QMessageBox::Discard);
             prompts.open_paths.push_back(hostile);
-            _window->_action_open();
+            command_tests::trigger(*_window, QStringLiteral("open"));
             const qint64 ms = clock.elapsed();
             QVERIFY2(ms < AT_ONCE_MS, qPrintable(QStringLiteral("%1 ms").arg(ms)));
             QCOMPARE(prompts.messages.size(), 2);
@@ -199,16 +202,18 @@ private Q_SLOTS:
             bool previewed_good = false, kept_preview = false;
             dialogs::prompts().run_dialog = [&](QDialog &dialog) {
                 auto &browser = dynamic_cast<dialogs::BrowseDialog &>(dialog);
-                browser._list->setCurrentRow(0); // the good level, newest
+                command_tests::only<QListWidget>(browser)->setCurrentRow(
+                    0); // the good level, newest
                 const level_widget::Grid shown = preview_grid(browser);
-                previewed_good = browser._list->item(0)->text() == QStringLiteral("good.txt") &&
+                previewed_good = command_tests::only<QListWidget>(browser)->item(0)->text() ==
+                                     QStringLiteral("good.txt") &&
                                  shown.size() > 0 && shown[0][0] != cell_types::CellType::EMPTY;
-                browser._list->setCurrentRow(1); // the hostile one
+                command_tests::only<QListWidget>(browser)->setCurrentRow(1); // the hostile one
                 kept_preview = preview_grid(browser) == shown;
-                browser._open();
+                command_tests::press(browser, QStringLiteral("open"));
                 return browser.result();
             };
-            _window->_action_browse_recent();
+            command_tests::trigger(*_window, QStringLiteral("browse_recent"));
             const qint64 ms = clock.elapsed();
             QVERIFY2(ms < AT_ONCE_MS, qPrintable(QStringLiteral("%1 ms").arg(ms)));
             QVERIFY(previewed_good);
@@ -217,7 +222,7 @@ private Q_SLOTS:
         } else {
             prefs::add_to_recent(good);
             prefs::add_to_recent(hostile);
-            _window->_action_copy_to_cloud();
+            command_tests::trigger(*_window, QStringLiteral("copy_to_cloud"));
             const qint64 ms = clock.elapsed();
             QVERIFY2(ms < AT_ONCE_MS, qPrintable(QStringLiteral("%1 ms").arg(ms)));
             QCOMPARE(prompts.messages.size(), 1);
@@ -257,7 +262,7 @@ private Q_SLOTS:
         PromptRecorder prompts;
 
         failure->arm(kind);
-        _window->_action_save();
+        command_tests::trigger(*_window, QStringLiteral("save"));
         failure->disarm();
 
         QCOMPARE(prompts.messages.size(), 1);
@@ -274,7 +279,7 @@ private Q_SLOTS:
         // Saved As another file elsewhere, the level is safe after all.
         const QString elsewhere = path(QStringLiteral("elsewhere.txt"));
         prompts.save_paths.push_back(elsewhere);
-        _window->_action_save_as();
+        command_tests::trigger(*_window, QStringLiteral("save_as"));
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY(_window->document()->is_saved());
         QCOMPARE(_window->document()->file_path(), elsewhere);
@@ -292,9 +297,11 @@ private Q_SLOTS:
         PromptRecorder prompts;
         prompts.answers = {QMessageBox::Discard, QMessageBox::No, QMessageBox::Cancel};
         prompts.open_paths.push_back(file);
-        _window->_action_open();
+        command_tests::trigger(*_window, QStringLiteral("open"));
         QCOMPARE(_window->document()->file_path(), file);
-        _window->_guard->file_watch().set_settle_delay(50);
+        command_tests::named<editor::DocumentGuard>(*_window, QStringLiteral("document_guard"))
+            ->file_watch()
+            .set_settle_delay(50);
         level_widget::LevelDocument &document = *_window->document();
         auto status = [this] {
             const QStatusBar *bar = _window->findChild<QStatusBar *>();
@@ -304,7 +311,7 @@ private Q_SLOTS:
         for (int arrows : {11, 12}) {
             QVERIFY(document.edit(QStringLiteral("Limits"),
                                   [arrows](level_widget::Level &l) { l.max_arrows = arrows; }));
-            _window->_action_save();
+            command_tests::trigger(*_window, QStringLiteral("save"));
         }
         QTest::qWait(800);
         QCOMPARE(prompts.messages.size(), 1); // the question before opening

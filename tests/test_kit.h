@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/board_tool.h"
+#include "app/status_line.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "model/placement.h"
@@ -12,6 +13,7 @@
 #include "tests/test_support.h"
 #include "view/level_view.h"
 #include "view/palette_widget.h"
+#include "view/view_scroll_area.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,23 @@
 namespace test_kit {
 
 namespace lw = level_widget;
+
+// The window's parts, found by their object names.
+inline lw::LevelWidget *view_of(const QObject &window) {
+    return command_tests::named<lw::LevelWidget>(window, QStringLiteral("level_view"));
+}
+inline editor::BoardTool *tools_of(const QObject &window) {
+    return command_tests::named<editor::BoardTool>(window, QStringLiteral("board_tool"));
+}
+inline lw::PaletteWidget *palette_of(const QObject &window) {
+    return command_tests::named<lw::PaletteWidget>(window, QStringLiteral("palette"));
+}
+inline lw::ViewScrollArea *view_area_of(const QObject &window) {
+    return command_tests::named<lw::ViewScrollArea>(window, QStringLiteral("view_area"));
+}
+inline editor::StatusLine *status_of(const QObject &window) {
+    return command_tests::named<editor::StatusLine>(window, QStringLiteral("status_line"));
+}
 
 // A new level on a board of the given size, as init_grid makes it.
 inline lw::Level new_level(lw::GridSize size = lw::GridSize::MID) {

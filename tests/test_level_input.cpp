@@ -478,9 +478,9 @@ private Q_SLOTS:
             title = dialog->windowTitle();
             parent = dialog->parentWidget();
             if (exit_dialog) {
-                cell = QPoint(exit_dialog->_gx, exit_dialog->_gy);
-                start_text = exit_dialog->_edit->text();
-                exit_dialog->_edit->setText(text);
+                cell = exit_dialog->cell();
+                start_text = command_tests::only<QLineEdit>(*exit_dialog)->text();
+                command_tests::only<QLineEdit>(*exit_dialog)->setText(text);
             }
             press_button(dialog, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         });

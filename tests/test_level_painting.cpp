@@ -59,7 +59,7 @@ lw::LevelDocument *synced() {
 }
 
 void sync_view(LevelWidget &view) {
-    if (view._preview)
+    if (!view.zoom()) // a preview
         return;
     synced();
     view.set_cross_hairs(cross_hairs_on);

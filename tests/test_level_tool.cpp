@@ -7,6 +7,7 @@
 #include "model/level_text.h"
 #include "tests/test_kit.h"
 #include "tool/level_tool.h"
+#include "view/level_picture.h"
 #include "view/level_view.h"
 
 #include <QBuffer>
@@ -89,8 +90,10 @@ private Q_SLOTS:
     void check_json();
     void command_line_mistakes();
     void render_is_the_views_paint();
+    void render_into_a_folder();
     void normalize_is_the_editors_save();
     void program_without_display();
+    void program_paints_without_widgets();
 
 private:
     QString path(const QString &name) const { return _dir.filePath(name); }
@@ -224,6 +227,11 @@ void TestLevelTool::command_line_mistakes() {
         {"render", _good, "-o", path("x.png"), "--cell-size", "0"},
         {"render", _good, "-o", path("x.png"), "--cell-size", "121"},
         {"render", _good, "-o"},
+        {"render", _good, "-o", path("x.png"), "--output-folder", _dir.path()},
+        {"render", "--output-folder", _dir.path()},
+        {"render", _good, "--output-folder"},
+        {"check", _good, "--output-folder", _dir.path()},
+        {"normalize", _good, "--output-folder", _dir.path()},
         {"normalize", _good, "--werror"},
     };
     for (const QStringList &args : wrong) {
@@ -281,6 +289,58 @@ void TestLevelTool::render_is_the_views_paint() {
     QVERIFY(!QFileInfo::exists(path("no")));
 }
 
+// Several files into one folder: each picture named after its file, the same as rendering it
+// alone; a file that fails, or whose picture's name is taken, is reported and the rest are made.
+void TestLevelTool::render_into_a_folder() {
+    QVERIFY(QDir(_dir.path()).mkpath("folder/sub"));
+    QVERIFY(QDir(_dir.path()).mkpath("folder/other"));
+    QVERIFY(QDir(_dir.path()).mkpath("pictures"));
+    const QString busy = path("folder/busy.lvl"), plain = path("folder/castle"),
+                  dotted = path("folder/sub/a.v2.txt"), same_name = path("folder/other/busy.txt");
+    write_file(busy, lw::_encode_level(busy_level()).toUtf8());
+    QVERIFY(QFile::copy(_good, plain));
+    QVERIFY(QFile::copy(_bad, dotted));
+    QVERIFY(QFile::copy(_good, same_name));
+    const QString pictures = path("pictures");
+    const Result result = run_tool({"render", busy, path("folder/missing.lvl"), plain, same_name,
+                                    dotted, "--output-folder", pictures, "--scale", "2"});
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("varnisk-level: " + path("folder/missing.lvl")));
+    QVERIFY(lines[1].contains(same_name));
+    QVERIFY(lines[1].contains("it was not made"));
+    QCOMPARE(QDir(pictures).entryList(QDir::Files),
+             QStringList({"a.v2.png", "busy.png", "castle.png"}));
+    // Each picture is the one its file gives alone.
+    const std::vector<std::pair<QString, QString>> made = {
+        {busy, "busy.png"}, {plain, "castle.png"}, {dotted, "a.v2.png"}};
+    for (const auto &[file, name] : made) {
+        const QString alone = path("alone.png");
+        QCOMPARE(run_tool({"render", file, "-o", alone, "--scale", "2"}).status, 0);
+        QCOMPARE(file_bytes(QDir(pictures).filePath(name)), file_bytes(alone));
+    }
+
+    // All well: status 0 and nothing said; the pictures are made again.
+    const Result again = run_tool({"render", plain, dotted, "--output-folder", pictures});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.err, QString());
+    QCOMPARE(QImage(QDir(pictures).filePath("castle.png")).size(), QSize(1500, 840));
+
+    // No folder to write into, or a picture that would replace a level that is read: nothing.
+    const Result no_folder = run_tool({"render", plain, "--output-folder", path("no/such")});
+    QCOMPARE(no_folder.status, 2);
+    QVERIFY(no_folder.err.startsWith("varnisk-level: "));
+    const QString level_as_png = path("pictures/level.png");
+    QVERIFY(QFile::copy(_good, level_as_png));
+    const Result over_input = run_tool({"render", busy, level_as_png, "--output-folder", pictures});
+    QCOMPARE(over_input.status, 2);
+    QVERIFY(over_input.err.contains("nothing was written"));
+    QCOMPARE(file_bytes(level_as_png), file_bytes(_good));
+    QCOMPARE(QImage(QDir(pictures).filePath("busy.png")).size(), QSize(3000, 1680));
+}
+
 // normalize writes what the editor's Save As writes for the same file, to a file or to
 // standard output; a text that opens leniently comes out tidy.
 void TestLevelTool::normalize_is_the_editors_save() {
@@ -291,8 +351,8 @@ void TestLevelTool::normalize_is_the_editors_save() {
     prompts.open_paths.push_back(messy);
     const QString saved = path("saved.lvl");
     prompts.save_paths.push_back(saved);
-    window._action_open();
-    window._action_save_as();
+    command_tests::trigger(window, QStringLiteral("open"));
+    command_tests::trigger(window, QStringLiteral("save_as"));
     QVERIFY(QFile::exists(saved));
 
     const QString normalized = path("normalized.lvl");
@@ -334,6 +394,48 @@ void TestLevelTool::program_without_display() {
     QVERIFY(output.contains(": error: The board has no exit"));
     QCOMPARE(run_program({"check", _dir.path()}).first, 2);
     QCOMPARE(run_program({"--version"}).second, QByteArray("varnisk-level " VARNISK_VERSION "\n"));
+}
+
+// The real program in an environment of nothing but the off-screen platform: it loads no widgets
+// (the dynamic loader's own record of every library it loads, plugins too), and its pictures are
+// those of the editor's Export Picture, byte for byte.
+void TestLevelTool::program_paints_without_widgets() {
+#ifndef Q_OS_LINUX
+    QSKIP("The loader's record of loaded libraries is glibc's");
+#else
+    const QString file = path("busy-export.lvl");
+    write_file(file, lw::_encode_level(busy_level()).toUtf8());
+    lw::Level level;
+    lw::_decode_level(level, QString::fromUtf8(file_bytes(file)));
+    const QString loads = path("loads");
+    QVERIFY(QDir().mkpath(loads));
+    for (const int scale : {1, 2}) {
+        QProcessEnvironment env;
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LD_DEBUG", "files");
+        env.insert("LD_DEBUG_OUTPUT", QDir(loads).filePath("ld"));
+        // What a sanitizer build needs to run at all.
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(name))
+                env.insert(name, qEnvironmentVariable(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        const QString out = path(QStringLiteral("export@%1.png").arg(scale));
+        process.start(QStringLiteral(VARNISK_LEVEL_TOOL),
+                      {"render", file, "-o", out, "--scale", QString::number(scale)});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(file_bytes(out),
+                 lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, scale));
+    }
+    QByteArray record;
+    for (const QString &name : QDir(loads).entryList({"ld.*"}, QDir::Files))
+        record += file_bytes(QDir(loads).filePath(name));
+    QVERIFY(record.contains("libQt6Gui.so"));
+    QVERIFY(record.contains("libqoffscreen.so"));
+    QVERIFY2(!record.contains("libQt6Widgets.so"), "varnisk-level loaded Qt Widgets");
+#endif
 }
 
 QTEST_MAIN(TestLevelTool)

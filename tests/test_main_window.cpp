@@ -181,15 +181,15 @@ private Q_SLOTS:
 
         // The view sits in a scroll area at the top of the window's central widget, the palette
         // below that.
-        QScrollArea *area = w._view_area;
+        QScrollArea *area = test_kit::view_area_of(w);
         QCOMPARE(area->parentWidget(), w.centralWidget());
-        QCOMPARE(w._palette->parentWidget(), w.centralWidget());
+        QCOMPARE(test_kit::palette_of(w)->parentWidget(), w.centralWidget());
         QCOMPARE(w.centralWidget()->layout()->indexOf(area), 0);
-        QCOMPARE(w.centralWidget()->layout()->indexOf(w._palette), 1);
+        QCOMPARE(w.centralWidget()->layout()->indexOf(test_kit::palette_of(w)), 1);
         auto *view = qobject_cast<lw::LevelWidget *>(area->widget());
         QVERIFY(view);
-        QCOMPARE(view, w._level_widget);
-        QVERIFY(!view->_preview);
+        QCOMPARE(view, test_kit::view_of(w));
+        QVERIFY(view->zoom()); // editor mode: previews have no zoom
         QCOMPARE(view->document(), w.document());
         QCOMPARE(view->current_item(), T::SPAWNER_UP);
         QVERIFY(view->cross_hairs());
@@ -222,10 +222,14 @@ private Q_SLOTS:
                 expected += title == QString::fromUtf8(e.menu);
             QCOMPARE(menu_titled(w, title)->actions().size(), expected);
         }
-        QCOMPARE(w._cloud_menu, menu_titled(w, QStringLiteral("Cloud")));
-        QCOMPARE(w._undo_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(0));
-        QCOMPARE(w._redo_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(1));
-        QCOMPARE(w._size_action, menu_titled(w, QStringLiteral("Edit"))->actions().at(3));
+        QCOMPARE(command_tests::named<QMenu>(w, QStringLiteral("cloud_menu")),
+                 menu_titled(w, QStringLiteral("Cloud")));
+        QCOMPARE(command_tests::action(w, QStringLiteral("undo")),
+                 menu_titled(w, QStringLiteral("Edit"))->actions().at(0));
+        QCOMPARE(command_tests::action(w, QStringLiteral("redo")),
+                 menu_titled(w, QStringLiteral("Edit"))->actions().at(1));
+        QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size")),
+                 menu_titled(w, QStringLiteral("Edit"))->actions().at(3));
     }
 
     // Start-up work that can wait (the recovery question, the platform's credential store)
@@ -274,7 +278,8 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         const auto entries = [&w] {
             QStringList texts;
-            for (QAction *a : w._cloud_menu->actions())
+            for (QAction *a :
+                 command_tests::named<QMenu>(w, QStringLiteral("cloud_menu"))->actions())
                 texts << a->text();
             return texts;
         };
@@ -368,8 +373,7 @@ private Q_SLOTS:
         if (!stored.isNull())
             prefs::set_string(QStringLiteral("editor-size"), stored);
         editor::MainWindow &w = make_window();
-        QCOMPARE(w._size_action->text(), text);
-        QCOMPARE(w._size_menu_string(), text);
+        QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size"))->text(), text);
     }
 
     // "Open Recent…" and "Browse Recent…" run the same command: the recent-file browser.

@@ -35,16 +35,24 @@ namespace {
 
 using T = CellType;
 
+editor::ProblemsPanel *panel_of(const editor::MainWindow &window) {
+    return command_tests::named<editor::ProblemsPanel>(window, QStringLiteral("problems"));
+}
+
+editor::LevelProblems *problems_of(const editor::MainWindow &window) {
+    return command_tests::named<editor::LevelProblems>(window, QStringLiteral("level_problems"));
+}
+
 QStringList listed(const editor::MainWindow &window) {
     QStringList rows;
-    QTreeWidget *list = window._problems_panel->list();
+    QTreeWidget *list = panel_of(window)->list();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         rows << list->topLevelItem(i)->text(0) + ": " + list->topLevelItem(i)->text(2);
     return rows;
 }
 
 QString count_text(const editor::MainWindow &window) {
-    return window._status->problems_label()->text();
+    return test_kit::status_of(window)->problems_label()->text();
 }
 
 QAction *menu_action(editor::MainWindow &window, const QString &text) {
@@ -120,29 +128,29 @@ void TestProblemsPanel::choosing_outlines_the_cells() {
     });
     QCOMPARE(listed(window),
              (QStringList{"Warning: Column 15, row 11", "Warning: Column 21, row 13"}));
-    window._problems_panel->show();
+    panel_of(window)->show();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTreeWidget *list = window._problems_panel->list();
+    QTreeWidget *list = panel_of(window)->list();
     const QRect row = list->visualItemRect(list->topLevelItem(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    QCOMPARE(window._level_widget->highlight(), (std::vector<QPoint>{{20, 12}}));
+    QCOMPARE(test_kit::view_of(window)->highlight(), (std::vector<QPoint>{{20, 12}}));
 
     // The outline stays while its problem does, and goes with it.
     document.edit("Limits", [](lw::Level &l) { l.max_red = 3; });
-    QCOMPARE(window._level_widget->highlight(), (std::vector<QPoint>{{20, 12}}));
+    QCOMPARE(test_kit::view_of(window)->highlight(), (std::vector<QPoint>{{20, 12}}));
     document.edit("Pattern", [](lw::Level &l) { l.spawn_pattern[1] = QStringLiteral("r"); });
-    QCOMPARE(window._level_widget->highlight(), std::vector<QPoint>());
+    QCOMPARE(test_kit::view_of(window)->highlight(), std::vector<QPoint>());
 
     // The outline is drawn on the board around the cell.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->topLevelItem(0)).center());
-    QCOMPARE(window._level_widget->highlight(), (std::vector<QPoint>{{14, 10}}));
-    QImage image(window._level_widget->size(), QImage::Format_ARGB32);
+    QCOMPARE(test_kit::view_of(window)->highlight(), (std::vector<QPoint>{{14, 10}}));
+    QImage image(test_kit::view_of(window)->size(), QImage::Format_ARGB32);
     QPainter painter(&image);
-    window._level_widget->paint(painter);
+    test_kit::view_of(window)->paint(painter);
     painter.end();
-    const int cs = window._level_widget->cell_size();
+    const int cs = test_kit::view_of(window)->cell_size();
     QCOMPARE(image.pixelColor(14 * cs + 1, 10 * cs + cs / 2), QColor(255, 0, 255));
     QVERIFY(image.pixelColor(13 * cs + cs / 2, 10 * cs + cs / 2) != QColor(255, 0, 255));
 }
@@ -150,22 +158,22 @@ void TestProblemsPanel::choosing_outlines_the_cells() {
 void TestProblemsPanel::panel_remembered() {
     {
         editor::MainWindow window;
-        QVERIFY(window._problems_panel->isHidden());
+        QVERIFY(panel_of(window)->isHidden());
         QAction *toggle = menu_action(window, QStringLiteral("Problems"));
         QVERIFY(toggle);
         toggle->trigger();
-        QVERIFY(!window._problems_panel->isHidden());
+        QVERIFY(!panel_of(window)->isHidden());
     }
     {
         editor::MainWindow window;
-        QVERIFY(!window._problems_panel->isHidden());
+        QVERIFY(!panel_of(window)->isHidden());
         // Closed with its own button, on the screen.
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window._problems_panel->close();
+        panel_of(window)->close();
     }
     editor::MainWindow window;
-    QVERIFY(window._problems_panel->isHidden());
+    QVERIFY(panel_of(window)->isHidden());
 }
 
 // A text with characters that are no cell code opens, with a warning that lasts until the level
@@ -178,12 +186,12 @@ void TestProblemsPanel::skipped_characters_until_saved() {
     editor::MainWindow window;
     PromptRecorder prompts;
     prompts.open_paths.push_back(file);
-    window._action_open();
-    QCOMPARE(window._problems->problems().size(), size_t(1));
-    QVERIFY(window._problems->problems()[0].message.startsWith(
+    command_tests::trigger(window, QStringLiteral("open"));
+    QCOMPARE(problems_of(window)->problems().size(), size_t(1));
+    QVERIFY(problems_of(window)->problems()[0].message.startsWith(
         "2 characters that are no cell code were skipped while reading (lines 2)"));
-    window._action_save();
-    QVERIFY(window._problems->problems().empty());
+    command_tests::trigger(window, QStringLiteral("save"));
+    QVERIFY(problems_of(window)->problems().empty());
     QCOMPARE(prompts.messages.size(), 0);
 }
 
@@ -197,7 +205,7 @@ void TestProblemsPanel::save_with_errors_notes_them() {
         l.grid[10][10] = T::EMPTY;
         l.grid[14][10] = T::EMPTY;
     });
-    window._action_save();
+    command_tests::trigger(window, QStringLiteral("save"));
     QVERIFY(QFile::exists(file));
     QVERIFY(window.document()->is_saved());
     QCOMPARE(prompts.questions.size() + prompts.messages.size(), 0);
@@ -206,7 +214,7 @@ void TestProblemsPanel::save_with_errors_notes_them() {
 
     window.statusBar()->clearMessage();
     window.document()->undo();
-    window._action_save();
+    command_tests::trigger(window, QStringLiteral("save"));
     QCOMPARE(window.statusBar()->currentMessage(), QString());
 }
 
@@ -216,7 +224,7 @@ void TestProblemsPanel::export_picture() {
     PromptRecorder prompts;
     prompts.answer_dialog = [](QDialog &dialog) {
         auto &density = dynamic_cast<dialogs::PictureDensityDialog &>(dialog);
-        density._double->setChecked(true);
+        command_tests::named<QRadioButton>(density, QStringLiteral("double"))->setChecked(true);
         dialog.accept();
         return int(QDialog::Accepted);
     };

@@ -202,8 +202,9 @@ private Q_SLOTS:
         // A right-click on an exit sets a new limit, so limits change under their labels.
         dialogs::prompts().run_dialog = [this](QDialog &dialog) {
             if (auto *exit = dynamic_cast<dialogs::ExitCountDialog *>(&dialog)) {
-                exit->_edit->setText(QString::number(_dice.bounded(-5, 250)));
-                exit->_save();
+                command_tests::only<QLineEdit>(*exit)->setText(
+                    QString::number(_dice.bounded(-5, 250)));
+                command_tests::press_ok(*exit);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);

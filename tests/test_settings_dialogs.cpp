@@ -81,6 +81,17 @@ void press(QDialog &dialog, QDialogButtonBox::StandardButton which) {
 }
 
 // Label texts of a dialog's form, top to bottom.
+// The line edits of the dialog's form, top to bottom.
+QList<QLineEdit *> form_fields(QDialog &dialog) {
+    QList<QLineEdit *> fields;
+    auto *form = dialog.findChild<QFormLayout *>();
+    for (int row = 0; form && row < form->rowCount(); ++row)
+        if (QLayoutItem *item = form->itemAt(row, QFormLayout::FieldRole))
+            if (auto *edit = qobject_cast<QLineEdit *>(item->widget()))
+                fields << edit;
+    return fields;
+}
+
 QStringList form_labels(QDialog &dialog) {
     QStringList labels;
     auto *form = dialog.findChild<QFormLayout *>();
@@ -188,15 +199,17 @@ private Q_SLOTS:
             expected_keys << QLatin1String(limit.key);
             expected_texts << QString::number(level().*(limit.field));
         }
-        for (const auto &[key, edit] : dialog._fields) {
-            keys << key;
+        // Each field is named by its key.
+        for (const QLineEdit *edit : form_fields(dialog)) {
+            keys << edit->objectName();
             texts << edit->text();
         }
         QCOMPARE(form_labels(dialog), expected_labels);
         QCOMPARE(keys, expected_keys);
         QCOMPARE(texts, expected_texts);
-        QCOMPARE(dialog._field(QStringLiteral("maxTunnels"))->text(), QStringLiteral("108"));
-        QCOMPARE(dialog._field(QStringLiteral("nothing")), nullptr);
+        QCOMPARE(command_tests::named<QLineEdit>(dialog, QStringLiteral("maxTunnels"))->text(),
+                 QStringLiteral("108"));
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("nothing")), nullptr);
     }
 
     void limits_dialog_stores_numbers_data() {
@@ -233,7 +246,7 @@ private Q_SLOTS:
         dialogs::EditLimitsDialog dialog(doc());
         int other = 201;
         for (const Limit &limit : LIMITS) {
-            QLineEdit *edit = dialog._field(QLatin1String(limit.key));
+            QLineEdit *edit = command_tests::named<QLineEdit>(dialog, QLatin1String(limit.key));
             QVERIFY(edit);
             if (key == QLatin1String(limit.key)) {
                 edit->setText(text);
@@ -323,12 +336,14 @@ private Q_SLOTS:
         dialogs::SpawnerPatternDialog dialog(doc());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Spawner Patterns"));
         QVERIFY(dialog.isModal());
-        QCOMPARE(int(dialog._fields.size()), rows);
+        const QList<QLineEdit *> fields = form_fields(dialog);
+        QCOMPARE(int(fields.size()), rows);
         QCOMPARE(dialog.findChildren<QLineEdit *>().size(), rows);
         QStringList expected_labels;
         for (int i = 0; i < rows; ++i) {
             expected_labels << QStringLiteral("Spawner Pattern %1").arg(i + 1);
-            QCOMPARE(dialog._fields[i]->text(), level().spawn_pattern[i]);
+            QCOMPARE(fields[i]->text(), level().spawn_pattern[i]);
+            QCOMPARE(fields[i]->objectName(), QStringLiteral("pattern_%1").arg(i));
         }
         QCOMPARE(form_labels(dialog), expected_labels);
 
@@ -337,7 +352,7 @@ private Q_SLOTS:
         const QString typed[] = {QStringLiteral("  gg  bb "), QString(), QStringLiteral("rrr")};
         for (int i = 0; i < rows; ++i) {
             const QString text = typed[i % 3];
-            dialog._fields[i]->setText(text);
+            fields[i]->setText(text);
             expected.spawn_pattern[i] = text;
         }
         press(dialog, QDialogButtonBox::Ok);
@@ -378,7 +393,7 @@ private Q_SLOTS:
         auto *area = dialog.findChild<QScrollArea *>();
         QVERIFY(area);
         QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
-        QLineEdit *last = dialog._fields.back();
+        QLineEdit *last = form_fields(dialog).back();
         area->ensureWidgetVisible(last);
         const QRect last_in_view(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
         QVERIFY(area->viewport()->rect().contains(last_in_view));
@@ -391,7 +406,8 @@ private Q_SLOTS:
         _document = test_kit::fresh_document();
         dialogs::SpawnerPatternDialog spawners(doc());
         QCOMPARE(form_labels(spawners), QStringList{QStringLiteral("Spawner Pattern 1")});
-        QCOMPARE(spawners._fields.at(0)->text(), QStringLiteral("roygbproygbp"));
+        QCOMPARE(command_tests::named<QLineEdit>(spawners, QStringLiteral("pattern_0"))->text(),
+                 QStringLiteral("roygbproygbp"));
 
         dialogs::WinConditionDialog win(doc());
         QCOMPARE(win.windowTitle(), QStringLiteral("Win Condition"));
@@ -399,7 +415,7 @@ private Q_SLOTS:
         const auto labels = win.findChildren<QLabel *>();
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels[0]->text(), QStringLiteral("Win Condition (1 \u2013 12 or 'all'):"));
-        QCOMPARE(win._edit->text(), QStringLiteral("all"));
+        QCOMPARE(command_tests::only<QLineEdit>(win)->text(), QStringLiteral("all"));
     }
 
     void win_condition_label_data() {
@@ -457,8 +473,8 @@ private Q_SLOTS:
         lw::Level expected = level();
         expected.win_condition = stored;
         dialogs::WinConditionDialog dialog(doc());
-        QCOMPARE(dialog._edit->text(), QStringLiteral("3"));
-        dialog._edit->setText(text);
+        QCOMPARE(command_tests::only<QLineEdit>(dialog)->text(), QStringLiteral("3"));
+        command_tests::only<QLineEdit>(dialog)->setText(text);
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(snapshot(level()), snapshot(expected));
@@ -499,10 +515,10 @@ private Q_SLOTS:
         dialogs::ExitCountDialog dialog(doc(), 20, 2);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Exit Count"));
         QVERIFY(dialog.isModal());
-        QCOMPARE(QPoint(dialog._gx, dialog._gy), QPoint(20, 2));
+        QCOMPARE(dialog.cell(), QPoint(20, 2));
         QCOMPARE(form_labels(dialog), QStringList{QStringLiteral("Exit limit:")});
-        QCOMPARE(dialog._edit->text(), QStringLiteral("6"));
-        dialog._edit->setText(text);
+        QCOMPARE(command_tests::only<QLineEdit>(dialog)->text(), QStringLiteral("6"));
+        command_tests::only<QLineEdit>(dialog)->setText(text);
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(snapshot(level()), snapshot(expected));

@@ -65,8 +65,8 @@ class TestSizeBound : public QObject {
     std::unique_ptr<editor::MainWindow> _window;
 
     lw::LevelDocument &doc() { return *_window->document(); }
-    QWidget *view() { return _window->_level_widget; }
-    editor::BoardTool &tools() { return *_window->_board_tool; }
+    QWidget *view() { return test_kit::view_of(*_window); }
+    editor::BoardTool &tools() { return *test_kit::tools_of(*_window); }
     QString note() const { return _window->statusBar()->currentMessage(); }
 
     void paste() {
@@ -144,7 +144,14 @@ private Q_SLOTS:
         // Saved, the level is a file that the editor reads back whole.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.txt"));
-        QVERIFY(_window->_save_to_file(path));
+        {
+            command_tests::PromptRecorder prompts;
+            prompts.save_paths = {path};
+            command_tests::trigger(*_window, QStringLiteral("save_as"));
+            QVERIFY(prompts.messages.isEmpty());
+        }
+        QCOMPARE(doc().file_path(), path);
+        QVERIFY(doc().is_saved());
         QCOMPARE(QFileInfo(path).size(), MAX);
         const std::optional<QString> read = lw::read_level_file(path);
         QVERIFY(read);
@@ -233,8 +240,8 @@ private Q_SLOTS:
         prompts.answer_dialog = [&](QDialog &dialog) {
             QLineEdit *field =
                 win_condition
-                    ? static_cast<dialogs::WinConditionDialog &>(dialog)._edit
-                    : static_cast<dialogs::SpawnerPatternDialog &>(dialog)._fields.front();
+                    ? command_tests::only<QLineEdit>(dialog)
+                    : command_tests::named<QLineEdit>(dialog, QStringLiteral("pattern_0"));
             field->setMaxLength(int(MAX) + 1);
             field->setText(win_condition ? QString(win_length + extra, QLatin1Char('9'))
                                          : QString(length + extra, QLatin1Char('y')));

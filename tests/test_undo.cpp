@@ -55,7 +55,7 @@ class TestUndo : public QObject {
 
     // A press-drag-release with the current item through the window's view.
     void stroke(const QList<QPoint> &cells) {
-        QWidget *view = _window->_level_widget;
+        QWidget *view = test_kit::view_of(*_window);
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier,
                           pixel_of(cells[0].x(), cells[0].y()));
         for (qsizetype i = 1; i < cells.size(); ++i)
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void init() {
         _settings.emplace();
         _window = std::make_unique<editor::MainWindow>();
-        _window->_level_widget->set_current_item(T::ROCK);
+        test_kit::view_of(*_window)->set_current_item(T::ROCK);
     }
 
     void cleanup() {
@@ -78,10 +78,12 @@ private Q_SLOTS:
 
     // Nothing to undo or redo: both entries disabled, without a step name.
     void entries_at_start() {
-        QVERIFY(!_window->_undo_action->isEnabled());
-        QVERIFY(!_window->_redo_action->isEnabled());
-        QCOMPARE(_window->_undo_action->text(), QStringLiteral("Undo"));
-        QCOMPARE(_window->_redo_action->text(), QStringLiteral("Redo"));
+        QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
+        QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+                 QStringLiteral("Undo"));
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("redo"))->text(),
+                 QStringLiteral("Redo"));
     }
 
     void each_kind_of_step_data() {
@@ -113,13 +115,15 @@ private Q_SLOTS:
         PromptRecorder prompts;
         prompts.answer_dialog = [](QDialog &dialog) {
             if (auto *limits = qobject_cast<dialogs::EditLimitsDialog *>(&dialog))
-                limits->_field(QStringLiteral("maxRed"))->setText(QStringLiteral("9"));
+                command_tests::named<QLineEdit>(*limits, QStringLiteral("maxRed"))
+                    ->setText(QStringLiteral("9"));
             else if (auto *patterns = qobject_cast<dialogs::SpawnerPatternDialog *>(&dialog))
-                patterns->_fields.at(0)->setText(QStringLiteral("rr"));
+                command_tests::named<QLineEdit>(*patterns, QStringLiteral("pattern_0"))
+                    ->setText(QStringLiteral("rr"));
             else if (auto *win = qobject_cast<dialogs::WinConditionDialog *>(&dialog))
-                win->_edit->setText(QStringLiteral("5"));
+                command_tests::only<QLineEdit>(*win)->setText(QStringLiteral("5"));
             else if (auto *exit = qobject_cast<dialogs::ExitCountDialog *>(&dialog))
-                exit->_edit->setText(QStringLiteral("3"));
+                command_tests::only<QLineEdit>(*exit)->setText(QStringLiteral("3"));
             return ok(dialog);
         };
         if (step == QLatin1String("Paint"))
@@ -131,7 +135,7 @@ private Q_SLOTS:
         else if (step == QLatin1String("Win Condition"))
             trigger(QStringLiteral("Options"), QStringLiteral("Win Condition…"));
         else if (step == QLatin1String("Exit Limit"))
-            QTest::mouseClick(_window->_level_widget, Qt::RightButton, Qt::NoModifier,
+            QTest::mouseClick(test_kit::view_of(*_window), Qt::RightButton, Qt::NoModifier,
                               pixel_of(10, 10));
         else if (step == QLatin1String("Board Size"))
             trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
@@ -142,32 +146,35 @@ private Q_SLOTS:
         QVERIFY(after != before);
         QVERIFY(!doc().is_saved());
         QCOMPARE(doc().file_path(), clears_file ? QString() : file);
-        QCOMPARE(_window->_undo_action->text(), QStringLiteral("Undo ") + step);
-        QVERIFY(_window->_undo_action->isEnabled());
-        QVERIFY(!_window->_redo_action->isEnabled());
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+                 QStringLiteral("Undo ") + step);
+        QVERIFY(command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
+        QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
 
-        _window->_undo_action->trigger();
+        command_tests::action(*_window, QStringLiteral("undo"))->trigger();
         QVERIFY(doc().level() == before);
         QVERIFY(doc().is_saved());
         QCOMPARE(doc().file_path(), file);
         QCOMPARE(_window->centralWidget()->size(), view_before);
-        QVERIFY(!_window->_undo_action->isEnabled());
-        QCOMPARE(_window->_undo_action->text(), QStringLiteral("Undo"));
-        QCOMPARE(_window->_redo_action->text(), QStringLiteral("Redo ") + step);
-        QVERIFY(_window->_redo_action->isEnabled());
+        QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+                 QStringLiteral("Undo"));
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("redo"))->text(),
+                 QStringLiteral("Redo ") + step);
+        QVERIFY(command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
 
-        _window->_redo_action->trigger();
+        command_tests::action(*_window, QStringLiteral("redo"))->trigger();
         QVERIFY(doc().level() == after);
         QVERIFY(!doc().is_saved());
         QCOMPARE(doc().file_path(), clears_file ? QString() : file);
-        QVERIFY(!_window->_redo_action->isEnabled());
+        QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
     }
 
     // A stroke of many segments is one step; the palette choice is no part of it.
     void stroke_of_many_segments_is_one_step() {
         const lw::Level before = doc().level();
         stroke({{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 1}});
-        _window->_level_widget->set_current_item(T::WATER);
+        test_kit::view_of(*_window)->set_current_item(T::WATER);
         stroke({{6, 6}, {8, 6}});
         const lw::Level after_rocks_only = [&] {
             lw::Level level = before;
@@ -179,7 +186,7 @@ private Q_SLOTS:
         }();
         doc().undo();
         QVERIFY(doc().level() == after_rocks_only);
-        QCOMPARE(_window->_level_widget->current_item(), T::WATER);
+        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::WATER);
         doc().undo();
         QVERIFY(doc().level() == before);
         QVERIFY(!doc().can_undo());
@@ -203,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(doc().can_redo());
         trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
         QVERIFY(!doc().can_redo());
-        QVERIFY(!_window->_redo_action->isEnabled());
+        QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
         QCOMPARE(doc().undo_text(), QStringLiteral("Board Size"));
         doc().undo();
         QCOMPARE(doc().undo_text(), QStringLiteral("Paint"));
@@ -224,12 +231,12 @@ private Q_SLOTS:
 
         stroke({{2, 2}, {5, 2}});
         QVERIFY(!doc().is_saved());
-        _window->_undo_action->trigger();
+        command_tests::action(*_window, QStringLiteral("undo"))->trigger();
         QVERIFY(doc().is_saved());
         QVERIFY(_window->close());
         QVERIFY(prompts.messages.isEmpty());
 
-        _window->_redo_action->trigger();
+        command_tests::action(*_window, QStringLiteral("redo"))->trigger();
         QVERIFY(!doc().is_saved());
         prompts.answers.push_back(QMessageBox::Cancel);
         QVERIFY(!_window->close());
@@ -237,10 +244,10 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages[0].title, QStringLiteral("Unsaved Changes"));
 
         // Undoing past the saved state is unsaved too.
-        _window->_undo_action->trigger();
-        _window->_undo_action->trigger();
+        command_tests::action(*_window, QStringLiteral("undo"))->trigger();
+        command_tests::action(*_window, QStringLiteral("undo"))->trigger();
         QVERIFY(!doc().is_saved());
-        _window->_redo_action->trigger();
+        command_tests::action(*_window, QStringLiteral("redo"))->trigger();
         QVERIFY(doc().is_saved());
     }
 
@@ -259,8 +266,10 @@ private Q_SLOTS:
         trigger(QStringLiteral("File"), QStringLiteral("Open…"));
         QCOMPARE(doc().file_path(), file);
         QVERIFY(!doc().can_undo() && !doc().can_redo());
-        QVERIFY(!_window->_undo_action->isEnabled() && !_window->_redo_action->isEnabled());
-        QCOMPARE(_window->_undo_action->text(), QStringLiteral("Undo"));
+        QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled() &&
+                !command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
+        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+                 QStringLiteral("Undo"));
         QVERIFY(doc().is_saved());
         QCOMPARE(doc().width(), 17);
     }
@@ -270,17 +279,17 @@ private Q_SLOTS:
     void keys_undo_and_redo() {
         _window->show();
         QVERIFY(QTest::qWaitForWindowActive(_window.get()));
-        _window->_level_widget->setFocus();
-        QTest::keyClick(_window->_level_widget, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(_window->_level_widget->current_item(), T::ROCK);
+        test_kit::view_of(*_window)->setFocus();
+        QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
         stroke({{1, 1}});
         const lw::Level after = doc().level();
-        QTest::keySequence(_window->_level_widget, QKeySequence(QKeySequence::Undo));
+        QTest::keySequence(test_kit::view_of(*_window), QKeySequence(QKeySequence::Undo));
         QVERIFY(doc().level() != after);
         QVERIFY(doc().is_saved());
-        QTest::keySequence(_window->_level_widget, QKeySequence(QKeySequence::Redo));
+        QTest::keySequence(test_kit::view_of(*_window), QKeySequence(QKeySequence::Redo));
         QVERIFY(doc().level() == after);
-        QCOMPARE(_window->_level_widget->current_item(), T::ROCK);
+        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
     }
 
     // Ctrl+Y redoes on every platform, besides the platform's own keys; with nothing to redo it
@@ -288,19 +297,21 @@ private Q_SLOTS:
     void ctrl_y_redoes() {
         _window->show();
         QVERIFY(QTest::qWaitForWindowActive(_window.get()));
-        _window->_level_widget->setFocus();
-        QVERIFY(_window->_redo_action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
-        QTest::keyClick(_window->_level_widget, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(_window->_level_widget->current_item(), T::ROCK);
+        test_kit::view_of(*_window)->setFocus();
+        QVERIFY(command_tests::action(*_window, QStringLiteral("redo"))
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+        QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
         stroke({{1, 1}});
         const lw::Level after = doc().level();
         doc().undo();
         QVERIFY(doc().level() != after);
-        QTest::keyClick(_window->_level_widget, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(doc().level() == after);
-        QCOMPARE(_window->_level_widget->current_item(), T::ROCK);
-        QTest::keyClick(_window->_level_widget, Qt::Key_Y);
-        QCOMPARE(_window->_level_widget->current_item(), T::WHITE_ARROW_RIGHT);
+        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
+        QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y);
+        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::WHITE_ARROW_RIGHT);
     }
 
     // Old steps are dropped past the limit; undoing all that is kept stops there.

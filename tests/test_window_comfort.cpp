@@ -61,7 +61,7 @@ class TestWindowComfort : public QObject {
     }
 
     void move_to(QPoint pos) {
-        lw::LevelWidget *view = _window->_level_widget;
+        lw::LevelWidget *view = test_kit::view_of(*_window);
         QMouseEvent event(QEvent::MouseMove, pos, view->mapToGlobal(pos), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
@@ -113,20 +113,21 @@ private Q_SLOTS:
                                 .arg(w.sizeHint().width())
                                 .arg(w.minimumSizeHint().width())));
 
-        lw::ViewScrollArea *area = w._view_area;
-        QCOMPARE(area->widget(), w._level_widget);
+        lw::ViewScrollArea *area = test_kit::view_area_of(w);
+        QCOMPARE(area->widget(), test_kit::view_of(w));
         QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls_down);
         QCOMPARE(area->horizontalScrollBar()->maximum() > 0, scrolls_across);
         const int bars = w.menuBar()->height() + w.statusBar()->height() +
                          w.findChild<QToolBar *>(QStringLiteral("tools"))->height();
         if (!scrolls_down && !scrolls_across) {
-            QCOMPARE(area->size(), w._level_widget->size());
-            QCOMPARE(w.size(), w._level_widget->size() + QSize(0, w._palette->height() + bars));
+            QCOMPARE(area->size(), test_kit::view_of(w)->size());
+            QCOMPARE(w.size(), test_kit::view_of(w)->size() +
+                                   QSize(0, test_kit::palette_of(w)->height() + bars));
         } else {
             // The bottom rows can be scrolled into view.
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-            const QPoint bottom =
-                w._level_widget->mapTo(area->viewport(), QPoint(0, w._level_widget->height() - 1));
+            const QPoint bottom = test_kit::view_of(w)->mapTo(
+                area->viewport(), QPoint(0, test_kit::view_of(w)->height() - 1));
             QVERIFY(area->viewport()->rect().contains(bottom));
         }
     }
@@ -157,21 +158,22 @@ private Q_SLOTS:
         QVERIFY(a);
         a->trigger();
         QCOMPARE(prefs::get_cell_size(), expected);
-        QCOMPARE(w._level_widget->cell_size(), expected);
-        QCOMPARE(w._level_widget->width(), 25 * expected);
-        QCOMPARE(w._status->cell_size_label()->text(),
+        QCOMPARE(test_kit::view_of(w)->cell_size(), expected);
+        QCOMPARE(test_kit::view_of(w)->width(), 25 * expected);
+        QCOMPARE(test_kit::status_of(w)->cell_size_label()->text(),
                  QStringLiteral("Cells: %1 px").arg(expected));
-        QCOMPARE(w._size_action->text(), expected == 60 ? QStringLiteral("Use small grid size")
-                                                        : QStringLiteral("Use default grid size"));
+        QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size"))->text(),
+                 expected == 60 ? QStringLiteral("Use small grid size")
+                                : QStringLiteral("Use default grid size"));
         // The small-size toggle still goes between its two sizes from any zoom.
-        w._size_action->trigger();
+        command_tests::action(w, QStringLiteral("toggle_size"))->trigger();
         QCOMPARE(prefs::get_cell_size(), expected == 60 ? 40 : 60);
     }
 
     // Ctrl and the wheel zoom one step per notch; the wheel alone does not zoom.
     void wheel_zoom() {
         editor::MainWindow &w = shown_window();
-        lw::LevelWidget *view = w._level_widget;
+        lw::LevelWidget *view = test_kit::view_of(w);
         const auto wheel = [view](int delta, Qt::KeyboardModifiers modifiers) {
             const QPointF at(30, 30);
             QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -213,7 +215,7 @@ private Q_SLOTS:
         use_board(static_cast<lw::GridSize>(board));
         QVERIFY(w.frameGeometry().height() <= w.screen()->availableGeometry().height());
         const auto check_all_entries = [&] {
-            lw::PaletteWidget *palette = w._palette;
+            lw::PaletteWidget *palette = test_kit::palette_of(w);
             QVERIFY(palette->isVisible());
             const QRect inside = w.centralWidget()->rect();
             for (int n = 0; n < cell_types::PLACEABLE_COUNT; ++n) {
@@ -235,9 +237,10 @@ private Q_SLOTS:
         // The user makes the window narrower than the palette: it wraps, and still shows every
         // entry.
         w.resize(12 * cs + cs / 2, w.height());
-        QTRY_COMPARE(w._palette->width(), w.centralWidget()->width());
-        QVERIFY(w._palette->columns_for(w._palette->width()) < w.document()->width());
-        QTRY_VERIFY(w.centralWidget()->height() >= w._palette->height());
+        QTRY_COMPARE(test_kit::palette_of(w)->width(), w.centralWidget()->width());
+        QVERIFY(test_kit::palette_of(w)->columns_for(test_kit::palette_of(w)->width()) <
+                w.document()->width());
+        QTRY_VERIFY(w.centralWidget()->height() >= test_kit::palette_of(w)->height());
         check_all_entries();
     }
 
@@ -249,9 +252,9 @@ private Q_SLOTS:
         // The largest board that fits the screen at 40 pixels a cell.
         const bool large = w.screen()->availableGeometry().height() >= 1000;
         use_board(large ? lw::GridSize::MID : lw::GridSize::MIN);
-        QTRY_COMPARE(w._view_area->verticalScrollBar()->maximum(), 0);
-        QCOMPARE(w._view_area->horizontalScrollBar()->maximum(), 0);
-        lw::LevelWidget *view = w._level_widget;
+        QTRY_COMPARE(test_kit::view_area_of(w)->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(test_kit::view_area_of(w)->horizontalScrollBar()->maximum(), 0);
+        lw::LevelWidget *view = test_kit::view_of(w);
         view->set_current_item(T::SPAWNER_UP); // its frame reaches up into the empty row
         const int cs = 40, columns = large ? 25 : 17, rows = large ? 14 : 9;
         // The one widget was the board, the empty row and the palette rows.
@@ -290,9 +293,9 @@ private Q_SLOTS:
         w.resize(user);
         QTRY_COMPARE(w.size(), user);
         edit_action(QStringLiteral("Zoom Out"))->trigger();
-        QCOMPARE(w._level_widget->cell_size(), 50);
+        QCOMPARE(test_kit::view_of(w)->cell_size(), 50);
         QCOMPARE(w.size(), user);
-        QCOMPARE(w._level_widget->size(), QSize(25 * 50, 14 * 50 + 1));
+        QCOMPARE(test_kit::view_of(w)->size(), QSize(25 * 50, 14 * 50 + 1));
         edit_action(QStringLiteral("Actual Size"))->trigger();
         QCOMPARE(w.size(), user);
         use_board(lw::GridSize::MIN);
@@ -312,16 +315,17 @@ private Q_SLOTS:
         w.resize(1000, 700);
         QTRY_COMPARE(w.size(), QSize(1000, 700));
         edit_action(QStringLiteral("Fit to Window"))->trigger();
-        const int cs = w._level_widget->cell_size();
+        const int cs = test_kit::view_of(w)->cell_size();
         QCOMPARE(w.size(), QSize(1000, 700));
         QCOMPARE(prefs::get_cell_size(), cs);
         QVERIFY(cs >= lw::MIN_ZOOM_CELL_SIZE && cs < 60);
-        QTRY_COMPARE(w._view_area->verticalScrollBar()->maximum(), 0);
-        QTRY_COMPARE(w._view_area->horizontalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(test_kit::view_area_of(w)->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(test_kit::view_area_of(w)->horizontalScrollBar()->maximum(), 0);
         // One pixel more per cell would no longer fit.
         const QSize pane = w.centralWidget()->size();
         QVERIFY(25 * (cs + 1) > pane.width() ||
-                14 * (cs + 1) + 1 + w._palette->height_for(pane.width(), cs + 1) > pane.height());
+                14 * (cs + 1) + 1 + test_kit::palette_of(w)->height_for(pane.width(), cs + 1) >
+                    pane.height());
     }
 
     // Ctrl and the wheel keep the cell under the pointer where it was on the screen.
@@ -329,8 +333,8 @@ private Q_SLOTS:
         editor::MainWindow &w = shown_window();
         w.resize(900, 650);
         QTRY_COMPARE(w.size(), QSize(900, 650));
-        lw::ViewScrollArea *area = w._view_area;
-        lw::LevelWidget *view = w._level_widget;
+        lw::ViewScrollArea *area = test_kit::view_area_of(w);
+        lw::LevelWidget *view = test_kit::view_of(w);
         area->horizontalScrollBar()->setValue(300);
         area->verticalScrollBar()->setValue(120);
         const QPoint in_viewport(250, 130);
@@ -366,9 +370,9 @@ private Q_SLOTS:
             level.overlay_grid[5][1] = T::SAND;
             level.overlay_grid[0][0] = T::MUD;
         });
-        QLabel *cell = w._status->cell_label();
-        QLabel *current = w._status->current_label();
-        QLabel *board = w._status->board_label();
+        QLabel *cell = test_kit::status_of(w)->cell_label();
+        QLabel *current = test_kit::status_of(w)->current_label();
+        QLabel *board = test_kit::status_of(w)->board_label();
         QCOMPARE(board->text(), QStringLiteral("Board: 17 × 9"));
         QCOMPARE(current->text(), QStringLiteral("Current: Spawner, up"));
         QCOMPARE(cell->text(), QString());
@@ -393,16 +397,17 @@ private Q_SLOTS:
         move_to(QPoint(12 * 40 + 5, 4 * 40 + 5));
         QCOMPARE(cell->text(), QStringLiteral("Column 13, row 5: Empty"));
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(w._level_widget, &leave);
+        QCoreApplication::sendEvent(test_kit::view_of(w), &leave);
         QCOMPARE(cell->text(), QString());
 
         // A letter key and a placement under the pointer show at once.
         move_to(QPoint(12 * 40 + 5, 4 * 40 + 5));
-        QTest::keyClick(w._level_widget, Qt::Key_R);
+        QTest::keyClick(test_kit::view_of(w), Qt::Key_R);
         QCOMPARE(current->text(), QStringLiteral("Current: Rock"));
-        QTest::mouseClick(w._level_widget, Qt::LeftButton, {}, QPoint(12 * 40 + 5, 4 * 40 + 5));
+        QTest::mouseClick(test_kit::view_of(w), Qt::LeftButton, {},
+                          QPoint(12 * 40 + 5, 4 * 40 + 5));
         QCOMPARE(cell->text(), QStringLiteral("Column 13, row 5: Rock"));
-        QTest::keyClick(w._level_widget, Qt::Key_Tab);
+        QTest::keyClick(test_kit::view_of(w), Qt::Key_Tab);
         QCOMPARE(current->text(), QStringLiteral("Current: Ant hill"));
     }
 
@@ -411,19 +416,19 @@ private Q_SLOTS:
     void status_bar_file_and_state() {
         QTemporaryDir dir;
         editor::MainWindow &w = shown_window();
-        QLabel *file = w._status->file_label();
+        QLabel *file = test_kit::status_of(w)->file_label();
         const QString title = w.windowTitle();
         QCOMPARE(file->text(), QStringLiteral("Untitled"));
-        QCOMPARE(w._status->cell_size_label()->text(), QStringLiteral("Cells: 60 px"));
-        QTest::mouseClick(w._level_widget, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(test_kit::status_of(w)->cell_size_label()->text(), QStringLiteral("Cells: 60 px"));
+        QTest::mouseClick(test_kit::view_of(w), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(file->text(), QStringLiteral("Untitled ● unsaved"));
         command_tests::PromptRecorder prompts;
         const QString path = dir.filePath(QStringLiteral("cave.txt"));
         prompts.save_paths.push_back(path);
-        w._action_save();
+        command_tests::trigger(w, QStringLiteral("save"));
         QCOMPARE(file->text(), QStringLiteral("cave.txt"));
         QCOMPARE(file->toolTip(), QDir::toNativeSeparators(path));
-        QTest::mouseClick(w._level_widget, Qt::LeftButton, {}, QPoint(65, 5));
+        QTest::mouseClick(test_kit::view_of(w), Qt::LeftButton, {}, QPoint(65, 5));
         QCOMPARE(file->text(), QStringLiteral("cave.txt ● unsaved"));
         w.document()->undo();
         QCOMPARE(file->text(), QStringLiteral("cave.txt"));
@@ -438,8 +443,8 @@ private Q_SLOTS:
         prefs::set_cell_size(40);
         editor::MainWindow &w = shown_window();
         use_board(lw::GridSize::MIN);
-        lw::LevelWidget *view = w._level_widget;
-        lw::PaletteWidget *palette = w._palette;
+        lw::LevelWidget *view = test_kit::view_of(w);
+        lw::PaletteWidget *palette = test_kit::palette_of(w);
         const int key_y = 39; // below the empty row, which starts with the board's last line
         QCOMPARE(palette->item_at(QPoint(5, key_y + 5)), T::SPAWNER_UP);
         QCOMPARE(palette->item_at(QPoint(2 * 40 + 5, key_y + 41 + 5)), T::RED_TRAP);

@@ -1,25 +1,28 @@
 #include "tool/level_tool.h"
 
-#include "app/editor.h"
 #include "app/translation.h"
-#include "dialogs/shown_name.h"
 #include "model/level_checks.h"
 #include "model/level_file.h"
 #include "model/level_text.h"
 #include "model/safe_file.h"
+#include "model/shown_name.h"
 #include "view/cell_images.h"
 #include "view/level_picture.h"
 
-#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -34,6 +37,7 @@ QString help_text() {
         "level_tool",
         "Usage: varnisk-level check [--werror] [--format text|json] FILE...\n"
         "  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]\n"
+        "  or:  varnisk-level render FILE... --output-folder DIR [--cell-size N] [--scale 1|2]\n"
         "  or:  varnisk-level normalize FILE [-o OUT]\n"
         "\n"
         "Checks, paints and tidies level files of the Varnisk level editor. Files are read as\n"
@@ -46,7 +50,8 @@ QString help_text() {
         "                     a problem of the whole level), then a summary line.\n"
         "  render FILE        Write a PNG picture of the board as the editor paints it: items,\n"
         "                     ground, spawner numbers and exit limits, without cross-hairs or\n"
-        "                     palette. Needs no display.\n"
+        "                     palette. Needs no display. With --output-folder, one picture for\n"
+        "                     each FILE, all in one run.\n"
         "  normalize FILE     Write the level as the editor saves it, to standard output or to\n"
         "                     the file given with -o. On a terminal its control characters\n"
         "                     are shown as escapes (see below); anywhere else it gets the\n"
@@ -60,6 +65,13 @@ QString help_text() {
         "                     other name or link either). It is replaced whole or left as it\n"
         "                     was. A relative name needs a working folder that the system can\n"
         "                     name.\n"
+        "  --output-folder DIR\n"
+        "                     render: the folder, which must exist, for the pictures of\n"
+        "                     several files: each is named after its FILE, with .png in\n"
+        "                     place of the last extension (levels/castle.txt gives\n"
+        "                     DIR/castle.png). A FILE that cannot be read or painted, or\n"
+        "                     whose picture cannot be written, is reported and the others\n"
+        "                     are still made.\n"
         "  --cell-size N      render: pixels per cell, 8 to 120 (default 60).\n"
         "  --scale S          render: 1, or 2 for a double-density picture (default 1).\n"
         "  -h, --help         Show this help and exit.\n"
@@ -72,7 +84,7 @@ QString help_text() {
         "Exit status:\n"
         "  0  no errors;\n"
         "  1  check: a level has errors (or, with --werror, warnings);\n"
-        "  2  a file could not be read or written, the output is a file that is read, the\n"
+        "  2  a file could not be read or written, an output is a file that is read, the\n"
         "     standard output could not be written, or the command line is wrong.\n");
 }
 
@@ -80,7 +92,7 @@ void print(QIODevice &device, const QString &text) { device.write(text.toLocal8B
 
 // Text from a file name, a level or the command line, with control characters (line ends too)
 // escaped, so that it stays on its line and sends nothing to a terminal.
-QString shown(const QString &text) { return dialogs::shown_name(text); }
+QString shown(const QString &text) { return level_widget::shown_name(text); }
 
 // A failure of reading or writing names the file on its first line; one line here.
 QString one_line(QString error) { return error.replace(QLatin1Char('\n'), QStringLiteral(": ")); }
@@ -118,6 +130,7 @@ struct Options {
     bool werror = false;
     bool json = false;
     QString output;
+    QString output_folder;
     int cell_size = 60;
     int scale = 1;
 };
@@ -172,6 +185,11 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
             if (!path || path->isEmpty())
                 return QCoreApplication::translate("level_tool", "%1 needs a file name.").arg(arg);
             options.output = *path;
+        } else if (arg == QLatin1String("--output-folder")) {
+            const std::optional<QString> path = value();
+            if (!path || path->isEmpty())
+                return QCoreApplication::translate("level_tool", "%1 needs a folder.").arg(arg);
+            options.output_folder = *path;
         } else if (arg == QLatin1String("--cell-size")) {
             if (auto error = number(8, lw::MAX_PICTURE_CELL_SIZE, options.cell_size))
                 return error;
@@ -188,10 +206,22 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
     if (c == QLatin1String("check")) {
         if (options.files.isEmpty())
             return QCoreApplication::translate("level_tool", "check needs at least one file.");
-        if (for_render || !options.output.isEmpty())
+        if (for_render || !options.output.isEmpty() || !options.output_folder.isEmpty())
+            return QCoreApplication::translate(
+                "level_tool", "check takes no -o, --output-folder, --cell-size or --scale.");
+    } else if (c == QLatin1String("render") && !options.output_folder.isEmpty()) {
+        if (options.files.isEmpty())
+            return QCoreApplication::translate("level_tool", "render needs at least one file.");
+        if (!options.output.isEmpty())
             return QCoreApplication::translate("level_tool",
-                                               "check takes no -o, --cell-size or --scale.");
+                                               "render takes -o or --output-folder, not both.");
+        if (for_check)
+            return QCoreApplication::translate("level_tool",
+                                               "--werror and --format belong to check.");
     } else if (c == QLatin1String("render") || c == QLatin1String("normalize")) {
+        if (c == QLatin1String("render") && options.files.size() > 1)
+            return QCoreApplication::translate(
+                "level_tool", "render takes one file with -o, or several with --output-folder.");
         if (options.files.size() != 1)
             return QCoreApplication::translate("level_tool", "%1 takes one file.").arg(c);
         if (for_check)
@@ -199,6 +229,8 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
                                                "--werror and --format belong to check.");
         if (c == QLatin1String("render") && options.output.isEmpty())
             return QCoreApplication::translate("level_tool", "render needs -o OUT.png.");
+        if (c == QLatin1String("normalize") && !options.output_folder.isEmpty())
+            return QCoreApplication::translate("level_tool", "--output-folder belongs to render.");
         if (c == QLatin1String("normalize") && for_render)
             return QCoreApplication::translate("level_tool",
                                                "--cell-size and --scale belong to render.");
@@ -296,23 +328,69 @@ int check(const Options &options, QIODevice &out, QIODevice &err) {
     return errors > 0 ? EXIT_PROBLEMS : EXIT_OK;
 }
 
+// Where the picture of `file` goes: the -o file, or in the output folder the file's name with
+// .png in place of its last extension.
+QString picture_path(const Options &options, const QString &file) {
+    if (options.output_folder.isEmpty())
+        return options.output;
+    const QFileInfo info(file);
+    const QString base =
+        info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return QDir(options.output_folder).filePath(base + QStringLiteral(".png"));
+}
+
+// The picture of each file; one that fails is reported and the others are still made.
 int render(const Options &options, QIODevice &err, const QString &images_folder) {
-    QString error;
-    const std::optional<ReadLevel> read = read_level(options.files.front(), &error);
-    if (!read)
-        return failed(err, options.files.front(), error);
-    lw::_load_images(images_folder);
-    if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP))
-        return trouble(
-            err, QCoreApplication::translate("level_tool", "The cell images are missing from %1.")
-                     .arg(shown(QDir::toNativeSeparators(images_folder))));
-    const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale);
-    if (png.isEmpty())
-        return trouble(err,
-                       QCoreApplication::translate("level_tool", "The picture could not be made."));
-    if (!safe_file::write_replacing(options.output, png, &error))
-        return failed(err, options.output, error);
-    return EXIT_OK;
+    const QString &folder = options.output_folder;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        return trouble(err, QCoreApplication::translate("level_tool", "%1 is no folder.")
+                                .arg(shown(QDir::toNativeSeparators(folder))));
+    bool images_loaded = false;
+    int status = EXIT_OK;
+    // The pictures made so far, by where they went: two files of the same name in different
+    // folders would give the same picture's name.
+    QHash<QString, QString> made;
+    for (const QString &file : options.files) {
+        const QString out = picture_path(options, file);
+        const QString out_key = QFileInfo(out).absoluteFilePath();
+        if (const auto taken = made.constFind(out_key); taken != made.cend()) {
+            status = trouble(err, QCoreApplication::translate(
+                                      "level_tool",
+                                      "The picture of %1 would go over that of %2 as %3; it "
+                                      "was not made.")
+                                      .arg(shown(QDir::toNativeSeparators(file)),
+                                           shown(QDir::toNativeSeparators(*taken)),
+                                           shown(QDir::toNativeSeparators(out))));
+            continue;
+        }
+        QString error;
+        const std::optional<ReadLevel> read = read_level(file, &error);
+        if (!read) {
+            status = failed(err, file, error);
+            continue;
+        }
+        if (!images_loaded) {
+            lw::_load_images(images_folder);
+            if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP))
+                return trouble(err, QCoreApplication::translate(
+                                        "level_tool", "The cell images are missing from %1.")
+                                        .arg(shown(QDir::toNativeSeparators(images_folder))));
+            images_loaded = true;
+        }
+        const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale);
+        if (png.isEmpty()) {
+            status = trouble(err, shown(QDir::toNativeSeparators(file)) + QStringLiteral(": ") +
+                                      QCoreApplication::translate(
+                                          "level_tool", "The picture could not be made."));
+            continue;
+        }
+        if (!safe_file::write_replacing(out, png, &error)) {
+            status = failed(err, out, error);
+            continue;
+        }
+        made.insert(out_key, file);
+    }
+    return status;
 }
 
 // A level for a terminal: the lines as they are, what is in them escaped.
@@ -345,12 +423,26 @@ int normalize(const Options &options, QIODevice &out, QIODevice &err, const Outp
     return EXIT_OK;
 }
 
-// Refuses to write over a level that is read: the output given with -o, or the standard output
-// sent to the level's file. The exit status for trouble, or nothing.
+// Refuses to write over a level that is read: the output given with -o, a picture in the output
+// folder, or the standard output sent to the level's file. The exit status for trouble, or
+// nothing.
 std::optional<int> refuse_input_as_output(const Options &options, QIODevice &err,
                                           const OutputInfo &out_info) {
+    // The outputs that are there already, by the file they are.
+    QHash<QString, QString> outputs;
+    const auto add_output = [&](const QString &output) {
+        if (const QString key = same_file_key(output); !key.isEmpty())
+            outputs.insert(key, output);
+    };
+    if (options.command == QLatin1String("render") && !options.output_folder.isEmpty())
+        for (const QString &file : options.files)
+            add_output(picture_path(options, file));
+    else if (!options.output.isEmpty())
+        add_output(options.output);
     for (const QString &file : options.files) {
-        const bool over_file = !options.output.isEmpty() && same_file(options.output, file);
+        const auto over =
+            outputs.isEmpty() ? outputs.cend() : outputs.constFind(same_file_key(file));
+        const bool over_file = over != outputs.cend();
         const bool over_stdout = options.command == QLatin1String("normalize") &&
                                  options.output.isEmpty() && out_info.file &&
                                  file_identity(file) == out_info.file;
@@ -359,7 +451,7 @@ std::optional<int> refuse_input_as_output(const Options &options, QIODevice &err
                                     "level_tool",
                                     "The output %1 is the level file %2 that is read; nothing "
                                     "was written. Give another file for the output.")
-                                    .arg(shown(QDir::toNativeSeparators(options.output)),
+                                    .arg(shown(QDir::toNativeSeparators(*over)),
                                          shown(QDir::toNativeSeparators(file))));
         if (over_stdout)
             return trouble(err,
@@ -384,7 +476,7 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &
         return EXIT_OK;
     }
     if (args.contains(QLatin1String("--version"))) {
-        print(out, QStringLiteral("varnisk-level %1\n").arg(editor::VERSION));
+        print(out, QStringLiteral("varnisk-level " VARNISK_VERSION "\n"));
         return EXIT_OK;
     }
     Options options;
@@ -426,13 +518,16 @@ int main_entry(int argc, char **argv) {
     if (!stdout_closed)
         out_info.file = descriptor_identity(1);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    int status = run(args, out, err, editor::images_folder(), out_info);
+    int status = run(args, out, err, lw::images_folder_beside_program(), out_info);
     if (!out.finish())
         status = trouble(err, QCoreApplication::translate(
                                   "level_tool", "The standard output could not be written: %1")
                                   .arg(out.failure()));
     err.finish();
-    return status;
+    // Everything is written: the teardown of the application object would be time for nothing
+    // (the off-screen platform's font database even reads the whole font configuration to let
+    // go of it, after a picture without labels that never needed a font).
+    std::_Exit(status);
 }
 
 } // namespace level_tool

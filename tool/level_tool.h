@@ -29,7 +29,7 @@ struct OutputInfo {
 
 // Runs one command line (without the program's name), writing its output to `out` and its
 // messages to `err`; gives the exit status. Needs a QCoreApplication, and for `render` a
-// QApplication; the cell images are read from `images_folder`. Control characters (and the
+// QGuiApplication; the cell images are read from `images_folder`. Control characters (and the
 // invisible characters that reorder text) of file names and levels are printed as escapes such
 // as \u{1B}, so that no line of the output can be made up by a file.
 int run(const QStringList &args, QIODevice &out, QIODevice &err, const QString &images_folder,

@@ -86,6 +86,15 @@ bool same_file(const QString &a, const QString &b) {
 #endif
 }
 
+QString same_file_key(const QString &path) {
+#ifdef Q_OS_UNIX
+    const std::optional<FileIdentity> id = file_identity(path);
+    return id ? QStringLiteral("%1:%2").arg(id->device).arg(id->inode) : QString();
+#else
+    return QFileInfo(path).canonicalFilePath().toCaseFolded();
+#endif
+}
+
 bool is_terminal(int fd) {
 #ifdef Q_OS_UNIX
     return ::isatty(fd) == 1;

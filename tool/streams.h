@@ -26,6 +26,9 @@ std::optional<FileIdentity> descriptor_identity(int fd);
 // Whether the two paths name one file, also through links, other spellings or hard links. False
 // when either cannot be looked at.
 bool same_file(const QString &a, const QString &b);
+// A text that two paths share exactly when same_file holds for them, to look files up by; empty
+// when the file cannot be looked at.
+QString same_file_key(const QString &path);
 bool is_terminal(int fd);
 
 // Puts the null device on each of the standard descriptors 0 to 2 that is closed, so that no

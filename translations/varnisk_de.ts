@@ -830,6 +830,85 @@
     </message>
 </context>
 <context>
+    <name>editor::CloudCommands</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Could not save to the cloud.</source>
+        <translation>Das Speichern in der Cloud ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Cloud Save</source>
+        <translation>In der Cloud speichern</translation>
+    </message>
+    <message>
+        <source>Replace the cloud level “%1”?</source>
+        <translation>Das Cloud-Level „%1“ ersetzen?</translation>
+    </message>
+    <message>
+        <source>Saved.</source>
+        <translation>Gespeichert.</translation>
+    </message>
+    <message>
+        <source>The cloud level “%1” was saved by someone else since you last opened or saved it.</source>
+        <translation>Das Cloud-Level „%1“ wurde von jemand anderem gespeichert, seit Sie es zuletzt geöffnet oder gespeichert haben.</translation>
+    </message>
+    <message>
+        <source>Cloud Level Changed</source>
+        <translation>Cloud-Level geändert</translation>
+    </message>
+    <message>
+        <source>Replace It</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Save under Another Name…</source>
+        <translation>Unter anderem Namen speichern…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Copy to Cloud</source>
+        <translation>In die Cloud kopieren</translation>
+    </message>
+    <message>
+        <source>No recent files found.</source>
+        <translation>Keine zuletzt verwendeten Dateien gefunden.</translation>
+    </message>
+    <message>
+        <source>Could not reach the cloud service.</source>
+        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>%1 of these levels are in the cloud already. Replace them?</source>
+        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Replace Them</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Copy Only New Ones</source>
+        <translation>Nur neue kopieren</translation>
+    </message>
+    <message>
+        <source>Copied %1 file(s) to cloud.</source>
+        <translation>%1 Datei(en) in die Cloud kopiert.</translation>
+    </message>
+    <message>
+        <source>Could not send %1 file(s).</source>
+        <translation>%1 Datei(en) konnten nicht gesendet werden.</translation>
+    </message>
+    <message>
+        <source>Kept back %1 file(s) with errors.</source>
+        <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
+    </message>
+</context>
+<context>
     <name>editor::DocumentGuard</name>
     <message>
         <source>%1 was changed by another program and has been reloaded.</source>
@@ -848,12 +927,6 @@ Neu laden und die ungespeicherten Änderungen verlieren? Bei „Nein“ geht die
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>Could not open file:
-</source>
-        <translation>Die Datei konnte nicht geöffnet werden:
-</translation>
     </message>
     <message>
         <source>%1 was deleted or renamed by another program; the level is unsaved.</source>
@@ -876,10 +949,6 @@ Neu laden und die ungespeicherten Änderungen verlieren? Bei „Nein“ geht die
 Restore it as an unsaved level? No deletes the copy; Cancel keeps it for the next start.</source>
         <translation>Der Editor wurde nicht ordnungsgemäß beendet und hat eine Wiederherstellungskopie von %1 hinterlassen (geschrieben am %2).
 Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelöscht; bei „Abbrechen“ bleibt sie für den nächsten Start erhalten.</translation>
-    </message>
-    <message>
-        <source>The level would be larger than %1 when saved.</source>
-        <translation>Das Level wäre gespeichert größer als %1.</translation>
     </message>
     <message>
         <source>The editor did not exit cleanly and left recovery copies that cannot be restored. They are kept where they are, for you to look into:
@@ -1095,24 +1164,12 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>Could not open file:
-</source>
-        <translation>Die Datei konnte nicht geöffnet werden:
-</translation>
-    </message>
-    <message>
         <source>Open Level</source>
         <translation>Level öffnen</translation>
     </message>
     <message>
         <source>Save Level</source>
         <translation>Level speichern</translation>
-    </message>
-    <message>
-        <source>Could not save file:
-</source>
-        <translation>Die Datei konnte nicht gespeichert werden:
-</translation>
     </message>
     <message>
         <source>Done</source>
@@ -1155,34 +1212,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Erneut mit der Cloud verbinden…</translation>
     </message>
     <message>
-        <source>Could not save to the cloud.</source>
-        <translation>Das Speichern in der Cloud ist fehlgeschlagen.</translation>
-    </message>
-    <message>
-        <source>Cloud Save</source>
-        <translation>In der Cloud speichern</translation>
-    </message>
-    <message>
-        <source>Saved.</source>
-        <translation>Gespeichert.</translation>
-    </message>
-    <message>
-        <source>Copy to Cloud</source>
-        <translation>In die Cloud kopieren</translation>
-    </message>
-    <message>
-        <source>No recent files found.</source>
-        <translation>Keine zuletzt verwendeten Dateien gefunden.</translation>
-    </message>
-    <message>
-        <source>Copied %1 file(s) to cloud.</source>
-        <translation>%1 Datei(en) in die Cloud kopiert.</translation>
-    </message>
-    <message>
-        <source>Could not send %1 file(s).</source>
-        <translation>%1 Datei(en) konnten nicht gesendet werden.</translation>
-    </message>
-    <message>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -1223,50 +1252,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>Bild exportiert.</translation>
     </message>
     <message>
-        <source>Kept back %1 file(s) with errors.</source>
-        <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
-    </message>
-    <message>
-        <source>Replace the cloud level “%1”?</source>
-        <translation>Das Cloud-Level „%1“ ersetzen?</translation>
-    </message>
-    <message>
-        <source>The cloud level “%1” was saved by someone else since you last opened or saved it.</source>
-        <translation>Das Cloud-Level „%1“ wurde von jemand anderem gespeichert, seit Sie es zuletzt geöffnet oder gespeichert haben.</translation>
-    </message>
-    <message>
-        <source>Cloud Level Changed</source>
-        <translation>Cloud-Level geändert</translation>
-    </message>
-    <message>
-        <source>Replace It</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Save under Another Name…</source>
-        <translation>Unter anderem Namen speichern…</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Could not reach the cloud service.</source>
-        <translation>Der Cloud-Dienst ist nicht erreichbar.</translation>
-    </message>
-    <message>
-        <source>%1 of these levels are in the cloud already. Replace them?</source>
-        <translation>%1 dieser Level sind bereits in der Cloud. Ersetzen?</translation>
-    </message>
-    <message>
-        <source>Replace Them</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Copy Only New Ones</source>
-        <translation>Nur neue kopieren</translation>
-    </message>
-    <message>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
     </message>
@@ -1305,10 +1290,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>%1 was not done: the level would be larger than %2 when saved.</source>
         <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
-    </message>
-    <message>
-        <source>Could not open the level: it would be larger than %1 when saved.</source>
-        <translation>Das Level konnte nicht geöffnet werden: Es wäre gespeichert größer als %1.</translation>
     </message>
 </context>
 <context>
@@ -1501,10 +1482,6 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>check verlangt mindestens eine Datei.</translation>
     </message>
     <message>
-        <source>check takes no -o, --cell-size or --scale.</source>
-        <translation>check nimmt kein -o, --cell-size oder --scale.</translation>
-    </message>
-    <message>
         <source>%1 takes one file.</source>
         <translation>%1 nimmt genau eine Datei.</translation>
     </message>
@@ -1557,6 +1534,7 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Usage: varnisk-level check [--werror] [--format text|json] FILE...
   or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
+  or:  varnisk-level render FILE... --output-folder DIR [--cell-size N] [--scale 1|2]
   or:  varnisk-level normalize FILE [-o OUT]
 
 Checks, paints and tidies level files of the Varnisk level editor. Files are read as
@@ -1569,7 +1547,8 @@ Commands:
                      a problem of the whole level), then a summary line.
   render FILE        Write a PNG picture of the board as the editor paints it: items,
                      ground, spawner numbers and exit limits, without cross-hairs or
-                     palette. Needs no display.
+                     palette. Needs no display. With --output-folder, one picture for
+                     each FILE, all in one run.
   normalize FILE     Write the level as the editor saves it, to standard output or to
                      the file given with -o. On a terminal its control characters
                      are shown as escapes (see below); anywhere else it gets the
@@ -1583,6 +1562,13 @@ Options:
                      other name or link either). It is replaced whole or left as it
                      was. A relative name needs a working folder that the system can
                      name.
+  --output-folder DIR
+                     render: the folder, which must exist, for the pictures of
+                     several files: each is named after its FILE, with .png in
+                     place of the last extension (levels/castle.txt gives
+                     DIR/castle.png). A FILE that cannot be read or painted, or
+                     whose picture cannot be written, is reported and the others
+                     are still made.
   --cell-size N      render: pixels per cell, 8 to 120 (default 60).
   --scale S          render: 1, or 2 for a double-density picture (default 1).
   -h, --help         Show this help and exit.
@@ -1595,11 +1581,12 @@ and in levels, are printed as their code points, such as \u{001B} for ESC and
 Exit status:
   0  no errors;
   1  check: a level has errors (or, with --werror, warnings);
-  2  a file could not be read or written, the output is a file that is read, the
+  2  a file could not be read or written, an output is a file that is read, the
      standard output could not be written, or the command line is wrong.
 </source>
         <translation>Aufruf: varnisk-level check [--werror] [--format text|json] DATEI...
   oder: varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
+  oder: varnisk-level render DATEI... --output-folder ORDNER [--cell-size N] [--scale 1|2]
   oder: varnisk-level normalize DATEI [-o AUS]
 
 Prüft, zeichnet und bereinigt Level-Dateien des Varnisk-Level-Editors. Dateien werden gelesen,
@@ -1612,7 +1599,8 @@ Befehle:
                      Problem des ganzen Levels), danach eine Zusammenfassung.
   render DATEI       Schreibt ein PNG-Bild des Spielfelds, wie der Editor es zeichnet: Dinge,
                      Untergrund, Nummern der Erzeuger und Grenzen der Ausgänge, ohne
-                     Fadenkreuz und Palette. Braucht keinen Bildschirm.
+                     Fadenkreuz und Palette. Braucht keinen Bildschirm. Mit
+                     --output-folder ein Bild je DATEI, alle in einem Lauf.
   normalize DATEI    Schreibt das Level so, wie der Editor es speichert, auf die
                      Standardausgabe oder in die mit -o genannte Datei. Auf einem
                      Terminal erscheinen seine Steuerzeichen als Ersatzfolgen (siehe
@@ -1626,6 +1614,13 @@ Optionen:
                      (auch nicht unter anderem Namen oder über eine Verknüpfung). Sie wird
                      ganz ersetzt oder bleibt, wie sie war. Ein relativer Name verlangt
                      einen Arbeitsordner, den das System benennen kann.
+  --output-folder ORDNER
+                     render: der Ordner, den es schon geben muss, für die Bilder
+                     mehrerer Dateien: jedes heißt wie seine DATEI, mit .png an Stelle
+                     der letzten Endung (levels/burg.txt ergibt ORDNER/burg.png). Eine
+                     DATEI, die sich nicht lesen oder zeichnen lässt oder deren Bild
+                     sich nicht schreiben lässt, wird gemeldet, und die anderen Bilder
+                     entstehen trotzdem.
   --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
   --scale S          render: 1, oder 2 für ein Bild doppelter Pixeldichte (Vorgabe 1).
   -h, --help         Diese Hilfe zeigen und beenden.
@@ -1638,9 +1633,41 @@ Zeilenende, damit jede ausgegebene Zeile ist, was sie sagt.
 Rückgabewert:
   0  keine Fehler;
   1  check: ein Level hat Fehler (oder, mit --werror, Warnungen);
-  2  eine Datei war nicht lesbar oder schreibbar, die Ausgabe ist eine gelesene Datei,
+  2  eine Datei war nicht lesbar oder schreibbar, eine Ausgabe ist eine gelesene Datei,
      die Standardausgabe war nicht schreibbar, oder die Befehlszeile ist falsch.
 </translation>
+    </message>
+    <message>
+        <source>%1 needs a folder.</source>
+        <translation>%1 verlangt einen Ordner.</translation>
+    </message>
+    <message>
+        <source>check takes no -o, --output-folder, --cell-size or --scale.</source>
+        <translation>check nimmt kein -o, --output-folder, --cell-size oder --scale.</translation>
+    </message>
+    <message>
+        <source>render needs at least one file.</source>
+        <translation>render verlangt mindestens eine Datei.</translation>
+    </message>
+    <message>
+        <source>render takes -o or --output-folder, not both.</source>
+        <translation>render nimmt -o oder --output-folder, nicht beides.</translation>
+    </message>
+    <message>
+        <source>render takes one file with -o, or several with --output-folder.</source>
+        <translation>render nimmt eine Datei mit -o oder mehrere mit --output-folder.</translation>
+    </message>
+    <message>
+        <source>--output-folder belongs to render.</source>
+        <translation>--output-folder gehört zu render.</translation>
+    </message>
+    <message>
+        <source>%1 is no folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The picture of %1 would go over that of %2 as %3; it was not made.</source>
+        <translation>Das Bild von %1 würde das von %2 als %3 ersetzen; es wurde nicht gemacht.</translation>
     </message>
 </context>
 <context>
@@ -1736,6 +1763,29 @@ Rückgabewert:
     <message>
         <source>%1 (key %2)</source>
         <translation>%1 (Taste %2)</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LevelDocument</name>
+    <message>
+        <source>Could not open the level: it would be larger than %1 when saved.</source>
+        <translation>Das Level konnte nicht geöffnet werden: Es wäre gespeichert größer als %1.</translation>
+    </message>
+    <message>
+        <source>Could not open file:
+</source>
+        <translation>Die Datei konnte nicht geöffnet werden:
+</translation>
+    </message>
+    <message>
+        <source>Could not save file:
+</source>
+        <translation>Die Datei konnte nicht gespeichert werden:
+</translation>
+    </message>
+    <message>
+        <source>The level would be larger than %1 when saved.</source>
+        <translation>Das Level wäre gespeichert größer als %1.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "view/cell_bundle.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 
@@ -155,6 +156,10 @@ void finish_loading() {
 }
 
 } // namespace
+
+QString images_folder_beside_program() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
+}
 
 void _load_images(const QString &folder) {
     finish_loading(); // an earlier load is completed, then replaced as a whole

@@ -17,6 +17,9 @@ namespace level_widget {
 // Kind and file name of each of the 91 cell images.
 const std::vector<std::pair<cell_types::CellType, QString>> &CELL_IMAGE();
 
+// The images folder beside the program, where the editor and varnisk-level read them from.
+QString images_folder_beside_program();
+
 // Empties the image map, then loads every image of the table that is in the folder; a missing
 // or unreadable file simply leaves its kind without an image. The files are decoded on a
 // worker thread; the first look-up waits for them.

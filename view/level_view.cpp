@@ -8,6 +8,7 @@
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
 #include "view/letter_keys.h"
+#include "view/preview_board.h"
 #include "view/zoom.h"
 
 #include <QKeyEvent>
@@ -35,6 +36,30 @@ void paint_highlight(QPainter &painter, const std::vector<QPoint> &cells, int cs
         lines.outline(cell.x() * cs, cell.y() * cs, cs, HIGHLIGHT, 3);
 }
 
+// The editor's board: the document's level at the zoom's cell size.
+class DocumentBoard : public ShownBoard {
+public:
+    DocumentBoard(const LevelDocument &document, const Zoom &zoom)
+        : _document(document), _zoom(zoom) {}
+
+    int cell_size() const override { return _zoom.cell_size(); }
+    int width() const override { return _document.width(); }
+    int height() const override { return _document.height(); }
+    const Grid *grid() const override {
+        return _document.level().grid.empty() ? nullptr : &_document.level().grid;
+    }
+    const Grid *overlay() const override {
+        return _document.level().overlay_grid.empty() ? nullptr : &_document.level().overlay_grid;
+    }
+    const std::array<int, TABLE_SIZE> *exit_limits() const override {
+        return &_document.level().exit_limit;
+    }
+
+private:
+    const LevelDocument &_document;
+    const Zoom &_zoom;
+};
+
 } // namespace
 
 // The widest view, in pixels, that every platform still paints: larger backing stores fail to
@@ -49,22 +74,26 @@ int usable_cell_size(int stored) {
 }
 
 LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent)
-    : LevelWidget(document, false, GridSize::MID, parent) {}
+    : QWidget(parent), _preview(false), _document(document) {
+    _zoom = new Zoom(prefs::get_cell_size(), this);
+    _shown = std::make_unique<DocumentBoard>(*_document, *_zoom);
+    // The editor's board keeps one pixel row more: its last grid line, which the palette
+    // below it leaves alone.
+    _below_board = 1;
+    _cross_hairs = true;
+    setFocusPolicy(Qt::StrongFocus);
+    // The size is fixed by _update_size when the owner asks, as after a board-size change.
+    // Only what an edit changed is repainted (changed_region).
+    connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
+    // The pointer is followed without a button held, for the hover outline.
+    setMouseTracking(true);
+    _update_size();
+}
 
-LevelWidget::LevelWidget(GridSize board, QWidget *parent)
-    : LevelWidget(nullptr, true, board, parent) {}
-
-LevelWidget::LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent)
-    : QWidget(parent), _preview(preview), _document(document), _preview_board(board) {
-    if (!_preview) {
-        _zoom = new Zoom(prefs::get_cell_size(), this);
-        setFocusPolicy(Qt::StrongFocus);
-        // The size is fixed by _update_size when the owner asks, as after a board-size change.
-        // Only what an edit changed is repainted (changed_region).
-        connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
-        // The pointer is followed without a button held, for the hover outline.
-        setMouseTracking(true);
-    }
+LevelWidget::LevelWidget(GridSize board, QWidget *parent) : QWidget(parent), _preview(true) {
+    auto preview = std::make_unique<PreviewBoard>(board, _prev_grid, _prev_overlay_grid);
+    installEventFilter(preview.get());
+    _shown = std::move(preview);
     _update_size();
 }
 
@@ -81,27 +110,15 @@ void LevelWidget::set_cross_hairs(bool on) {
     update();
 }
 
-int LevelWidget::cell_size() const { return _preview ? SMALL_CELL_SIZE : _zoom->cell_size(); }
+int LevelWidget::cell_size() const { return _shown->cell_size(); }
 
-int LevelWidget::_grid_w() const {
-    return _preview ? grid_width_of(_preview_board) : _document->width();
-}
+int LevelWidget::_grid_w() const { return _shown->width(); }
 
-int LevelWidget::_grid_h() const {
-    return _preview ? grid_height_of(_preview_board) : _document->height();
-}
+int LevelWidget::_grid_h() const { return _shown->height(); }
 
-const Grid *LevelWidget::_get_grid() const {
-    if (_preview)
-        return _prev_grid ? &*_prev_grid : nullptr;
-    return _document->level().grid.empty() ? nullptr : &_document->level().grid;
-}
+const Grid *LevelWidget::_get_grid() const { return _shown->grid(); }
 
-const Grid *LevelWidget::_get_overlay() const {
-    if (_preview)
-        return _prev_overlay_grid ? &*_prev_overlay_grid : nullptr;
-    return _document->level().overlay_grid.empty() ? nullptr : &_document->level().overlay_grid;
-}
+const Grid *LevelWidget::_get_overlay() const { return _shown->overlay(); }
 
 void LevelWidget::set_preview_grids(Grid grid, Grid overlay) {
     _prev_grid = std::move(grid);
@@ -110,10 +127,8 @@ void LevelWidget::set_preview_grids(Grid grid, Grid overlay) {
 }
 
 void LevelWidget::_update_size() {
-    // The editor's board keeps one pixel row more: its last grid line, which the palette
-    // below it leaves alone.
     const int cs = cell_size();
-    setFixedSize(_grid_w() * cs, _grid_h() * cs + (_preview ? 0 : 1));
+    setFixedSize(_grid_w() * cs, _grid_h() * cs + _below_board);
 }
 
 void LevelWidget::paintEvent(QPaintEvent *event) {
@@ -138,20 +153,12 @@ void LevelWidget::paint_region(QPainter &painter, const QRegion &region) {
     painter.restore();
 }
 
-BoardCells LevelWidget::_cells() const {
-    // A preview has no exit limits of its own: its labels show each exit's place in scan order.
-    return board_cells(_get_grid(), _get_overlay(), _grid_w(), _grid_h(),
-                       _preview ? nullptr : &_document->level().exit_limit);
-}
-
 void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
-    const BoardCells cells = _cells();
+    const BoardCells cells = _shown->cells();
     if (!cells.has_grids)
         return;
     const int cs = cell_size();
-    _board.paint(painter, cells, cs, !_preview && _cross_hairs, region);
-    if (_preview)
-        return;
+    _board.paint(painter, cells, cs, _cross_hairs, region);
     const QRect area = region ? region->boundingRect().adjusted(-1, -1, 1, 1) : QRect();
     if (!_highlight.empty())
         paint_highlight(painter, _highlight, cs);
@@ -176,7 +183,7 @@ void LevelWidget::update_cells(const QRect &cells) {
 }
 
 QRect LevelWidget::_hover_rect() const {
-    if (_preview || _hover.x() < 0)
+    if (_hover.x() < 0)
         return QRect();
     const int cs = cell_size();
     const int span = is_big_spider(_current_item) ? 2 : 1;
@@ -192,9 +199,9 @@ QRegion LevelWidget::changed_region() {
     now.cs = cell_size();
     now.w = _grid_w();
     now.h = _grid_h();
-    now.cross_hairs = !_preview && _cross_hairs;
+    now.cross_hairs = _cross_hairs;
     now.hover = _hover_rect();
-    BoardCells cells = _cells();
+    BoardCells cells = _shown->cells();
     if (cells.has_grids) {
         now.draw_w = cells.draw_w;
         now.draw_h = cells.draw_h;
@@ -244,8 +251,8 @@ void LevelWidget::refresh() {
 void LevelWidget::_set_hover(const QPoint &pos) {
     const int cs = cell_size();
     QPoint cell(-1, -1);
-    if (!_preview && pos.x() >= 0 && pos.y() >= 0 && pos.x() < _grid_w() * cs &&
-        pos.y() < _grid_h() * cs && rect().contains(pos))
+    if (pos.x() >= 0 && pos.y() >= 0 && pos.x() < _grid_w() * cs && pos.y() < _grid_h() * cs &&
+        rect().contains(pos))
         cell = QPoint(floor_div(pos.x(), cs), floor_div(pos.y(), cs));
     if (cell == _hover)
         return;
@@ -260,7 +267,7 @@ void LevelWidget::leaveEvent(QEvent *event) {
 }
 
 void LevelWidget::wheelEvent(QWheelEvent *event) {
-    if (_preview || !(event->modifiers() & Qt::ControlModifier)) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
         QWidget::wheelEvent(event);
         return;
     }
@@ -281,8 +288,6 @@ std::pair<int, int> LevelWidget::_cell_at(const QPoint &pos) const {
 }
 
 void LevelWidget::mousePressEvent(QMouseEvent *event) {
-    if (_preview)
-        return;
     const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
     // Below the board (the palette has a widget of its own) a press does nothing.
     if (pos.y() > _grid_h() * cell_size())
@@ -304,8 +309,6 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
 }
 
 void LevelWidget::mouseMoveEvent(QMouseEvent *event) {
-    if (_preview)
-        return;
     const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
     _set_hover(pos);
     if (!_pressed_cell)
@@ -352,7 +355,7 @@ void LevelWidget::keyPressEvent(QKeyEvent *event) {
 
 // Tab would otherwise move the keyboard focus; here it steps through the palette.
 bool LevelWidget::event(QEvent *event) {
-    if (event->type() == QEvent::KeyPress && !_preview) {
+    if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab) {
             keyPressEvent(key);

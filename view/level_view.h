@@ -1,15 +1,18 @@
 // The level view: draws the board and its labels, holds the current palette item, and reports
 // what the user does with the pointer and the keys (the palette itself is PaletteWidget). In
-// preview mode it draws two grids of its own, without input.
+// preview mode it draws two grids of its own, without input: what it shows and how is a
+// ShownBoard, the document's level or a PreviewBoard, and BoardPainter paints it.
 #pragma once
 
 #include "model/level_state.h"
 #include "view/board_painter.h"
+#include "view/shown_board.h"
 
 #include <QRegion>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,8 +51,6 @@ public:
     void set_current_item(CellType item);
     bool cross_hairs() const { return _cross_hairs; }
     void set_cross_hairs(bool on);
-
-    const bool _preview;
 
 Q_SIGNALS:
     // A press on board cell (x, y), with any button but a right-click on an exit or a spawner,
@@ -112,22 +113,23 @@ public:
     QPoint hover_cell() const { return _hover; }
 
 private:
-    LevelWidget(LevelDocument *document, bool preview, GridSize board, QWidget *parent);
     // The board cell under a view position, clamped to the board.
     std::pair<int, int> _cell_at(const QPoint &pos) const;
     void _set_hover(const QPoint &pos);
 
-    // The board's cells as they are to be painted now.
-    BoardCells _cells() const;
     // The outline of the cell that a click would paint, in view pixels; empty for none.
     QRect _hover_rect() const;
     void _paint(QPainter &painter, const QRegion *region);
 
+    // Preview mode (true) or editor mode (false).
+    const bool _preview;
     LevelDocument *const _document = nullptr;
     Zoom *_zoom = nullptr;
-    const GridSize _preview_board = GridSize::MID;
+    std::unique_ptr<ShownBoard> _shown;
+    // The pixel rows below the board that the view takes in: the editor's last grid line.
+    int _below_board = 0;
     CellType _current_item = CellType::SPAWNER_UP;
-    bool _cross_hairs = true;
+    bool _cross_hairs = false;
     // The cell of the press under way, if any.
     std::optional<std::pair<int, int>> _pressed_cell;
     std::optional<Grid> _prev_grid;

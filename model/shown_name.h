@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace dialogs {
+namespace level_widget {
 
 // `name` with every control character, invisible format character (zero-width spaces and
 // joiners, U+FEFF, the bidirectional marks, embeddings, overrides and isolates such as U+202E),
@@ -13,4 +13,4 @@ namespace dialogs {
 // upper-case hexadecimal, at least four digits. Everything else is kept as it is.
 QString shown_name(const QString &name);
 
-} // namespace dialogs
+} // namespace level_widget

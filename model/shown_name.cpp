@@ -1,6 +1,6 @@
-#include "dialogs/shown_name.h"
+#include "model/shown_name.h"
 
-namespace dialogs {
+namespace level_widget {
 
 namespace {
 
@@ -37,4 +37,4 @@ QString shown_name(const QString &name) {
     return shown;
 }
 
-} // namespace dialogs
+} // namespace level_widget

@@ -1,0 +1,94 @@
+#include "app/action_table.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace editor {
+
+QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
+    _menus.push_back({bar->addMenu(title), std::move(commands), {}});
+    fill(_menus.back());
+    return _menus.back().menu;
+}
+
+QAction *ActionTable::action(const char *name) const {
+    const auto it = _actions.find(QLatin1String(name));
+    return it == _actions.end() ? nullptr : it->second;
+}
+
+QAction *ActionTable::make_action(Menu &menu, const Command &command) {
+    if (command.existing) {
+        menu.menu->addAction(command.existing);
+        return command.existing;
+    }
+    if (!command.name)
+        return menu.menu->addSeparator();
+    QAction *action = nullptr;
+    if (command.checked) {
+        // One exclusive group per menu for its checkable entries.
+        auto *group = menu.menu->findChild<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!group)
+            group = new QActionGroup(menu.menu);
+        action = group->addAction(command.title());
+        action->setCheckable(true);
+        menu.menu->addAction(action);
+    } else {
+        action = menu.menu->addAction(command.title());
+    }
+    action->setObjectName(QLatin1String(command.name));
+    if (!command.keys.isEmpty())
+        action->setShortcuts(command.keys);
+    if (command.run)
+        connect(action, &QAction::triggered, this, command.run);
+    _actions[QLatin1String(command.name)] = action;
+    update(action, command);
+    return action;
+}
+
+void ActionTable::fill(Menu &menu) {
+    // The menu's own actions go with it; an action made elsewhere stays with its owner.
+    for (QAction *action : menu.menu->actions())
+        if (action->parent() == menu.menu || action->parent()->parent() == menu.menu) {
+            _actions.erase(action->objectName());
+            delete action;
+        } else {
+            menu.menu->removeAction(action);
+        }
+    menu.holds.assign(menu.commands.size(), false);
+    for (size_t i = 0; i < menu.commands.size(); ++i) {
+        const Command &command = menu.commands[i];
+        if (command.shown && !command.shown())
+            continue;
+        make_action(menu, command);
+        menu.holds[i] = true;
+    }
+}
+
+void ActionTable::update(QAction *action, const Command &command) {
+    if (!command.name || command.existing)
+        return;
+    action->setText(command.title());
+    action->setEnabled(!command.enabled || command.enabled());
+    if (command.checked)
+        action->setChecked(command.checked());
+}
+
+void ActionTable::refresh() {
+    for (Menu &menu : _menus) {
+        bool same = true;
+        for (size_t i = 0; i < menu.commands.size() && same; ++i)
+            same = menu.holds[i] == (!menu.commands[i].shown || menu.commands[i].shown());
+        if (!same) {
+            fill(menu);
+            continue;
+        }
+        for (const Command &command : menu.commands)
+            if (command.name && !command.existing)
+                if (QAction *found = action(command.name))
+                    update(found, command);
+    }
+}
+
+} // namespace editor

@@ -1,0 +1,77 @@
+// The window's commands as one table: for each its name, menu text, keys, what it runs and when
+// it is enabled, checked or shown. Menus are built from the table, and refresh() brings every
+// action's text and state back in line with it, so that no command keeps its state by hand.
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace editor {
+
+// One entry of a menu. An entry without a name is a separator.
+struct Command {
+    Command() = default;
+    Command(const char *name_, std::function<QString()> title_, QList<QKeySequence> keys_,
+            std::function<void()> run_, std::function<bool()> enabled_ = {})
+        : name(name_), title(std::move(title_)), keys(std::move(keys_)), run(std::move(run_)),
+          enabled(std::move(enabled_)) {}
+
+    // The action's object name, by which scripts and tests find it in any language.
+    const char *name = nullptr;
+    // The menu text, asked again at each refresh.
+    std::function<QString()> title;
+    QList<QKeySequence> keys;
+    std::function<void()> run;
+    // Empty: always enabled.
+    std::function<bool()> enabled;
+    // Set: the action is checkable, and the checkable entries of one menu exclude each other.
+    std::function<bool()> checked;
+    // Empty: always in its menu; otherwise the menu holds the entry only while it gives true.
+    std::function<bool()> shown;
+    // An action made elsewhere (a dock's toggle), put into the menu as it is.
+    QAction *existing = nullptr;
+};
+
+inline Command separator() { return Command(); }
+
+class ActionTable : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ActionTable(QObject *parent) : QObject(parent) {}
+
+    // Adds a menu titled `title` to `bar`, holding the commands; gives the menu.
+    QMenu *add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands);
+    // The action of the named command, or null while its menu does not hold it.
+    QAction *action(const char *name) const;
+    // Every action's text, enabled and checked state from its command; a menu whose entries
+    // come and go is filled again when the entries it shows change.
+    void refresh();
+
+private:
+    struct Menu {
+        QMenu *menu;
+        std::vector<Command> commands;
+        std::vector<bool> holds; // which commands are in the menu now
+    };
+
+    void fill(Menu &menu);
+    QAction *make_action(Menu &menu, const Command &command);
+    static void update(QAction *action, const Command &command);
+
+    std::vector<Menu> _menus;
+    std::map<QString, QAction *> _actions;
+};
+
+} // namespace editor

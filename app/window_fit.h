@@ -1,0 +1,64 @@
+// The window's size around the board: the view and the palette sized from the board and the
+// cell size, the window fitted around them within the screen until the user sizes it, and the
+// zoom commands that change the cell size.
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QSize>
+
+class QMainWindow;
+
+namespace level_widget {
+class LevelDocument;
+class LevelWidget;
+class PaletteWidget;
+class ViewScrollArea;
+} // namespace level_widget
+
+namespace editor {
+
+class WindowFit : public QObject {
+    Q_OBJECT
+
+public:
+    // Fits `window`, whose central widget holds `area` (showing `view`) above `palette`.
+    WindowFit(QMainWindow *window, level_widget::LevelWidget *view,
+              level_widget::ViewScrollArea *area, level_widget::PaletteWidget *palette,
+              level_widget::LevelDocument *document);
+
+    // The window fits its contents, but never opens larger than the screen's available area;
+    // the view then scrolls inside it. A window the user sized keeps its size.
+    void update_window_size();
+    // Fixes the sizes of view and palette from the board and the cell size.
+    void fit_widgets();
+    // The user resized or maximised the window: commands no longer change its size.
+    bool sized_by_user() const;
+    // Edit › Fit to Window: the largest cell size at which board and palette fit the window as
+    // it is; the window keeps its size.
+    void zoom_fit();
+    // Ctrl and the wheel: zooms with the cell under the pointer (at, in view pixels) kept.
+    void zoom_around(int steps, QPointF at);
+    // The window was shown, not spontaneously: the first time, it fits again with its frame.
+    void shown();
+
+Q_SIGNALS:
+    // The widgets were sized again: what the status line shows may have changed.
+    void fitted();
+
+private:
+    // After a zoom: the setting, the widgets' sizes and, unless the user sized it, the window.
+    void zoom_changed(int cell_size);
+
+    QMainWindow *_window;
+    level_widget::LevelWidget *_view;
+    level_widget::ViewScrollArea *_area;
+    level_widget::PaletteWidget *_palette;
+    level_widget::LevelDocument *_document;
+    bool _fitted_with_frame = false;
+    // The size the window last gave itself; another one was given by the user.
+    QSize _fitted_size;
+    bool _keep_window_size = false;
+};
+
+} // namespace editor
