@@ -137,6 +137,15 @@ const char *const SAVE_FUNCTION_6 =
 // they free nothing (else they are added up first, and deleted only if the save is allowed);
 // the replaced text kept as a version, the new text and the account's bytes are one statement
 // (its parts see the rows as they were before it, so the version kept is the replaced text).
+// The versions of level v_id that a save at version v_version lets go of, found by the index
+// alone: a condition joined by OR would have the database read every version of the level.
+const char *const PRUNED_VERSIONS =
+    "level_id = v_id AND version IN"
+    " (SELECT version FROM level_versions WHERE level_id = v_id AND version <= v_cut"
+    " UNION ALL SELECT version FROM (SELECT version, replaced_at FROM level_versions"
+    " WHERE level_id = v_id AND version > v_cut AND version <= v_version - p_keep_count"
+    " ORDER BY version LIMIT 8) AS oldest WHERE replaced_at < p_now - p_keep_ms)";
+
 const char *const SAVE_FUNCTION_7 =
     "CREATE OR REPLACE FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
     " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
@@ -169,26 +178,17 @@ const char *const SAVE_FUNCTION_7 =
     "    v_version - GREATEST(p_keep_count, 1));"
     "   IF p_quota IS NULL OR v_bytes + length(p_data) <= p_quota THEN"
     "    WITH gone AS (DELETE FROM level_versions"
-    "     WHERE level_id = v_id AND (version <= v_cut OR version IN"
-    "      (SELECT version FROM level_versions WHERE level_id = v_id AND version > v_cut"
-    "       AND version <= v_version - p_keep_count ORDER BY version LIMIT 8)"
-    "      AND replaced_at < p_now - p_keep_ms)"
+    "     WHERE {pruned}"
     "     RETURNING length(data) AS bytes)"
     "    SELECT COALESCE(SUM(bytes), 0) INTO v_freed FROM gone;"
     "    v_delta := length(p_data) - v_freed;"
     "   ELSE"
     "    SELECT COALESCE(SUM(length(data)), 0) INTO v_freed FROM level_versions"
-    "     WHERE level_id = v_id AND (version <= v_cut OR version IN"
-    "      (SELECT version FROM level_versions WHERE level_id = v_id AND version > v_cut"
-    "       AND version <= v_version - p_keep_count ORDER BY version LIMIT 8)"
-    "      AND replaced_at < p_now - p_keep_ms);"
+    "     WHERE {pruned};"
     "    v_delta := length(p_data) - v_freed;"
     "    IF v_delta > 0 AND v_bytes + v_delta > p_quota THEN result := 13; RETURN; END IF;"
     "    DELETE FROM level_versions"
-    "     WHERE level_id = v_id AND (version <= v_cut OR version IN"
-    "      (SELECT version FROM level_versions WHERE level_id = v_id AND version > v_cut"
-    "       AND version <= v_version - p_keep_count ORDER BY version LIMIT 8)"
-    "      AND replaced_at < p_now - p_keep_ms);"
+    "     WHERE {pruned};"
     "   END IF;"
     "   WITH kept AS (INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
     "     SELECT id, version, data, updated_at, p_now FROM levels WHERE id = v_id),"
@@ -317,7 +317,8 @@ QStringList migration(int version, DbLocation::Engine engine) {
             statements << QLatin1String(SAVE_FUNCTION_6) << QLatin1String(OLD_SAVE_FUNCTION);
     } else if (version == 7 && engine == DbLocation::Engine::postgresql) {
         // The save in fewer statements.
-        statements = {QLatin1String(SAVE_FUNCTION_7)};
+        statements = {QString::fromLatin1(SAVE_FUNCTION_7)
+                          .replace(QLatin1String("{pruned}"), QLatin1String(PRUNED_VERSIONS))};
     }
     for (QString &sql : statements)
         sql = spelled(sql, engine);
