@@ -49,13 +49,17 @@ QAction *ActionTable::make_action(Menu &menu, const Command &command) {
 
 void ActionTable::fill(Menu &menu) {
     // The menu's own actions go with it; an action made elsewhere stays with its owner.
-    for (QAction *action : menu.menu->actions())
-        if (action->parent() == menu.menu || action->parent()->parent() == menu.menu) {
+    for (QAction *action : menu.menu->actions()) {
+        const QObject *owner = action->parent();
+        if (owner && owner != menu.menu && qobject_cast<const QActionGroup *>(owner))
+            owner = owner->parent();
+        if (owner == menu.menu) {
             _actions.erase(action->objectName());
             delete action;
         } else {
             menu.menu->removeAction(action);
         }
+    }
     menu.holds.assign(menu.commands.size(), false);
     for (size_t i = 0; i < menu.commands.size(); ++i) {
         const Command &command = menu.commands[i];

@@ -47,9 +47,9 @@ DocumentGuard::DocumentGuard(lw::LevelDocument *document, QWidget *dialog_parent
     connect(_document, &lw::LevelDocument::loaded, this, watch_read);
     connect(_document, &lw::LevelDocument::reloaded, this, watch_read);
     connect(_document, &lw::LevelDocument::saved, this, watch_read);
-    connect(&_watch, &level_files::FileWatch::changed_on_disk, this,
+    connect(&_watch, &level_files::FileWatch::changedOnDisk, this,
             &DocumentGuard::_changed_on_disk);
-    connect(&_watch, &level_files::FileWatch::removed_from_disk, this,
+    connect(&_watch, &level_files::FileWatch::removedFromDisk, this,
             &DocumentGuard::_removed_from_disk);
     _watch_path(_document->file_path());
 }

@@ -1,6 +1,5 @@
 #include "app/editor.h"
 
-#include "app/document_guard.h"
 #include "app/main_window.h"
 #include "app/translation.h"
 #include "cloud/credential_store.h"
@@ -84,9 +83,9 @@ int run(int argc, char **argv) {
     MainWindow window;
     window.show();
     // A timer of no delay would fire before the window's first paint.
-    after_first_frame(window._level_widget, [&window] {
+    after_first_frame(window.view(), [&window] {
         // Work that an editor killed or crashed left behind.
-        window._guard->offer_recovery();
+        window.offer_recovery();
         window.set_credentials(
             cloud_service::choose_credential_store(cloud_service::platform_credential_store()));
     });

@@ -9,10 +9,10 @@
 #include "app/macos_help_menu.h"
 #include "app/problem_commands.h"
 #include "app/problems_panel.h"
+#include "app/selection_commands.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "app/tool.h"
-#include "app/tool_bar_style.h"
 #include "app/window_fit.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
@@ -22,32 +22,20 @@
 #include "dialogs/win_condition_dialog.h"
 #include "model/level_clear.h"
 #include "model/level_document.h"
-#include "model/level_file.h"
 #include "model/level_size.h"
-#include "model/level_text.h"
 #include "prefs/prefs.h"
 #include "prefs/recent_files.h"
-#include "view/letter_keys.h"
 #include "view/level_view.h"
 #include "view/palette_widget.h"
 #include "view/view_scroll_area.h"
 #include "view/zoom.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLayout>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMenuBar>
-#include <QScreen>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace editor {
 
@@ -74,13 +62,14 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     // Named, so that scripts and tests find the parts of the window.
     _level_widget->setObjectName(QStringLiteral("level_view"));
     _board_tool->setObjectName(QStringLiteral("board_tool"));
+    _selection_commands = new SelectionCommands(*_board_tool);
     // Only the board scrolls: the palette below it stays in view.
     auto *pane = new QWidget(this);
     auto *pane_layout = new QVBoxLayout(pane);
     pane_layout->setContentsMargins(0, 0, 0, 0);
     pane_layout->setSpacing(0);
     _view_area = new lw::ViewScrollArea(_level_widget, pane);
-    _palette = new lw::PaletteWidget(_level_widget, pane);
+    _palette = new lw::PaletteWidget(_level_widget, _board_tool->brush(), pane);
     _view_area->setObjectName(QStringLiteral("view_area"));
     _palette->setObjectName(QStringLiteral("palette"));
     pane_layout->addWidget(_view_area, 1);
@@ -89,9 +78,9 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     _status = new StatusLine(statusBar());
     _status->setObjectName(QStringLiteral("status_line"));
     connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
-    connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
+    connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
-    connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
+    connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
@@ -106,11 +95,14 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
             prefs::add_to_recent(path);
     });
     _build_problems_panel();
-    _build_menus();
+    // Declared with the window as its friend (app/window_menus.h).
+    build_window_menus(*this);
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
     _update_window_size();
     unset_macos_help_menu();
 }
+
+void MainWindow::offer_recovery() { _guard->offer_recovery(); }
 
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
     if (!credentials)
@@ -124,173 +116,6 @@ void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore>
 MainWindow::~MainWindow() {
     _document->disconnect(this);
     delete _level_widget;
-}
-
-// The menus as one table: each command with its name, text, keys, what it runs and when it is
-// enabled. Entries that open a dialog end in "…".
-void MainWindow::_build_menus() {
-    using lw::Turn;
-    using Kind = BoardTool::Kind;
-    QMenuBar *bar = menuBar();
-    _actions = new ActionTable(this);
-    const auto text = [](const QString &title) { return [title] { return title; }; };
-    const auto keys = [](const char *shortcut) {
-        return QList<QKeySequence>{QKeySequence(QLatin1String(shortcut))};
-    };
-    const auto command = [&](const char *name, const QString &title, void (MainWindow::*run)(),
-                             QList<QKeySequence> shortcuts = {}) {
-        return Command{name, text(title), std::move(shortcuts), [this, run] { (this->*run)(); }};
-    };
-    BoardTool *tools = _board_tool;
-    const auto selection = [&](const char *name, const QString &title, void (BoardTool::*run)(),
-                               QKeySequence::StandardKey key) {
-        return Command{name, text(title), {QKeySequence(key)}, [tools, run] { (tools->*run)(); }};
-    };
-    const auto turn = [&](const char *name, Turn turn) {
-        return Command{name,
-                       text(BoardTool::turn_name(turn)),
-                       {},
-                       [tools, turn] { tools->turn(turn); },
-                       [tools, turn] { return tools->can_turn(turn); }};
-    };
-    QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
-    if (!redo_keys.contains(lw::extra_redo_key()))
-        redo_keys.append(lw::extra_redo_key());
-    lw::LevelDocument *document = _document;
-
-    _actions->add_menu(
-        bar, tr("File"),
-        {command("new", tr("New"), &MainWindow::_action_new, keys("Ctrl+N")),
-         command("open", tr("Open…"), &MainWindow::_action_open, keys("Ctrl+O")),
-         command("open_recent", tr("Open Recent…"), &MainWindow::_action_browse_recent),
-         command("save", tr("Save"), &MainWindow::_action_save, keys("Ctrl+S")),
-         command("save_as", tr("Save As…"), &MainWindow::_action_save_as, keys("Ctrl+Shift+S")),
-         command("export_picture", tr("Export Picture…"), &MainWindow::_action_export_picture),
-         separator(), command("quit", tr("Quit"), &MainWindow::_action_quit, keys("Ctrl+Q"))});
-
-    _actions->add_menu(
-        bar, tr("Edit"),
-        {Command{"undo",
-                 [document] {
-                     const QString step = document->undo_text();
-                     return step.isEmpty() ? tr("Undo") : tr("Undo %1").arg(step);
-                 },
-                 QKeySequence::keyBindings(QKeySequence::Undo), [document] { document->undo(); },
-                 [document] { return document->can_undo(); }},
-         Command{"redo",
-                 [document] {
-                     const QString step = document->redo_text();
-                     return step.isEmpty() ? tr("Redo") : tr("Redo %1").arg(step);
-                 },
-                 redo_keys, [document] { document->redo(); },
-                 [document] { return document->can_redo(); }},
-         separator(),
-         Command{"toggle_size",
-                 [this] { return _size_menu_string(); },
-                 {},
-                 [this] { _action_toggle_size(); }},
-         command("toggle_crosshairs", tr("Toggle Cross-Hairs"),
-                 &MainWindow::_action_toggle_crosshairs),
-         // Ctrl++ too, where the platform knows it as zooming in.
-         command("zoom_in", tr("Zoom In"), &MainWindow::_action_zoom_in,
-                 {QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(QKeySequence::ZoomIn)}),
-         command("zoom_out", tr("Zoom Out"), &MainWindow::_action_zoom_out, keys("Ctrl+-")),
-         command("zoom_reset", tr("Actual Size"), &MainWindow::_action_zoom_reset, keys("Ctrl+0")),
-         command("zoom_fit", tr("Fit to Window"), &MainWindow::_action_zoom_fit, keys("Ctrl+9")),
-         separator(), command("clear", tr("Clear All"), &MainWindow::_action_clear),
-         command("clear_rocks", tr("Clear with rocks"), &MainWindow::_action_clear_rocks),
-         command("clear_water", tr("Clear with water"), &MainWindow::_action_clear_water),
-         command("clear_sand", tr("Clear with sand"), &MainWindow::_action_clear_sand),
-         command("clear_mud", tr("Clear with mud"), &MainWindow::_action_clear_mud), separator(),
-         selection("select_all", tr("Select All"), &BoardTool::select_all, QKeySequence::SelectAll),
-         selection("cut", tr("Cut"), &BoardTool::cut, QKeySequence::Cut),
-         selection("copy", tr("Copy"), &BoardTool::copy, QKeySequence::Copy),
-         selection("paste", tr("Paste"), &BoardTool::paste, QKeySequence::Paste),
-         selection("delete", tr("Delete"), &BoardTool::delete_selection, QKeySequence::Delete),
-         separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
-         turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
-         turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),
-         turn("rotate_counter_clockwise", Turn::ROTATE_COUNTER_CLOCKWISE)});
-
-    // Tool shortcuts leave the letter keys, Tab and Space to the palette.
-    const char *const tool_names[BoardTool::KIND_COUNT] = {"tool_paint", "tool_rectangle",
-                                                           "tool_fill", "tool_select", "tool_pick"};
-    std::vector<Command> tool_commands;
-    for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
-        const auto kind = static_cast<Kind>(k);
-        Command tool{tool_names[k],
-                     text(tools->tool(kind).name()),
-                     {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k))},
-                     [tools, kind] { tools->set_kind(kind); }};
-        tool.checked = [tools, kind] { return tools->kind() == kind; };
-        tool_commands.push_back(std::move(tool));
-    }
-    _actions->add_menu(bar, tr("Tools"), std::move(tool_commands));
-    QToolBar *tool_bar = addToolBar(tr("Tools"));
-    tool_bar->setObjectName(QStringLiteral("tools"));
-    tool_bar->setMovable(false);
-    tool_bar->setStyle(new ToolBarStyle(tool_bar));
-    for (const char *name : tool_names)
-        tool_bar->addAction(_actions->action(name));
-
-    Command panel;
-    panel.existing = _problems_panel->toggleViewAction();
-    _actions->add_menu(
-        bar, tr("Options"),
-        {command("grid16", tr("28×16 Grid"), &MainWindow::_action_grid16),
-         command("grid14", tr("25×14 Grid"), &MainWindow::_action_grid14),
-         command("grid9", tr("17×9 Grid"), &MainWindow::_action_grid9), separator(),
-         command("edit_limits", tr("Edit Limits…"), &MainWindow::_action_edit_limits),
-         command("spawner_pattern", tr("Spawner Pattern…"), &MainWindow::_action_spawner_pattern),
-         command("win_condition", tr("Win Condition…"), &MainWindow::_action_win_condition),
-         separator(), panel});
-
-    _actions->add_menu(
-        bar, tr("Recent"),
-        {command("browse_recent", tr("Browse Recent…"), &MainWindow::_action_browse_recent),
-         command("clear_missing_recent", tr("Clear Missing Recent…"),
-                 &MainWindow::_action_clear_missing_recent),
-         command("clear_all_recent", tr("Clear All Recent…"),
-                 &MainWindow::_action_clear_all_recent)});
-
-    // Unlinked, the Cloud menu offers linking only.
-    const auto cloud = [this](Command entry, bool when_linked) {
-        entry.shown = [this, when_linked] { return _cloud.user_id().isEmpty() != when_linked; };
-        return entry;
-    };
-    _actions
-        ->add_menu(
-            bar, tr("Cloud"),
-            {cloud(command("link_cloud", tr("Link to Cloud…"), &MainWindow::_action_link_cloud),
-                   false),
-             cloud(command("copy_to_cloud", tr("Copy Recent to Cloud…"),
-                           &MainWindow::_action_copy_to_cloud),
-                   true),
-             cloud(command("save_cloud", tr("Save to Cloud…"), &MainWindow::_action_save_cloud),
-                   true),
-             cloud(command("browse_cloud", tr("Browse Cloud…"), &MainWindow::_action_browse_cloud),
-                   true),
-             cloud(
-                 command("relink_cloud", tr("Re-link to Cloud…"), &MainWindow::_action_link_cloud),
-                 true)})
-        ->setObjectName(QStringLiteral("cloud_menu"));
-
-    _actions->add_menu(
-        bar, tr("Help"),
-        {command("about", tr("About"), &MainWindow::_action_about),
-         command("testing_help", tr("Testing Help"), &MainWindow::_action_testing_help),
-         command("tips", tr("Tips"), &MainWindow::_action_tips),
-         command("key_controls", tr("Key Controls"), &MainWindow::_action_key_controls)});
-
-    // What the enabled states and texts follow.
-    const auto refresh = [this] { _actions->refresh(); };
-    connect(_document, &lw::LevelDocument::historyChanged, this, refresh);
-    connect(_document, &lw::LevelDocument::sizeChanged, this, refresh);
-    connect(_level_widget->zoom(), &lw::Zoom::changed, this, refresh);
-    connect(tools, &BoardTool::selectionChanged, this, refresh);
-    connect(tools, &BoardTool::kindChanged, this, refresh);
-    connect(tools, &BoardTool::kindChanged, this, &MainWindow::_update_status);
-    connect(_cloud_commands, &CloudCommands::linkChanged, this, refresh);
 }
 
 QString MainWindow::_size_menu_string() const {
@@ -309,7 +134,7 @@ void MainWindow::_update_status() {
     else
         _status->show_cell(cell.x(), cell.y(), level.grid[cell.x()][cell.y()],
                            level.overlay_grid[cell.x()][cell.y()]);
-    _status->show_current(_level_widget->current_item());
+    _status->show_current(_board_tool->item());
     _status->show_tool(_board_tool->active().name());
     _status->show_board(_document->width(), _document->height());
     _status->show_file(_document->file_path(), _document->is_saved());

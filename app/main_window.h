@@ -1,5 +1,7 @@
-// The editor's one window: the level view, the menu bar and every command behind it. It owns
-// the editor's one level document.
+// The editor's one window: it hosts the level view, the palette, the status line and the
+// Problems panel, and runs the file, edit, options and help commands. It owns the editor's one
+// level document. Its menus are built from one table (app/window_menus.h), the cloud commands
+// and the window's fitting live in units of their own.
 #pragma once
 
 #include "app/cloud_commands.h"
@@ -26,6 +28,7 @@ namespace editor {
 
 class ActionTable;
 class BoardTool;
+class SelectionCommands;
 class DocumentGuard;
 class LevelProblems;
 class ProblemsPanel;
@@ -34,6 +37,7 @@ class WindowFit;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
+    friend void build_window_menus(MainWindow &window);
 
 public:
     // The cloud user id is kept in `credentials`; without one, in the settings file.
@@ -52,9 +56,20 @@ public:
     using CloudOrigin = CloudCommands::Origin;
     CloudOrigin cloud_origin() const { return _cloud_commands->origin(); }
 
+    // The editor's view of the level: the board, with the palette below it.
+    level_widget::LevelWidget *view() const { return _level_widget; }
+    // Offers the recovery copies that an editor killed or crashed left behind.
+    void offer_recovery();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     level_widget::LevelWidget *_level_widget;
     // The editing tools on the view, the selection and the commands on it.
     BoardTool *_board_tool;
+    SelectionCommands *_selection_commands;
     // Recovery copies of the level and the watch on its file.
     DocumentGuard *_guard;
     // The board's scroll area, and the palette below it.
@@ -67,7 +82,6 @@ public:
     // The menus, the Tools tool bar and every command's enabled state, from one table.
     ActionTable *_actions = nullptr;
 
-    void _build_menus();
     QString _size_menu_string() const;
     void _update_window_size();
     bool _confirm_discard();
@@ -129,11 +143,6 @@ public:
     void _action_tips();
     void _action_key_controls();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;

@@ -1,8 +1,10 @@
 // Repaints of the editor view at cell size 60 on a filled 28×16 board, rendered into an image at
 // device pixel ratio 1 and 2. Two comparisons in one run, each interleaved and given as medians
 // and their ratio:
-//  - a whole repaint against a baseline that draws the same pixmaps (ground, items, palette
-//    entries, the double-density ones at ratio 2) with one painter and nothing else;
+//  - a whole repaint (the board view and the palette widget below it, as the window shows them)
+//    against a baseline that draws the same pixmaps (ground, items, palette entries, the
+//    double-density ones at ratio 2) with one painter and nothing else; the board and the
+//    palette are also given each against its own pixmaps;
 //  - the repaint of one placement (the region the view asks for after it) against a whole
 //    repaint.
 //
@@ -12,6 +14,7 @@
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
+#include "view/palette_widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,8 +73,13 @@ QRect source_of(CellType k, const QPixmap &p) {
     return QRect(0, 0, source, source);
 }
 
-std::vector<Draw> baseline_draws(int cs, qreal ratio) {
-    std::vector<Draw> draws;
+// The board's pixmaps (ground, then items) and the palette's, apart.
+struct Draws {
+    std::vector<Draw> board, palette;
+};
+
+Draws baseline_draws(int cs, qreal ratio) {
+    Draws draws;
     const int w = lw::get_grid_width(lvl), h = lw::get_grid_height(lvl);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -79,7 +87,7 @@ std::vector<Draw> baseline_draws(int cs, qreal ratio) {
             if (g == T::EMPTY)
                 continue;
             if (const QPixmap *p = lw::get_pixmap(g, ratio))
-                draws.push_back({p, QRect(x * cs, y * cs, cs, cs), source_of(g, *p)});
+                draws.board.push_back({p, QRect(x * cs, y * cs, cs, cs), source_of(g, *p)});
         }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -88,7 +96,7 @@ std::vector<Draw> baseline_draws(int cs, qreal ratio) {
             if (!p)
                 continue;
             const int span = cell_types::is_big_spider(k) ? 2 * cs : cs;
-            draws.push_back({p, QRect(x * cs, y * cs, span, span), source_of(k, *p)});
+            draws.board.push_back({p, QRect(x * cs, y * cs, span, span), source_of(k, *p)});
         }
     const int key_y = h * cs + cs;
     for (int n = 0; n < cell_types::PLACEABLE_COUNT; ++n) {
@@ -96,7 +104,7 @@ std::vector<Draw> baseline_draws(int cs, qreal ratio) {
         const QPixmap *p = lw::get_pixmap(k, ratio);
         if (!p)
             continue;
-        draws.push_back(
+        draws.palette.push_back(
             {p, QRect((n % w) * cs, key_y + (n / w) * (cs + 1), cs, cs), source_of(k, *p)});
     }
     return draws;
@@ -161,16 +169,33 @@ void report(const char *what, const char *a_name, Medians a, const char *b_name,
     std::printf("    ratio: processor %.3f, wall %.3f\n", a.cpu / b.cpu, a.wall / b.wall);
 }
 
-void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, qreal ratio, int runs) {
+void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, lw::PaletteWidget &palette,
+              qreal ratio, int runs) {
     const int cs = view.cell_size();
-    const std::vector<Draw> draws = baseline_draws(cs, ratio);
-    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    const Draws draws = baseline_draws(cs, ratio);
+    // The palette widget lies right below the view, as in the window.
+    QImage image(QSize(view.width(), view.height() + palette.height()) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
 
-    const auto paint_view = [&](QPainter &painter) { view.paint(painter); };
-    const auto paint_baseline = [&](QPainter &painter) {
-        for (const Draw &d : draws)
+    const auto paint_board = [&](QPainter &painter) { view.paint(painter); };
+    const auto paint_palette = [&](QPainter &painter) {
+        painter.translate(0, view.height());
+        palette.paint(painter);
+    };
+    const auto paint_view = [&](QPainter &painter) {
+        paint_board(painter);
+        paint_palette(painter);
+    };
+    const auto bare = [](QPainter &painter, const std::vector<Draw> &list) {
+        for (const Draw &d : list)
             painter.drawPixmap(d.target, *d.pixmap, d.source);
+    };
+    const auto bare_board = [&](QPainter &painter) { bare(painter, draws.board); };
+    const auto bare_palette = [&](QPainter &painter) { bare(painter, draws.palette); };
+    const auto paint_baseline = [&](QPainter &painter) {
+        bare_board(painter);
+        bare_palette(painter);
     };
 
     // One placement: a cell in the middle of the board turns from its item to a rock and back,
@@ -196,9 +221,11 @@ void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, qreal ratio, i
         timed(image, paint_baseline);
     }
     view.changed_region();
-    Pair whole, placement;
+    Pair whole, board, keys, placement;
     for (int i = 0; i < runs; ++i) {
         whole.add(timed(image, paint_view), timed(image, paint_baseline));
+        board.add(timed(image, paint_board), timed(image, bare_board));
+        keys.add(timed(image, paint_palette), timed(image, bare_palette));
         place();
         placement.add(timed(image, paint_placement), timed(image, paint_view));
     }
@@ -206,15 +233,20 @@ void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, qreal ratio, i
         place();
     view.changed_region();
 
-    std::printf("device pixel ratio %.1f: %d pixmaps in the baseline, %d runs of each\n", ratio,
-                int(draws.size()), runs);
-    report("whole repaint against the bare pixmaps", "editor view, whole repaint", whole.a(),
+    std::printf("device pixel ratio %.1f: %d + %d pixmaps in the baseline (board + palette), %d "
+                "runs of each\n",
+                ratio, int(draws.board.size()), int(draws.palette.size()), runs);
+    report("whole repaint against the bare pixmaps", "board view and palette", whole.a(),
            "baseline (pixmaps only)", whole.b());
+    report("the board alone against its pixmaps", "board view", board.a(), "board's pixmaps",
+           board.b());
+    report("the palette alone against its pixmaps", "palette widget", keys.a(), "palette's pixmaps",
+           keys.b());
     const QRect box = region.boundingRect();
     std::printf("  one placement repaints %d x %d px at %d,%d\n", box.width(), box.height(),
                 box.x(), box.y());
-    report("one placement against a whole repaint", "editor view, one placement", placement.a(),
-           "editor view, whole repaint", placement.b());
+    report("one placement against a whole repaint", "one placement", placement.a(), "whole repaint",
+           placement.b());
 }
 
 } // namespace
@@ -235,9 +267,11 @@ int main(int argc, char **argv) {
     document.replace(lvl, QString(), true);
     lw::LevelWidget view(&document);
     view._update_size();
+    lw::PaletteWidget palette(&view);
+    palette.resize(view.width(), palette.heightForWidth(view.width()));
     std::printf("board 28x16 at %d px, %d spawners, %d exits\n", view.cell_size(),
                 lw::count_items(lvl).spawners, lw::count_items(lvl).exits);
     for (const qreal ratio : {1.0, 2.0})
-        bench_at(document, view, ratio, runs);
+        bench_at(document, view, palette, ratio, runs);
     return 0;
 }

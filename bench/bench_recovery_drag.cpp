@@ -113,9 +113,9 @@ int main(int argc, char **argv) {
     lw::LevelDocument *document = window.document();
     document->edit(QStringLiteral("Board Size"),
                    [](lw::Level &level) { lw::resize_grid(level, lw::GridSize::MAX); });
-    window._update_window_size();
-    lw::LevelWidget *view = window._level_widget;
-    recovery::RecoveryStore &store = window._guard->recovery();
+    lw::LevelWidget *view = window.view();
+    recovery::RecoveryStore &store =
+        window.findChild<editor::DocumentGuard *>(QStringLiteral("document_guard"))->recovery();
     const int w = document->width(), h = document->height();
 
     Drag drag(view);
@@ -123,7 +123,8 @@ int main(int argc, char **argv) {
     // Two items in turn, so that every drag changes every cell.
     const CellType items[] = {CellType::ROCK, CellType::WATER};
     int turn = 0;
-    auto next_item = [&] { view->set_current_item(items[turn++ % 2]); };
+    lw::Brush *brush = window.findChild<lw::Brush *>(QStringLiteral("brush"));
+    auto next_item = [&] { brush->set_item(items[turn++ % 2]); };
     for (int i = 0; i < 4; ++i) {
         next_item();
         drag.over_board(w, h, true, scratch);

@@ -137,7 +137,7 @@ int run_child(int argc, char **argv) {
     phase("main window");
     QuitAfterPaint quit;
     quit.on_paint = [&] { phase("until the view paints"); };
-    window._level_widget->installEventFilter(&quit);
+    window.view()->installEventFilter(&quit);
     window.show();
     phase("show");
     const int rc = app.exec();

@@ -60,7 +60,7 @@ void FileWatch::_check() {
     if (!info.isFile()) {
         if (!_gone) {
             _gone = true;
-            Q_EMIT removed_from_disk();
+            Q_EMIT removedFromDisk();
         }
         return;
     }
@@ -75,7 +75,7 @@ void FileWatch::_check() {
     if (hash == _known_hash)
         return;
     _known_hash = hash;
-    Q_EMIT changed_on_disk();
+    Q_EMIT changedOnDisk();
 }
 
 } // namespace level_files

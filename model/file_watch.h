@@ -26,9 +26,9 @@ public:
 
 Q_SIGNALS:
     // The file now holds something else than the editor knows (sent once per new content).
-    void changed_on_disk();
+    void changedOnDisk();
     // No regular file is at the path any more: deleted, renamed or replaced by something else.
-    void removed_from_disk();
+    void removedFromDisk();
 
 private:
     void _check();

@@ -134,7 +134,7 @@ void RecoveryStore::_write_due() {
         // A copy that cannot be written is tried again after the next change.
         if (safe_file::write_replacing(path, to_bytes(copy), nullptr, safe_file::Access::Private))
             QMetaObject::invokeMethod(
-                this, [this] { Q_EMIT copy_written(); }, Qt::QueuedConnection);
+                this, [this] { Q_EMIT copyWritten(); }, Qt::QueuedConnection);
     });
 }
 

@@ -106,7 +106,7 @@ public:
 
 Q_SIGNALS:
     // A copy of this run is on the disk (sent on this object's thread).
-    void copy_written();
+    void copyWritten();
 
 private:
     // Starts taking this run's lock on the writing thread, once.

@@ -57,7 +57,7 @@ int edit(editor::MainWindow &window, const QString &file) {
         command_tests::named<editor::DocumentGuard>(window, QStringLiteral("document_guard"))
             ->recovery();
     store.set_delay(100);
-    QObject::connect(&store, &recovery::RecoveryStore::copy_written, [document] {
+    QObject::connect(&store, &recovery::RecoveryStore::copyWritten, [document] {
         print({{QStringLiteral("level"), lw::_encode_level(document->level())}});
     });
     return QApplication::exec();

@@ -171,7 +171,7 @@ private Q_SLOTS:
     // Unsaved changes get a copy; a save removes it; a stroke being drawn gets none until it
     // ends.
     void recovery_copies_follow_the_saved_state() {
-        QSignalSpy written(&_guard->recovery(), &recovery::RecoveryStore::copy_written);
+        QSignalSpy written(&_guard->recovery(), &recovery::RecoveryStore::copyWritten);
         const QString copy = _guard->recovery().copy_path(_guard->recovery().id());
         open_level(level_with(CellType::EXIT, 1, 1));
         edit();
@@ -210,7 +210,7 @@ private Q_SLOTS:
         {
             lw::LevelDocument other;
             DocumentGuard crashed(&other, nullptr, recovery_folder());
-            QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copy_written);
+            QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copyWritten);
             other.replace(lost, _file, false);
             crashed.recovery().write_now();
             QVERIFY(written.wait(5000));
@@ -272,7 +272,7 @@ private Q_SLOTS:
         {
             lw::LevelDocument other;
             DocumentGuard crashed(&other, nullptr, recovery_folder());
-            QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copy_written);
+            QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copyWritten);
             other.replace(level_with(CellType::SPAWNER_UP, 3, 2), _file, false);
             crashed.recovery().write_now();
             QVERIFY(written.wait(5000));

@@ -41,8 +41,8 @@ private Q_SLOTS:
         _watch = std::make_unique<FileWatch>();
         _watch->set_settle_delay(50);
         _watch->watch(_file, "old level\n");
-        _changed = std::make_unique<QSignalSpy>(_watch.get(), &FileWatch::changed_on_disk);
-        _removed = std::make_unique<QSignalSpy>(_watch.get(), &FileWatch::removed_from_disk);
+        _changed = std::make_unique<QSignalSpy>(_watch.get(), &FileWatch::changedOnDisk);
+        _removed = std::make_unique<QSignalSpy>(_watch.get(), &FileWatch::removedFromDisk);
     }
     void cleanup() {
         _changed.reset();

@@ -38,7 +38,7 @@ int hold_copy(const QString &folder, const QString &file, const QString &text) {
     RecoveryStore store(folder);
     store.set_delay(0);
     store.set_source([&] { return std::optional<RecoveryCopy>(RecoveryCopy{{}, file, {}, text}); });
-    QObject::connect(&store, &RecoveryStore::copy_written, [] {
+    QObject::connect(&store, &RecoveryStore::copyWritten, [] {
         std::printf("written\n");
         std::fflush(stdout);
     });
@@ -123,7 +123,7 @@ private Q_SLOTS:
             store.level_changed(true);
         }
         QCOMPARE(asked, 0);
-        QSignalSpy written(&store, &RecoveryStore::copy_written);
+        QSignalSpy written(&store, &RecoveryStore::copyWritten);
         QVERIFY(written.wait(5000));
         QCOMPARE(asked, 1);
         QVERIFY(QFile::exists(store.copy_path(store.id())));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         });
         bool drawing = true;
         store.set_busy_check([&] { return drawing; });
-        QSignalSpy written(&store, &RecoveryStore::copy_written);
+        QSignalSpy written(&store, &RecoveryStore::copyWritten);
         store.level_changed(true);
         QTest::qWait(200);
         QCOMPARE(asked, 0);
@@ -168,7 +168,7 @@ private Q_SLOTS:
                        : std::nullopt;
         });
         const QString copy = store->copy_path(store->id());
-        QSignalSpy written(store.get(), &RecoveryStore::copy_written);
+        QSignalSpy written(store.get(), &RecoveryStore::copyWritten);
 
         store->level_changed(true);
         QVERIFY(written.wait(5000));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         store.set_source([] {
             return std::optional<RecoveryCopy>(RecoveryCopy{{}, {}, {}, QStringLiteral("x")});
         });
-        QSignalSpy written(&store, &RecoveryStore::copy_written);
+        QSignalSpy written(&store, &RecoveryStore::copyWritten);
         store.level_changed(true);
         QVERIFY(written.wait(5000));
         store.set_enabled(false);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         store.set_source([&] {
             return std::optional<RecoveryCopy>(RecoveryCopy{{}, QStringLiteral("/l/a"), {}, text});
         });
-        QSignalSpy written(&store, &RecoveryStore::copy_written);
+        QSignalSpy written(&store, &RecoveryStore::copyWritten);
         constexpr int COPIES = 20;
         for (int i = 0; i < COPIES; ++i) {
             text = QString(64 * 1024, QLatin1Char('a' + i));

@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <optional>
 
 namespace level_widget {
 
@@ -79,6 +80,124 @@ QRect BoardPainter::extent(int x, int y, const CellLook &look, int cs) {
     return r;
 }
 
+void BoardPainter::_classify(const BoardCells &cells, int cs, qreal ratio, bool cross_hairs,
+                             const QRect &cells_wanted) {
+    const int w = cells.w, h = cells.h;
+    _kinds.assign(static_cast<size_t>(w) * h, BARE);
+    // What earlier cells in scan order draw into: a label reaching into the next cell, a big
+    // spider's 2 × 2 cells. Such a cell shows more than its own item over the bare board.
+    _reached.assign(static_cast<size_t>(cells.draw_w) * cells.draw_h, false);
+    for (int y = 0; y < cells.draw_h; ++y)
+        for (int x = 0; x < cells.draw_w; ++x) {
+            const CellLook &look = cells.at(x, y);
+            if (!look.labelled && !is_big_spider(look.content))
+                continue;
+            if (look.content == CellType::EMPTY || !get_pixmap(look.content, ratio))
+                continue;
+            const QRect reach = extent(x, y, look, cs);
+            const int x0 = std::max(0, floor_div(reach.left(), cs));
+            const int x1 = std::min(cells.draw_w - 1, floor_div(reach.right(), cs));
+            const int y0 = std::max(y, floor_div(reach.top(), cs));
+            const int y1 = std::min(cells.draw_h - 1, floor_div(reach.bottom(), cs));
+            for (int ry = y0; ry <= y1; ++ry)
+                for (int rx = x0; rx <= x1; ++rx)
+                    if (ry > y || rx > x)
+                        _reached[static_cast<size_t>(ry) * cells.draw_w + rx] = true;
+        }
+    // Cells outside those wanted stay bare: their own pixels are not drawn, and whatever they
+    // draw into the wanted ones is drawn over the board there.
+    const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
+    const QRect looked = cells_wanted & QRect(0, 0, cells.draw_w, cells.draw_h);
+    for (int y = looked.top(); y <= looked.bottom(); ++y)
+        for (int x = looked.left(); x <= looked.right(); ++x) {
+            const CellLook &look = cells.at(x, y);
+            quint8 &kind = _kinds[static_cast<size_t>(y) * w + x];
+            // An opaque ground hides everything beneath it.
+            if (look.ground != CellType::EMPTY && cell_image_opaque(look.ground, ratio)) {
+                kind = COVERED;
+                continue;
+            }
+            const bool crossed = cross_hairs && ((mx >= x * cs && mx < x * cs + cs) ||
+                                                 (my >= y * cs && my < y * cs + cs));
+            if ((look.ground == CellType::EMPTY || !get_pixmap(look.ground, ratio)) &&
+                look.content != CellType::EMPTY && !is_big_spider(look.content) && !crossed &&
+                !_reached[static_cast<size_t>(y) * cells.draw_w + x] &&
+                get_pixmap(look.content, ratio))
+                kind = TILE;
+        }
+}
+
+void BoardPainter::_paint_bare_board(QPainter &painter, int w, int h, int cs, bool cross_hairs,
+                                     const QRect &cells_wanted) {
+    const auto bare = [&](int x, int y) {
+        return _kinds.empty() || _kinds[static_cast<size_t>(y) * w + x] == BARE;
+    };
+    // The cells that need the bare board, as runs of a row; runs alike in consecutive rows are
+    // filled as one rectangle.
+    std::vector<QRect> open, next;
+    const auto flush = [&](const QRect &r) {
+        painter.fillRect(r.x() * cs, r.y() * cs, r.width() * cs, r.height() * cs, BOARD_COLOUR);
+    };
+    for (int y = cells_wanted.top(); y <= cells_wanted.bottom(); ++y) {
+        next.clear();
+        for (int x = cells_wanted.left(); x <= cells_wanted.right(); ++x) {
+            if (!bare(x, y))
+                continue;
+            int end = x;
+            while (end + 1 <= cells_wanted.right() && bare(end + 1, y))
+                ++end;
+            QRect run(x, y, end - x + 1, 1);
+            for (QRect &o : open)
+                if (o.left() == run.left() && o.right() == run.right()) {
+                    run = o.adjusted(0, 0, 0, 1);
+                    o = QRect();
+                }
+            next.push_back(run);
+            x = end;
+        }
+        for (const QRect &o : open)
+            if (!o.isNull())
+                flush(o);
+        std::swap(open, next);
+    }
+    for (const QRect &o : open)
+        flush(o);
+
+    // The grid lines are one pixel wide and cover both end points, as a one-pixel pen draws
+    // them; filled as rectangles they cost a fraction of stroking. A cell's own lines are its
+    // left column and top row; the board's right and bottom edges belong to no cell.
+    CrispLines lines(painter);
+    for (int x = cells_wanted.left(); x <= cells_wanted.right(); ++x)
+        for (int y = cells_wanted.top(); y <= cells_wanted.bottom(); ++y) {
+            if (!bare(x, y))
+                continue;
+            int end = y;
+            while (end + 1 <= cells_wanted.bottom() && bare(x, end + 1))
+                ++end;
+            lines.vertical(x * cs, y * cs, end * cs + cs - 1, Qt::black);
+            y = end;
+        }
+    if (cells_wanted.right() == w - 1)
+        lines.vertical(w * cs, 0, h * cs, Qt::black);
+    for (int y = cells_wanted.top(); y <= cells_wanted.bottom(); ++y)
+        for (int x = cells_wanted.left(); x <= cells_wanted.right(); ++x) {
+            if (!bare(x, y))
+                continue;
+            int end = x;
+            while (end + 1 <= cells_wanted.right() && bare(end + 1, y))
+                ++end;
+            lines.horizontal(x * cs, end * cs + cs - 1, y * cs, Qt::black);
+            x = end;
+        }
+    if (cells_wanted.bottom() == h - 1)
+        lines.horizontal(0, w * cs, h * cs, Qt::black);
+    if (cross_hairs) {
+        const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
+        lines.horizontal(0, w * cs, my, LABEL_RED);
+        lines.vertical(mx, 0, h * cs, LABEL_RED);
+    }
+}
+
 void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, bool cross_hairs,
                          const QRegion *region) {
     if (!cells.has_grids)
@@ -91,22 +210,22 @@ void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, boo
     const QRect area = region ? region->boundingRect().adjusted(-1, -1, 1, 1) : QRect();
     const auto wanted = [&](const QRect &r) { return !region || r.intersects(area); };
 
-    painter.fillRect(0, 0, w * cs, h * cs, BOARD_COLOUR);
-    {
-        // The grid lines are one pixel wide and cover both end points, as a one-pixel pen
-        // draws them; filled as rectangles they cost a fraction of stroking.
-        CrispLines lines(painter);
-        for (int x = 0; x <= w; ++x)
-            if (wanted(QRect(x * cs, 0, 1, h * cs + 1)))
-                lines.vertical(x * cs, 0, h * cs, Qt::black);
-        for (int y = 0; y <= h; ++y)
-            if (wanted(QRect(0, y * cs, w * cs + 1, 1)))
-                lines.horizontal(0, w * cs, y * cs, Qt::black);
-        if (cross_hairs) {
-            const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
-            lines.horizontal(0, w * cs, my, LABEL_RED);
-            lines.vertical(mx, 0, h * cs, LABEL_RED);
-        }
+    // Where the painter's pixels are whole device pixels, the bare board is drawn only where
+    // it shows: cells under an opaque ground leave it out, and cells with nothing but their
+    // own item are drawn whole from a kept picture.
+    const bool tiles = CellTiles::usable_for(painter);
+    if (tiles) {
+        QRect wanted_cells(0, 0, w, h);
+        if (region)
+            wanted_cells &=
+                QRect(QPoint(floor_div(area.left(), cs), floor_div(area.top(), cs)),
+                      QPoint(floor_div(area.right(), cs), floor_div(area.bottom(), cs)));
+        _tiles.begin(cs, static_cast<int>(ratio));
+        _classify(cells, cs, ratio, cross_hairs, wanted_cells);
+        _paint_bare_board(painter, w, h, cs, cross_hairs, wanted_cells);
+    } else {
+        _kinds.clear();
+        _paint_whole_bare_board(painter, w, h, cs, cross_hairs, wanted);
     }
 
     for (int y = 0; y < cells.draw_h; ++y)
@@ -121,6 +240,8 @@ void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, boo
                 draw_cell_image(painter, *pixmap, ground, target);
         }
 
+    // The label colour is set only when it changes: drawing images does not use the pen.
+    std::optional<QColor> pen;
     for (int y = 0; y < cells.draw_h; ++y)
         for (int x = 0; x < cells.draw_w; ++x) {
             const CellLook &look = cells.at(x, y);
@@ -129,19 +250,45 @@ void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, boo
             const QPixmap *pixmap = get_pixmap(look.content, ratio);
             if (!pixmap || !wanted(extent(x, y, look, cs)))
                 continue;
-            const int span = is_big_spider(look.content) ? 2 * cs : cs;
-            draw_cell_image(painter, *pixmap, look.content, QRect(x * cs, y * cs, span, span));
+            if (tiles && _kinds[static_cast<size_t>(y) * w + x] == TILE) {
+                _tiles.draw(painter, QPoint(x * cs, y * cs), look.content);
+            } else {
+                const int span = is_big_spider(look.content) ? 2 * cs : cs;
+                draw_cell_image(painter, *pixmap, look.content, QRect(x * cs, y * cs, span, span));
+            }
             if (!look.labelled)
                 continue;
-            if (is_spawner(look.content)) {
-                painter.setPen(LABEL_RED);
-            } else {
+            QColor colour = LABEL_RED;
+            if (!is_spawner(look.content)) {
                 const Rgb c = EXIT_COLOR(look.content);
-                painter.setPen(QColor(c.r, c.g, c.b));
+                colour = QColor(c.r, c.g, c.b);
+            }
+            if (pen != colour) {
+                painter.setPen(colour);
+                pen = colour;
             }
             _labels.draw(painter, cs, label_baseline(x, y, look.content, cs), look.label);
-            painter.setPen(Qt::black);
         }
+    if (pen)
+        painter.setPen(Qt::black);
+}
+
+void BoardPainter::_paint_whole_bare_board(QPainter &painter, int w, int h, int cs,
+                                           bool cross_hairs,
+                                           const std::function<bool(const QRect &)> &wanted) {
+    painter.fillRect(0, 0, w * cs, h * cs, BOARD_COLOUR);
+    CrispLines lines(painter);
+    for (int x = 0; x <= w; ++x)
+        if (wanted(QRect(x * cs, 0, 1, h * cs + 1)))
+            lines.vertical(x * cs, 0, h * cs, Qt::black);
+    for (int y = 0; y <= h; ++y)
+        if (wanted(QRect(0, y * cs, w * cs + 1, 1)))
+            lines.horizontal(0, w * cs, y * cs, Qt::black);
+    if (cross_hairs) {
+        const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
+        lines.horizontal(0, w * cs, my, LABEL_RED);
+        lines.vertical(mx, 0, h * cs, LABEL_RED);
+    }
 }
 
 } // namespace level_widget

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "model/level_state.h"
+#include "view/cell_tiles.h"
 #include "view/label_cache.h"
 
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -65,7 +67,24 @@ public:
                const QRegion *region = nullptr);
 
 private:
+    // What a cell needs beneath its item: the bare board (fill and grid lines) from the shared
+    // pass, nothing (an opaque ground covers it), or its kept picture, which has it.
+    enum CellKind : quint8 { BARE, COVERED, TILE };
+    // The kinds of the cells among `cells_wanted` (x, y in cells); the others are left bare.
+    void _classify(const BoardCells &cells, int cs, qreal ratio, bool cross_hairs,
+                   const QRect &cells_wanted);
+    // The board colour and grid lines under the bare cells among `cells_wanted` (x, y in
+    // cells), the board's right and bottom edges and the cross-hairs.
+    void _paint_bare_board(QPainter &painter, int w, int h, int cs, bool cross_hairs,
+                           const QRect &cells_wanted);
+    // The board colour and every grid line that may reach into what is wanted.
+    void _paint_whole_bare_board(QPainter &painter, int w, int h, int cs, bool cross_hairs,
+                                 const std::function<bool(const QRect &)> &wanted);
+
     LabelCache _labels;
+    CellTiles _tiles;
+    std::vector<quint8> _kinds; // by cell, w × h in scan order
+    std::vector<bool> _reached; // by looked-up cell, draw_w × draw_h
 };
 
 } // namespace level_widget

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <future>
 #include <optional>
@@ -30,6 +31,13 @@ PixmapMap &pixmaps() {
 std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> &double_pixmaps() {
     static std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> map;
     return map;
+}
+
+// Whether a kind's plain [0] and double-density [1] image is opaque in its square: -1 not yet
+// known, else 0 or 1.
+std::array<std::array<qint8, 2>, cell_types::CELL_TYPE_COUNT + 1> &opaque_squares() {
+    static std::array<std::array<qint8, 2>, cell_types::CELL_TYPE_COUNT + 1> known;
+    return known;
 }
 
 int &generation() {
@@ -167,6 +175,8 @@ void _load_images(const QString &folder) {
         p = QPixmap();
     for (std::optional<QPixmap> &p : double_pixmaps())
         p.reset();
+    for (auto &known : opaque_squares())
+        known = {-1, -1};
     image_folder() = folder;
     ++generation();
     // The raw pixels of the bundle file cost next to nothing and are read here. Only a picture
@@ -223,10 +233,37 @@ const QPixmap *get_pixmap(CellType t, qreal device_pixel_ratio) {
     return slot->isNull() ? plain : &*slot;
 }
 
+namespace {
+
+int source_square(CellType kind, const QPixmap &pixmap) {
+    const int source = (cell_types::is_any_spider(kind) ? 2 : 1) * cell_types::NATIVE_CELL_SIZE;
+    return qRound(source * pixmap.devicePixelRatio());
+}
+
+} // namespace
+
+bool cell_image_opaque(CellType t, qreal device_pixel_ratio) {
+    const QPixmap *pixmap = get_pixmap(t, device_pixel_ratio);
+    if (!pixmap)
+        return false;
+    const int n = static_cast<int>(t);
+    qint8 &known = opaque_squares()[n][pixmap == &pixmaps()[n] ? 0 : 1];
+    if (known < 0) {
+        const int square = source_square(t, *pixmap);
+        const QImage image = pixmap->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        bool opaque = image.width() >= square && image.height() >= square;
+        for (int y = 0; opaque && y < square; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            opaque = std::all_of(row, row + square, [](QRgb p) { return qAlpha(p) == 255; });
+        }
+        known = opaque ? 1 : 0;
+    }
+    return known == 1;
+}
+
 void draw_cell_image(QPainter &painter, const QPixmap &pixmap, cell_types::CellType kind,
                      const QRect &target) {
-    const int source = (cell_types::is_any_spider(kind) ? 2 : 1) * cell_types::NATIVE_CELL_SIZE;
-    const int scaled = qRound(source * pixmap.devicePixelRatio());
+    const int scaled = source_square(kind, pixmap);
     painter.drawPixmap(target, pixmap, QRect(0, 0, scaled, scaled));
 }
 

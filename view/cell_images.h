@@ -37,6 +37,10 @@ int images_generation();
 // use and then kept), where it loads; otherwise, and always at ratio 1, the plain one.
 const QPixmap *get_pixmap(cell_types::CellType t, qreal device_pixel_ratio);
 
+// Whether the square that draw_cell_image takes from the kind's image at that ratio is opaque
+// all over, so that nothing beneath the cell shows through it; false without an image.
+bool cell_image_opaque(cell_types::CellType t, qreal device_pixel_ratio);
+
 // Draws the top-left square of an image (120 pixels for spiders, 60 otherwise, in the image's
 // own pixels, so twice that in a double-density image) into a target.
 void draw_cell_image(QPainter &painter, const QPixmap &pixmap, cell_types::CellType kind,

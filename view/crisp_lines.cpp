@@ -8,20 +8,29 @@
 
 namespace level_widget {
 
+// At a whole ratio every view pixel is a whole number of device pixels, and the lines are
+// drawn in view pixels as they are: the painter's state is left as it is.
 CrispLines::CrispLines(QPainter &painter)
-    : _painter(painter), _ratio(painter.device() ? painter.device()->devicePixelRatioF() : 1.0) {
+    : _painter(painter), _ratio(painter.device() ? painter.device()->devicePixelRatioF() : 1.0),
+      _in_device_pixels(_ratio != std::floor(_ratio) || _ratio < 1) {
+    if (!_in_device_pixels)
+        return;
     _painter.save();
-    if (_ratio != 1.0)
-        _painter.setWorldTransform(QTransform::fromScale(1 / _ratio, 1 / _ratio), true);
+    _painter.setWorldTransform(QTransform::fromScale(1 / _ratio, 1 / _ratio), true);
 }
 
-CrispLines::~CrispLines() { _painter.restore(); }
+CrispLines::~CrispLines() {
+    if (_in_device_pixels)
+        _painter.restore();
+}
 
 int CrispLines::at(int view_pixels) const {
-    return static_cast<int>(std::floor(view_pixels * _ratio));
+    return _in_device_pixels ? static_cast<int>(std::floor(view_pixels * _ratio)) : view_pixels;
 }
 
 int CrispLines::thickness(int view_pixels) const {
+    if (!_in_device_pixels)
+        return std::max(1, view_pixels);
     return std::max(1, static_cast<int>(std::floor(view_pixels * _ratio)));
 }
 

@@ -31,6 +31,8 @@ private:
 
     QPainter &_painter;
     qreal _ratio;
+    // Whether the painter has been set to draw in device pixels (at fractional ratios).
+    bool _in_device_pixels;
 };
 
 } // namespace level_widget

@@ -1,0 +1,219 @@
+#include "app/window_menus.h"
+
+#include "app/action_table.h"
+#include "app/board_tool.h"
+#include "app/cloud_commands.h"
+#include "app/main_window.h"
+#include "app/problems_panel.h"
+#include "app/selection_commands.h"
+#include "app/tool.h"
+#include "app/tool_bar_style.h"
+#include "model/level_document.h"
+#include "view/letter_keys.h"
+#include "view/level_view.h"
+#include "view/zoom.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <utility>
+#include <vector>
+
+namespace editor {
+
+namespace lw = level_widget;
+
+// The menus as one table: each command with its name, text, keys, what it runs and when it is
+// enabled. Entries that open a dialog end in "…".
+void build_window_menus(MainWindow &window) {
+    MainWindow *self = &window;
+    using lw::Turn;
+    using Kind = BoardTool::Kind;
+    QMenuBar *bar = self->menuBar();
+    self->_actions = new ActionTable(self);
+    const auto text = [](const QString &title) { return [title] { return title; }; };
+    const auto keys = [](const char *shortcut) {
+        return QList<QKeySequence>{QKeySequence(QLatin1String(shortcut))};
+    };
+    const auto command = [&](const char *name, const QString &title, void (MainWindow::*run)(),
+                             QList<QKeySequence> shortcuts = {}) {
+        return Command{name, text(title), std::move(shortcuts), [self, run] { (self->*run)(); }};
+    };
+    BoardTool *tools = self->_board_tool;
+    SelectionCommands *commands = self->_selection_commands;
+    const auto selection = [&](const char *name, const QString &title,
+                               void (SelectionCommands::*run)(), QKeySequence::StandardKey key) {
+        return Command{
+            name, text(title), {QKeySequence(key)}, [commands, run] { (commands->*run)(); }};
+    };
+    const auto turn = [&](const char *name, Turn turn) {
+        return Command{name,
+                       text(SelectionCommands::turn_name(turn)),
+                       {},
+                       [commands, turn] { commands->turn(turn); },
+                       [commands, turn] { return commands->can_turn(turn); }};
+    };
+    QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redo_keys.contains(lw::extra_redo_key()))
+        redo_keys.append(lw::extra_redo_key());
+    lw::LevelDocument *document = self->_document;
+
+    self->_actions->add_menu(
+        bar, MainWindow::tr("File"),
+        {command("new", MainWindow::tr("New"), &MainWindow::_action_new, keys("Ctrl+N")),
+         command("open", MainWindow::tr("Open…"), &MainWindow::_action_open, keys("Ctrl+O")),
+         command("open_recent", MainWindow::tr("Open Recent…"), &MainWindow::_action_browse_recent),
+         command("save", MainWindow::tr("Save"), &MainWindow::_action_save, keys("Ctrl+S")),
+         command("save_as", MainWindow::tr("Save As…"), &MainWindow::_action_save_as,
+                 keys("Ctrl+Shift+S")),
+         command("export_picture", MainWindow::tr("Export Picture…"),
+                 &MainWindow::_action_export_picture),
+         separator(),
+         command("quit", MainWindow::tr("Quit"), &MainWindow::_action_quit, keys("Ctrl+Q"))});
+
+    self->_actions->add_menu(
+        bar, MainWindow::tr("Edit"),
+        {Command{"undo",
+                 [document] {
+                     const QString step = document->undo_text();
+                     return step.isEmpty() ? MainWindow::tr("Undo")
+                                           : MainWindow::tr("Undo %1").arg(step);
+                 },
+                 QKeySequence::keyBindings(QKeySequence::Undo), [document] { document->undo(); },
+                 [document] { return document->can_undo(); }},
+         Command{"redo",
+                 [document] {
+                     const QString step = document->redo_text();
+                     return step.isEmpty() ? MainWindow::tr("Redo")
+                                           : MainWindow::tr("Redo %1").arg(step);
+                 },
+                 redo_keys, [document] { document->redo(); },
+                 [document] { return document->can_redo(); }},
+         separator(),
+         Command{"toggle_size",
+                 [self] { return self->_size_menu_string(); },
+                 {},
+                 [self] { self->_action_toggle_size(); }},
+         command("toggle_crosshairs", MainWindow::tr("Toggle Cross-Hairs"),
+                 &MainWindow::_action_toggle_crosshairs),
+         // Ctrl++ too, where the platform knows it as zooming in.
+         command("zoom_in", MainWindow::tr("Zoom In"), &MainWindow::_action_zoom_in,
+                 {QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(QKeySequence::ZoomIn)}),
+         command("zoom_out", MainWindow::tr("Zoom Out"), &MainWindow::_action_zoom_out,
+                 keys("Ctrl+-")),
+         command("zoom_reset", MainWindow::tr("Actual Size"), &MainWindow::_action_zoom_reset,
+                 keys("Ctrl+0")),
+         command("zoom_fit", MainWindow::tr("Fit to Window"), &MainWindow::_action_zoom_fit,
+                 keys("Ctrl+9")),
+         separator(), command("clear", MainWindow::tr("Clear All"), &MainWindow::_action_clear),
+         command("clear_rocks", MainWindow::tr("Clear with rocks"),
+                 &MainWindow::_action_clear_rocks),
+         command("clear_water", MainWindow::tr("Clear with water"),
+                 &MainWindow::_action_clear_water),
+         command("clear_sand", MainWindow::tr("Clear with sand"), &MainWindow::_action_clear_sand),
+         command("clear_mud", MainWindow::tr("Clear with mud"), &MainWindow::_action_clear_mud),
+         separator(),
+         selection("select_all", MainWindow::tr("Select All"), &SelectionCommands::select_all,
+                   QKeySequence::SelectAll),
+         selection("cut", MainWindow::tr("Cut"), &SelectionCommands::cut, QKeySequence::Cut),
+         selection("copy", MainWindow::tr("Copy"), &SelectionCommands::copy, QKeySequence::Copy),
+         selection("paste", MainWindow::tr("Paste"), &SelectionCommands::paste,
+                   QKeySequence::Paste),
+         selection("delete", MainWindow::tr("Delete"), &SelectionCommands::delete_selection,
+                   QKeySequence::Delete),
+         separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
+         turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
+         turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),
+         turn("rotate_counter_clockwise", Turn::ROTATE_COUNTER_CLOCKWISE)});
+
+    // Tool shortcuts leave the letter keys, Tab and Space to the palette.
+    const char *const tool_names[BoardTool::KIND_COUNT] = {"tool_paint", "tool_rectangle",
+                                                           "tool_fill", "tool_select", "tool_pick"};
+    std::vector<Command> tool_commands;
+    for (int k = 0; k < BoardTool::KIND_COUNT; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        Command tool{tool_names[k],
+                     text(tools->tool(kind).name()),
+                     {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k))},
+                     [tools, kind] { tools->set_kind(kind); }};
+        tool.checked = [tools, kind] { return tools->kind() == kind; };
+        tool_commands.push_back(std::move(tool));
+    }
+    self->_actions->add_menu(bar, MainWindow::tr("Tools"), std::move(tool_commands));
+    QToolBar *tool_bar = self->addToolBar(MainWindow::tr("Tools"));
+    tool_bar->setObjectName(QStringLiteral("tools"));
+    tool_bar->setMovable(false);
+    tool_bar->setStyle(new ToolBarStyle(tool_bar));
+    for (const char *name : tool_names)
+        tool_bar->addAction(self->_actions->action(name));
+
+    Command panel;
+    panel.existing = self->_problems_panel->toggleViewAction();
+    self->_actions->add_menu(
+        bar, MainWindow::tr("Options"),
+        {command("grid16", MainWindow::tr("28×16 Grid"), &MainWindow::_action_grid16),
+         command("grid14", MainWindow::tr("25×14 Grid"), &MainWindow::_action_grid14),
+         command("grid9", MainWindow::tr("17×9 Grid"), &MainWindow::_action_grid9), separator(),
+         command("edit_limits", MainWindow::tr("Edit Limits…"), &MainWindow::_action_edit_limits),
+         command("spawner_pattern", MainWindow::tr("Spawner Pattern…"),
+                 &MainWindow::_action_spawner_pattern),
+         command("win_condition", MainWindow::tr("Win Condition…"),
+                 &MainWindow::_action_win_condition),
+         separator(), panel});
+
+    self->_actions->add_menu(
+        bar, MainWindow::tr("Recent"),
+        {command("browse_recent", MainWindow::tr("Browse Recent…"),
+                 &MainWindow::_action_browse_recent),
+         command("clear_missing_recent", MainWindow::tr("Clear Missing Recent…"),
+                 &MainWindow::_action_clear_missing_recent),
+         command("clear_all_recent", MainWindow::tr("Clear All Recent…"),
+                 &MainWindow::_action_clear_all_recent)});
+
+    // Unlinked, the Cloud menu offers linking only.
+    const auto cloud = [self](Command entry, bool when_linked) {
+        entry.shown = [self, when_linked] {
+            return self->_cloud.user_id().isEmpty() != when_linked;
+        };
+        return entry;
+    };
+    self->_actions
+        ->add_menu(bar, MainWindow::tr("Cloud"),
+                   {cloud(command("link_cloud", MainWindow::tr("Link to Cloud…"),
+                                  &MainWindow::_action_link_cloud),
+                          false),
+                    cloud(command("copy_to_cloud", MainWindow::tr("Copy Recent to Cloud…"),
+                                  &MainWindow::_action_copy_to_cloud),
+                          true),
+                    cloud(command("save_cloud", MainWindow::tr("Save to Cloud…"),
+                                  &MainWindow::_action_save_cloud),
+                          true),
+                    cloud(command("browse_cloud", MainWindow::tr("Browse Cloud…"),
+                                  &MainWindow::_action_browse_cloud),
+                          true),
+                    cloud(command("relink_cloud", MainWindow::tr("Re-link to Cloud…"),
+                                  &MainWindow::_action_link_cloud),
+                          true)})
+        ->setObjectName(QStringLiteral("cloud_menu"));
+
+    self->_actions->add_menu(
+        bar, MainWindow::tr("Help"),
+        {command("about", MainWindow::tr("About"), &MainWindow::_action_about),
+         command("testing_help", MainWindow::tr("Testing Help"), &MainWindow::_action_testing_help),
+         command("tips", MainWindow::tr("Tips"), &MainWindow::_action_tips),
+         command("key_controls", MainWindow::tr("Key Controls"),
+                 &MainWindow::_action_key_controls)});
+
+    // What the enabled states and texts follow.
+    const auto refresh = [self] { self->_actions->refresh(); };
+    QObject::connect(self->_document, &lw::LevelDocument::historyChanged, self, refresh);
+    QObject::connect(self->_document, &lw::LevelDocument::sizeChanged, self, refresh);
+    QObject::connect(self->_level_widget->zoom(), &lw::Zoom::changed, self, refresh);
+    QObject::connect(tools, &BoardTool::selectionChanged, self, refresh);
+    QObject::connect(tools, &BoardTool::kindChanged, self, refresh);
+    QObject::connect(tools, &BoardTool::kindChanged, self, [self] { self->_update_status(); });
+    QObject::connect(self->_cloud_commands, &CloudCommands::linkChanged, self, refresh);
+}
+
+} // namespace editor

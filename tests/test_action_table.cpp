@@ -1,0 +1,111 @@
+// The table of commands that the window's menus are built from: each action's name, text, keys
+// and what it runs, and its text, enabled, checked and shown state brought in line with the
+// table by refresh().
+#include "app/action_table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+
+using editor::ActionTable;
+using editor::Command;
+
+namespace {
+
+QStringList names_in(const QMenu *menu) {
+    QStringList names;
+    for (const QAction *action : menu->actions())
+        names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return names;
+}
+
+} // namespace
+
+class TestActionTable : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menus_follow_the_table() {
+        QMenuBar bar;
+        ActionTable table(&bar);
+        int runs = 0, mode = 0;
+        bool can = false, linked = false;
+        QAction outside(QStringLiteral("Outside"));
+
+        Command step{
+            "step",
+            [&] { return can ? QStringLiteral("Step %1").arg(mode) : QStringLiteral("Step"); },
+            {QKeySequence(QStringLiteral("Ctrl+T")), QKeySequence(QStringLiteral("F5"))},
+            [&] { ++runs; },
+            [&] { return can; }};
+        std::vector<Command> commands{step, editor::separator()};
+        for (int m = 0; m < 2; ++m) {
+            Command choice{m == 0 ? "mode_a" : "mode_b",
+                           [m] { return QStringLiteral("Mode %1").arg(m); },
+                           {},
+                           [&mode, m] { mode = m; }};
+            choice.checked = [&mode, m] { return mode == m; };
+            commands.push_back(choice);
+        }
+        Command link{"link", [] { return QStringLiteral("Link…"); }, {}, {}};
+        link.shown = [&] { return !linked; };
+        Command unlink{"unlink", [] { return QStringLiteral("Unlink"); }, {}, {}};
+        unlink.shown = [&] { return linked; };
+        Command kept;
+        kept.existing = &outside;
+        commands.insert(commands.end(), {link, unlink, kept});
+        QMenu *menu = table.add_menu(&bar, QStringLiteral("Menu"), commands);
+
+        QCOMPARE(menu->title(), QStringLiteral("Menu"));
+        QCOMPARE(bar.actions().size(), 1);
+        QCOMPARE(names_in(menu), (QStringList{"step", "-", "mode_a", "mode_b", "link", ""}));
+        QAction *step_action = table.action("step");
+        QVERIFY(step_action);
+        QCOMPARE(step_action, menu->findChild<QAction *>(QStringLiteral("step")));
+        QCOMPARE(step_action->text(), QStringLiteral("Step"));
+        QCOMPARE(step_action->shortcuts(), step.keys);
+        QVERIFY(!step_action->isEnabled());
+        QVERIFY(table.action("mode_a")->isChecked());
+        QVERIFY(!table.action("mode_b")->isChecked());
+        QVERIFY(!table.action("unlink"));
+        QCOMPARE(menu->actions().last(), &outside);
+
+        // The state changes; refresh() brings texts, enabled and checked states along.
+        can = true;
+        table.action("mode_b")->trigger();
+        QCOMPARE(mode, 1);
+        table.refresh();
+        QCOMPARE(step_action->text(), QStringLiteral("Step 1"));
+        QVERIFY(step_action->isEnabled());
+        step_action->trigger();
+        QCOMPARE(runs, 1);
+        QVERIFY(!table.action("mode_a")->isChecked());
+        QVERIFY(table.action("mode_b")->isChecked());
+        // The checkable entries exclude each other.
+        table.action("mode_a")->trigger();
+        QVERIFY(!table.action("mode_b")->isChecked());
+
+        // Entries that come and go: the menu is filled again, its old actions gone, the one
+        // made elsewhere kept.
+        QPointer<QAction> old_link = table.action("link");
+        linked = true;
+        table.refresh();
+        QCOMPARE(names_in(menu), (QStringList{"step", "-", "mode_a", "mode_b", "unlink", ""}));
+        QVERIFY(old_link.isNull());
+        QVERIFY(!table.action("link"));
+        QCOMPARE(menu->actions().last(), &outside);
+        QCOMPARE(outside.parent(), nullptr);
+        // Nothing that it shows changed: the actions stay the same objects.
+        QAction *unlink_action = table.action("unlink");
+        table.refresh();
+        QCOMPARE(table.action("unlink"), unlink_action);
+        QCOMPARE(table.action("step")->text(), QStringLiteral("Step 0"));
+        QCOMPARE(table.action("step")->shortcuts(), step.keys);
+    }
+};
+
+QTEST_MAIN(TestActionTable)
+#include "test_action_table.moc"
