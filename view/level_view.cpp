@@ -234,7 +234,7 @@ QRegion LevelWidget::changed_region() {
             }
         }
     }
-    // The hover outline follows the pointer and the current item (a big spider's is 2 × 2).
+    // The hover outline follows the pointer and the brush's item (a big spider's is 2 × 2).
     if (before.hover != after.hover) {
         changed += before.hover.adjusted(-1, -1, 1, 1);
         changed += after.hover.adjusted(-1, -1, 1, 1);
