@@ -77,7 +77,7 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     setCentralWidget(pane);
     _status = new StatusLine(statusBar());
     _status->setObjectName(QStringLiteral("status_line"));
-    connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::hoverChanged, this, &MainWindow::_update_status);
     connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);

@@ -258,7 +258,7 @@ void LevelWidget::_set_hover(const QPoint &pos) {
         return;
     _hover = cell;
     refresh();
-    Q_EMIT hover_changed(cell.x(), cell.y());
+    Q_EMIT hoverChanged(cell.x(), cell.y());
 }
 
 void LevelWidget::leaveEvent(QEvent *event) {
@@ -276,7 +276,7 @@ void LevelWidget::wheelEvent(QWheelEvent *event) {
     const int steps = _wheel_eighths / 120;
     _wheel_eighths -= steps * 120;
     if (steps != 0)
-        Q_EMIT zoom_requested(steps, event->position());
+        Q_EMIT zoomRequested(steps, event->position());
     event->accept();
 }
 

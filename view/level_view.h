@@ -62,13 +62,13 @@ Q_SIGNALS:
     // The press ended.
     void cellReleased();
     // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
-    void hover_changed(int x, int y);
+    void hoverChanged(int x, int y);
     // A key pressed while the view has the focus, Tab included. A receiver that uses the key
     // accepts the event; one that nobody accepts goes on to the parent.
     void keyPressed(QKeyEvent *event);
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
     // `at` in view pixels.
-    void zoom_requested(int steps, QPointF at);
+    void zoomRequested(int steps, QPointF at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
