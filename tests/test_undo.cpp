@@ -67,7 +67,7 @@ class TestUndo : public QObject {
 private Q_SLOTS:
     void init() {
         _settings.emplace();
-        _window = std::make_unique<editor::MainWindow>();
+        _window = std::make_unique<editor::MainWindow>(*_settings);
         test_kit::view_of(*_window)->set_current_item(T::ROCK);
     }
 
