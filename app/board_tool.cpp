@@ -1,24 +1,20 @@
 #include "app/board_tool.h"
 
-#include "app/clipboard_text.h"
 #include "app/paint_tools.h"
 #include "app/select_tool.h"
 #include "app/settings_commands.h"
 #include "dialogs/exit_count_dialog.h"
 #include "dialogs/prompts.h"
-#include "model/cell_block.h"
 #include "model/level_document.h"
 #include "model/level_size.h"
-#include "model/level_text.h"
+#include "view/brush.h"
+#include "view/letter_keys.h"
 #include "view/level_view.h"
 #include "view/overlay_marks.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QMimeData>
+#include <QKeyEvent>
 
-#include <optional>
+#include <algorithm>
 #include <utility>
 
 namespace editor {
@@ -26,26 +22,7 @@ namespace editor {
 using cell_types::CellType;
 namespace lw = level_widget;
 
-const QString BoardTool::CELLS_MIME_TYPE = QStringLiteral("application/x-varnisk-cells");
-
 namespace {
-
-// The board size that is `width` × `height` cells, if any.
-std::optional<lw::GridSize> board_of_size(int width, int height) {
-    for (const lw::GridSize size : {lw::GridSize::MIN, lw::GridSize::MID, lw::GridSize::MAX})
-        if (lw::grid_width_of(size) == width && lw::grid_height_of(size) == height)
-            return size;
-    return std::nullopt;
-}
-
-// The rectangle that `cells` turns into when turned about its centre.
-QRect turned_rect(const QRect &cells, lw::Turn turn) {
-    if (!lw::swaps_sides(turn))
-        return cells;
-    // The centre stays; an odd difference of the sides rounds towards the top left.
-    const int dx = (cells.width() - cells.height()) / 2;
-    return QRect(cells.x() + dx, cells.y() - dx, cells.height(), cells.width());
-}
 
 // The outline of a selection is repainted as its four sides, not its inside.
 QRegion outline_cells(const QRect &s) {
@@ -59,7 +36,10 @@ QRegion outline_cells(const QRect &s) {
 } // namespace
 
 BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document, QWidget *dialog_parent)
-    : QObject(view), _view(view), _document(document), _dialog_parent(dialog_parent) {
+    : QObject(view), _view(view), _document(document), _dialog_parent(dialog_parent),
+      _brush(new lw::Brush(this)) {
+    _brush->setObjectName(QStringLiteral("brush"));
+    view->set_brush(_brush);
     _tools[static_cast<int>(Kind::PAINT)] = std::make_unique<PaintTool>(*this);
     _tools[static_cast<int>(Kind::RECTANGLE)] = std::make_unique<RectangleTool>(*this);
     _tools[static_cast<int>(Kind::FILL)] = std::make_unique<FillTool>(*this);
@@ -69,20 +49,16 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document, QWidget
     // The item is read at each step, so a key pressed during a drag changes the rest of it.
     connect(view, &lw::LevelWidget::cellPressed, this, &BoardTool::pressed);
     connect(view, &lw::LevelWidget::cellDragged, this, [this](int x, int y) {
-        if (!_picking)
+        if (!_press_taken)
             with_overlay([&] { active().drag(QPoint(x, y)); });
     });
     connect(view, &lw::LevelWidget::cellReleased, this, [this] {
-        if (!std::exchange(_picking, false))
+        if (!std::exchange(_press_taken, false))
             with_overlay([&] { active().release(); });
     });
-    connect(view, &lw::LevelWidget::hover_changed, this,
+    connect(view, &lw::LevelWidget::hoverChanged, this,
             [this](int x, int y) { with_overlay([&] { active().hover(QPoint(x, y)); }); });
-    connect(view, &lw::LevelWidget::cancelRequested, this, &BoardTool::cancel);
-    connect(view, &lw::LevelWidget::exitRightClicked, this,
-            [this](int x, int y) { right_click([this, x, y] { edit_exit_limit(x, y); }); });
-    connect(view, &lw::LevelWidget::spawnerRightClicked, this,
-            [this] { right_click([this] { edit_spawner_patterns(); }); });
+    connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::key_pressed);
     connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::level_reset);
     connect(document, &lw::LevelDocument::historyReset, this, &BoardTool::level_reset);
     view->set_overlay_painter([this](QPainter &painter, int cs) { paint_overlay(painter, cs); });
@@ -104,7 +80,7 @@ Tool &BoardTool::tool(Kind kind) const { return *_tools[static_cast<int>(kind)];
 PaintTool &BoardTool::paint_tool() const { return static_cast<PaintTool &>(tool(Kind::PAINT)); }
 SelectTool &BoardTool::select_tool() const { return static_cast<SelectTool &>(tool(Kind::SELECT)); }
 
-CellType BoardTool::item() const { return _view->current_item(); }
+CellType BoardTool::item() const { return _brush->item(); }
 
 bool BoardTool::fits(CellType item, const QPoint &cell) const {
     if (!board_rect().contains(cell))
@@ -121,10 +97,12 @@ void BoardTool::pick(const QPoint &cell) {
     const CellType ground = level.overlay_grid[cell.x()][cell.y()];
     const CellType picked = content != CellType::EMPTY ? content : ground;
     if (cell_types::placeable_index(picked) >= 0)
-        _view->set_current_item(picked);
+        _brush->set_item(picked);
 }
 
 QRect BoardTool::board_rect() const { return lw::board_rect(_document->level()); }
+
+QPoint BoardTool::hover_cell() const { return _view->hover_cell(); }
 
 void BoardTool::set_selection(const QRect &cells) {
     const QRect on_board = cells & board_rect();
@@ -146,12 +124,25 @@ void BoardTool::cancel() {
 
 void BoardTool::pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const QPoint cell(x, y);
+    _press_taken = true;
     if (modifiers & Qt::AltModifier) {
-        _picking = true;
         pick(cell);
         return;
     }
-    _picking = false;
+    // A right-click on an exit or a spawner opens its settings; on anything else it goes to the
+    // tool like any other button.
+    if (button == Qt::RightButton && board_rect().contains(cell)) {
+        const CellType content = _document->level().grid[x][y];
+        if (cell_types::is_exit(content)) {
+            right_click([this, x, y] { edit_exit_limit(x, y); });
+            return;
+        }
+        if (cell_types::is_spawner(content)) {
+            right_click([this] { edit_spawner_patterns(); });
+            return;
+        }
+    }
+    _press_taken = false;
     with_overlay([&] { active().press(cell, button); });
 }
 
@@ -163,7 +154,7 @@ template <typename Dialog> void BoardTool::right_click(Dialog dialog) {
     dialog();
 }
 
-template <typename Step> void BoardTool::with_overlay(Step step) {
+void BoardTool::with_overlay(const std::function<void()> &step) {
     const QRegion before = active().overlay_cells();
     step();
     const QRegion after = active().overlay_cells();
@@ -187,103 +178,26 @@ void BoardTool::level_reset() {
     });
 }
 
-void BoardTool::select_all() { set_selection(board_rect()); }
-
-void BoardTool::copy() {
-    if (_selection.isEmpty())
+void BoardTool::key_pressed(QKeyEvent *event) {
+    // The undo and redo keys reach the view only while there is nothing to undo or redo; they
+    // choose no item then.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        QKeySequence(event->keyCombination()) == lw::extra_redo_key())
         return;
-    const lw::CellBlock block = lw::copy_block(_document->level(), _selection);
-    const QString text = lw::block_text(block, _document->level());
-    auto *data = new QMimeData;
-    data->setData(CELLS_MIME_TYPE, text.toUtf8());
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data);
-}
-
-void BoardTool::cut() {
-    if (_selection.isEmpty())
-        return;
-    copy();
-    const QRect cells = _selection;
-    _document->edit(tr("Cut"), [&](lw::Level &level) { lw::clear_cells(level, cells); });
-}
-
-void BoardTool::delete_selection() {
-    const QRect cells = _selection;
-    if (!cells.isEmpty())
-        _document->edit(tr("Delete"), [&](lw::Level &level) { lw::clear_cells(level, cells); });
-}
-
-void BoardTool::paste() {
-    const ClipboardText read = read_clipboard_text(CELLS_MIME_TYPE, lw::MAX_LEVEL_BYTES);
-    if (read.status == ClipboardText::Status::TOO_LARGE) {
-        Q_EMIT note(tr("The clipboard holds more than %1, more than a level can hold; nothing "
-                       "was pasted.")
-                        .arg(QLocale().formattedDataSize(lw::MAX_LEVEL_BYTES)));
+    const int key = event->key();
+    if (const CellType item = lw::item_for_key(key); item != CellType::INVALID) {
+        _brush->set_item(item);
+    } else if (key == Qt::Key_Escape) {
+        cancel();
+    } else if (key == Qt::Key_Tab || key == Qt::Key_Space) {
+        // Tab steps forward through the palette, Space back, round at either end.
+        const int index = std::max(0, cell_types::placeable_index(_brush->item()));
+        const int step = key == Qt::Key_Tab ? 1 : cell_types::PLACEABLE_COUNT - 1;
+        _brush->set_item(cell_types::PLACEABLE_TYPES[(index + step) % cell_types::PLACEABLE_COUNT]);
+    } else {
         return;
     }
-    if (read.status == ClipboardText::Status::NO_ANSWER) {
-        Q_EMIT note(tr("The program that holds the clipboard did not answer; nothing was "
-                       "pasted."));
-        return;
-    }
-    lw::CellBlock block = lw::block_from_text(read.text);
-    if (block.empty()) {
-        Q_EMIT note(tr("The clipboard holds no cells to paste."));
-        return;
-    }
-    set_kind(Kind::SELECT);
-    const QPoint hover = _view->hover_cell();
-    const QPoint at = hover.x() >= 0         ? hover
-                      : _selection.isEmpty() ? QPoint()
-                                             : _selection.topLeft();
-    with_overlay([&] {
-        set_selection(QRect());
-        select_tool().start_floating(std::move(block), at);
-    });
-}
-
-bool BoardTool::can_turn(lw::Turn turn) const {
-    return !lw::swaps_sides(turn) || !_selection.isEmpty() ||
-           board_of_size(_document->height(), _document->width());
-}
-
-void BoardTool::turn(lw::Turn turn) {
-    if (!can_turn(turn))
-        return;
-    if (_selection.isEmpty()) {
-        const std::optional<lw::GridSize> size =
-            lw::swaps_sides(turn) ? board_of_size(_document->height(), _document->width())
-                                  : _document->level()._grid_size;
-        _document->edit(turn_name(turn), [&](lw::Level &level) {
-            const lw::CellBlock board = lw::copy_block(level, board_rect());
-            lw::set_grid_size(level, *size);
-            lw::paste_block(level, lw::turn_block(board, turn), QPoint());
-        });
-        return;
-    }
-    const QRect from = _selection, to = turned_rect(from, turn);
-    if (!board_rect().contains(to)) {
-        Q_EMIT note(tr("The turned selection would leave the board."));
-        return;
-    }
-    _document->edit(turn_name(turn), [&](lw::Level &level) {
-        const lw::CellBlock block = lw::turn_block(lw::copy_block(level, from), turn);
-        lw::clear_cells(level, from);
-        lw::paste_block(level, block, to.topLeft());
-    });
-    set_selection(to);
-}
-
-QString BoardTool::turn_name(lw::Turn turn) {
-    switch (turn) {
-    case lw::Turn::MIRROR_HORIZONTALLY: return tr("Mirror Horizontally");
-    case lw::Turn::MIRROR_VERTICALLY: return tr("Mirror Vertically");
-    case lw::Turn::ROTATE_180: return tr("Rotate 180°");
-    case lw::Turn::ROTATE_CLOCKWISE: return tr("Rotate 90° Clockwise");
-    case lw::Turn::ROTATE_COUNTER_CLOCKWISE: return tr("Rotate 90° Counter-clockwise");
-    }
-    return QString();
+    event->accept();
 }
 
 void BoardTool::edit_exit_limit(int x, int y) {

@@ -1,23 +1,24 @@
 // Turns what the user does on the level view into edits of the document. It hosts the editing
-// tools (one active at a time), keeps the selection, and carries out the commands on it:
-// select all, cut, copy, paste, delete, mirror and rotate. A right-click on an exit or a
-// spawner opens its dialog, and Alt with a click picks the item under the pointer whatever the
-// tool.
+// tools (one active at a time) and keeps the selection, which the selection commands
+// (selection_commands.h) work on. A right-click on an exit or a spawner opens its dialog, and
+// Alt with a click picks the item under the pointer whatever the tool.
 #pragma once
 
 #include "model/cell_types.h"
-#include "model/turns.h"
 
 #include <QObject>
 #include <QRect>
 #include <QRegion>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QWidget;
 
 namespace level_widget {
+class Brush;
 class LevelDocument;
 class LevelWidget;
 } // namespace level_widget
@@ -34,8 +35,6 @@ class BoardTool : public QObject {
 public:
     enum class Kind { PAINT, RECTANGLE, FILL, SELECT, PICK };
     static constexpr int KIND_COUNT = 5;
-    // The private clipboard type of a block of cells; it holds the block's level text.
-    static const QString CELLS_MIME_TYPE;
 
     // Dialogs open over `dialog_parent`; the tool belongs to the view.
     BoardTool(level_widget::LevelWidget *view, level_widget::LevelDocument *document,
@@ -50,6 +49,10 @@ public:
     PaintTool &paint_tool() const;
     SelectTool &select_tool() const;
 
+    // The current item, which the tools paint with and the palette, the view's hover outline
+    // and the status line follow. Named "brush".
+    level_widget::Brush *brush() const { return _brush; }
+
     // For the tools.
     level_widget::LevelDocument &document() const { return *_document; }
     cell_types::CellType item() const;
@@ -58,6 +61,10 @@ public:
     // The content of the cell, or its ground when it has no content, becomes the current item.
     void pick(const QPoint &cell);
     QRect board_rect() const;
+    // The board cell under the pointer, or (-1, -1).
+    QPoint hover_cell() const;
+    // Runs `step` and repaints what it changed of the active tool's overlay.
+    void with_overlay(const std::function<void()> &step);
 
     // The selected cells, always on the board; empty when nothing is selected.
     QRect selection() const { return _selection; }
@@ -66,43 +73,30 @@ public:
     // Escape: stops what the active tool has under way, or else clears the selection.
     void cancel();
 
-    // The commands. Those on the selection do nothing without one.
-    void select_all();
-    void copy();
-    void cut();
-    void paste();
-    void delete_selection();
-    // Mirrors or turns the selection (about its centre) or, without one, the whole board. A
-    // selection that would leave the board is refused with a note.
-    void turn(level_widget::Turn turn);
-    bool can_turn(level_widget::Turn turn) const;
-    // The undo step name of a turn, as its menu entry.
-    static QString turn_name(level_widget::Turn turn);
-
 Q_SIGNALS:
     void kindChanged(Kind kind);
     void selectionChanged();
-    // A short message for the status bar.
-    void note(const QString &text);
 
 private:
     void edit_exit_limit(int x, int y);
     void edit_spawner_patterns();
     void pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The letter keys choose items, Tab and Space step through the palette, Escape cancels.
+    void key_pressed(QKeyEvent *event);
     // A right-click on an exit or a spawner: cancels what is under way, else opens `dialog`.
     template <typename Dialog> void right_click(Dialog dialog);
-    // Runs `step` and repaints what it changed of the active tool's overlay.
-    template <typename Step> void with_overlay(Step step);
     void paint_overlay(QPainter &painter, int cs) const;
     void level_reset();
 
     level_widget::LevelWidget *_view;
     level_widget::LevelDocument *_document;
     QWidget *_dialog_parent;
+    level_widget::Brush *_brush;
     std::array<std::unique_ptr<Tool>, KIND_COUNT> _tools;
     Kind _kind = Kind::PAINT;
     QRect _selection;
-    bool _picking = false; // an Alt press: its drag and release go to no tool
+    // An Alt press or a right-click that opened settings: its drag and release go to no tool.
+    bool _press_taken = false;
 };
 
 } // namespace editor

@@ -9,6 +9,7 @@
 #include "app/macos_help_menu.h"
 #include "app/problem_commands.h"
 #include "app/problems_panel.h"
+#include "app/selection_commands.h"
 #include "app/settings_commands.h"
 #include "app/status_line.h"
 #include "app/tool.h"
@@ -63,13 +64,14 @@ MainWindow::MainWindow(prefs::Settings &settings,
     // Named, so that scripts and tests find the parts of the window.
     _level_widget->setObjectName(QStringLiteral("level_view"));
     _board_tool->setObjectName(QStringLiteral("board_tool"));
+    _selection_commands = new SelectionCommands(*_board_tool);
     // Only the board scrolls: the palette below it stays in view.
     auto *pane = new QWidget(this);
     auto *pane_layout = new QVBoxLayout(pane);
     pane_layout->setContentsMargins(0, 0, 0, 0);
     pane_layout->setSpacing(0);
     _view_area = new lw::ViewScrollArea(_level_widget, pane);
-    _palette = new lw::PaletteWidget(_level_widget, pane);
+    _palette = new lw::PaletteWidget(_level_widget, _board_tool->brush(), pane);
     _view_area->setObjectName(QStringLiteral("view_area"));
     _palette->setObjectName(QStringLiteral("palette"));
     pane_layout->addWidget(_view_area, 1);
@@ -77,10 +79,10 @@ MainWindow::MainWindow(prefs::Settings &settings,
     setCentralWidget(pane);
     _status = new StatusLine(statusBar());
     _status->setObjectName(QStringLiteral("status_line"));
-    connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
-    connect(_level_widget, &lw::LevelWidget::currentItemChanged, this, &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::hoverChanged, this, &MainWindow::_update_status);
+    connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
-    connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
+    connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
@@ -134,7 +136,7 @@ void MainWindow::_update_status() {
     else
         _status->show_cell(cell.x(), cell.y(), level.grid[cell.x()][cell.y()],
                            level.overlay_grid[cell.x()][cell.y()]);
-    _status->show_current(_level_widget->current_item());
+    _status->show_current(_board_tool->item());
     _status->show_tool(_board_tool->active().name());
     _status->show_board(_document->width(), _document->height());
     _status->show_file(_document->file_path(), _document->is_saved());

@@ -32,6 +32,7 @@ namespace editor {
 
 class ActionTable;
 class BoardTool;
+class SelectionCommands;
 class DocumentGuard;
 class LevelProblems;
 class ProblemsPanel;
@@ -74,6 +75,7 @@ private:
     level_widget::LevelWidget *_level_widget;
     // The editing tools on the view, the selection and the commands on it.
     BoardTool *_board_tool;
+    SelectionCommands *_selection_commands;
     // Recovery copies of the level and the watch on its file.
     DocumentGuard *_guard;
     // The board's scroll area, and the palette below it.

@@ -31,7 +31,7 @@ WindowFit::WindowFit(QMainWindow *window, lw::LevelWidget *view, lw::ViewScrollA
     : QObject(window), _window(window), _view(view), _area(area), _palette(palette),
       _document(document), _settings(settings) {
     connect(_view->zoom(), &lw::Zoom::changed, this, &WindowFit::zoom_changed);
-    connect(_view, &lw::LevelWidget::zoom_requested, this, &WindowFit::zoom_around);
+    connect(_view, &lw::LevelWidget::zoomRequested, this, &WindowFit::zoom_around);
 }
 
 void WindowFit::fit_widgets() {

@@ -5,6 +5,7 @@
 #include "app/cloud_commands.h"
 #include "app/main_window.h"
 #include "app/problems_panel.h"
+#include "app/selection_commands.h"
 #include "app/tool.h"
 #include "app/tool_bar_style.h"
 #include "model/level_document.h"
@@ -40,16 +41,18 @@ void build_window_menus(MainWindow &window) {
         return Command{name, text(title), std::move(shortcuts), [self, run] { (self->*run)(); }};
     };
     BoardTool *tools = self->_board_tool;
-    const auto selection = [&](const char *name, const QString &title, void (BoardTool::*run)(),
-                               QKeySequence::StandardKey key) {
-        return Command{name, text(title), {QKeySequence(key)}, [tools, run] { (tools->*run)(); }};
+    SelectionCommands *commands = self->_selection_commands;
+    const auto selection = [&](const char *name, const QString &title,
+                               void (SelectionCommands::*run)(), QKeySequence::StandardKey key) {
+        return Command{
+            name, text(title), {QKeySequence(key)}, [commands, run] { (commands->*run)(); }};
     };
     const auto turn = [&](const char *name, Turn turn) {
         return Command{name,
-                       text(BoardTool::turn_name(turn)),
+                       text(SelectionCommands::turn_name(turn)),
                        {},
-                       [tools, turn] { tools->turn(turn); },
-                       [tools, turn] { return tools->can_turn(turn); }};
+                       [commands, turn] { commands->turn(turn); },
+                       [commands, turn] { return commands->can_turn(turn); }};
     };
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
@@ -111,12 +114,13 @@ void build_window_menus(MainWindow &window) {
          command("clear_sand", MainWindow::tr("Clear with sand"), &MainWindow::_action_clear_sand),
          command("clear_mud", MainWindow::tr("Clear with mud"), &MainWindow::_action_clear_mud),
          separator(),
-         selection("select_all", MainWindow::tr("Select All"), &BoardTool::select_all,
+         selection("select_all", MainWindow::tr("Select All"), &SelectionCommands::select_all,
                    QKeySequence::SelectAll),
-         selection("cut", MainWindow::tr("Cut"), &BoardTool::cut, QKeySequence::Cut),
-         selection("copy", MainWindow::tr("Copy"), &BoardTool::copy, QKeySequence::Copy),
-         selection("paste", MainWindow::tr("Paste"), &BoardTool::paste, QKeySequence::Paste),
-         selection("delete", MainWindow::tr("Delete"), &BoardTool::delete_selection,
+         selection("cut", MainWindow::tr("Cut"), &SelectionCommands::cut, QKeySequence::Cut),
+         selection("copy", MainWindow::tr("Copy"), &SelectionCommands::copy, QKeySequence::Copy),
+         selection("paste", MainWindow::tr("Paste"), &SelectionCommands::paste,
+                   QKeySequence::Paste),
+         selection("delete", MainWindow::tr("Delete"), &SelectionCommands::delete_selection,
                    QKeySequence::Delete),
          separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
          turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),

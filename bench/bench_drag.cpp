@@ -76,8 +76,7 @@ public:
         lw::init_grid(level);
         _document.replace(std::move(level), QString(), true);
         _view._update_size();
-        _view.set_current_item(CellType::EXIT);
-        new editor::BoardTool(&_view, &_document, &_view);
+        (new editor::BoardTool(&_view, &_document, &_view))->brush()->set_item(CellType::EXIT);
         _image = QImage(_view.size(), QImage::Format_ARGB32_Premultiplied);
         _painter.begin(&_image);
     }

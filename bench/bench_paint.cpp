@@ -264,7 +264,9 @@ int main(int argc, char **argv) {
     document.replace(lvl, QString(), true);
     lw::LevelWidget view(&document, nullptr, 60);
     view._update_size();
-    lw::PaletteWidget palette(&view);
+    lw::Brush brush;
+    view.set_brush(&brush);
+    lw::PaletteWidget palette(&view, &brush);
     palette.resize(view.width(), palette.heightForWidth(view.width()));
     std::printf("board 28x16 at %d px, %d spawners, %d exits\n", view.cell_size(),
                 lw::count_items(lvl).spawners, lw::count_items(lvl).exits);

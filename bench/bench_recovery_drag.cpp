@@ -123,7 +123,8 @@ int main(int argc, char **argv) {
     // Two items in turn, so that every drag changes every cell.
     const CellType items[] = {CellType::ROCK, CellType::WATER};
     int turn = 0;
-    auto next_item = [&] { view->set_current_item(items[turn++ % 2]); };
+    lw::Brush *brush = window.findChild<lw::Brush *>(QStringLiteral("brush"));
+    auto next_item = [&] { brush->set_item(items[turn++ % 2]); };
     for (int i = 0; i < 4; ++i) {
         next_item();
         drag.over_board(w, h, true, scratch);

@@ -111,7 +111,7 @@ private Q_SLOTS:
         const QSize view_size = _window->centralWidget()->size();
         const LevelSnapshot default_level = LevelSnapshot::take(level());
         test_kit::set_up_level(doc(), scribble_over_level);
-        test_kit::view_of(*_window)->set_current_item(CellType::LEAF);
+        test_kit::brush_of(*_window)->set_item(CellType::LEAF);
         test_kit::view_of(*_window)->set_cross_hairs(false);
         test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), true);
         PromptRecorder prompts;
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(doc().is_saved(), false);
         QCOMPARE(level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view_size);
-        QCOMPARE(test_kit::view_of(*_window)->current_item(), CellType::LEAF);
+        QCOMPARE(test_kit::brush_of(*_window)->item(), CellType::LEAF);
         QCOMPARE(test_kit::view_of(*_window)->cross_hairs(), false);
 
         const QPoint exit = default_exit(size), spawner = default_spawner(size);

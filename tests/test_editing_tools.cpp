@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/paint_tools.h"
 #include "app/select_tool.h"
+#include "app/selection_commands.h"
 #include "app/status_line.h"
 #include "model/cell_block.h"
 #include "model/level_document.h"
@@ -47,6 +48,7 @@ class TestEditingTools : public QObject {
 
     lw::LevelDocument &doc() { return *_window->document(); }
     lw::LevelWidget *view() { return test_kit::view_of(*_window); }
+    lw::Brush *brush() { return test_kit::brush_of(*_window); }
     editor::BoardTool &tools() { return *test_kit::tools_of(*_window); }
     QList<QPoint> cells_of(CellType kind) { return test_kit::cells_holding(doc().level(), kind); }
 
@@ -95,7 +97,7 @@ private Q_SLOTS:
         _settings.emplace();
         QGuiApplication::clipboard()->clear();
         _window = std::make_unique<editor::MainWindow>(*_settings);
-        view()->set_current_item(T::ROCK);
+        brush()->set_item(T::ROCK);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
         view()->setFocus();
@@ -133,12 +135,12 @@ private Q_SLOTS:
         QVERIFY(bar->actions()[3]->isChecked());
 
         key(Qt::Key_H);
-        QCOMPARE(name(view()->current_item()), name(T::EXIT));
+        QCOMPARE(name(brush()->item()), name(T::EXIT));
         key(Qt::Key_Tab);
-        QCOMPARE(name(view()->current_item()), name(T::RED_EXIT));
+        QCOMPARE(name(brush()->item()), name(T::RED_EXIT));
         key(Qt::Key_Space);
         key(Qt::Key_Space);
-        QCOMPARE(name(view()->current_item()), name(T::ROCK));
+        QCOMPARE(name(brush()->item()), name(T::ROCK));
         QCOMPARE(tools().kind(), Kind::SELECT);
     }
 
@@ -155,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(tools().active().overlay_cells(), QRegion());
         QCOMPARE(doc().undo_text(), QStringLiteral("Rectangle"));
 
-        view()->set_current_item(T::WATER);
+        brush()->set_item(T::WATER);
         press({6, 6});
         move({8, 8});
         key(Qt::Key_Escape);
@@ -166,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(cells_of(T::ROCK).isEmpty());
 
         // A spawner goes on the pressed cell only; its new pattern is the default one.
-        view()->set_current_item(T::SPAWNER_DOWN);
+        brush()->set_item(T::SPAWNER_DOWN);
         drag({2, 2}, {5, 5});
         QCOMPARE(cells_of(T::SPAWNER_DOWN), (QList<QPoint>{{2, 2}}));
         QCOMPARE(doc().level().spawn_pattern[0], lw::DEFAULT_SPAWN_PATTERN);
@@ -179,7 +181,7 @@ private Q_SLOTS:
                 level.grid[x][5] = T::ROCK;
         });
         trigger("Tools", "Fill");
-        view()->set_current_item(T::WATER);
+        brush()->set_item(T::WATER);
         press({3, 2});
         release({3, 2});
         QCOMPARE(cells_of(T::WATER).size(), 25 * 5);
@@ -196,17 +198,17 @@ private Q_SLOTS:
         trigger("Tools", "Pick");
         press({2, 2});
         release({2, 2});
-        QCOMPARE(name(view()->current_item()), name(T::MUD));
+        QCOMPARE(name(brush()->item()), name(T::MUD));
         press({3, 3});
         release({3, 3});
-        QCOMPARE(name(view()->current_item()), name(T::TUNNEL));
+        QCOMPARE(name(brush()->item()), name(T::TUNNEL));
 
         trigger("Tools", "Paint");
         const lw::Level before = doc().level();
         press(DEFAULT_SPAWNER, Qt::LeftButton, Qt::AltModifier);
         move({16, 10});
         release({16, 10});
-        QCOMPARE(name(view()->current_item()), name(T::SPAWNER_RIGHT));
+        QCOMPARE(name(brush()->item()), name(T::SPAWNER_RIGHT));
         QVERIFY(doc().level() == before);
         QVERIFY(!doc().can_undo());
     }
@@ -257,7 +259,7 @@ private Q_SLOTS:
         select({10, 10}, {14, 10});
         key(Qt::Key_C, Qt::ControlModifier);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        QVERIFY(data->hasFormat(editor::BoardTool::CELLS_MIME_TYPE));
+        QVERIFY(data->hasFormat(editor::SelectionCommands::CELLS_MIME_TYPE));
         const lw::CellBlock block = lw::copy_block(doc().level(), QRect(10, 10, 5, 1));
         QCOMPARE(data->text(), lw::block_text(block, doc().level()));
         QVERIFY(data->text().startsWith(QStringLiteral("E   S\n")));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/board_tool.h"
+#include "app/selection_commands.h"
 #include "app/status_line.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
@@ -29,6 +30,9 @@ inline lw::LevelWidget *view_of(const QObject &window) {
 }
 inline editor::BoardTool *tools_of(const QObject &window) {
     return command_tests::named<editor::BoardTool>(window, QStringLiteral("board_tool"));
+}
+inline lw::Brush *brush_of(const QObject &window) {
+    return command_tests::named<lw::Brush>(window, QStringLiteral("brush"));
 }
 inline lw::PaletteWidget *palette_of(const QObject &window) {
     return command_tests::named<lw::PaletteWidget>(window, QStringLiteral("palette"));
@@ -108,7 +112,8 @@ struct Board {
     explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
         : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)),
           tool(new editor::BoardTool(view, document.get(), view)),
-          palette(new lw::PaletteWidget(view)) {
+          commands(new editor::SelectionCommands(*tool)),
+          palette(new lw::PaletteWidget(view, tool->brush())) {
         palette->resize(palette->sizeHint());
     }
     ~Board() {
@@ -120,8 +125,9 @@ struct Board {
 
     std::unique_ptr<lw::LevelDocument> document;
     lw::LevelWidget *view;
-    editor::BoardTool *tool;    // belongs to the view
-    lw::PaletteWidget *palette; // a window of its own, not shown
+    editor::BoardTool *tool;             // belongs to the view
+    editor::SelectionCommands *commands; // belongs to the tool
+    lw::PaletteWidget *palette;          // a window of its own, not shown
 };
 
 } // namespace test_kit

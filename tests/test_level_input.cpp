@@ -108,6 +108,7 @@ class TestLevelInput : public QObject {
 
     lw::LevelDocument &doc() { return *_board->document; }
     lw::LevelWidget *view() { return _board->view; }
+    lw::Brush *brush() { return _board->tool->brush(); }
     QList<CellType> board() { return board_of(doc().level()); }
     QList<QPoint> cells_of(CellType kind) { return test_kit::cells_holding(doc().level(), kind); }
 
@@ -127,7 +128,7 @@ private Q_SLOTS:
 
     void init() {
         _board = std::make_unique<test_kit::Board>();
-        view()->set_current_item(T::ROCK);
+        brush()->set_item(T::ROCK);
         _modified = 0;
         connect(&doc(), &lw::LevelDocument::changed, this, [this] { ++_modified; });
         view()->installEventFilter(&_painted);
@@ -174,7 +175,7 @@ private Q_SLOTS:
         // in its own pixels.
         const QPoint on_palette = pos - QPoint(0, 14 * CS + 1);
         QTest::mousePress(_board->palette, Qt::MouseButton(button), Qt::NoModifier, on_palette);
-        QCOMPARE(name(view()->current_item()), name(chosen));
+        QCOMPARE(name(brush()->item()), name(chosen));
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
         QVERIFY(!doc().step_open());
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QTest::mouseRelease(_board->palette, Qt::MouseButton(button), Qt::NoModifier, on_palette);
         // Below the board the view itself chooses nothing and paints nothing.
         press(pos, Qt::MouseButton(button));
-        QCOMPARE(name(view()->current_item()), name(chosen));
+        QCOMPARE(name(brush()->item()), name(chosen));
         QCOMPARE(board(), before);
         QVERIFY(!doc().step_open());
         release(pos, Qt::MouseButton(button));
@@ -233,7 +234,7 @@ private Q_SLOTS:
             level.grid[cell.x()][cell.y()] = content;
             level.overlay_grid[cell.x()][cell.y()] = ground;
         });
-        view()->set_current_item(item);
+        brush()->set_item(item);
         _modified = 0;
         QList<CellType> expected = board();
         expected[2 * (cell.x() * doc().height() + cell.y())] = content_after;
@@ -263,7 +264,7 @@ private Q_SLOTS:
         release(pixel_of(3, 1));
         QVERIFY(!doc().step_open());
         QCOMPARE(_board->tool->paint_tool().stroke_cell(), QPoint(-1, -1));
-        QCOMPARE(name(view()->current_item()), name(T::ROCK));
+        QCOMPARE(name(brush()->item()), name(T::ROCK));
 
         // A move after the release, even with a button held, paints nothing.
         QMouseEvent late(QEvent::MouseMove, QPointF(pixel_of(6, 4)),
@@ -279,7 +280,7 @@ private Q_SLOTS:
         press(pixel_of(2, 9));
         move(QPoint(2 * CS + 5, 1000));
         QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{2, 9}, {2, 10}, {2, 11}, {2, 12}, {2, 13}}));
-        QCOMPARE(name(view()->current_item()), name(T::ROCK));
+        QCOMPARE(name(brush()->item()), name(T::ROCK));
         release(QPoint(2 * CS + 5, 1000));
     }
 
@@ -304,7 +305,7 @@ private Q_SLOTS:
     // Spawners and big spiders are placed once per press, at the pressed cell.
     void one_per_press() {
         QFETCH(CellType, item);
-        view()->set_current_item(item);
+        brush()->set_item(item);
         press(pixel_of(2, 2));
         move(pixel_of(6, 2));
         move(pixel_of(6, 7));
@@ -382,10 +383,10 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(CellType, chosen);
-        view()->set_current_item(start);
+        brush()->set_item(start);
         const QList<CellType> before = board();
         QTest::keyClick(view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(name(view()->current_item()), name(chosen));
+        QCOMPARE(name(brush()->item()), name(chosen));
         QCOMPARE(board(), before);
         QCOMPARE(_modified, 0);
     }
@@ -402,10 +403,11 @@ private Q_SLOTS:
         KeyRecorder parent;
         lw::LevelDocument document;
         lw::LevelWidget view(&document, &parent);
-        view.set_current_item(T::ROCK);
+        lw::Brush *brush = (new editor::BoardTool(&view, &document, &view))->brush();
+        brush->set_item(T::ROCK);
         QTest::keyClick(&view, Qt::Key(key));
         QCOMPARE(parent.keys, QList<int>{key});
-        QCOMPARE(name(view.current_item()), name(T::ROCK));
+        QCOMPARE(name(brush->item()), name(T::ROCK));
     }
 
     // In a window with another focusable widget, Tab still reaches the view and steps the
@@ -416,7 +418,8 @@ private Q_SLOTS:
         auto *line = new QLineEdit(&window);
         lw::LevelDocument document;
         auto *view = new lw::LevelWidget(&document, &window);
-        view->set_current_item(T::ROCK);
+        lw::Brush *brush = (new editor::BoardTool(view, &document, view))->brush();
+        brush->set_item(T::ROCK);
         layout->addWidget(line);
         layout->addWidget(view);
         window.show();
@@ -426,12 +429,12 @@ private Q_SLOTS:
         QTRY_VERIFY(view->hasFocus());
 
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-        QCOMPARE(name(view->current_item()), name(T::EXIT));
+        QCOMPARE(name(brush->item()), name(T::EXIT));
         QVERIFY(view->hasFocus());
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-        QCOMPARE(name(view->current_item()), name(T::RED_EXIT));
+        QCOMPARE(name(brush->item()), name(T::RED_EXIT));
         QTest::keyClick(window.windowHandle(), Qt::Key_Space);
-        QCOMPARE(name(view->current_item()), name(T::EXIT));
+        QCOMPARE(name(brush->item()), name(T::EXIT));
         QVERIFY(view->hasFocus());
         QCOMPARE(line->text(), QString());
         QCOMPARE(_modified, 0);

@@ -58,26 +58,30 @@ lw::LevelDocument *synced() {
     return document.get();
 }
 
-void sync_view(LevelWidget &view) {
-    if (!view.zoom()) // a preview
-        return;
-    synced();
-    view.set_cross_hairs(cross_hairs_on);
-    view.set_current_item(current_item);
-}
-
-// An editor view of the test's level at the stored cell size, with its palette below it as the
-// window has them.
+// An editor view of the test's level at the stored cell size, with its brush and its palette
+// below it as the window has them.
 struct EditorView : LevelWidget {
     explicit EditorView(const prefs::Settings &settings)
         : LevelWidget(synced(), nullptr, settings.get_cell_size()) {
-        sync_view(*this);
+        set_brush(&brush);
+        sync();
         palette.resize(palette.sizeHint());
+    }
+    void sync() {
+        synced();
+        set_cross_hairs(cross_hairs_on);
+        brush.set_item(current_item);
     }
     // Board and palette, one below the other.
     QSize pane() const { return size() + QSize(0, palette.height()); }
-    lw::PaletteWidget palette{this};
+    lw::Brush brush;
+    lw::PaletteWidget palette{this, &brush};
 };
+
+void sync_view(LevelWidget &view) {
+    if (auto *editor = dynamic_cast<EditorView *>(&view))
+        editor->sync();
+}
 
 // The flat colour of a kind's square in the test images; distinct for every kind.
 QColor kind_colour(CellType k) {

@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(view, test_kit::view_of(w));
         QVERIFY(view->zoom()); // editor mode: previews have no zoom
         QCOMPARE(view->document(), w.document());
-        QCOMPARE(view->current_item(), T::SPAWNER_UP);
+        QCOMPARE(test_kit::brush_of(w)->item(), T::SPAWNER_UP);
         QVERIFY(view->cross_hairs());
 
         // An edit of the level marks the document unsaved; nothing else changes.

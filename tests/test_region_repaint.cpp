@@ -131,7 +131,7 @@ class TestRegionRepaint : public QObject {
         if (kind < 72) {
             // The palette is a widget of its own: a click on it chooses the item.
             const int n = _dice.bounded(cell_types::PLACEABLE_COUNT);
-            _view->set_current_item(cell_types::PLACEABLE_TYPES[n]);
+            _board->tool->brush()->set_item(cell_types::PLACEABLE_TYPES[n]);
             return QStringLiteral("palette %1").arg(n);
         }
         if (kind < 80) {
@@ -175,15 +175,15 @@ class TestRegionRepaint : public QObject {
                 .arg(b.y());
         }
         case 3:
-            tools.copy();
-            tools.paste();
+            _board->commands->copy();
+            _board->commands->paste();
             return QStringLiteral("copy and paste");
         case 4: {
             const auto turn = static_cast<lw::Turn>(_dice.bounded(5));
-            tools.turn(turn);
+            _board->commands->turn(turn);
             return QStringLiteral("turn %1").arg(static_cast<int>(turn));
         }
-        case 5: tools.delete_selection(); return QStringLiteral("delete");
+        case 5: _board->commands->delete_selection(); return QStringLiteral("delete");
         default: key(Qt::Key_Escape); return QStringLiteral("escape");
         }
     }
@@ -191,7 +191,7 @@ class TestRegionRepaint : public QObject {
     // A view built afresh on the level, painted whole the way a window paints it.
     QImage fresh_paint() {
         lw::LevelWidget fresh(_board->document.get(), nullptr, _settings.get_cell_size());
-        fresh.set_current_item(_view->current_item());
+        fresh.set_brush(_board->tool->brush());
         fresh.set_cross_hairs(_view->cross_hairs());
         return rgb(fresh.grab().toImage());
     }
@@ -276,7 +276,7 @@ private Q_SLOTS:
     // others in scan order repaints the cells whose numbers moved on.
     void a_placement_repaints_only_what_changed() {
         const int cs = _view->cell_size();
-        _view->set_current_item(T::ROCK);
+        _board->tool->brush()->set_item(T::ROCK);
         settle();
         _recorder.painted = QRegion();
         mouse(QEvent::MouseButtonPress, centre_of(3, 2), Qt::LeftButton, Qt::LeftButton);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(QRect(2 * cs, cs, 3 * cs, 3 * cs).contains(_recorder.painted.boundingRect()));
 
         // The default level's spawner at column 14, row 10 becomes number 2.
-        _view->set_current_item(T::SPAWNER_DOWN);
+        _board->tool->brush()->set_item(T::SPAWNER_DOWN);
         settle();
         _recorder.painted = QRegion();
         mouse(QEvent::MouseButtonPress, centre_of(5, 4), Qt::LeftButton, Qt::LeftButton);
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(!_recorder.painted.intersects(QRect(10 * cs, 10 * cs, cs, cs))); // the exit
 
         // A placement that the rules refuse changes nothing and repaints nothing.
-        _view->set_current_item(T::WHITE_ARROW_UP);
+        _board->tool->brush()->set_item(T::WHITE_ARROW_UP);
         test_kit::set_up_level(*_board->document,
                                [](lw::Level &level) { level.overlay_grid[7][7] = T::GRASS; });
         settle();
@@ -311,11 +311,11 @@ private Q_SLOTS:
     // A big spider covers 2 × 2 cells: removing it repaints all four.
     void a_big_spider_repaints_its_square() {
         const int cs = _view->cell_size();
-        _view->set_current_item(T::SPIDER_LEFT);
+        _board->tool->brush()->set_item(T::SPIDER_LEFT);
         mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
         settle();
-        _view->set_current_item(T::ERASER);
+        _board->tool->brush()->set_item(T::ERASER);
         settle();
         _recorder.painted = QRegion();
         mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);

@@ -159,9 +159,11 @@ private Q_SLOTS:
         lw::LevelDocument document;
         document.replace(busy_level(), QString(), true);
         lw::LevelWidget view(&document);
-        lw::PaletteWidget palette(&view);
+        lw::Brush brush;
+        view.set_brush(&brush);
+        lw::PaletteWidget palette(&view, &brush);
         view.set_cross_hairs(cross_hairs);
-        view.set_current_item(T::GEM);
+        brush.set_item(T::GEM);
         const auto use_size = [&](int size) {
             view.zoom()->set_cell_size(size);
             view._update_size();

@@ -68,7 +68,7 @@ private Q_SLOTS:
     void init() {
         _settings.emplace();
         _window = std::make_unique<editor::MainWindow>(*_settings);
-        test_kit::view_of(*_window)->set_current_item(T::ROCK);
+        test_kit::brush_of(*_window)->set_item(T::ROCK);
     }
 
     void cleanup() {
@@ -174,7 +174,7 @@ private Q_SLOTS:
     void stroke_of_many_segments_is_one_step() {
         const lw::Level before = doc().level();
         stroke({{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 1}});
-        test_kit::view_of(*_window)->set_current_item(T::WATER);
+        test_kit::brush_of(*_window)->set_item(T::WATER);
         stroke({{6, 6}, {8, 6}});
         const lw::Level after_rocks_only = [&] {
             lw::Level level = before;
@@ -186,7 +186,7 @@ private Q_SLOTS:
         }();
         doc().undo();
         QVERIFY(doc().level() == after_rocks_only);
-        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::WATER);
+        QCOMPARE(test_kit::brush_of(*_window)->item(), T::WATER);
         doc().undo();
         QVERIFY(doc().level() == before);
         QVERIFY(!doc().can_undo());
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(_window.get()));
         test_kit::view_of(*_window)->setFocus();
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
+        QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
         stroke({{1, 1}});
         const lw::Level after = doc().level();
         QTest::keySequence(test_kit::view_of(*_window), QKeySequence(QKeySequence::Undo));
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(doc().is_saved());
         QTest::keySequence(test_kit::view_of(*_window), QKeySequence(QKeySequence::Redo));
         QVERIFY(doc().level() == after);
-        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
+        QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
     }
 
     // Ctrl+Y redoes on every platform, besides the platform's own keys; with nothing to redo it
@@ -302,16 +302,16 @@ private Q_SLOTS:
                     ->shortcuts()
                     .contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
+        QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
         stroke({{1, 1}});
         const lw::Level after = doc().level();
         doc().undo();
         QVERIFY(doc().level() != after);
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(doc().level() == after);
-        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::ROCK);
+        QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y);
-        QCOMPARE(test_kit::view_of(*_window)->current_item(), T::WHITE_ARROW_RIGHT);
+        QCOMPARE(test_kit::brush_of(*_window)->item(), T::WHITE_ARROW_RIGHT);
     }
 
     // Old steps are dropped past the limit; undoing all that is kept stops there.

@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTRY_COMPARE(test_kit::view_area_of(w)->verticalScrollBar()->maximum(), 0);
         QCOMPARE(test_kit::view_area_of(w)->horizontalScrollBar()->maximum(), 0);
         lw::LevelWidget *view = test_kit::view_of(w);
-        view->set_current_item(T::SPAWNER_UP); // its frame reaches up into the empty row
+        test_kit::brush_of(w)->set_item(T::SPAWNER_UP); // its frame reaches up into the empty row
         const int cs = 40, columns = large ? 25 : 17, rows = large ? 14 : 9;
         // The one widget was the board, the empty row and the palette rows.
         const QSize before(columns * cs, (rows + (large ? 6 : 7)) * cs);
@@ -267,7 +267,7 @@ private Q_SLOTS:
         {
             QPainter painter(&expected);
             view->paint(painter);
-            lw::paint_palette(painter, cs, columns, rows, view->current_item());
+            lw::paint_palette(painter, cs, columns, rows, test_kit::brush_of(w)->item());
         }
         const QImage shown = w.grab(QRect(w.centralWidget()->pos(), before))
                                  .toImage()
@@ -468,7 +468,7 @@ private Q_SLOTS:
             QVERIFY(lw::palette_tool_tip(entry.item)
                         .endsWith(QStringLiteral("(key %1)").arg(QChar(char(entry.key)))));
 
-        view->set_current_item(T::SPIDER_UP);
+        test_kit::brush_of(w)->set_item(T::SPIDER_UP);
         move_to(QPoint(16 * 40 + 5, 3 * 40 + 5)); // last column: a big spider is refused
         QCOMPARE(view->hover_cell(), QPoint(16, 3));
         QImage image = view->grab().toImage();

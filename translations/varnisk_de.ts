@@ -783,53 +783,6 @@
     </message>
 </context>
 <context>
-    <name>editor::BoardTool</name>
-    <message>
-        <source>Cut</source>
-        <translation>Ausschneiden</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
-    </message>
-    <message>
-        <source>The clipboard holds no cells to paste.</source>
-        <translation>Die Zwischenablage enthält keine Felder zum Einfügen.</translation>
-    </message>
-    <message>
-        <source>The turned selection would leave the board.</source>
-        <translation>Die gedrehte Auswahl läge nicht mehr auf dem Spielfeld.</translation>
-    </message>
-    <message>
-        <source>Mirror Horizontally</source>
-        <translation>Horizontal spiegeln</translation>
-    </message>
-    <message>
-        <source>Mirror Vertically</source>
-        <translation>Vertikal spiegeln</translation>
-    </message>
-    <message>
-        <source>Rotate 180°</source>
-        <translation>Um 180° drehen</translation>
-    </message>
-    <message>
-        <source>Rotate 90° Clockwise</source>
-        <translation>Um 90° im Uhrzeigersinn drehen</translation>
-    </message>
-    <message>
-        <source>Rotate 90° Counter-clockwise</source>
-        <translation>Um 90° gegen den Uhrzeigersinn drehen</translation>
-    </message>
-    <message>
-        <source>The clipboard holds more than %1, more than a level can hold; nothing was pasted.</source>
-        <translation>Die Zwischenablage enthält mehr als %1, mehr als ein Level fassen kann; es wurde nichts eingefügt.</translation>
-    </message>
-    <message>
-        <source>The program that holds the clipboard did not answer; nothing was pasted.</source>
-        <translation>Das Programm, dem die Zwischenablage gehört, hat nicht geantwortet; es wurde nichts eingefügt.</translation>
-    </message>
-</context>
-<context>
     <name>editor::CloudCommands</name>
     <message>
         <source>Error</source>
@@ -1422,6 +1375,53 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Select</source>
         <translation>Auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>editor::SelectionCommands</name>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>The clipboard holds more than %1, more than a level can hold; nothing was pasted.</source>
+        <translation>Die Zwischenablage enthält mehr als %1, mehr als ein Level fassen kann; es wurde nichts eingefügt.</translation>
+    </message>
+    <message>
+        <source>The program that holds the clipboard did not answer; nothing was pasted.</source>
+        <translation>Das Programm, dem die Zwischenablage gehört, hat nicht geantwortet; es wurde nichts eingefügt.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no cells to paste.</source>
+        <translation>Die Zwischenablage enthält keine Felder zum Einfügen.</translation>
+    </message>
+    <message>
+        <source>The turned selection would leave the board.</source>
+        <translation>Die gedrehte Auswahl läge nicht mehr auf dem Spielfeld.</translation>
+    </message>
+    <message>
+        <source>Mirror Horizontally</source>
+        <translation>Horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Mirror Vertically</source>
+        <translation>Vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Rotate 180°</source>
+        <translation>Um 180° drehen</translation>
+    </message>
+    <message>
+        <source>Rotate 90° Clockwise</source>
+        <translation>Um 90° im Uhrzeigersinn drehen</translation>
+    </message>
+    <message>
+        <source>Rotate 90° Counter-clockwise</source>
+        <translation>Um 90° gegen den Uhrzeigersinn drehen</translation>
     </message>
 </context>
 <context>

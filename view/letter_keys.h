@@ -1,4 +1,4 @@
-// The letter keys that choose palette items: one table for the view's key handling, the Key
+// The letter keys that choose palette items: one table for the tool host's key handling, the Key
 // Controls help and the palette's tool tips.
 #pragma once
 

@@ -6,7 +6,6 @@
 #include "view/board_look.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
-#include "view/letter_keys.h"
 #include "view/preview_board.h"
 #include "view/zoom.h"
 
@@ -96,12 +95,13 @@ LevelWidget::LevelWidget(GridSize board, QWidget *parent) : QWidget(parent), _pr
     _update_size();
 }
 
-void LevelWidget::set_current_item(CellType item) {
-    if (item == _current_item)
-        return;
-    _current_item = item;
+void LevelWidget::set_brush(const Brush *brush) {
+    if (_brush)
+        disconnect(_brush, nullptr, this, nullptr);
+    _brush = brush;
+    if (_brush)
+        connect(_brush, &Brush::itemChanged, this, &LevelWidget::refresh);
     refresh();
-    Q_EMIT currentItemChanged(item);
 }
 
 void LevelWidget::set_cross_hairs(bool on) {
@@ -185,7 +185,7 @@ QRect LevelWidget::_hover_rect() const {
     if (_hover.x() < 0)
         return QRect();
     const int cs = cell_size();
-    const int span = is_big_spider(_current_item) ? 2 : 1;
+    const int span = _brush && is_big_spider(_brush->item()) ? 2 : 1;
     // A big spider is placed over 2 × 2 cells and refused in the last column or row.
     if (_hover.x() + span > _grid_w() || _hover.y() + span > _grid_h())
         return QRect();
@@ -233,7 +233,7 @@ QRegion LevelWidget::changed_region() {
             }
         }
     }
-    // The hover outline follows the pointer and the current item (a big spider's is 2 × 2).
+    // The hover outline follows the pointer and the brush's item (a big spider's is 2 × 2).
     if (before.hover != after.hover) {
         changed += before.hover.adjusted(-1, -1, 1, 1);
         changed += after.hover.adjusted(-1, -1, 1, 1);
@@ -257,7 +257,7 @@ void LevelWidget::_set_hover(const QPoint &pos) {
         return;
     _hover = cell;
     refresh();
-    Q_EMIT hover_changed(cell.x(), cell.y());
+    Q_EMIT hoverChanged(cell.x(), cell.y());
 }
 
 void LevelWidget::leaveEvent(QEvent *event) {
@@ -275,7 +275,7 @@ void LevelWidget::wheelEvent(QWheelEvent *event) {
     const int steps = _wheel_eighths / 120;
     _wheel_eighths -= steps * 120;
     if (steps != 0)
-        Q_EMIT zoom_requested(steps, event->position());
+        Q_EMIT zoomRequested(steps, event->position());
     event->accept();
 }
 
@@ -292,17 +292,6 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
     if (pos.y() > _grid_h() * cell_size())
         return;
     const auto [mx, my] = _cell_at(pos);
-    if (event->button() == Qt::RightButton) {
-        const CellType content = _document->level().grid[mx][my];
-        if (is_exit(content)) {
-            Q_EMIT exitRightClicked(mx, my);
-            return;
-        }
-        if (is_spawner(content)) {
-            Q_EMIT spawnerRightClicked(mx, my);
-            return;
-        }
-    }
     _pressed_cell = {mx, my};
     Q_EMIT cellPressed(mx, my, event->button(), event->modifiers());
 }
@@ -327,32 +316,14 @@ void LevelWidget::mouseReleaseEvent(QMouseEvent *) {
 }
 
 void LevelWidget::keyPressEvent(QKeyEvent *event) {
-    // The undo and redo keys reach the view only while there is nothing to undo or redo; they
-    // choose no item then.
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
-        QKeySequence(event->keyCombination()) == extra_redo_key()) {
+    event->ignore();
+    Q_EMIT keyPressed(event);
+    if (!event->isAccepted())
         QWidget::keyPressEvent(event);
-        return;
-    }
-    const CellType item = item_for_key(event->key());
-    if (item != CellType::INVALID) {
-        set_current_item(item);
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        Q_EMIT cancelRequested();
-        return;
-    }
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Space) {
-        const int idx = std::max(0, placeable_index(_current_item));
-        const int step = event->key() == Qt::Key_Tab ? 1 : PLACEABLE_COUNT - 1;
-        set_current_item(PLACEABLE_TYPES[(idx + step) % PLACEABLE_COUNT]);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
-// Tab would otherwise move the keyboard focus; here it steps through the palette.
+// Tab would otherwise move the keyboard focus; here it is a key like the others (which steps
+// through the palette).
 bool LevelWidget::event(QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -1,11 +1,13 @@
-// The level view: draws the board and its labels, holds the current palette item, and reports
-// what the user does with the pointer and the keys (the palette itself is PaletteWidget). In
+// The level view: draws the board and its labels, and reports what the user does with the
+// pointer and the keys (the palette itself is PaletteWidget; what the keys do, the editing
+// tools' host decides). In
 // preview mode it draws two grids of its own, without input: what it shows and how is a
 // ShownBoard, the document's level or a PreviewBoard, and BoardPainter paints it.
 #pragma once
 
 #include "model/level_state.h"
 #include "view/board_painter.h"
+#include "view/brush.h"
 #include "view/shown_board.h"
 
 #include <QRegion>
@@ -48,30 +50,27 @@ public:
     // Fixes the widget's size from the board size and the cell size.
     void _update_size();
 
-    // The palette item that presses paint with; chosen on the palette or with the keys.
-    CellType current_item() const { return _current_item; }
-    void set_current_item(CellType item);
+    // The brush whose item the hover outline follows (two cells square for a big spider); none:
+    // a one-cell outline.
+    void set_brush(const Brush *brush);
     bool cross_hairs() const { return _cross_hairs; }
     void set_cross_hairs(bool on);
 
 Q_SIGNALS:
-    // A press on board cell (x, y), with any button but a right-click on an exit or a spawner,
-    // and the modifier keys held.
+    // A press on board cell (x, y), with the button and the modifier keys held.
     void cellPressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // During a press, the pointer moved onto another cell; positions off the board are clamped.
     void cellDragged(int x, int y);
     // The press ended.
     void cellReleased();
-    void exitRightClicked(int x, int y);
-    void spawnerRightClicked(int x, int y);
-    void currentItemChanged(cell_types::CellType item);
     // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
-    void hover_changed(int x, int y);
-    // Escape: whatever is under way on the board is to stop.
-    void cancelRequested();
+    void hoverChanged(int x, int y);
+    // A key pressed while the view has the focus, Tab included. A receiver that uses the key
+    // accepts the event; one that nobody accepts goes on to the parent.
+    void keyPressed(QKeyEvent *event);
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
     // `at` in view pixels.
-    void zoom_requested(int steps, QPointF at);
+    void zoomRequested(int steps, QPointF at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,7 +95,7 @@ public:
     // The part of the view that differs from what was last recorded: the cells whose content,
     // ground or label changed, together with everything those cells cover (a label reaching
     // into the next cell, the 2 × 2 square of a big spider), the hover outline when it moved or
-    // changed with the current item; the whole view after a change of size, board size or
+    // changed with the brush's item; the whole view after a change of size, board size or
     // cross-hairs. Records the present state.
     QRegion changed_region();
     // Asks for a repaint of changed_region().
@@ -130,7 +129,7 @@ private:
     std::unique_ptr<ShownBoard> _shown;
     // The pixel rows below the board that the view takes in: the editor's last grid line.
     int _below_board = 0;
-    CellType _current_item = CellType::SPAWNER_UP;
+    const Brush *_brush = nullptr;
     bool _cross_hairs = false;
     // The cell of the press under way, if any.
     std::optional<std::pair<int, int>> _pressed_cell;

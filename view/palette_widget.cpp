@@ -23,12 +23,13 @@ int rows_below_board(int h) { return h <= 9 ? 7 : (h <= 14 ? 6 : 5); }
 
 } // namespace
 
-PaletteWidget::PaletteWidget(LevelWidget *board, QWidget *parent) : QWidget(parent), _board(board) {
+PaletteWidget::PaletteWidget(LevelWidget *board, Brush *brush, QWidget *parent)
+    : QWidget(parent), _board(board), _brush(brush) {
     // Its height follows its width: a layout gives it the rows that its width wraps into.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(board, &LevelWidget::currentItemChanged, this, [this] { update(); });
+    connect(brush, &Brush::itemChanged, this, [this] { update(); });
     update_size();
 }
 
@@ -74,7 +75,7 @@ void PaletteWidget::paint(QPainter &painter) {
     painter.save();
     painter.translate(0, -_board_height());
     paint_palette(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
-                  _board->current_item());
+                  _brush->item());
     painter.restore();
 }
 
@@ -88,7 +89,7 @@ void PaletteWidget::mousePressEvent(QMouseEvent *event) {
     const QPoint pos(qFloor(event->position().x()), qFloor(event->position().y()));
     const CellType item = item_at(pos);
     if (item != CellType::INVALID)
-        _board->set_current_item(item);
+        _brush->set_item(item);
 }
 
 // Entries tell their names, and their letter keys, in a tool tip.

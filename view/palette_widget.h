@@ -1,11 +1,12 @@
 // The palette below the board as a widget of its own, so that it stays in view while the board
-// scrolls. It shows the board view's current item and chooses items on it. Its top is the empty
+// scrolls. It frames the brush's item and chooses items on it. Its top is the empty
 // row between board and palette (but for the board's last grid line, which is the view's); the
 // entries lie where they would lie below the board. Where
 // it is narrower than the board it wraps its entries into more, shorter rows.
 #pragma once
 
 #include "model/cell_types.h"
+#include "view/brush.h"
 #include "view/level_view.h"
 
 #include <QWidget>
@@ -18,7 +19,8 @@ class PaletteWidget : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PaletteWidget(LevelWidget *board, QWidget *parent = nullptr);
+    // Laid out after the board view, choosing on `brush`.
+    PaletteWidget(LevelWidget *board, Brush *brush, QWidget *parent = nullptr);
 
     // Entries per row at a width: the board's width in cells where it fits, else fewer.
     int columns_for(int width) const { return columns_for(width, _board->cell_size()); }
@@ -49,6 +51,7 @@ private:
     int _board_height() const;
 
     LevelWidget *_board;
+    Brush *_brush;
 };
 
 } // namespace level_widget

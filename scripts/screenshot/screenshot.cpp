@@ -5,6 +5,7 @@
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
+#include "view/brush.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
 
@@ -84,7 +85,7 @@ int main(int argc, char **argv) {
     editor::MainWindow window(settings);
     sample_level();
     window.document()->replace(lvl, QString(), true);
-    window.view()->set_current_item(CellType::BLUE_ARROW_UP);
+    window.findChild<lw::Brush *>(QStringLiteral("brush"))->set_item(CellType::BLUE_ARROW_UP);
     window.show();
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "log.h"
 #include "service.h"
 #include "store.h"
+#include "wal_checkpointer.h"
 #include "worker_pool.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -188,6 +189,7 @@ struct HttpServer::Impl {
     // wait for a lock.
     std::unique_ptr<WorkerPool> pool;
     std::unique_ptr<WorkerPool> read_pool;
+    std::unique_ptr<WalCheckpointer> checkpointer; // SQLite only
 };
 
 namespace {
@@ -712,13 +714,21 @@ int HttpServer::connections() const {
 
 bool HttpServer::start(QString *error) {
     Impl &s = *_impl;
-    const int workers = std::max(1, s.options.workers);
+    // SQLite takes one write at a time: its writes go through one connection, whose pages
+    // then stay cached from one write to the next (a connection drops its whole cache when
+    // another one has written). Its checkpoints are left to a thread of their own, off the
+    // saves' path.
+    const bool sqlite = !is_postgresql_uri(s.options.db_path);
+    const int workers = sqlite ? 1 : std::max(1, s.options.workers);
     const int read_workers = std::max(1, s.options.read_workers);
     const int busy_ms = int(std::max<qint64>(1, s.options.deadline.count()));
     WorkerPool::StoreFactory open = s.options.open_store;
+    const bool own_checkpoints = !open && sqlite;
     if (!open) {
-        open = [path = s.options.db_path, busy_ms] {
-            return std::make_unique<Store>(path, busy_ms);
+        const Store::Checkpoints checkpoints =
+            own_checkpoints ? Store::Checkpoints::elsewhere : Store::Checkpoints::automatic;
+        open = [path = s.options.db_path, busy_ms, checkpoints] {
+            return std::make_unique<Store>(path, busy_ms, checkpoints);
         };
     }
     {
@@ -728,6 +738,15 @@ bool HttpServer::start(QString *error) {
             *error = QStringLiteral("cannot open the database %1: %2")
                          .arg(db_location_for_log(s.options.db_path),
                               probe ? probe->error() : QString());
+            return false;
+        }
+    }
+    if (own_checkpoints) {
+        s.checkpointer = std::make_unique<WalCheckpointer>(s.options.db_path, busy_ms);
+        QString why;
+        if (!s.checkpointer->start(&why)) {
+            *error = QStringLiteral("cannot open the database %1: %2")
+                         .arg(db_location_for_log(s.options.db_path), why);
             return false;
         }
     }
@@ -808,6 +827,8 @@ void HttpServer::stop() {
         t.join();
     s.pool->stop();
     s.read_pool->stop();
+    if (s.checkpointer)
+        s.checkpointer->stop();
     s.stopped = true;
 }
 

@@ -38,9 +38,9 @@ struct ServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 8765; // 0 picks a free port; see HttpServer::port()
     int threads = 2;            // network threads
-    int workers = 8;            // database connections for writing requests, one thread each
-    int read_workers = 4;       // the same for requests that only read
-    int queue_limit = 512;      // requests waiting for a worker, per kind; beyond it, 503 at once
+    int workers = 8;       // database connections for writing requests, one thread each (SQLite: 1)
+    int read_workers = 4;  // the same for requests that only read
+    int queue_limit = 512; // requests waiting for a worker, per kind; beyond it, 503 at once
     QString db_path;
     // Opens one database connection for a worker; empty for SQLite at db_path.
     std::function<std::unique_ptr<Store>()> open_store;

@@ -68,7 +68,8 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
                                      QStringLiteral("count"), QStringLiteral("2"));
     const QCommandLineOption workers(
         QStringLiteral("workers"),
-        QStringLiteral("Number of database connections, one thread each (default 8)."),
+        QStringLiteral("Number of database connections for writing requests, one thread each "
+                       "(default 8; SQLite, which takes one write at a time, uses one)."),
         QStringLiteral("count"), QStringLiteral("8"));
     const QCommandLineOption read_workers(
         QStringLiteral("read-workers"),

@@ -61,6 +61,7 @@ enum Store::Statement : int {
     resolve_level,
     remove_level,
     list_names,
+    user_and_same_base,
     statement_count
 };
 
@@ -117,6 +118,11 @@ const StatementText STATEMENTS[] = {
      nullptr},
     {"DELETE FROM levels WHERE id = ?", nullptr},
     {"SELECT name FROM levels WHERE user_key = ? ORDER BY id", nullptr},
+    // A SQLite save's first look, in one statement: the account's counts and its levels of the
+    // same last part (none: one row of NULLs for them; no row: no such account).
+    {"SELECT u.level_count, u.byte_count, l.name, l.id, l.version FROM users u"
+     " LEFT JOIN levels l ON l.user_key = u.key AND l.base_name = ? WHERE u.key = ?",
+     nullptr},
 };
 static_assert(std::size(STATEMENTS) == Store::statement_count);
 static_assert(Store::statement_count <= 32, "see Store::_statements");
@@ -129,6 +135,13 @@ std::timed_mutex write_mutex;
 // Lock waits are set on the connection in steps of this size, so that a fresh request's
 // deadline seldom changes them.
 constexpr int LOCK_WAIT_STEP_MS = 100;
+
+// The size to which a write-ahead log that has grown past it is cut when it starts over.
+constexpr qint64 WAL_SIZE_LIMIT = 16LL * 1024 * 1024;
+
+// The longest a restarting checkpoint holds up this process's writers while it waits for
+// readers.
+constexpr int RESTART_WAIT_MS = 200;
 
 // Serialises migrations of instances starting together on one PostgreSQL database.
 constexpr qint64 MIGRATION_LOCK = 0x7661726e69736bLL;
@@ -247,9 +260,9 @@ bool Store::prepare_path(const QString &location, QString *error) {
     return true;
 }
 
-Store::Store(const QString &location, int busy_timeout_ms)
+Store::Store(const QString &location, int busy_timeout_ms, Checkpoints checkpoints)
     : _connection(QStringLiteral("varnisk-cloud-%1").arg(++connection_counter)),
-      _busy_timeout_ms(busy_timeout_ms) {
+      _busy_timeout_ms(busy_timeout_ms), _checkpoints(checkpoints) {
     const std::optional<DbLocation> parsed = parse_db_location(location, &_error);
     if (!parsed)
         return;
@@ -279,6 +292,13 @@ bool Store::_open_connection() {
             return false;
         if (_run(QStringLiteral("PRAGMA synchronous=NORMAL")) != Result::ok ||
             _run(QStringLiteral("PRAGMA foreign_keys=ON")) != Result::ok)
+            return false;
+        // A checkpointer copies the log back (see Checkpoints); a log that has grown while
+        // readers kept it from starting over is cut back when it does.
+        if (_checkpoints == Checkpoints::elsewhere &&
+            (_run(QStringLiteral("PRAGMA wal_autocheckpoint=0")) != Result::ok ||
+             _run(QStringLiteral("PRAGMA journal_size_limit=%1").arg(WAL_SIZE_LIMIT)) !=
+                 Result::ok))
             return false;
     }
 
@@ -510,6 +530,42 @@ Store::Result Store::ping() {
     return r == Result::failed && _reconnect_if_lost() ? once() : r;
 }
 
+bool Store::changed_since_last_look() {
+    if (_location.engine != Engine::sqlite)
+        return true;
+    QSqlQuery query(_db);
+    if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
+        return true;
+    const qint64 version = query.value(0).toLongLong();
+    return std::exchange(_data_version, version) != version;
+}
+
+Store::Result Store::checkpoint(bool restart, int *log_frames, int *copied_frames) {
+    *log_frames = *copied_frames = 0;
+    if (_location.engine != Engine::sqlite)
+        return Result::ok;
+    std::unique_lock<std::timed_mutex> writers(write_mutex, std::defer_lock);
+    if (restart) {
+        if (!writers.try_lock_for(std::chrono::milliseconds(_busy_timeout_ms))) {
+            _error = QStringLiteral("waited too long for the other writers");
+            return Result::busy;
+        }
+        // The number is this program's own constant.
+        if (const Result r = _run(QStringLiteral("PRAGMA busy_timeout=%1").arg(RESTART_WAIT_MS));
+            r != Result::ok)
+            return r;
+        _lock_wait_ms = -1;
+    }
+    QSqlQuery query(_db);
+    if (!query.exec(restart ? QStringLiteral("PRAGMA wal_checkpoint(RESTART)")
+                            : QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) ||
+        !query.next())
+        return _fail(query);
+    *log_frames = query.value(1).toInt();
+    *copied_frames = query.value(2).toInt();
+    return query.value(0).toInt() == 0 ? Result::ok : Result::busy;
+}
+
 Store::Result Store::_write(const std::function<Result()> &steps) {
     const auto once = [&] {
         Transaction txn(*this);
@@ -704,6 +760,31 @@ Store::Result Store::_same_base(const QByteArray &user_key, const QString &name,
     return Result::ok;
 }
 
+Store::Result Store::_user_and_same_base(const QByteArray &user_key, const QString &name,
+                                         int *count, qint64 *bytes, SameBase *found) {
+    QSqlQuery &query = _query(user_and_same_base);
+    Done done(query);
+    if (!run(query, {level_base_name(name), user_key}))
+        return _fail(query);
+    if (!query.next())
+        return Result::no_user;
+    *count = query.value(0).toInt();
+    *bytes = query.value(1).toLongLong();
+    do {
+        const QVariant other = query.value(2);
+        if (other.isNull())
+            break;
+        if (other.toString() == name) {
+            found->exists = true;
+            found->id = query.value(3).toLongLong();
+            found->version = query.value(4).toLongLong();
+        } else {
+            found->other = true;
+        }
+    } while (query.next());
+    return Result::ok;
+}
+
 Store::Result Store::_set_level_text(qint64 level_id, const QByteArray &data, qint64 now_ms) {
     QSqlQuery &update = _query(update_level);
     return run(update, {stored_text(data), now_ms, level_id}) ? Result::ok : _fail(update);
@@ -733,12 +814,12 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
         return _save_in_one_statement(user_key, name, data, max_levels, now_ms, keep, base_version,
                                       new_version);
     return _write([&] {
+        // SQLite has taken the write lock at BEGIN: a plain read of the account does.
         int count = 0;
         qint64 bytes = 0;
-        if (const Result r = _lock_user(user_key, &count, &bytes); r != Result::ok)
-            return r;
         SameBase found;
-        if (const Result r = _same_base(user_key, name, &found); r != Result::ok)
+        if (const Result r = _user_and_same_base(user_key, name, &count, &bytes, &found);
+            r != Result::ok)
             return r;
         if (base_version && *base_version != (found.exists ? found.version : 0))
             return Result::stale;

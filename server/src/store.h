@@ -90,9 +90,15 @@ public:
     // *error if that fails.
     static bool prepare_path(const QString &location, QString *error);
 
+    // Who copies a SQLite database's write-ahead log back into the file: the connection whose
+    // commit has grown it past SQLite's threshold, inside that commit (automatic), or a
+    // checkpointer of its own (see wal_checkpointer.h), so that no commit waits for it.
+    enum class Checkpoints { automatic, elsewhere };
+
     // Opens a connection and creates or upgrades the tables. `location` is a file path or a
     // postgresql:// URI. `busy_timeout_ms` is the longest wait for a lock when no deadline is set.
-    explicit Store(const QString &location, int busy_timeout_ms = 5000);
+    explicit Store(const QString &location, int busy_timeout_ms = 5000,
+                   Checkpoints checkpoints = Checkpoints::automatic);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
@@ -178,6 +184,16 @@ public:
     // The bytes the account holds (see KeepRules::quota_bytes), as kept beside the account.
     Result byte_count(const QByteArray &user_key, qint64 *bytes);
 
+    // SQLite: whether another connection, of this process or another, has committed since the
+    // last call (the first call says true). Always true for PostgreSQL.
+    bool changed_since_last_look();
+    // SQLite: copies what the write-ahead log holds into the database file, without waiting for
+    // writers or readers (passive), or (restart) also waiting for the readers that still use the
+    // log, so that the next write starts it from its beginning; a restart queues with this
+    // process's writers. The frames in the log and those copied back in *log_frames and
+    // *copied_frames. ok at once for PostgreSQL.
+    Result checkpoint(bool restart, int *log_frames, int *copied_frames);
+
     // The statements, prepared once per connection on first use.
     enum Statement : int;
 
@@ -223,6 +239,9 @@ private:
         qint64 version = 0;
     };
     Result _same_base(const QByteArray &user_key, const QString &name, SameBase *found);
+    // The account's counts and the above in one statement (SQLite, in a write transaction).
+    Result _user_and_same_base(const QByteArray &user_key, const QString &name, int *count,
+                               qint64 *bytes, SameBase *found);
     // Adds to the account's level count and bytes.
     Result _add_to_count(const QByteArray &user_key, int levels, qint64 bytes);
     // over_quota unless the account, holding `bytes` now, may grow by `delta`. An account past
@@ -261,6 +280,8 @@ private:
     QString _connection;
     DbLocation _location;
     int _busy_timeout_ms;
+    Checkpoints _checkpoints;
+    qint64 _data_version = -1;
     QSqlDatabase _db;
     bool _open = false;
     QString _error;

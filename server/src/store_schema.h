@@ -10,7 +10,7 @@
 
 namespace varnisk_cloud {
 
-inline constexpr int SCHEMA_VERSION = 6;
+inline constexpr int SCHEMA_VERSION = 7;
 
 // The statements of migration `version` (1 ... SCHEMA_VERSION) in the engine's spelling, not
 // counting the update of the version number.

@@ -271,7 +271,9 @@ private Q_SLOTS:
         const QByteArray key = user_key(new_user_id());
         {
             Raw old(_location);
-            QCOMPARE(create_old_database(old, SCHEMA_VERSION - 1, postgresql(), key), QString());
+            // The last version without byte counts.
+            constexpr int BEFORE_BYTE_COUNTS = 5;
+            QCOMPARE(create_old_database(old, BEFORE_BYTE_COUNTS, postgresql(), key), QString());
             // "one" at version 2, with version 1 kept.
             QCOMPARE(old.exec(QStringLiteral("UPDATE levels SET version = 2 WHERE name = 'one'")),
                      QString());

@@ -6,6 +6,7 @@
 #include "server_fixture.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -514,6 +515,64 @@ private Q_SLOTS:
                          data);
             }
         }
+    }
+
+    // The service copies SQLite's log back into the database on a thread of its own; readers that
+    // keep using the log must not let it grow without end while saves go on.
+    void the_write_ahead_log_stays_bounded_under_steady_saves() {
+        TestServer &server = start();
+        constexpr int WRITERS = 4;
+        constexpr int READERS = 4;
+        constexpr int SAVES = 500;
+        constexpr int LEVELS = 20;
+        // Each save writes the new text and keeps the old one: some 10 pages of log. Without
+        // checkpoints the log would pass 80 MB.
+        const QByteArray text = QByteArray("R..#.R.r\n").repeated(1600);
+        constexpr qint64 BOUND = 40LL * 1024 * 1024;
+        QStringList users;
+        for (int w = 0; w < WRITERS; ++w)
+            users << server.link();
+        const QString wal = db() + QStringLiteral("-wal");
+        std::atomic<qint64> largest{0};
+        std::atomic<int> failures{0};
+        std::atomic<int> writing{WRITERS};
+        std::vector<std::thread> threads;
+        for (int w = 0; w < WRITERS; ++w) {
+            threads.emplace_back([&, w] {
+                for (int i = 0; i < SAVES; ++i) {
+                    const QByteArray data = QByteArray::number(i) + text;
+                    if (save(server, users[w], QStringLiteral("L%1").arg(i % LEVELS), data) != 200)
+                        ++failures;
+                    const qint64 size = QFileInfo(wal).size();
+                    for (qint64 seen = largest;
+                         size > seen && !largest.compare_exchange_weak(seen, size);)
+                        ;
+                }
+                --writing;
+            });
+        }
+        for (int r = 0; r < READERS; ++r) {
+            threads.emplace_back([&, r] {
+                // At most as many reads as all writers save, and none once they are done.
+                for (int i = 0; i < WRITERS * SAVES && writing > 0; ++i)
+                    if (server
+                            .get("/get-level-list?game=varnisk&user_id=" +
+                                 encode(users[r % WRITERS]))
+                            .status != 200)
+                        ++failures;
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QVERIFY2(largest < BOUND,
+                 qPrintable(QStringLiteral("the log reached %1 bytes").arg(largest)));
+        // Every save is there.
+        for (int w = 0; w < WRITERS; ++w)
+            QCOMPARE(
+                server.get(for_level("/get-level", users[w], QStringLiteral("L%1").arg(LEVELS - 1)))
+                    .body,
+                QByteArray::number(SAVES - 1) + text);
     }
 
     void stop_finishes_the_request_in_flight() {
