@@ -3,7 +3,6 @@
 #include "model/int_text.h"
 #include "model/item_names.h"
 #include "model/level_document.h"
-#include "prefs/prefs.h"
 #include "view/board_look.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
@@ -72,9 +71,9 @@ int usable_cell_size(int stored) {
     return stored >= 1 && stored <= MAX_USABLE_CELL_SIZE ? stored : DEFAULT_CELL_SIZE;
 }
 
-LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent)
+LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_cell_size)
     : QWidget(parent), _preview(false), _document(document) {
-    _zoom = new Zoom(prefs::get_cell_size(), this);
+    _zoom = new Zoom(stored_cell_size, this);
     _shown = std::make_unique<DocumentBoard>(*_document, *_zoom);
     // The editor's board keeps one pixel row more: its last grid line, which the palette
     // below it leaves alone.

@@ -29,8 +29,10 @@ class LevelWidget : public QWidget {
     Q_OBJECT
 
 public:
-    // A view of the document's level, with the palette and input.
-    explicit LevelWidget(LevelDocument *document, QWidget *parent = nullptr);
+    // A view of the document's level, with the palette and input, at the stored cell size
+    // (one that no board can be drawn at gives the default).
+    explicit LevelWidget(LevelDocument *document, QWidget *parent = nullptr,
+                         int stored_cell_size = cell_types::DEFAULT_CELL_SIZE);
     // A preview of grids handed over by set_preview_grids, drawn on a board of the given size.
     explicit LevelWidget(GridSize board, QWidget *parent = nullptr);
 
