@@ -132,11 +132,6 @@ const char *const SAVE_FUNCTION_6 =
     "  result := 0;"
     " END $body$";
 
-// From migration 7 on: the same save in fewer statements. A replaced level's pruned versions
-// are deleted and added up in one statement when the account stays within its quota even if
-// they free nothing (else they are added up first, and deleted only if the save is allowed);
-// the replaced text kept as a version, the new text and the account's bytes are one statement
-// (its parts see the rows as they were before it, so the version kept is the replaced text).
 // The versions of level v_id that a save at version v_version lets go of, found by the index
 // alone: a condition joined by OR would have the database read every version of the level.
 const char *const PRUNED_VERSIONS =
@@ -146,6 +141,12 @@ const char *const PRUNED_VERSIONS =
     " WHERE level_id = v_id AND version > v_cut AND version <= v_version - p_keep_count"
     " ORDER BY version LIMIT 8) AS oldest WHERE replaced_at < p_now - p_keep_ms)";
 
+// From migration 7 on: the same save in fewer statements. The account's row is locked by the
+// update that counts the new text in; a replaced level's pruned versions are deleted and added
+// up in one statement when the account stays within its quota even if they free nothing (else
+// they are added up first, and deleted only if the save is allowed); the replaced text kept as a
+// version and the new text are one statement (its parts see the rows as they were before it, so
+// the version kept is the replaced text).
 const char *const SAVE_FUNCTION_7 =
     "CREATE OR REPLACE FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
     " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
