@@ -56,7 +56,7 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document, QWidget
         if (!std::exchange(_press_taken, false))
             with_overlay([&] { active().release(); });
     });
-    connect(view, &lw::LevelWidget::hover_changed, this,
+    connect(view, &lw::LevelWidget::hoverChanged, this,
             [this](int x, int y) { with_overlay([&] { active().hover(QPoint(x, y)); }); });
     connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::key_pressed);
     connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::level_reset);

@@ -23,8 +23,9 @@ using dialogs::prompts;
 namespace lw = level_widget;
 
 CloudCommands::CloudCommands(lw::LevelDocument *document, cloud_service::CloudClient &cloud,
-                             QWidget *dialog_parent)
-    : QObject(document), _document(document), _cloud(cloud), _parent(dialog_parent) {
+                             prefs::Settings &settings, QWidget *dialog_parent)
+    : QObject(document), _document(document), _cloud(cloud), _settings(settings),
+      _parent(dialog_parent) {
     // Another level in the window has no cloud level behind it (yet).
     connect(_document, &lw::LevelDocument::historyReset, this, [this] { _origin = Origin(); });
 }
@@ -144,7 +145,7 @@ bool CloudCommands::browse(const std::function<bool()> &confirm_discard) {
 }
 
 void CloudCommands::copy_recent() {
-    const QStringList files = prefs::get_non_empty_recent_files();
+    const QStringList files = prefs::get_non_empty_recent_files(_settings);
     if (files.isEmpty()) {
         dialogs::show_information(_parent, tr("Copy to Cloud"), tr("No recent files found."));
         return;

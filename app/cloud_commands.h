@@ -21,6 +21,10 @@ namespace level_widget {
 class LevelDocument;
 }
 
+namespace prefs {
+class Settings;
+}
+
 namespace editor {
 
 class CloudCommands : public QObject {
@@ -34,8 +38,9 @@ public:
         std::optional<qint64> version;
     };
 
+    // Copy Recent to Cloud reads the recent files in `settings`.
     CloudCommands(level_widget::LevelDocument *document, cloud_service::CloudClient &cloud,
-                  QWidget *dialog_parent);
+                  prefs::Settings &settings, QWidget *dialog_parent);
 
     Origin origin() const { return _origin; }
 
@@ -66,6 +71,7 @@ private:
 
     level_widget::LevelDocument *_document;
     cloud_service::CloudClient &_cloud;
+    prefs::Settings &_settings;
     QWidget *_parent;
     Origin _origin;
 };

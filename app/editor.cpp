@@ -76,18 +76,20 @@ int run(int argc, char **argv) {
     QApplication app(argc, argv);
     install_translations(QLocale());
     QApplication::setWindowIcon(window_icon(images_folder()));
-    prefs::init();
+    // The one settings store of the run, handed to whatever reads or writes settings.
+    prefs::Settings settings;
+    settings.open();
     level_widget::_load_images(images_folder());
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
-    MainWindow window;
+    MainWindow window(settings);
     window.show();
     // A timer of no delay would fire before the window's first paint.
-    after_first_frame(window.view(), [&window] {
+    after_first_frame(window.view(), [&window, &settings] {
         // Work that an editor killed or crashed left behind.
         window.offer_recovery();
-        window.set_credentials(
-            cloud_service::choose_credential_store(cloud_service::platform_credential_store()));
+        window.set_credentials(cloud_service::choose_credential_store(
+            settings, cloud_service::platform_credential_store()));
     });
     return app.exec();
 }

@@ -49,15 +49,17 @@ QString all_files() { return MainWindow::tr("All Files (*)"); }
 
 } // namespace
 
-MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentials)
-    : _document(new lw::LevelDocument(this)), _credentials(std::move(credentials)) {
+MainWindow::MainWindow(prefs::Settings &settings,
+                       std::unique_ptr<cloud_service::CredentialStore> credentials)
+    : _settings(settings), _document(new lw::LevelDocument(this)),
+      _credentials(std::move(credentials)) {
     setWindowTitle(tr("Varnisk Level Editor"));
     if (!_credentials)
-        _credentials = std::make_unique<cloud_service::SettingsFileStore>();
+        _credentials = std::make_unique<cloud_service::SettingsFileStore>(_settings);
     _cloud.set_credentials(_credentials.get());
     dialogs::show_cloud_wait_notes(_cloud);
-    _cloud_commands = new CloudCommands(_document, _cloud, this);
-    _level_widget = new lw::LevelWidget(_document, this);
+    _cloud_commands = new CloudCommands(_document, _cloud, _settings, this);
+    _level_widget = new lw::LevelWidget(_document, this, _settings.get_cell_size());
     _board_tool = new BoardTool(_level_widget, _document, _level_widget);
     // Named, so that scripts and tests find the parts of the window.
     _level_widget->setObjectName(QStringLiteral("level_view"));
@@ -77,22 +79,22 @@ MainWindow::MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentia
     setCentralWidget(pane);
     _status = new StatusLine(statusBar());
     _status->setObjectName(QStringLiteral("status_line"));
-    connect(_level_widget, &lw::LevelWidget::hover_changed, this, &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::hoverChanged, this, &MainWindow::_update_status);
     connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
     connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
-    _fit = new WindowFit(this, _level_widget, _view_area, _palette, _document);
+    _fit = new WindowFit(this, _level_widget, _view_area, _palette, _document, _settings);
     connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
     _guard = new DocumentGuard(_document, this);
     _guard->setObjectName(QStringLiteral("document_guard"));
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     // A level opened from a file makes it the newest recent file.
-    connect(_document, &lw::LevelDocument::loaded, this, [](const QString &path) {
+    connect(_document, &lw::LevelDocument::loaded, this, [this](const QString &path) {
         if (!path.isEmpty() && QFileInfo::exists(path))
-            prefs::add_to_recent(path);
+            prefs::add_to_recent(_settings, path);
     });
     _build_problems_panel();
     // Declared with the window as its friend (app/window_menus.h).
@@ -196,14 +198,14 @@ void MainWindow::_action_open() {
     if (!_confirm_discard())
         return;
     const QString path =
-        prompts().open_file_name(this, tr("Open Level"), prefs::get_chooser_dir(), all_files());
+        prompts().open_file_name(this, tr("Open Level"), _settings.get_chooser_dir(), all_files());
     if (path.isEmpty())
         return;
     if (const lw::FileOutcome opened = _document->open(path); !opened) {
         dialogs::show_warning(this, tr("Error"), opened.message);
         return;
     }
-    prefs::set_chooser_dir(QFileInfo(path).path());
+    _settings.set_chooser_dir(QFileInfo(path).path());
     _update_window_size();
 }
 
@@ -219,11 +221,11 @@ bool MainWindow::_save_level() {
 
 bool MainWindow::_save_level_as() {
     const QString path =
-        prompts().save_file_name(this, tr("Save Level"), prefs::get_chooser_dir(), all_files());
+        prompts().save_file_name(this, tr("Save Level"), _settings.get_chooser_dir(), all_files());
     if (path.isEmpty() || !_save_to_file(path))
         return false;
-    prefs::set_chooser_dir(QFileInfo(path).path());
-    prefs::add_to_recent(path);
+    _settings.set_chooser_dir(QFileInfo(path).path());
+    prefs::add_to_recent(_settings, path);
     return true;
 }
 
@@ -238,7 +240,7 @@ bool MainWindow::_save_to_file(const QString &path) {
 }
 
 void MainWindow::_action_export_picture() {
-    if (export_picture(this, _document->level(), prefs::get_chooser_dir()))
+    if (export_picture(this, _document->level(), _settings.get_chooser_dir()))
         _show_note(tr("Picture exported."));
 }
 
@@ -248,7 +250,7 @@ void MainWindow::_build_problems_panel() {
     _problems = new LevelProblems(_document, this);
     _problems->setObjectName(QStringLiteral("level_problems"));
     _problems_panel = new ProblemsPanel(_problems, this);
-    _problems_panel->dock_into(this);
+    _problems_panel->dock_into(this, _settings);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
     const auto show_count = [this] { _status->show_problems(int(_problems->problems().size())); };
     connect(_problems, &LevelProblems::problemsChanged, this, show_count);
@@ -325,7 +327,7 @@ void MainWindow::_action_win_condition() {
 // ---- Recent ----
 
 void MainWindow::_action_browse_recent() {
-    dialogs::BrowseDialog dialog(false, _document->level()._grid_size, this);
+    dialogs::BrowseDialog dialog(false, _document->level()._grid_size, this, nullptr, &_settings);
     if (prompts().run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString data = dialog.opened_data().value_or(QString());
@@ -346,12 +348,12 @@ void MainWindow::_action_browse_recent() {
 }
 
 void MainWindow::_action_clear_missing_recent() {
-    const QStringList missing = prefs::get_missing_recent_keys();
+    const QStringList missing = prefs::get_missing_recent_keys(_settings);
     if (missing.isEmpty()) {
         dialogs::show_information(this, tr("Done"), tr("No missing entries."));
         return;
     }
-    prefs::clear_missing_recent(missing);
+    prefs::clear_missing_recent(_settings, missing);
     dialogs::show_information(this, tr("Done"),
                               tr("Removed %1 missing entries.").arg(missing.size()));
 }
@@ -360,7 +362,7 @@ void MainWindow::_action_clear_all_recent() {
     if (prompts().message(this, QMessageBox::Question, tr("Clear Recent"),
                           tr("Clear all recent files?"),
                           QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes)
-        prefs::clear_recent();
+        prefs::clear_recent(_settings);
 }
 
 // ---- Cloud ----

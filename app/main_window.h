@@ -17,6 +17,10 @@
 
 class QMenu;
 
+namespace prefs {
+class Settings;
+}
+
 namespace level_widget {
 class LevelDocument;
 class LevelWidget;
@@ -40,8 +44,10 @@ class MainWindow : public QMainWindow {
     friend void build_window_menus(MainWindow &window);
 
 public:
-    // The cloud user id is kept in `credentials`; without one, in the settings file.
-    explicit MainWindow(std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr);
+    // The window reads and writes its settings in `settings`, which outlives it. The cloud user
+    // id is kept in `credentials`; without one, in the settings file.
+    explicit MainWindow(prefs::Settings &settings,
+                        std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr);
     ~MainWindow() override;
     // Keeps the cloud user id in `credentials` from now on (read from it at once), for a store
     // that is chosen once the window is up: asking the platform's store may take a while.
@@ -143,6 +149,7 @@ private:
     void _action_tips();
     void _action_key_controls();
 
+    prefs::Settings &_settings;
     level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;

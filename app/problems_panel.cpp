@@ -64,19 +64,21 @@ void ProblemsPanel::make_list() {
     refill();
 }
 
-void ProblemsPanel::dock_into(QMainWindow *window) {
+void ProblemsPanel::dock_into(QMainWindow *window, prefs::Settings &settings) {
     const QString shown_key = QStringLiteral("ProblemsPanel");
     const QString area_key = QStringLiteral("ProblemsPanelArea");
     const auto area =
-        static_cast<Qt::DockWidgetArea>(prefs::get_int(area_key, Qt::RightDockWidgetArea));
+        static_cast<Qt::DockWidgetArea>(settings.get_int(area_key, Qt::RightDockWidgetArea));
     const bool known = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
                        area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
     window->addDockWidget(known ? area : Qt::RightDockWidgetArea, this);
-    setVisible(prefs::get_int(shown_key, 0) != 0);
+    setVisible(settings.get_int(shown_key, 0) != 0);
     connect(toggleViewAction(), &QAction::toggled, this,
-            [shown_key](bool shown) { prefs::set_int(shown_key, shown ? 1 : 0); });
+            [shown_key, &settings](bool shown) { settings.set_int(shown_key, shown ? 1 : 0); });
     connect(this, &QDockWidget::dockLocationChanged, this,
-            [area_key](Qt::DockWidgetArea where) { prefs::set_int(area_key, int(where)); });
+            [area_key, &settings](Qt::DockWidgetArea where) {
+                settings.set_int(area_key, int(where));
+            });
 }
 
 void ProblemsPanel::refill() {

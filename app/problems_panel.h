@@ -9,6 +9,10 @@
 #include <vector>
 
 class QMainWindow;
+
+namespace prefs {
+class Settings;
+}
 class QTreeWidget;
 
 namespace editor {
@@ -29,7 +33,7 @@ public:
 
     // Docks the panel into the window as it was left at the last start (shown or not, on which
     // side; hidden on the right at first) and keeps that in the settings from now on.
-    void dock_into(QMainWindow *window);
+    void dock_into(QMainWindow *window, prefs::Settings &settings);
 
 Q_SIGNALS:
     // A problem was chosen (its cells; empty for a problem of the whole level), or the chosen

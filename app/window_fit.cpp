@@ -26,11 +26,12 @@ const QSize FRAME_ALLOWANCE(16, 40);
 } // namespace
 
 WindowFit::WindowFit(QMainWindow *window, lw::LevelWidget *view, lw::ViewScrollArea *area,
-                     lw::PaletteWidget *palette, lw::LevelDocument *document)
+                     lw::PaletteWidget *palette, lw::LevelDocument *document,
+                     prefs::Settings &settings)
     : QObject(window), _window(window), _view(view), _area(area), _palette(palette),
-      _document(document) {
+      _document(document), _settings(settings) {
     connect(_view->zoom(), &lw::Zoom::changed, this, &WindowFit::zoom_changed);
-    connect(_view, &lw::LevelWidget::zoom_requested, this, &WindowFit::zoom_around);
+    connect(_view, &lw::LevelWidget::zoomRequested, this, &WindowFit::zoom_around);
 }
 
 void WindowFit::fit_widgets() {
@@ -96,7 +97,7 @@ void WindowFit::zoom_fit() {
 
 // The zoom is kept in the settings for the next start.
 void WindowFit::zoom_changed(int cell_size) {
-    prefs::set_cell_size(cell_size);
+    _settings.set_cell_size(cell_size);
     if (_keep_window_size) {
         fit_widgets();
         Q_EMIT fitted();

@@ -9,6 +9,10 @@
 
 class QMainWindow;
 
+namespace prefs {
+class Settings;
+}
+
 namespace level_widget {
 class LevelDocument;
 class LevelWidget;
@@ -22,10 +26,11 @@ class WindowFit : public QObject {
     Q_OBJECT
 
 public:
-    // Fits `window`, whose central widget holds `area` (showing `view`) above `palette`.
+    // Fits `window`, whose central widget holds `area` (showing `view`) above `palette`; keeps
+    // the zoom in `settings` for the next start.
     WindowFit(QMainWindow *window, level_widget::LevelWidget *view,
               level_widget::ViewScrollArea *area, level_widget::PaletteWidget *palette,
-              level_widget::LevelDocument *document);
+              level_widget::LevelDocument *document, prefs::Settings &settings);
 
     // The window fits its contents, but never opens larger than the screen's available area;
     // the view then scrolls inside it. A window the user sized keeps its size.
@@ -55,6 +60,7 @@ private:
     level_widget::ViewScrollArea *_area;
     level_widget::PaletteWidget *_palette;
     level_widget::LevelDocument *_document;
+    prefs::Settings &_settings;
     bool _fitted_with_frame = false;
     // The size the window last gave itself; another one was given by the user.
     QSize _fitted_size;

@@ -257,15 +257,12 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
-    QTemporaryDir settings_dir;
-    prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
-    prefs::set_cell_size(60);
     lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     fill_board();
 
     lw::LevelDocument document;
     document.replace(lvl, QString(), true);
-    lw::LevelWidget view(&document);
+    lw::LevelWidget view(&document, nullptr, 60);
     view._update_size();
     lw::Brush brush;
     view.set_brush(&brush);

@@ -105,11 +105,11 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    QTemporaryDir settings;
-    prefs::init(settings.filePath(QStringLiteral("settings.ini")));
+    QTemporaryDir settings_dir;
+    prefs::Settings settings(settings_dir.filePath(QStringLiteral("settings.ini")));
     lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
 
-    editor::MainWindow window;
+    editor::MainWindow window(settings);
     lw::LevelDocument *document = window.document();
     document->edit(QStringLiteral("Board Size"),
                    [](lw::Level &level) { lw::resize_grid(level, lw::GridSize::MAX); });

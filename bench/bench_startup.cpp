@@ -129,11 +129,11 @@ int run_child(int argc, char **argv) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(home));
     QApplication app(argc, argv);
     phase("application object");
-    prefs::init(QDir(home).filePath(QStringLiteral("settings.ini")));
+    prefs::Settings settings(QDir(home).filePath(QStringLiteral("settings.ini")));
     phase("settings");
     level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     phase("cell images");
-    editor::MainWindow window;
+    editor::MainWindow window(settings);
     phase("main window");
     QuitAfterPaint quit;
     quit.on_paint = [&] { phase("until the view paints"); };
@@ -142,7 +142,6 @@ int run_child(int argc, char **argv) {
     phase("show");
     const int rc = app.exec();
     phase("the view's first paint");
-    prefs::close();
     return quit.painted ? rc : 3;
 }
 

@@ -97,9 +97,6 @@ int main(int argc, char **argv) {
         std::printf("no processor clock for threads here\n");
         return 1;
     }
-    QTemporaryDir settings_dir;
-    prefs::init(settings_dir.filePath(QStringLiteral("settings.ini")));
-    prefs::set_cell_size(60);
     lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
 
     std::printf("region operations on the 28x16 board, %d runs of each\n", runs);
@@ -133,7 +130,7 @@ int main(int argc, char **argv) {
     // The view and its tools on the busy level.
     lw::LevelDocument document;
     document.replace(busy, QString(), true);
-    lw::LevelWidget view(&document);
+    lw::LevelWidget view(&document, nullptr, 60);
     auto *tools = new editor::BoardTool(&view, &document, &view);
     view._update_size();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);

@@ -16,8 +16,8 @@ namespace cloud_service {
 namespace {
 
 // Makes the settings file readable and writable by its owner only.
-bool protect_settings_file() {
-    const QString file = prefs::file_path();
+bool protect_settings_file(const prefs::Settings &settings) {
+    const QString file = settings.file_path();
     return file.isEmpty() || QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -90,28 +90,28 @@ std::unique_ptr<CredentialStore> platform_credential_store(int wait_ms) {
 #endif
 }
 
-std::optional<QString> SettingsFileStore::read() { return prefs::get_user_id(); }
+std::optional<QString> SettingsFileStore::read() { return _settings.get_user_id(); }
 
 bool SettingsFileStore::write(const QString &user_id) {
-    prefs::set_user_id(user_id);
+    _settings.set_user_id(user_id);
     // Written out now, so that the file exists for its permissions and holds the id.
-    return prefs::sync() && protect_settings_file();
+    return _settings.sync() && protect_settings_file(_settings);
 }
 
 bool SettingsFileStore::remove() {
-    prefs::remove(QStringLiteral("UserId"));
-    return prefs::sync();
+    _settings.remove(QStringLiteral("UserId"));
+    return _settings.sync();
 }
 
 std::unique_ptr<CredentialStore>
-choose_credential_store(std::unique_ptr<CredentialStore> platform) {
-    auto file = std::make_unique<SettingsFileStore>();
+choose_credential_store(prefs::Settings &settings, std::unique_ptr<CredentialStore> platform) {
+    auto file = std::make_unique<SettingsFileStore>(settings);
     const QString old = file->read().value_or(QString());
     const std::optional<QString> kept = platform ? platform->read() : std::nullopt;
     // The platform's store holds the newer id if it holds one.
     if (!kept || (kept->isEmpty() && !old.isEmpty() && !platform->write(old))) {
         if (!old.isEmpty())
-            protect_settings_file();
+            protect_settings_file(settings);
         return file;
     }
     if (!old.isEmpty())

@@ -9,6 +9,10 @@
 #include <memory>
 #include <optional>
 
+namespace prefs {
+class Settings;
+}
+
 namespace cloud_service {
 
 class CredentialStore {
@@ -31,15 +35,20 @@ std::unique_ptr<CredentialStore> platform_credential_store(int wait_ms = 30000);
 // by its owner only whenever an id is written.
 class SettingsFileStore : public CredentialStore {
 public:
+    explicit SettingsFileStore(prefs::Settings &settings) : _settings(settings) {}
     std::optional<QString> read() override;
     bool write(const QString &user_id) override;
     bool remove() override;
+
+private:
+    prefs::Settings &_settings;
 };
 
 // The store to use: `platform` if there is one and it answers, after moving an id that an older
 // editor kept in the settings file into it; otherwise the settings file. Called once at start,
 // after the settings store is opened.
-std::unique_ptr<CredentialStore> choose_credential_store(std::unique_ptr<CredentialStore> platform);
+std::unique_ptr<CredentialStore> choose_credential_store(prefs::Settings &settings,
+                                                         std::unique_ptr<CredentialStore> platform);
 
 // A short form of a user id that is safe to show: its first and last four characters around an
 // ellipsis (a short id is shown as dots alone).

@@ -50,9 +50,9 @@ QString _base_name(const QString &name) {
 }
 
 BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent,
-                           cloud_service::CloudClient *client)
-    : QDialog(parent), _cloud(cloud), _board(board), _client(client) {
-    Q_ASSERT(!cloud || client);
+                           cloud_service::CloudClient *client, prefs::Settings *settings)
+    : QDialog(parent), _cloud(cloud), _board(board), _client(client), _settings(settings) {
+    Q_ASSERT(cloud ? client != nullptr : settings != nullptr);
     setWindowTitle(cloud ? tr("Varnisk Cloud Levels") : tr("Varnisk Recent Levels"));
     setModal(true);
 
@@ -119,7 +119,7 @@ void BrowseDialog::_load_list() {
         _list_error->setVisible(!names);
         _names = names.value_or(QStringList());
     } else {
-        _names = prefs::get_recent_files();
+        _names = prefs::get_recent_files(*_settings);
     }
     for (const QString &name : std::as_const(_names))
         _list->addItem(level_widget::shown_name(_base_name(name)));
@@ -183,10 +183,10 @@ void BrowseDialog::_delete() {
             return;
         _client->delete_level(level);
     } else {
-        const QStringList keys = prefs::get_keys();
+        const QStringList keys = _settings->get_keys();
         for (const QString &key : keys) {
-            if (key.startsWith(prefs::RECENT_PREFIX) && prefs::get_string(key) == name) {
-                prefs::remove(key);
+            if (key.startsWith(prefs::RECENT_PREFIX) && _settings->get_string(key) == name) {
+                _settings->remove(key);
                 break;
             }
         }

@@ -20,6 +20,10 @@ namespace cloud_service {
 class CloudClient;
 }
 
+namespace prefs {
+class Settings;
+}
+
 namespace dialogs {
 
 class BrowseDialog : public QDialog {
@@ -27,9 +31,10 @@ class BrowseDialog : public QDialog {
 
 public:
     // The preview is drawn on a board of the given size: the size of the level being edited.
-    // Cloud mode talks to the service through `client`, which it needs.
+    // Cloud mode talks to the service through `client`, which it needs; recent mode lists and
+    // drops the recent files of `settings`, which it needs.
     BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent = nullptr,
-                 cloud_service::CloudClient *client = nullptr);
+                 cloud_service::CloudClient *client = nullptr, prefs::Settings *settings = nullptr);
 
     // The level text and the listed name of the row that was opened; nothing before Open.
     std::optional<QString> opened_data() const { return _opened_data; }
@@ -55,6 +60,7 @@ private:
     bool _cloud;
     level_widget::GridSize _board;
     cloud_service::CloudClient *_client;
+    prefs::Settings *_settings;
     QStringList _names;
     // Shown only while the last list request in cloud mode failed.
     QLabel *_list_error;

@@ -37,27 +37,28 @@ QString absolute_path(const QString &filepath) {
 
 } // namespace
 
-void add_to_recent(const QString &filepath) {
+void add_to_recent(Settings &settings, const QString &filepath) {
     const QString path = absolute_path(filepath);
     int highest = 0;
-    for (const QString &key : get_keys()) {
+    for (const QString &key : settings.get_keys()) {
         if (!is_recent_key(key))
             continue;
-        if (get_string(key) == path)
-            remove(key);
+        if (settings.get_string(key) == path)
+            settings.remove(key);
         if (const std::optional<int> n = entry_number(key); n && *n > highest)
             highest = *n;
     }
     // An entry number at the very top of the range cannot grow; the path then takes its place.
-    set_string(RECENT_PREFIX + QString::number(highest == INT_MAX ? highest : highest + 1), path);
+    settings.set_string(RECENT_PREFIX + QString::number(highest == INT_MAX ? highest : highest + 1),
+                        path);
 }
 
-QStringList get_recent_files() {
+QStringList get_recent_files(const Settings &settings) {
     std::vector<std::pair<int, QString>> entries;
-    for (const QString &key : get_keys()) {
+    for (const QString &key : settings.get_keys()) {
         if (!is_recent_key(key))
             continue;
-        const QString path = get_string(key);
+        const QString path = settings.get_string(key);
         const std::optional<int> n = entry_number(key);
         if (is_missing(path) || !n)
             continue;
@@ -71,25 +72,36 @@ QStringList get_recent_files() {
     return paths;
 }
 
-QStringList get_non_empty_recent_files() { return get_recent_files(); }
+QStringList get_non_empty_recent_files(const Settings &settings) {
+    return get_recent_files(settings);
+}
 
-QStringList get_missing_recent_keys() {
+QStringList get_missing_recent_keys(const Settings &settings) {
     QStringList missing;
-    for (const QString &key : get_keys())
-        if (is_recent_key(key) && is_missing(get_string(key)))
+    for (const QString &key : settings.get_keys())
+        if (is_recent_key(key) && is_missing(settings.get_string(key)))
             missing << key;
     return missing;
 }
 
-void clear_missing_recent(const QStringList &missing_keys) {
+void clear_missing_recent(Settings &settings, const QStringList &missing_keys) {
     for (const QString &key : missing_keys)
-        remove(key);
+        settings.remove(key);
 }
 
-void clear_recent() {
-    for (const QString &key : get_keys())
+void clear_recent(Settings &settings) {
+    for (const QString &key : settings.get_keys())
         if (is_recent_key(key))
-            remove(key);
+            settings.remove(key);
 }
+
+void add_to_recent(const QString &filepath) { add_to_recent(default_store(), filepath); }
+QStringList get_recent_files() { return get_recent_files(default_store()); }
+QStringList get_non_empty_recent_files() { return get_non_empty_recent_files(default_store()); }
+QStringList get_missing_recent_keys() { return get_missing_recent_keys(default_store()); }
+void clear_missing_recent(const QStringList &missing_keys) {
+    clear_missing_recent(default_store(), missing_keys);
+}
+void clear_recent() { clear_recent(default_store()); }
 
 } // namespace prefs

@@ -9,6 +9,16 @@ namespace prefs {
 
 inline const QString RECENT_PREFIX = QStringLiteral("RecentFile2");
 
+class Settings;
+
+// Each works on the store given, or on the default store (prefs.h).
+void add_to_recent(Settings &settings, const QString &filepath);
+QStringList get_recent_files(const Settings &settings);
+QStringList get_non_empty_recent_files(const Settings &settings);
+QStringList get_missing_recent_keys(const Settings &settings);
+void clear_missing_recent(Settings &settings, const QStringList &missing_keys);
+void clear_recent(Settings &settings);
+
 void add_to_recent(const QString &filepath);
 QStringList get_recent_files();
 QStringList get_non_empty_recent_files();
@@ -16,4 +26,4 @@ QStringList get_missing_recent_keys();
 void clear_missing_recent(const QStringList &missing_keys);
 void clear_recent();
 
-}  // namespace prefs
+} // namespace prefs

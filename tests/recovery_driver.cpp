@@ -93,16 +93,15 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     // Settings of its own, never the user's.
-    QTemporaryDir settings;
-    prefs::init(settings.filePath(QStringLiteral("settings.ini")));
+    QTemporaryDir settings_dir;
+    prefs::Settings settings(settings_dir.filePath(QStringLiteral("settings.ini")));
     int result = 1;
     {
-        editor::MainWindow window;
+        editor::MainWindow window(settings);
         if (args.size() == 3 && args[1] == QLatin1String("edit"))
             result = edit(window, args[2]);
         else if (args.size() == 2 && args[1] == QLatin1String("restore"))
             result = restore(window);
     }
-    prefs::close();
     return result;
 }

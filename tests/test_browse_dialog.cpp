@@ -84,11 +84,11 @@ QStringList row_texts(const QListWidget *list) {
     return texts;
 }
 
-QStringList recent_values() {
+QStringList recent_values(const prefs::Settings &settings) {
     QStringList values;
-    for (const QString &key : prefs::get_keys())
+    for (const QString &key : settings.get_keys())
         if (key.startsWith(prefs::RECENT_PREFIX))
-            values << prefs::get_string(key);
+            values << settings.get_string(key);
     return values;
 }
 
@@ -140,7 +140,7 @@ private:
     QTemporaryDir _images;
     // The client of the dialogs made here; the window's commands use the window's own.
     std::unique_ptr<cloud_service::CloudClient> _client;
-    cloud_service::SettingsFileStore _credentials;
+    std::unique_ptr<cloud_service::SettingsFileStore> _credentials;
     // The size of the board being edited, at which the preview draws.
     lw::GridSize _board_size = lw::GridSize::MID;
 
@@ -152,7 +152,7 @@ private:
         QDir().mkpath(QFileInfo(path).path());
         if (!write_text(path, text))
             return QString();
-        prefs::add_to_recent(path);
+        prefs::add_to_recent(*_settings, path);
         return path;
     }
 
@@ -178,13 +178,14 @@ private Q_SLOTS:
 
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
+        _credentials = std::make_unique<cloud_service::SettingsFileStore>(*_settings);
         // A window made here is linked, so that its Cloud menu offers Browse Cloud….
-        prefs::set_user_id(QStringLiteral("someone"));
+        _settings->set_user_id(QStringLiteral("someone"));
         _files = std::make_unique<QTemporaryDir>();
         QVERIFY(_files->isValid());
         _board_size = lw::GridSize::MID;
         _client = std::make_unique<cloud_service::CloudClient>();
-        _client->set_credentials(&_credentials);
+        _client->set_credentials(_credentials.get());
     }
 
     void cleanup() {
@@ -208,7 +209,7 @@ private Q_SLOTS:
         server.answer(200, "");
         _client->set_base_url(server.base_url());
 
-        BrowseDialog dialog(cloud, _board_size, nullptr, _client.get());
+        BrowseDialog dialog(cloud, _board_size, nullptr, _client.get(), _settings.get());
         QCOMPARE(dialog.windowTitle(), title);
         QVERIFY(dialog.isModal());
         QCOMPARE(command_tests::only<QListWidget>(dialog)->minimumWidth(), 250);
@@ -272,7 +273,7 @@ private Q_SLOTS:
         QFETCH(QSize, expected);
         _board_size = size;
         add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
-        BrowseDialog dialog(false, _board_size, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->minimumSize(), expected);
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->maximumSize(), expected);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
@@ -304,7 +305,7 @@ private Q_SLOTS:
         rocks.insert({std::min(board_w, level_w) - 1, std::min(board_h, level_h) - 1});
         add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
 
-        BrowseDialog dialog(false, _board_size, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
         QVERIFY(!command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid());
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const lw::Grid *grid = command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
@@ -331,7 +332,7 @@ private Q_SLOTS:
         add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
         QVERIFY(QFile::remove(file_path(QStringLiteral("gone.txt"))));
 
-        BrowseDialog dialog(false, _board_size, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"last", "same.txt", "same.txt"}));
         QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), -1);
@@ -339,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.opened_name());
 
         for (const auto &[row, path] : {std::pair{1, two}, std::pair{2, one}}) {
-            BrowseDialog each(false, _board_size, nullptr);
+            BrowseDialog each(false, _board_size, nullptr, nullptr, _settings.get());
             command_tests::only<QListWidget>(each)->setCurrentRow(row);
             command_tests::press(each, QStringLiteral("open"));
             QCOMPARE(each.result(), int(QDialog::Accepted));
@@ -354,7 +355,7 @@ private Q_SLOTS:
         const QString first =
             add_recent_level(QStringLiteral("first"), level_text(17, 9, {{1, 1}}));
         add_recent_level(QStringLiteral("second"), level_text(17, 9, {{3, 2}}));
-        BrowseDialog dialog(false, _board_size, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
@@ -385,7 +386,7 @@ private Q_SLOTS:
             add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
         add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
 
-        BrowseDialog dialog(false, _board_size, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"good.txt", "broken.txt"}));
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
@@ -415,7 +416,7 @@ private Q_SLOTS:
         const QString c = add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
 
         Prompter prompter;
-        BrowseDialog dialog(false, _board_size, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
         command_tests::only<QListWidget>(dialog)->setCurrentRow(1);
         const lw::Grid shown = *command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
         QCOMPARE(shown[5][5], CellType::ROCK);
@@ -426,12 +427,12 @@ private Q_SLOTS:
         QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), -1);
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"c.txt", "a.txt"}));
-        QCOMPARE(prefs::get_recent_files(), (QStringList{c, a}));
+        QCOMPARE(prefs::get_recent_files(*_settings), (QStringList{c, a}));
         QVERIFY(QFile::exists(b));
         QCOMPARE(*command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid(), shown);
 
         command_tests::press(dialog, QStringLiteral("delete"));
-        QCOMPARE(prefs::get_recent_files(), (QStringList{c, a}));
+        QCOMPARE(prefs::get_recent_files(*_settings), (QStringList{c, a}));
         QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 2);
         QVERIFY(!dialog.opened_data());
     }
@@ -439,14 +440,14 @@ private Q_SLOTS:
     // Of two entries with the same path, Delete removes one only.
     void delete_removes_one_entry() {
         const QString a = add_recent_level(QStringLiteral("a.txt"), level_text(25, 14, {}));
-        prefs::set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
-        QCOMPARE(recent_values(), (QStringList{a, a}));
+        _settings->set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
+        QCOMPARE(recent_values(*_settings), (QStringList{a, a}));
 
-        BrowseDialog dialog(false, _board_size, nullptr);
+        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
         QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 2);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         command_tests::press(dialog, QStringLiteral("delete"));
-        QCOMPARE(recent_values(), QStringList{a});
+        QCOMPARE(recent_values(*_settings), QStringList{a});
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)), QStringList{"a.txt"});
     }
 
@@ -455,8 +456,8 @@ private Q_SLOTS:
         FakeHttpServer server;
         QVERIFY(server.listening());
         _client->set_base_url(server.base_url());
-        prefs::set_user_id(QStringLiteral("user 7"));
-        _client->set_credentials(&_credentials);
+        _settings->set_user_id(QStringLiteral("user 7"));
+        _client->set_credentials(_credentials.get());
         server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
 
         BrowseDialog dialog(true, _board_size, nullptr, _client.get());
@@ -630,7 +631,7 @@ private Q_SLOTS:
         const QString older =
             add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
         const QString newer = add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, QString(), false);
         Prompter prompter;
@@ -654,13 +655,13 @@ private Q_SLOTS:
         QCOMPARE(doc.file_path(), older);
         QVERIFY(doc.is_saved());
         QVERIFY(!doc.can_undo()); // a fresh history
-        QCOMPARE(prefs::get_recent_files(), (QStringList{older, newer}));
+        QCOMPARE(prefs::get_recent_files(*_settings), (QStringList{older, newer}));
         QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);
         for (const Cell &cell : corners(17, 9))
             QCOMPARE(doc.level().grid[cell.first][cell.second], CellType::ROCK);
         QCOMPARE(doc.level().max_arrows, 3);
         QCOMPARE(test_kit::view_of(window)->width(),
-                 17 * lw::usable_cell_size(prefs::get_cell_size()));
+                 17 * lw::usable_cell_size(_settings->get_cell_size()));
 
         QVERIFY(
             doc.edit(QStringLiteral("Paint"), [](lw::Level &l) { l.grid[1][1] = CellType::ROCK; }));
@@ -683,13 +684,13 @@ private Q_SLOTS:
         QFETCH(int, how);
         const QString path =
             add_recent_level(QStringLiteral("x.txt"), how == 2 ? QString() : level_text(17, 9, {}));
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_level(
             doc, [](lw::Level &l) { l.grid[2][3] = CellType::WATER; },
             QStringLiteral("/somewhere/else.txt"), false);
         const lw::Grid grid = doc.level().grid;
-        const QStringList recent = prefs::get_recent_files();
+        const QStringList recent = prefs::get_recent_files(*_settings);
 
         Prompter prompter;
         prompter.drive = [&](BrowseDialog &dialog) {
@@ -706,7 +707,7 @@ private Q_SLOTS:
         QVERIFY(!doc.is_saved());
         QCOMPARE(doc.level()._grid_size, lw::GridSize::MID);
         QVERIFY(doc.level().grid == grid);
-        QCOMPARE(prefs::get_recent_files(), how == 1 ? QStringList() : recent);
+        QCOMPARE(prefs::get_recent_files(*_settings), how == 1 ? QStringList() : recent);
     }
 
     // Opening from the cloud browser leaves the level unsaved, without a file, and the recent
@@ -715,7 +716,7 @@ private Q_SLOTS:
         const QString recent = add_recent_level(QStringLiteral("r.txt"), level_text(17, 9, {}));
         FakeHttpServer server;
         server.answer(200, "shared/first\nsecond\n");
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, recent, true);
@@ -734,7 +735,7 @@ private Q_SLOTS:
         QVERIFY(!doc.is_saved());
         QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);
         QCOMPARE(doc.level().grid[3][4], CellType::ROCK);
-        QCOMPARE(prefs::get_recent_files(), QStringList{recent});
+        QCOMPARE(prefs::get_recent_files(*_settings), QStringList{recent});
         // The row was fetched on selection and again on Open (after asking for its versions,
         // which this service does not know), each time by its base name.
         QCOMPARE(server.requests().size(), 4);
@@ -748,7 +749,7 @@ private Q_SLOTS:
     void browse_cloud_failed_fetch() {
         FakeHttpServer server;
         server.answer(200, "only\n");
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         const lw::Grid grid = doc.level().grid;

@@ -208,7 +208,7 @@ private:
     std::unique_ptr<ScriptedServer> _server;
 
     // Links the editor as an earlier run did: the next window starts with the id.
-    void link_as(const QString &user_id) { prefs::set_user_id(user_id); }
+    void link_as(const QString &user_id) { _settings->set_user_id(user_id); }
 
     // Runs the Cloud menu entry with the given text.
     bool trigger(editor::MainWindow &window, const QString &text) {
@@ -225,7 +225,7 @@ private:
         const QString path = _files->filePath(name);
         if (!write_text(path, text))
             return QString();
-        prefs::add_to_recent(path);
+        prefs::add_to_recent(*_settings, path);
         return path;
     }
 
@@ -245,8 +245,8 @@ private Q_SLOTS:
     }
 
     void menu_at_first_start() {
-        QVERIFY(!prefs::get_keys().contains(QStringLiteral("UserId")));
-        editor::MainWindow window;
+        QVERIFY(!_settings->get_keys().contains(QStringLiteral("UserId")));
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), QStringList{"Link to Cloud…"});
         for (const QAction *action :
@@ -269,7 +269,7 @@ private Q_SLOTS:
 
     void menu_when_linked() {
         link_as(LINKED);
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), LINKED_MENU);
     }
@@ -300,7 +300,7 @@ private Q_SLOTS:
         _server->answer = [=](const ScriptedServer::Request &) {
             return ScriptedServer::Reply{200, id.toLatin1() + "\r\n"};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_file(*window.document(), QStringLiteral("/x/level.txt"), false);
         const lw::Grid grid = window.document()->level().grid;
@@ -321,7 +321,7 @@ private Q_SLOTS:
         // Only a short form of the credential is shown.
         QCOMPARE(box.text, QStringLiteral("Linked successfully (user ID: 0123\u2026cdef)"));
         QCOMPARE(box.parent_class, QStringLiteral("dialogs::LinkDialog"));
-        QCOMPARE(prefs::get_user_id(), id);
+        QCOMPARE(_settings->get_user_id(), id);
         QCOMPARE(window.cloud().user_id(), id);
         QCOMPARE(menu_texts(window), LINKED_MENU);
         QCOMPARE(window.document()->file_path(), QStringLiteral("/x/level.txt"));
@@ -359,7 +359,7 @@ private Q_SLOTS:
         _server->answer = [=](const ScriptedServer::Request &) {
             return ScriptedServer::Reply{status, body};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), LINKED_MENU);
 
@@ -377,14 +377,14 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages[0].text, text);
         QCOMPARE(prompter.messages[0].parent_class, QStringLiteral("dialogs::LinkDialog"));
         QCOMPARE(menu_texts(window), LINKED_MENU);
-        QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
+        QCOMPARE(_settings->get_user_id(), QStringLiteral("old-id"));
         QCOMPARE(window.cloud().user_id(), QStringLiteral("old-id"));
         QCOMPARE(_server->requests.size(), status == 0 ? 0 : 1);
     }
 
     // A code of white space only sends nothing and says nothing.
     void blank_code() {
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         bool open_after_ok = false;
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(_server->requests.isEmpty());
         QCOMPARE(menu_texts(window), QStringList{"Link to Cloud…"});
-        QVERIFY(prefs::get_user_id().isEmpty());
+        QVERIFY(_settings->get_user_id().isEmpty());
     }
 
     void level_name_dialog() {
@@ -495,7 +495,7 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "other\n"};
             return ScriptedServer::Reply{status, reply, type};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_level(
             *window.document(), [](lw::Level &l) { l.grid[3][2] = cell_types::CellType::ROCK; },
@@ -556,7 +556,7 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "7\t1700000000000\n6\t1600000000000\n"};
             return ScriptedServer::Reply{200, "8\n"};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.question_otherwise = static_cast<QMessageBox::StandardButton>(answer);
@@ -618,7 +618,7 @@ private Q_SLOTS:
             const qint64 base = request.query.value("base_version").toLongLong();
             return ScriptedServer::Reply{200, QByteArray::number(base + 1)};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.question_otherwise = QMessageBox::Yes;
@@ -674,7 +674,7 @@ private Q_SLOTS:
         };
         cloud_service::Limits limits;
         limits.note_after_ms = 100;
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         window.cloud().set_limits(limits);
         window.show();
@@ -712,11 +712,11 @@ private Q_SLOTS:
         const QString older = add_recent(QStringLiteral("one/same.txt"), QStringLiteral("older\n"));
         const QString folder = _files->filePath(QStringLiteral("folder.txt"));
         QVERIFY(QDir().mkpath(folder));
-        prefs::add_to_recent(folder);
+        prefs::add_to_recent(*_settings, folder);
         add_recent(QStringLiteral("two/same.txt"), QStringLiteral("newer\r\n"));
-        QCOMPARE(prefs::get_non_empty_recent_files().size(), 3);
+        QCOMPARE(prefs::get_non_empty_recent_files(*_settings).size(), 3);
 
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_file(*window.document(), QString(), false);
         Prompter prompter;
@@ -774,7 +774,7 @@ private Q_SLOTS:
                        ? ScriptedServer::Reply{503, "busy"}
                        : ScriptedServer::Reply{200, ""};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
@@ -803,7 +803,7 @@ private Q_SLOTS:
     void save_to_cloud_with_errors() {
         QFETCH(QMessageBox::StandardButton, answer);
         link_as(LINKED);
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_level(*window.document(), [](lw::Level &l) {
             l.grid[10][10] = cell_types::CellType::EMPTY;
@@ -837,7 +837,7 @@ private Q_SLOTS:
         lw::Level bad = good;
         bad.grid[14][10] = cell_types::CellType::EMPTY; // no spawner
         add_recent(QStringLiteral("bad.txt"), lw::_encode_level(bad));
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         command_tests::trigger(window, QStringLiteral("copy_to_cloud"));
@@ -867,7 +867,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sent);
         link_as(LINKED);
         for (const QString name : {"b.txt", "a.txt", "b.txt", "c.txt"}) {
-            const QString folder = QString::number(prefs::get_recent_files().size());
+            const QString folder = QString::number(prefs::get_recent_files(*_settings).size());
             QVERIFY(!add_recent(folder + QLatin1Char('/') + name, name).isEmpty());
         }
         _server->answer = [](const ScriptedServer::Request &request) {
@@ -875,7 +875,7 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "a.txt\nz.txt\nb.txt\n"};
             return ScriptedServer::Reply{200, ""};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.choice_answers = {choice};
@@ -1007,7 +1007,7 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "8\n"};
             return ScriptedServer::Reply{200, level_with_rock_at(4)};
         };
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         prompter.question_otherwise = QMessageBox::Yes; // upload the level despite its errors
@@ -1055,7 +1055,7 @@ private Q_SLOTS:
             const QString path = add_recent(QStringLiteral("gone.txt"), QStringLiteral("x"));
             QVERIFY(QFile::remove(path));
         }
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter;
         QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));

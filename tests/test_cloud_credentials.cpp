@@ -44,10 +44,12 @@ public:
     QString value;
 };
 
-bool settings_hold_an_id() { return prefs::get_keys().contains(QStringLiteral("UserId")); }
+bool settings_hold_an_id(const prefs::Settings &settings) {
+    return settings.get_keys().contains(QStringLiteral("UserId"));
+}
 
-QFile::Permissions settings_permissions() {
-    return QFile::permissions(prefs::file_path()) &
+QFile::Permissions settings_permissions(const prefs::Settings &settings) {
+    return QFile::permissions(settings.file_path()) &
            (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
             QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
             QFile::ExeOther);
@@ -64,9 +66,9 @@ class TestCloudCredentials : public QObject {
 
     // The settings file as an older editor left it: the id in it, readable by everyone.
     void store_old_id() {
-        prefs::set_user_id(OLD_ID);
-        QVERIFY(prefs::sync());
-        QVERIFY(QFile::setPermissions(prefs::file_path(),
+        _settings->set_user_id(OLD_ID);
+        QVERIFY(_settings->sync());
+        QVERIFY(QFile::setPermissions(_settings->file_path(),
                                       OWNER_ONLY | QFile::ReadGroup | QFile::ReadOther));
     }
 
@@ -79,11 +81,11 @@ private Q_SLOTS:
         auto platform = std::make_unique<MemoryStore>();
         MemoryStore *seen = platform.get();
         std::unique_ptr<CredentialStore> chosen =
-            cloud_service::choose_credential_store(std::move(platform));
+            cloud_service::choose_credential_store(*_settings, std::move(platform));
         QCOMPARE(chosen.get(), seen);
         QCOMPARE(seen->value, OLD_ID);
-        QVERIFY(!settings_hold_an_id());
-        QFile file(prefs::file_path());
+        QVERIFY(!settings_hold_an_id(*_settings));
+        QFile file(_settings->file_path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains(OLD_ID.toLatin1()));
 
@@ -96,7 +98,7 @@ private Q_SLOTS:
         client.set_base_url(server.base_url());
         QCOMPARE(client.get_user(QStringLiteral("CODE")), NEW_ID);
         QCOMPARE(seen->value, NEW_ID);
-        QVERIFY(!settings_hold_an_id());
+        QVERIFY(!settings_hold_an_id(*_settings));
     }
 
     // The platform store's own id is the newer one; the file's copy just goes.
@@ -105,13 +107,13 @@ private Q_SLOTS:
         auto platform = std::make_unique<MemoryStore>();
         platform->value = NEW_ID;
         std::unique_ptr<CredentialStore> chosen =
-            cloud_service::choose_credential_store(std::move(platform));
+            cloud_service::choose_credential_store(*_settings, std::move(platform));
         QCOMPARE(chosen->read(), NEW_ID);
-        QVERIFY(!settings_hold_an_id());
+        QVERIFY(!settings_hold_an_id(*_settings));
     }
 
     void without_a_platform_store_the_settings_file_keeps_it_data() {
-        QTest::addColumn<bool>("exists"); // false: a build without a platform store
+        QTest::addColumn<bool>("exists");  // false: a build without a platform store
         QTest::addColumn<bool>("answers"); // the platform store answers but refuses the write
         QTest::newRow("platform store unavailable") << true << false;
         QTest::newRow("platform store refuses") << true << true;
@@ -130,14 +132,14 @@ private Q_SLOTS:
             platform->writable = false;
         }
         std::unique_ptr<CredentialStore> chosen =
-            cloud_service::choose_credential_store(std::move(platform));
+            cloud_service::choose_credential_store(*_settings, std::move(platform));
         QVERIFY(dynamic_cast<cloud_service::SettingsFileStore *>(chosen.get()));
         QCOMPARE(chosen->read(), OLD_ID);
-        QCOMPARE(settings_permissions(), OWNER_ONLY);
-        QVERIFY(QFile::setPermissions(prefs::file_path(), OWNER_ONLY | QFile::ReadOther));
+        QCOMPARE(settings_permissions(*_settings), OWNER_ONLY);
+        QVERIFY(QFile::setPermissions(_settings->file_path(), OWNER_ONLY | QFile::ReadOther));
         QVERIFY(chosen->write(NEW_ID));
-        QCOMPARE(prefs::get_user_id(), NEW_ID);
-        QCOMPARE(settings_permissions(), OWNER_ONLY);
+        QCOMPARE(_settings->get_user_id(), NEW_ID);
+        QCOMPARE(settings_permissions(*_settings), OWNER_ONLY);
     }
 
     void short_user_id_data() {

@@ -33,8 +33,9 @@ namespace {
 // The client of the running test; each test makes its own.
 cloud_service::CloudClient *current_client = nullptr;
 cloud_service::CloudClient &client() { return *current_client; }
-// Where the clients keep the user id: the test's own settings file.
-cloud_service::SettingsFileStore credentials;
+// The test's own settings file, and the clients' keeper of the user id in it.
+prefs::Settings *current_settings = nullptr;
+std::unique_ptr<cloud_service::SettingsFileStore> credentials;
 
 enum class Op { GetUser, SaveLevel, GetLevel, GetLevelList, DeleteLevel };
 
@@ -61,8 +62,8 @@ void add_op_rows() {
 
 // Makes the user id the stored one, as at start.
 void link_as(const QString &user_id) {
-    prefs::set_user_id(user_id);
-    client().set_credentials(&credentials);
+    current_settings->set_user_id(user_id);
+    client().set_credentials(credentials.get());
 }
 
 #ifdef Q_OS_LINUX
@@ -122,6 +123,8 @@ private:
 private Q_SLOTS:
     void init() {
         _settings.emplace();
+        current_settings = &*_settings;
+        credentials = std::make_unique<cloud_service::SettingsFileStore>(*_settings);
         _client = std::make_unique<cloud_service::CloudClient>();
         current_client = _client.get();
         link_as(QString());
@@ -133,6 +136,8 @@ private Q_SLOTS:
         current_client = nullptr;
         _client.reset();
         _server.reset();
+        credentials.reset();
+        current_settings = nullptr;
         _settings.reset();
     }
 
@@ -361,7 +366,7 @@ private Q_SLOTS:
         QCOMPARE(client().outcome(), cloud_service::CloudClient::Outcome::unreachable);
         QCOMPARE(client().status(), 0);
         QCOMPARE(client().user_id(), QStringLiteral("old-id"));
-        QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
+        QCOMPARE(_settings->get_user_id(), QStringLiteral("old-id"));
     }
 
     void closed_without_answer_fails_data() { add_op_rows(); }
@@ -594,9 +599,9 @@ private Q_SLOTS:
     }
 
     void init_takes_stored_user_id() {
-        prefs::set_user_id(QStringLiteral("stored"));
+        _settings->set_user_id(QStringLiteral("stored"));
         QCOMPARE(client().user_id(), QString());
-        client().set_credentials(&credentials);
+        client().set_credentials(credentials.get());
         QCOMPARE(client().user_id(), QStringLiteral("stored"));
         _server->answer(200, "");
         QVERIFY(client().get_level_list().has_value());
@@ -609,7 +614,7 @@ private Q_SLOTS:
         _server->answer(200, " new-id\r\n");
         QCOMPARE(client().get_user(QStringLiteral("CODE")), QStringLiteral("new-id"));
         QCOMPARE(client().user_id(), QStringLiteral("new-id"));
-        QCOMPARE(prefs::get_user_id(), QStringLiteral("new-id"));
+        QCOMPARE(_settings->get_user_id(), QStringLiteral("new-id"));
         QVERIFY(client().get_level_list().has_value());
         QCOMPARE(_server->requests()[1].target,
                  QByteArray("/get-level-list?game=varnisk&user_id=new-id"));
@@ -642,7 +647,7 @@ private Q_SLOTS:
         link_as(QStringLiteral("old-id"));
         _server->answer(200, body + "\n");
         QCOMPARE(client().get_user(QStringLiteral("CODE")), QString::fromLatin1(body));
-        QCOMPARE(prefs::get_user_id(), QString::fromLatin1(body));
+        QCOMPARE(_settings->get_user_id(), QString::fromLatin1(body));
     }
     void get_user_failure_keeps_user_id() {
         QFETCH(int, status);
@@ -652,7 +657,7 @@ private Q_SLOTS:
         QVERIFY(!client().get_user(QStringLiteral("CODE")).has_value());
         QCOMPARE(_server->requests().size(), 1);
         QCOMPARE(client().user_id(), QStringLiteral("old-id"));
-        QCOMPARE(prefs::get_user_id(), QStringLiteral("old-id"));
+        QCOMPARE(_settings->get_user_id(), QStringLiteral("old-id"));
     }
 
     void redirect_not_followed_data() {

@@ -41,7 +41,7 @@ private:
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
-    void make_window() { _window = std::make_unique<editor::MainWindow>(); }
+    void make_window() { _window = std::make_unique<editor::MainWindow>(*_settings); }
     lw::LevelDocument &doc() { return *_window->document(); }
     const lw::Level &level() { return doc().level(); }
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QFETCH(QString, text_after);
         QFETCH(QSize, view_after);
         if (stored != QLatin1String("-"))
-            prefs::set_string(QStringLiteral("editor-size"), stored);
+            _settings->set_string(QStringLiteral("editor-size"), stored);
         make_window();
         test_kit::set_up_level(
             doc(), [](lw::Level &l) { l.grid[0][0] = CellType::ROCK; },
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         command_tests::action(*_window, QStringLiteral("toggle_size"))->trigger();
 
-        QCOMPARE(prefs::get_string(QStringLiteral("editor-size")), stored_after);
+        QCOMPARE(_settings->get_string(QStringLiteral("editor-size")), stored_after);
         QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
                  text_after);
         QCOMPARE(_window->centralWidget()->size(), view_after);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         const QSize window = _window->size();
         command_tests::trigger(*_window, QStringLiteral("toggle_size"));
         command_tests::trigger(*_window, QStringLiteral("toggle_size"));
-        QCOMPARE(prefs::get_cell_size(), 60);
+        QCOMPARE(_settings->get_cell_size(), 60);
         QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
                  QStringLiteral("Use small grid size"));
         QCOMPARE(_window->centralWidget()->size(), view);

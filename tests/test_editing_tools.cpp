@@ -96,7 +96,7 @@ private Q_SLOTS:
     void init() {
         _settings.emplace();
         QGuiApplication::clipboard()->clear();
-        _window = std::make_unique<editor::MainWindow>();
+        _window = std::make_unique<editor::MainWindow>(*_settings);
         brush()->set_item(T::ROCK);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));

@@ -67,11 +67,11 @@ QString small_level_text() {
 }
 
 // Every recent key of the store with its value.
-QMap<QString, QString> recent_entries() {
+QMap<QString, QString> recent_entries(const prefs::Settings &settings) {
     QMap<QString, QString> entries;
-    for (const QString &key : prefs::get_keys())
+    for (const QString &key : settings.get_keys())
         if (key.startsWith(QStringLiteral("RecentFile2")))
-            entries.insert(key, prefs::get_string(key));
+            entries.insert(key, settings.get_string(key));
     return entries;
 }
 
@@ -125,10 +125,14 @@ struct DocumentState {
     QMap<QString, QString> recent;
     QSize view_size;
 
-    static DocumentState of(const editor::MainWindow &window) {
+    static DocumentState of(const editor::MainWindow &window, const prefs::Settings &settings) {
         const lw::LevelDocument &doc = *window.document();
-        return {LevelSnapshot::take(doc.level()), doc.file_path(),  doc.is_saved(),
-                prefs::get_chooser_dir(),         recent_entries(), window.centralWidget()->size()};
+        return {LevelSnapshot::take(doc.level()),
+                doc.file_path(),
+                doc.is_saved(),
+                settings.get_chooser_dir(),
+                recent_entries(settings),
+                window.centralWidget()->size()};
     }
 };
 
@@ -175,9 +179,9 @@ private:
         const QString old = make_file(QStringLiteral("old.txt"), "old level\n");
         const QString other = make_file(QStringLiteral("other.txt"), "other level\n");
         QDir().mkpath(path(QStringLiteral("choose")));
-        prefs::set_chooser_dir(path(QStringLiteral("choose")));
-        prefs::add_to_recent(old);
-        prefs::add_to_recent(other);
+        _settings->set_chooser_dir(path(QStringLiteral("choose")));
+        prefs::add_to_recent(*_settings, old);
+        prefs::add_to_recent(*_settings, other);
         test_kit::set_up_level(
             doc(),
             [](lw::Level &level) {
@@ -211,7 +215,7 @@ private Q_SLOTS:
         _settings.emplace();
         _tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(_tmp->isValid());
-        _window = std::make_unique<editor::MainWindow>();
+        _window = std::make_unique<editor::MainWindow>(*_settings);
     }
 
     void cleanup() {
@@ -340,13 +344,13 @@ private Q_SLOTS:
         set_up_edited_level(true);
         test_kit::set_up_level(doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
         QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
-        const DocumentState before = DocumentState::of(*_window);
+        const DocumentState before = DocumentState::of(*_window, *_settings);
         {
             PromptRecorder prompts;
             prompts.answers.push_back(QMessageBox::Cancel);
             new_action->trigger();
             QCOMPARE(prompts.messages.size(), 1);
-            COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+            COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         }
         PromptRecorder prompts;
         prompts.answers.push_back(QMessageBox::Discard);
@@ -380,7 +384,7 @@ private Q_SLOTS:
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(bool, chooser_shown);
         set_up_edited_level(saved);
-        const DocumentState before = DocumentState::of(*_window);
+        const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts;
         prompts.answers.push_back(answer);
         make_file(QStringLiteral("choose/never.txt"), small_level_text().toUtf8());
@@ -407,7 +411,7 @@ private Q_SLOTS:
         if (chooser_shown)
             check_chooser(prompts.open_calls.first(), QStringLiteral("Open Level"),
                           path(QStringLiteral("choose")));
-        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
     }
 
     void open_small_level_data() {
@@ -421,7 +425,7 @@ private Q_SLOTS:
         set_up_edited_level(saved);
         const QString text = small_level_text();
         const QString file = make_file(QStringLiteral("levels/small"), stored_bytes(text));
-        const QMap<QString, QString> recent_before = recent_entries();
+        const QMap<QString, QString> recent_before = recent_entries(*_settings);
         const int window_height_before = _window->height();
         PromptRecorder prompts;
         prompts.answers.push_back(QMessageBox::Discard);
@@ -433,11 +437,11 @@ private Q_SLOTS:
         QCOMPARE(prompts.open_calls.size(), 1);
         QCOMPARE(doc().file_path(), file);
         QCOMPARE(doc().is_saved(), true);
-        QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("levels")));
-        QCOMPARE(prefs::get_recent_files().value(0), file);
+        QCOMPARE(_settings->get_chooser_dir(), path(QStringLiteral("levels")));
+        QCOMPARE(prefs::get_recent_files(*_settings).value(0), file);
         QMap<QString, QString> recent_expected = recent_before;
         recent_expected.insert(QStringLiteral("RecentFile23"), file);
-        QCOMPARE(recent_entries(), recent_expected);
+        QCOMPARE(recent_entries(*_settings), recent_expected);
 
         // The window fits the 17 × 9 board at cell size 60.
         QCOMPARE(level()._grid_size, lw::GridSize::MIN);
@@ -502,8 +506,8 @@ private Q_SLOTS:
         QCOMPARE(_window->width(), view.width());
         QCOMPARE(doc().file_path(), file);
         QCOMPARE(doc().is_saved(), true);
-        QCOMPARE(prefs::get_recent_files(), QStringList{file});
-        QCOMPARE(prefs::get_chooser_dir(), _tmp->path());
+        QCOMPARE(prefs::get_recent_files(*_settings), QStringList{file});
+        QCOMPARE(_settings->get_chooser_dir(), _tmp->path());
     }
 
     void open_reads_every_line_end_alike_data() {
@@ -585,7 +589,7 @@ private Q_SLOTS:
                       small_level_text().toUtf8() + "\xff\xfe\n" + small_level_text().toUtf8());
         // An edit after the last save: the level is unsaved and has a history.
         QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 1; }));
-        const DocumentState before = DocumentState::of(*_window);
+        const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts;
         prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
@@ -594,7 +598,7 @@ private Q_SLOTS:
 
         QCOMPARE(prompts.messages.size(), 2);
         check_error(prompts.messages.last(), QStringLiteral("Could not open file:\n"), file);
-        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         // The history is kept too: the edit can still be undone, back to the saved level.
         QCOMPARE(doc().undo_text(), QStringLiteral("Limits"));
         doc().undo();
@@ -626,7 +630,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
         if (target_exists)
             make_file(QStringLiteral("out/new level"), QByteArray(5000, 'x'));
-        const QMap<QString, QString> recent_before = recent_entries();
+        const QMap<QString, QString> recent_before = recent_entries(*_settings);
         const LevelSnapshot level_before = LevelSnapshot::take(level());
         PromptRecorder prompts;
         prompts.save_paths.push_back(target);
@@ -647,10 +651,10 @@ private Q_SLOTS:
         QCOMPARE(command_tests::file_bytes(old_file), old_bytes);
         QCOMPARE(doc().file_path(), target);
         QCOMPARE(doc().is_saved(), true);
-        QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("out")));
+        QCOMPARE(_settings->get_chooser_dir(), path(QStringLiteral("out")));
         QMap<QString, QString> recent_expected = recent_before;
         recent_expected.insert(QStringLiteral("RecentFile23"), target);
-        QCOMPARE(recent_entries(), recent_expected);
+        QCOMPARE(recent_entries(*_settings), recent_expected);
         const LevelSnapshot level_after = LevelSnapshot::take(level());
         QVERIFY2(level_after == level_before, qPrintable(level_after.difference(level_before)));
 
@@ -670,7 +674,7 @@ private Q_SLOTS:
         const QString file = doc().file_path();
         if (deleted)
             QVERIFY(QFile::remove(file));
-        const QMap<QString, QString> recent_before = recent_entries();
+        const QMap<QString, QString> recent_before = recent_entries(*_settings);
         PromptRecorder prompts;
 
         QAction *save = file_action(QStringLiteral("Save"));
@@ -683,8 +687,8 @@ private Q_SLOTS:
         QCOMPARE(command_tests::file_bytes(file), stored_bytes(lw::_encode_level(level())));
         QCOMPARE(doc().file_path(), file);
         QCOMPARE(doc().is_saved(), true);
-        QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("choose")));
-        QCOMPARE(recent_entries(), recent_before);
+        QCOMPARE(_settings->get_chooser_dir(), path(QStringLiteral("choose")));
+        QCOMPARE(recent_entries(*_settings), recent_before);
     }
 
     void save_as_to_unwritable_path_data() {
@@ -702,7 +706,7 @@ private Q_SLOTS:
         const QString target = path(name);
         if (make_folder)
             QVERIFY(QDir().mkpath(target));
-        const DocumentState before = DocumentState::of(*_window);
+        const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts;
         prompts.save_paths.push_back(target);
 
@@ -713,7 +717,7 @@ private Q_SLOTS:
 
         QCOMPARE(prompts.messages.size(), 1);
         check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), target);
-        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         QCOMPARE(QFileInfo(target).isDir(), make_folder);
         QVERIFY(make_folder || !QFileInfo::exists(target));
 
@@ -741,7 +745,7 @@ private Q_SLOTS:
             original += "original line " + QByteArray::number(i) + '\n';
         const QString file = make_file(QStringLiteral("only/level.txt"), original);
         test_kit::set_up_file(doc(), file, doc().is_saved());
-        const DocumentState before = DocumentState::of(*_window);
+        const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts;
 
         if (cause == QLatin1String("size")) {
@@ -762,7 +766,7 @@ private Q_SLOTS:
 
         QCOMPARE(prompts.messages.size(), 1);
         check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);
-        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window), before);
+        COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         QCOMPARE(command_tests::file_bytes(file), original);
         QCOMPARE(QDir(path(QStringLiteral("only")))
                      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),

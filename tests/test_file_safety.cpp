@@ -122,8 +122,8 @@ private Q_SLOTS:
         _settings = std::make_unique<test_support::IsolatedSettings>();
         _tmp = std::make_unique<QTemporaryDir>();
         // Linked, so that the Cloud menu offers its commands.
-        prefs::set_user_id(QStringLiteral("someone"));
-        _window = std::make_unique<editor::MainWindow>();
+        _settings->set_user_id(QStringLiteral("someone"));
+        _window = std::make_unique<editor::MainWindow>(*_settings);
         // An edited level with a file, unsaved: the work that must not be lost.
         test_kit::set_up_level(
             *_window->document(), [](level_widget::Level &level) { level.max_arrows = 3; },
@@ -196,9 +196,9 @@ private Q_SLOTS:
                      qPrintable(box.text));
             QVERIFY2(box.text.contains(reason), qPrintable(box.text));
         } else if (command == QLatin1String("preview")) {
-            prefs::add_to_recent(hostile);
-            prefs::add_to_recent(good);
-            QCOMPARE(prefs::get_recent_files().size(), 2);
+            prefs::add_to_recent(*_settings, hostile);
+            prefs::add_to_recent(*_settings, good);
+            QCOMPARE(prefs::get_recent_files(*_settings).size(), 2);
             bool previewed_good = false, kept_preview = false;
             dialogs::prompts().run_dialog = [&](QDialog &dialog) {
                 auto &browser = dynamic_cast<dialogs::BrowseDialog &>(dialog);
@@ -220,8 +220,8 @@ private Q_SLOTS:
             QVERIFY(kept_preview);
             QVERIFY(prompts.messages.isEmpty());
         } else {
-            prefs::add_to_recent(good);
-            prefs::add_to_recent(hostile);
+            prefs::add_to_recent(*_settings, good);
+            prefs::add_to_recent(*_settings, hostile);
             command_tests::trigger(*_window, QStringLiteral("copy_to_cloud"));
             const qint64 ms = clock.elapsed();
             QVERIFY2(ms < AT_ONCE_MS, qPrintable(QStringLiteral("%1 ms").arg(ms)));

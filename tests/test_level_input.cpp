@@ -122,7 +122,7 @@ class TestLevelInput : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QCOMPARE(prefs::get_cell_size(), CS);
+        QCOMPARE(_settings.get_cell_size(), CS);
         test_support::load_images();
     }
 

@@ -58,10 +58,11 @@ lw::LevelDocument *synced() {
     return document.get();
 }
 
-// An editor view of the test's level, with its brush and its palette below it as the window has
-// them.
+// An editor view of the test's level at the stored cell size, with its brush and its palette
+// below it as the window has them.
 struct EditorView : LevelWidget {
-    EditorView() : LevelWidget(synced()) {
+    explicit EditorView(const prefs::Settings &settings)
+        : LevelWidget(synced(), nullptr, settings.get_cell_size()) {
         set_brush(&brush);
         sync();
         palette.resize(palette.sizeHint());
@@ -264,13 +265,13 @@ private Q_SLOTS:
         QFETCH(int, setting);
         QFETCH(bool, preview);
         QFETCH(QSize, size);
-        prefs::set_cell_size(setting);
+        _settings->set_cell_size(setting);
         new_level(board, true);
         std::unique_ptr<LevelWidget> made;
         if (preview)
             made = std::make_unique<LevelWidget>(board);
         else
-            made = std::make_unique<EditorView>();
+            made = std::make_unique<EditorView>(*_settings);
         LevelWidget &view = *made;
         const int board_rows = lw::get_grid_height(st());
         // The editor's board keeps its last grid line, one pixel row below the cells.
@@ -287,9 +288,9 @@ private Q_SLOTS:
     // The view starts at the stored cell size and then follows its zoom, not the setting; its
     // size is fixed when asked for, not at every change of the zoom or board.
     void size_follows_only_update_size() {
-        EditorView view;
+        EditorView view(*_settings);
         QCOMPARE(view.size(), QSize(1500, 841));
-        prefs::set_cell_size(50);
+        _settings->set_cell_size(50);
         QCOMPARE(view.cell_size(), 60);
         view.zoom()->set_cell_size(40);
         lw::resize_grid(st(), GridSize::MIN);
@@ -315,8 +316,8 @@ private Q_SLOTS:
 
     void unusable_cell_size_setting() {
         QFETCH(QString, stored);
-        prefs::set_string(QStringLiteral("editor-size"), stored);
-        EditorView view;
+        _settings->set_string(QStringLiteral("editor-size"), stored);
+        EditorView view(*_settings);
         QCOMPARE(view.cell_size(), 60);
         QCOMPARE(view.pane(), QSize(1500, 1200));
         const QImage image = paint_view(view);
@@ -341,9 +342,9 @@ private Q_SLOTS:
         QFETCH(GridSize, board);
         QFETCH(int, columns);
         QFETCH(int, rows);
-        prefs::set_string(QStringLiteral("editor-size"), QStringLiteral("585"));
+        _settings->set_string(QStringLiteral("editor-size"), QStringLiteral("585"));
         new_level(board);
-        EditorView view;
+        EditorView view(*_settings);
         QCOMPARE(view.cell_size(), 585);
         QCOMPARE(view.size(), QSize(columns * 585, rows * 585 + 1));
         QVERIFY(view.width() <= 16384 && view.height() <= 16384);
@@ -369,10 +370,10 @@ private Q_SLOTS:
         QFETCH(int, cs);
         QFETCH(int, mx);
         QFETCH(int, my);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         new_level(board);
         const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
-        EditorView view;
+        EditorView view(*_settings);
         // One pixel more each way: the last grid lines lie just outside the view.
         QImage image = paint_view(view, view.pane() + QSize(1, 1));
 
@@ -412,7 +413,7 @@ private Q_SLOTS:
         st().grid[2][7] = T::WATER; // row 7 starts at the cross-hair y = 420
         st().overlay_grid[4][7] = T::GRASS;
         st().grid[12][2] = T::LEAF; // column 12 holds the cross-hair x = 750
-        EditorView view;
+        EditorView view(*_settings);
         const QImage image = paint_view(view);
         QCOMPARE(at(image, 180, 200), kind_colour(T::SAND));
         QCOMPARE(at(image, 210, 180), kind_colour(T::SAND));
@@ -436,7 +437,7 @@ private Q_SLOTS:
 
     void spiders() {
         QFETCH(int, cs);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         new_level(GridSize::MID);
         cross_hairs_on = false;
         st().grid[3][3] = T::SPIDER_DOWN;
@@ -445,7 +446,7 @@ private Q_SLOTS:
         st().grid[10][3] = T::RIGHT_SPIDER_UP;
         st().grid[12][3] = T::LEFT_SPIDER_RIGHT;
         st().grid[20][13] = T::SPIDER_UP; // in the last row: reaches into the row below
-        EditorView view;
+        EditorView view(*_settings);
         const QImage image = paint_view(view);
         const auto centre = [&](int x, int y) {
             return at(image, x * cs + cs / 2, y * cs + cs / 2);
@@ -491,14 +492,14 @@ private Q_SLOTS:
         QFETCH(int, cs);
         QFETCH(CellType, exit_kind);
         QFETCH(int, limit);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         new_level(board, true);
         const QPoint exit = board == GridSize::MIN ? QPoint(8, 4) : QPoint(10, 10);
         const QPoint spawner = board == GridSize::MIN ? QPoint(11, 4) : QPoint(14, 10);
         st().grid[exit.x()][exit.y()] = exit_kind;
         st().exit_limit[0] = limit;
         st().grid_exit_limit[exit.x()][exit.y()] = 1; // the label shows the table, not this
-        EditorView view;
+        EditorView view(*_settings);
         const QImage image = paint_view(view);
         QCOMPARE(cell(image, exit.x(), exit.y(), cs), exit_cell(exit_kind, cs, limit));
         QCOMPARE(cell(image, spawner.x(), spawner.y(), cs), spawner_cell(T::SPAWNER_RIGHT, cs, 1));
@@ -521,7 +522,7 @@ private Q_SLOTS:
         st().grid[2][6] = T::GREEN_EXIT;
         st().exit_limit[0] = 12;
         st().exit_limit[1] = 7;
-        EditorView view;
+        EditorView view(*_settings);
         QImage image = paint_view(view);
         QCOMPARE(lw::count_items(st()).spawners, 4);
         QCOMPARE(lw::count_items(st()).exits, 2);
@@ -556,7 +557,7 @@ private Q_SLOTS:
         st().grid[1][12] = T::EXIT;
         st().grid[16][8] = T::EXIT;
         st().overlay_grid[20][2] = T::SAND;
-        EditorView view;
+        EditorView view(*_settings);
         QCOMPARE(view.size(), QSize(1020, 541));
         const QImage image = paint_view(view, QSize(1680, 1260));
         QCOMPARE(lw::count_items(st()).spawners, 1);
@@ -568,7 +569,7 @@ private Q_SLOTS:
     // The real paint event does the same pass.
     void paint_event_paints() {
         st().grid[0][0] = T::SPAWNER_DOWN;
-        EditorView view;
+        EditorView view(*_settings);
         const QImage image = view.grab().toImage();
         QCOMPARE(at(image, 90, 30), BOARD);
         QCOMPARE(at(image, 30, 30), kind_colour(T::SPAWNER_DOWN));
@@ -584,7 +585,7 @@ private Q_SLOTS:
         st().grid[20][12] = T::RED_EXIT;
         st().exit_limit[1] = 4;
         lw::update_grid_exit_limits(st());
-        EditorView view;
+        EditorView view(*_settings);
         const QString before = lw::_encode_level(document->level());
         QVERIFY(before.contains(QStringLiteral("\nsP2=roygbproygbp\n")));
         QVERIFY(before.contains(QStringLiteral("\neL2=4\n")));
@@ -607,12 +608,12 @@ private Q_SLOTS:
     void palette() {
         QFETCH(GridSize, board);
         QFETCH(int, cs);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         new_level(board);
         current_item = T::GEM;
         const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
         const int key_y = h * cs + cs;
-        EditorView view;
+        EditorView view(*_settings);
         const QImage image = paint_view(view, view.pane() + QSize(0, 10));
         for (int n = 0; n < 90; ++n) {
             const CellType kind = cell_types::PLACEABLE_TYPES[n];
@@ -648,10 +649,10 @@ private Q_SLOTS:
     // The current entry's red frame is px − 2, py − 2, cs + 4, cs + 4 with a 3-pixel pen.
     void current_item_frame() {
         QFETCH(int, cs);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         new_level(GridSize::MID, true);
         const int key_y = 14 * cs + cs; // 900 at 60
-        EditorView view;
+        EditorView view(*_settings);
         QImage image = paint_view(view);
         for (int x : {0, 1, cs / 2, cs - 1, cs, cs + 2})
             for (int y : {key_y - 3, key_y - 2, key_y - 1})
@@ -678,7 +679,7 @@ private Q_SLOTS:
 
     // Fixed places of the palette at 60 on 25×14.
     void palette_landmarks() {
-        EditorView view;
+        EditorView view(*_settings);
         const QImage image = paint_view(view);
         QCOMPARE(at(image, 1440 + 30, 900 + 30), kind_colour(T::PURPLE_TRAP));
         QCOMPARE(at(image, 1440, 930), BLACK);
@@ -706,15 +707,15 @@ private Q_SLOTS:
         QVERIFY(!lw::get_pixmap(T::RED_EXIT));
         QVERIFY(!lw::get_pixmap(T::SPAWNER_LEFT));
 
-        const auto paint_level = [](const std::vector<std::pair<QPoint, CellType>> &items,
-                                    const std::vector<int> &limits) {
+        const auto paint_level = [this](const std::vector<std::pair<QPoint, CellType>> &items,
+                                        const std::vector<int> &limits) {
             new_level(GridSize::MID);
             cross_hairs_on = false;
             for (const auto &[p, kind] : items)
                 st().grid[p.x()][p.y()] = kind;
             for (size_t i = 0; i < limits.size(); ++i)
                 st().exit_limit[i] = limits[i];
-            EditorView view;
+            EditorView view(*_settings);
             return paint_view(view);
         };
 
@@ -760,7 +761,7 @@ private Q_SLOTS:
                 if (n <= lw::TABLE_SIZE)
                     st().exit_limit[n - 1] = n;
             }
-        EditorView view;
+        EditorView view(*_settings);
         const QImage image = paint_view(view);
         QCOMPARE(lw::count_items(st()).exits, 120);
         QCOMPARE(cell(image, 98 % 28, 98 / 28, 60), exit_cell(T::EXIT, 60, 99));
@@ -780,7 +781,7 @@ private Q_SLOTS:
     // no cross-hairs or palette, and leaves the edited level alone.
     void preview_leaves_the_level_alone() {
         new_level(GridSize::MIN, true);
-        EditorView editor_view;
+        EditorView editor_view(*_settings);
         paint_view(editor_view);
         QCOMPARE(lw::count_items(st()).spawners, 1);
         QCOMPARE(lw::count_items(st()).exits, 1);

@@ -346,7 +346,7 @@ void TestLevelTool::render_into_a_folder() {
 void TestLevelTool::normalize_is_the_editors_save() {
     const QString messy = path("messy.lvl");
     write_file(messy, "  E  S\r\n\t~ *=xy \r\n" + QByteArray(17, ' ') + "\nmaxArrows= 3\nsP1=ry\n");
-    editor::MainWindow window;
+    editor::MainWindow window(_settings);
     PromptRecorder prompts;
     prompts.open_paths.push_back(messy);
     const QString saved = path("saved.lvl");

@@ -148,7 +148,7 @@ private:
     std::unique_ptr<editor::MainWindow> _window;
 
     editor::MainWindow &make_window() {
-        _window = std::make_unique<editor::MainWindow>();
+        _window = std::make_unique<editor::MainWindow>(*_settings);
         return *_window;
     }
 
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(w.cloud().user_id(), id);
         QVERIFY(entries().contains(QStringLiteral("Save to Cloud…")));
         QVERIFY(!entries().contains(QStringLiteral("Link to Cloud…")));
-        QVERIFY(!prefs::get_keys().contains(QStringLiteral("UserId")));
+        QVERIFY(!_settings->get_keys().contains(QStringLiteral("UserId")));
     }
 
     void menu_entry_data() {
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, text);
         if (!stored.isNull())
-            prefs::set_string(QStringLiteral("editor-size"), stored);
+            _settings->set_string(QStringLiteral("editor-size"), stored);
         editor::MainWindow &w = make_window();
         QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size"))->text(), text);
     }
@@ -408,7 +408,7 @@ private Q_SLOTS:
     void window_sized_to_contents() {
         QFETCH(int, cs);
         QFETCH(QSize, view);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -40,8 +40,16 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
 
 private Q_SLOTS:
-    void init() { _settings = std::make_unique<test_support::IsolatedSettings>(); }
-    void cleanup() { _settings.reset(); }
+    // The module's operations on its default store, kept in the isolated file.
+    void init() {
+        _settings = std::make_unique<test_support::IsolatedSettings>();
+        _settings->close();
+        prefs::init(_settings->settings_file());
+    }
+    void cleanup() {
+        prefs::close();
+        _settings.reset();
+    }
 
     // One table for the integer rule: the raw text stored under a key, and what get_int and
     // get_cell_size make of it (nothing: the caller's default).

@@ -97,7 +97,7 @@ private:
 };
 
 void TestProblemsPanel::follows_edits_undo_and_redo() {
-    editor::MainWindow window;
+    editor::MainWindow window(*_settings);
     lw::LevelDocument &document = *window.document();
     QCOMPARE(listed(window), QStringList());
     QCOMPARE(count_text(window), QStringLiteral("No problems"));
@@ -119,7 +119,7 @@ void TestProblemsPanel::follows_edits_undo_and_redo() {
 }
 
 void TestProblemsPanel::choosing_outlines_the_cells() {
-    editor::MainWindow window;
+    editor::MainWindow window(*_settings);
     lw::LevelDocument &document = *window.document();
     document.edit("Patterns", [](lw::Level &l) {
         l.grid[20][12] = T::SPAWNER_UP;
@@ -157,7 +157,7 @@ void TestProblemsPanel::choosing_outlines_the_cells() {
 
 void TestProblemsPanel::panel_remembered() {
     {
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         QVERIFY(panel_of(window)->isHidden());
         QAction *toggle = menu_action(window, QStringLiteral("Problems"));
         QVERIFY(toggle);
@@ -165,14 +165,14 @@ void TestProblemsPanel::panel_remembered() {
         QVERIFY(!panel_of(window)->isHidden());
     }
     {
-        editor::MainWindow window;
+        editor::MainWindow window(*_settings);
         QVERIFY(!panel_of(window)->isHidden());
         // Closed with its own button, on the screen.
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         panel_of(window)->close();
     }
-    editor::MainWindow window;
+    editor::MainWindow window(*_settings);
     QVERIFY(panel_of(window)->isHidden());
 }
 
@@ -183,7 +183,7 @@ void TestProblemsPanel::skipped_characters_until_saved() {
     QString text = lw::_encode_level(test_kit::new_level());
     text.insert(30, QStringLiteral("~~"));
     QVERIFY(lw::write_level_file(file, text));
-    editor::MainWindow window;
+    editor::MainWindow window(*_settings);
     PromptRecorder prompts;
     prompts.open_paths.push_back(file);
     command_tests::trigger(window, QStringLiteral("open"));
@@ -197,7 +197,7 @@ void TestProblemsPanel::skipped_characters_until_saved() {
 
 // Saving never asks; with errors the status bar says how many.
 void TestProblemsPanel::save_with_errors_notes_them() {
-    editor::MainWindow window;
+    editor::MainWindow window(*_settings);
     PromptRecorder prompts;
     const QString file = _files->filePath("broken.lvl");
     prompts.save_paths.push_back(file);
@@ -219,7 +219,7 @@ void TestProblemsPanel::save_with_errors_notes_them() {
 }
 
 void TestProblemsPanel::export_picture() {
-    editor::MainWindow window;
+    editor::MainWindow window(*_settings);
     window.document()->edit("Spider", [](lw::Level &l) { l.grid[3][3] = T::SPIDER_DOWN; });
     PromptRecorder prompts;
     prompts.answer_dialog = [](QDialog &dialog) {

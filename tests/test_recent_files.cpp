@@ -53,7 +53,10 @@ private:
 
 private Q_SLOTS:
     void init() {
+        // The list's operations on the module's default store, kept in the isolated file.
         _settings.emplace();
+        _settings->close();
+        prefs::init(_settings->settings_file());
         _tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(_tmp->isValid());
         _saved_cwd = QDir::currentPath();
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void cleanup() {
         QDir::setCurrent(_saved_cwd);
         _tmp.reset();
+        prefs::close();
         _settings.reset();
     }
 
@@ -332,7 +336,7 @@ private Q_SLOTS:
         for (int i = 0; i < missing_count; ++i)
             prefs::set_string(key(10 + i), _tmp->filePath(QStringLiteral("gone%1").arg(i)));
 
-        editor::MainWindow window;
+        editor::MainWindow window(prefs::default_store());
         test_kit::set_up_file(*window.document(), QStringLiteral("/somewhere/level.txt"), false);
         const command_tests::LevelSnapshot before =
             command_tests::LevelSnapshot::take(window.document()->level());
@@ -373,7 +377,7 @@ private Q_SLOTS:
         prefs::set_string(QStringLiteral("ChooserDir"), _tmp->path());
         const QMap<QString, QString> before = recent_entries();
 
-        editor::MainWindow window;
+        editor::MainWindow window(prefs::default_store());
         test_kit::set_up_file(*window.document(), QStringLiteral("/somewhere/level.txt"), true);
         PromptRecorder prompts;
         prompts.answers.push_back(answer);

@@ -190,7 +190,7 @@ class TestRegionRepaint : public QObject {
 
     // A view built afresh on the level, painted whole the way a window paints it.
     QImage fresh_paint() {
-        lw::LevelWidget fresh(_board->document.get());
+        lw::LevelWidget fresh(_board->document.get(), nullptr, _settings.get_cell_size());
         fresh.set_brush(_board->tool->brush());
         fresh.set_cross_hairs(_view->cross_hairs());
         return rgb(fresh.grab().toImage());
@@ -214,7 +214,7 @@ private Q_SLOTS:
     void cleanupTestCase() { dialogs::reset_prompts(); }
 
     void init() {
-        prefs::set_cell_size(cell_types::DEFAULT_CELL_SIZE);
+        _settings.set_cell_size(cell_types::DEFAULT_CELL_SIZE);
         _board = std::make_unique<test_kit::Board>();
         _view = _board->view;
         _view->show();
@@ -240,7 +240,7 @@ private Q_SLOTS:
     void random_edits_match_a_whole_paint() {
         QFETCH(quint32, seed);
         QFETCH(int, cs);
-        prefs::set_cell_size(cs);
+        _settings.set_cell_size(cs);
         _view->zoom()->set_cell_size(cs);
         _view->_update_size();
         _view->update();

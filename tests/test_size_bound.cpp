@@ -87,7 +87,7 @@ private Q_SLOTS:
     void init() {
         _settings.emplace();
         QGuiApplication::clipboard()->clear();
-        _window = std::make_unique<editor::MainWindow>();
+        _window = std::make_unique<editor::MainWindow>(*_settings);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
         view()->setFocus();

@@ -9,10 +9,10 @@ namespace test_support {
 
 IsolatedSettings::IsolatedSettings() {
     QStandardPaths::setTestModeEnabled(true);
-    prefs::init(settings_file());
+    open(settings_file());
 }
 
-IsolatedSettings::~IsolatedSettings() { prefs::close(); }
+IsolatedSettings::~IsolatedSettings() { close(); }
 
 QString IsolatedSettings::settings_file() const {
     return _dir.filePath(QStringLiteral("settings.ini"));

@@ -2,17 +2,21 @@
 // touches the user's real settings or files, and the cell images of the build tree.
 #pragma once
 
+#include "prefs/prefs.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 namespace test_support {
 
-// Points the settings store at an INI file in a fresh temporary folder for its lifetime and
-// enables Qt's standard-paths test mode.
-class IsolatedSettings {
+// A settings store in an INI file in a fresh temporary folder, open for its lifetime, to hand to
+// the window and the parts that take one; enables Qt's standard-paths test mode.
+class IsolatedSettings : public prefs::Settings {
 public:
     IsolatedSettings();
     ~IsolatedSettings();
+    IsolatedSettings(const IsolatedSettings &) = delete;
+    IsolatedSettings &operator=(const IsolatedSettings &) = delete;
     QString settings_file() const;
     QString dir() const { return _dir.path(); }
 
@@ -23,4 +27,4 @@ private:
 // Loads the images painted by the build into the process-wide image map.
 void load_images();
 
-}  // namespace test_support
+} // namespace test_support

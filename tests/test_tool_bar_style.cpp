@@ -70,7 +70,7 @@ private Q_SLOTS:
     void the_window_tool_bar_uses_it() {
         test_support::IsolatedSettings settings;
         test_support::load_images();
-        editor::MainWindow window;
+        editor::MainWindow window(settings);
         const QList<QToolBar *> bars = window.findChildren<QToolBar *>();
         QCOMPARE(bars.size(), 1);
         QVERIFY(dynamic_cast<editor::ToolBarStyle *>(bars.first()->style()));

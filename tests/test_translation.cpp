@@ -75,8 +75,8 @@ std::map<QString, QString> german_of_main_window() {
 }
 
 // The File menu's title followed by its entries.
-QStringList file_menu_texts() {
-    editor::MainWindow window;
+QStringList file_menu_texts(prefs::Settings &settings) {
+    editor::MainWindow window(settings);
     const QAction *file = window.menuBar()->actions().value(0);
     if (!file || !file->menu())
         return {};
@@ -92,7 +92,7 @@ int print_file_menu(int argc, char **argv) {
     QApplication app(argc, argv);
     test_support::IsolatedSettings settings;
     editor::install_translations(QLocale());
-    for (const QString &text : file_menu_texts())
+    for (const QString &text : file_menu_texts(settings))
         std::printf("%s\n", text.toUtf8().constData());
     return 0;
 }
@@ -131,7 +131,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        _english = file_menu_texts();
+        _english = file_menu_texts(_settings);
         _german = german_of_main_window();
         QVERIFY(!_english.isEmpty());
         QVERIFY(!_german.empty());
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void german_file_menu_reads_german() {
         QCOMPARE(editor::install_translations(QLocale(QStringLiteral("de_DE"))),
                  QStringLiteral("de"));
-        const QStringList menu = file_menu_texts();
+        const QStringList menu = file_menu_texts(_settings);
         for (const char *word : {"Datei", "Öffnen…", "Speichern", "Speichern unter…", "Beenden"})
             QVERIFY2(menu.contains(QString::fromUtf8(word)), word);
         QCOMPARE(menu, german_menu());
@@ -208,14 +208,14 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, language);
         QCOMPARE(editor::install_translations(QLocale(locale)), language);
-        QCOMPARE(file_menu_texts(), language.isEmpty() ? _english : german_menu());
+        QCOMPARE(file_menu_texts(_settings), language.isEmpty() ? _english : german_menu());
     }
 
     // Switching back to English removes the German translation again.
     void english_after_german() {
         editor::install_translations(QLocale(QStringLiteral("de_DE")));
         editor::install_translations(QLocale(QStringLiteral("en_GB")));
-        QCOMPARE(file_menu_texts(), _english);
+        QCOMPARE(file_menu_texts(_settings), _english);
     }
 
     void environment_chooses_language_data() {

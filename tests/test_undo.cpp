@@ -67,7 +67,7 @@ class TestUndo : public QObject {
 private Q_SLOTS:
     void init() {
         _settings.emplace();
-        _window = std::make_unique<editor::MainWindow>();
+        _window = std::make_unique<editor::MainWindow>(*_settings);
         test_kit::brush_of(*_window)->set_item(T::ROCK);
     }
 

@@ -44,7 +44,7 @@ class TestWindowComfort : public QObject {
     std::unique_ptr<editor::MainWindow> _window;
 
     editor::MainWindow &shown_window() {
-        _window = std::make_unique<editor::MainWindow>();
+        _window = std::make_unique<editor::MainWindow>(*_settings);
         _window->show();
         if (!QTest::qWaitForWindowExposed(_window.get()))
             qWarning("the window was not exposed");
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QFETCH(int, board);
         QFETCH(bool, scrolls_down);
         QFETCH(bool, scrolls_across);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         editor::MainWindow &w = shown_window();
         use_board(static_cast<lw::GridSize>(board));
         const QRect available = w.screen()->availableGeometry();
@@ -152,12 +152,12 @@ private Q_SLOTS:
         QFETCH(int, stored);
         QFETCH(QString, action);
         QFETCH(int, expected);
-        prefs::set_cell_size(stored);
+        _settings->set_cell_size(stored);
         editor::MainWindow &w = shown_window();
         QAction *a = edit_action(action);
         QVERIFY(a);
         a->trigger();
-        QCOMPARE(prefs::get_cell_size(), expected);
+        QCOMPARE(_settings->get_cell_size(), expected);
         QCOMPARE(test_kit::view_of(w)->cell_size(), expected);
         QCOMPARE(test_kit::view_of(w)->width(), 25 * expected);
         QCOMPARE(test_kit::status_of(w)->cell_size_label()->text(),
@@ -167,7 +167,7 @@ private Q_SLOTS:
                                 : QStringLiteral("Use default grid size"));
         // The small-size toggle still goes between its two sizes from any zoom.
         command_tests::action(w, QStringLiteral("toggle_size"))->trigger();
-        QCOMPARE(prefs::get_cell_size(), expected == 60 ? 40 : 60);
+        QCOMPARE(_settings->get_cell_size(), expected == 60 ? 40 : 60);
     }
 
     // Ctrl and the wheel zoom one step per notch; the wheel alone does not zoom.
@@ -181,18 +181,18 @@ private Q_SLOTS:
             QCoreApplication::sendEvent(view, &event);
         };
         wheel(120, Qt::ControlModifier);
-        QCOMPARE(prefs::get_cell_size(), 70);
+        QCOMPARE(_settings->get_cell_size(), 70);
         wheel(-240, Qt::ControlModifier);
-        QCOMPARE(prefs::get_cell_size(), 50);
+        QCOMPARE(_settings->get_cell_size(), 50);
         wheel(60, Qt::ControlModifier); // half a notch: nothing yet
-        QCOMPARE(prefs::get_cell_size(), 50);
+        QCOMPARE(_settings->get_cell_size(), 50);
         wheel(60, Qt::ControlModifier);
-        QCOMPARE(prefs::get_cell_size(), 60);
+        QCOMPARE(_settings->get_cell_size(), 60);
         wheel(120, Qt::NoModifier);
-        QCOMPARE(prefs::get_cell_size(), 60);
+        QCOMPARE(_settings->get_cell_size(), 60);
         for (int i = 0; i < 12; ++i)
             wheel(120, Qt::ControlModifier);
-        QCOMPARE(prefs::get_cell_size(), lw::MAX_ZOOM_CELL_SIZE);
+        QCOMPARE(_settings->get_cell_size(), lw::MAX_ZOOM_CELL_SIZE);
     }
 
     void palette_always_in_view_data() {
@@ -210,7 +210,7 @@ private Q_SLOTS:
     void palette_always_in_view() {
         QFETCH(int, cs);
         QFETCH(int, board);
-        prefs::set_cell_size(cs);
+        _settings->set_cell_size(cs);
         editor::MainWindow &w = shown_window();
         use_board(static_cast<lw::GridSize>(board));
         QVERIFY(w.frameGeometry().height() <= w.screen()->availableGeometry().height());
@@ -247,7 +247,7 @@ private Q_SLOTS:
     // Where everything fits, board, empty row and palette lie where they lay when they were one
     // widget: the window shows exactly the picture of that widget.
     void layout_as_before_where_it_fits() {
-        prefs::set_cell_size(40);
+        _settings->set_cell_size(40);
         editor::MainWindow &w = shown_window();
         // The largest board that fits the screen at 40 pixels a cell.
         const bool large = w.screen()->availableGeometry().height() >= 1000;
@@ -317,7 +317,7 @@ private Q_SLOTS:
         edit_action(QStringLiteral("Fit to Window"))->trigger();
         const int cs = test_kit::view_of(w)->cell_size();
         QCOMPARE(w.size(), QSize(1000, 700));
-        QCOMPARE(prefs::get_cell_size(), cs);
+        QCOMPARE(_settings->get_cell_size(), cs);
         QVERIFY(cs >= lw::MIN_ZOOM_CELL_SIZE && cs < 60);
         QTRY_COMPARE(test_kit::view_area_of(w)->verticalScrollBar()->maximum(), 0);
         QTRY_COMPARE(test_kit::view_area_of(w)->horizontalScrollBar()->maximum(), 0);
@@ -361,7 +361,7 @@ private Q_SLOTS:
     // The status bar names the cell under the pointer, what it holds, the current item and the
     // board; leaving the board clears the cell part.
     void status_bar_texts() {
-        prefs::set_cell_size(40);
+        _settings->set_cell_size(40);
         editor::MainWindow &w = shown_window();
         use_board(lw::GridSize::MIN);
         test_kit::set_up_level(*w.document(), [](lw::Level &level) {
@@ -440,7 +440,7 @@ private Q_SLOTS:
     // Palette entries tell their names in a tool tip; a press on the hover cell shows the
     // outline only where a click would paint.
     void palette_names_and_hover_outline() {
-        prefs::set_cell_size(40);
+        _settings->set_cell_size(40);
         editor::MainWindow &w = shown_window();
         use_board(lw::GridSize::MIN);
         lw::LevelWidget *view = test_kit::view_of(w);

@@ -3,7 +3,6 @@
 #include "model/int_text.h"
 #include "model/item_names.h"
 #include "model/level_document.h"
-#include "prefs/prefs.h"
 #include "view/board_look.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
@@ -72,9 +71,9 @@ int usable_cell_size(int stored) {
     return stored >= 1 && stored <= MAX_USABLE_CELL_SIZE ? stored : DEFAULT_CELL_SIZE;
 }
 
-LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent)
+LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_cell_size)
     : QWidget(parent), _preview(false), _document(document) {
-    _zoom = new Zoom(prefs::get_cell_size(), this);
+    _zoom = new Zoom(stored_cell_size, this);
     _shown = std::make_unique<DocumentBoard>(*_document, *_zoom);
     // The editor's board keeps one pixel row more: its last grid line, which the palette
     // below it leaves alone.
@@ -258,7 +257,7 @@ void LevelWidget::_set_hover(const QPoint &pos) {
         return;
     _hover = cell;
     refresh();
-    Q_EMIT hover_changed(cell.x(), cell.y());
+    Q_EMIT hoverChanged(cell.x(), cell.y());
 }
 
 void LevelWidget::leaveEvent(QEvent *event) {
@@ -276,7 +275,7 @@ void LevelWidget::wheelEvent(QWheelEvent *event) {
     const int steps = _wheel_eighths / 120;
     _wheel_eighths -= steps * 120;
     if (steps != 0)
-        Q_EMIT zoom_requested(steps, event->position());
+        Q_EMIT zoomRequested(steps, event->position());
     event->accept();
 }
 

@@ -29,8 +29,10 @@ class LevelWidget : public QWidget {
     Q_OBJECT
 
 public:
-    // A view of the document's level, with the palette and input.
-    explicit LevelWidget(LevelDocument *document, QWidget *parent = nullptr);
+    // A view of the document's level, with the palette and input, at the stored cell size
+    // (one that no board can be drawn at gives the default).
+    explicit LevelWidget(LevelDocument *document, QWidget *parent = nullptr,
+                         int stored_cell_size = cell_types::DEFAULT_CELL_SIZE);
     // A preview of grids handed over by set_preview_grids, drawn on a board of the given size.
     explicit LevelWidget(GridSize board, QWidget *parent = nullptr);
 
@@ -62,13 +64,13 @@ Q_SIGNALS:
     // The press ended.
     void cellReleased();
     // The board cell under the pointer changed; (-1, -1) when the pointer left the board.
-    void hover_changed(int x, int y);
+    void hoverChanged(int x, int y);
     // A key pressed while the view has the focus, Tab included. A receiver that uses the key
     // accepts the event; one that nobody accepts goes on to the parent.
     void keyPressed(QKeyEvent *event);
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
     // `at` in view pixels.
-    void zoom_requested(int steps, QPointF at);
+    void zoomRequested(int steps, QPointF at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -79,10 +79,10 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    QTemporaryDir settings;
-    prefs::init(settings.filePath(QStringLiteral("settings.ini")));
+    QTemporaryDir settings_dir;
+    prefs::Settings settings(settings_dir.filePath(QStringLiteral("settings.ini")));
     lw::_load_images(QString::fromLocal8Bit(argv[1]));
-    editor::MainWindow window;
+    editor::MainWindow window(settings);
     sample_level();
     window.document()->replace(lvl, QString(), true);
     window.findChild<lw::Brush *>(QStringLiteral("brush"))->set_item(CellType::BLUE_ARROW_UP);

@@ -25,7 +25,7 @@ class TestCloudEndToEnd : public QObject {
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<cloud_test::TestServer> _server;
     std::unique_ptr<cloud_service::CloudClient> _client;
-    cloud_service::SettingsFileStore _credentials;
+    std::unique_ptr<cloud_service::SettingsFileStore> _credentials;
 
     // Links the editor to a fresh account of the service and gives the user id.
     QString link() {
@@ -37,12 +37,13 @@ class TestCloudEndToEnd : public QObject {
 private Q_SLOTS:
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
+        _credentials = std::make_unique<cloud_service::SettingsFileStore>(*_settings);
         _dir = std::make_unique<QTemporaryDir>();
         _server = std::make_unique<cloud_test::TestServer>(
             _dir->filePath(QStringLiteral("cloud.sqlite")));
         QVERIFY2(_server->started(), qPrintable(_server->error()));
         _client = std::make_unique<cloud_service::CloudClient>();
-        _client->set_credentials(&_credentials);
+        _client->set_credentials(_credentials.get());
         _client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(_server->port()));
     }
     void cleanup() {
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(user.has_value());
         QVERIFY2(varnisk_cloud::is_user_id(*user), qPrintable(*user));
         QCOMPARE(_client->user_id(), *user);
-        QCOMPARE(prefs::get_user_id(), *user);
+        QCOMPARE(_settings->get_user_id(), *user);
         // The code is used up, and an unknown one links nothing.
         QCOMPARE(_client->get_user(code), std::nullopt);
         QCOMPARE(_client->get_user(QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ")), std::nullopt);

@@ -38,14 +38,14 @@ class TestCloudSaveConflict : public QObject {
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<cloud_test::TestServer> _server;
-    cloud_service::SettingsFileStore _credentials;
+    std::unique_ptr<cloud_service::SettingsFileStore> _credentials;
     std::unique_ptr<cloud_service::CloudClient> _client, _someone_else;
     std::unique_ptr<lw::LevelDocument> _document;
     std::unique_ptr<editor::CloudCommands> _commands;
 
     std::unique_ptr<cloud_service::CloudClient> client() {
         auto client = std::make_unique<cloud_service::CloudClient>();
-        client->set_credentials(&_credentials);
+        client->set_credentials(_credentials.get());
         client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(_server->port()));
         return client;
     }
@@ -61,6 +61,7 @@ class TestCloudSaveConflict : public QObject {
 private Q_SLOTS:
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
+        _credentials = std::make_unique<cloud_service::SettingsFileStore>(*_settings);
         _dir = std::make_unique<QTemporaryDir>();
         _server = std::make_unique<cloud_test::TestServer>(
             _dir->filePath(QStringLiteral("cloud.sqlite")));
@@ -71,7 +72,8 @@ private Q_SLOTS:
         _someone_else = client();
         QCOMPARE(_someone_else->user_id(), _client->user_id());
         _document = std::make_unique<lw::LevelDocument>();
-        _commands = std::make_unique<editor::CloudCommands>(_document.get(), *_client, nullptr);
+        _commands =
+            std::make_unique<editor::CloudCommands>(_document.get(), *_client, *_settings, nullptr);
     }
     void cleanup() {
         _commands.reset();
