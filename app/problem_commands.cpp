@@ -37,7 +37,7 @@ QString saved_with_errors_note(int errors) {
 bool confirm_upload(QWidget *parent, const QString &name, const lw::Level &level) {
     QStringList errors;
     for (const lw::Problem &problem : lw::check_level(level))
-        if (problem.severity == lw::Severity::Error)
+        if (problem.severity == lw::Severity::ERROR)
             errors << QStringLiteral("• ") + problem.message;
     if (errors.isEmpty())
         return true;

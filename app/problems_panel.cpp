@@ -92,7 +92,7 @@ void ProblemsPanel::refill() {
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     bool kept = false;
     for (const lw::Problem &problem : _problems->problems()) {
-        const bool is_error = problem.severity == lw::Severity::Error;
+        const bool is_error = problem.severity == lw::Severity::ERROR;
         auto *item = new QTreeWidgetItem(
             _list, {is_error ? tr("Error") : tr("Warning"), problem.message, place(problem)});
         item->setIcon(0, is_error ? error : warning);

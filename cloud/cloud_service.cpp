@@ -101,7 +101,7 @@ QByteArray CloudClient::url(const char *path,
 
 std::optional<QString> CloudClient::_send(const QByteArray &url, const QByteArray *body) {
     _status = 0;
-    _outcome = Outcome::failed;
+    _outcome = Outcome::FAILED;
     if (_busy || QCoreApplication::instance() == nullptr)
         return std::nullopt;
     _error_reason.clear();
@@ -112,7 +112,7 @@ std::optional<QString> CloudClient::_send(const QByteArray &url, const QByteArra
     RequestScope scope(_busy);
     const HttpExchange reply = network->exchange(target, body, _limits, _wait_note);
     if (!reply.finished) {
-        _outcome = Outcome::unreachable;
+        _outcome = Outcome::UNREACHABLE;
         return std::nullopt;
     }
     if (reply.over_limit)
@@ -121,13 +121,13 @@ std::optional<QString> CloudClient::_send(const QByteArray &url, const QByteArra
     if (reply.failed || reply.status < 200 || reply.status > 299) {
         if (reply.status >= 400 && reply.status <= 599 && !reply.cancelled)
             _error_reason = _reason(reply.content_type, reply.body);
-        _outcome = _status == 0                       ? Outcome::unreachable
-                   : _status >= 400 && _status <= 499 ? Outcome::refused
-                                                      : Outcome::failed;
+        _outcome = _status == 0                       ? Outcome::UNREACHABLE
+                   : _status >= 400 && _status <= 499 ? Outcome::REFUSED
+                                                      : Outcome::FAILED;
         return std::nullopt;
     }
     std::optional<QString> text = _decode_utf8(reply.body);
-    _outcome = text ? Outcome::ok : Outcome::failed;
+    _outcome = text ? Outcome::OK : Outcome::FAILED;
     return text;
 }
 
@@ -155,7 +155,7 @@ std::optional<QString> CloudClient::get_user(const QString &code) {
         return std::nullopt;
     const QString id = reply->trimmed();
     if (!_is_user_id(id)) {
-        _outcome = Outcome::failed;
+        _outcome = Outcome::FAILED;
         return std::nullopt;
     }
     _user_id = id;

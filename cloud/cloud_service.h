@@ -112,11 +112,11 @@ public:
 
     // How the last request ended.
     enum class Outcome {
-        none,        // no request yet
-        ok,          // a 2xx reply with a valid body
-        unreachable, // no reply: not reached, refused, reset, timed out or cancelled
-        refused,     // a 4xx reply: the service understood and said no
-        failed,      // a 5xx reply, a reply that was no valid HTTP, too large or not UTF-8,
+        NONE,        // no request yet
+        OK,          // a 2xx reply with a valid body
+        UNREACHABLE, // no reply: not reached, refused, reset, timed out or cancelled
+        REFUSED,     // a 4xx reply: the service understood and said no
+        FAILED,      // a 5xx reply, a reply that was no valid HTTP, too large or not UTF-8,
                      // or another request was running
     };
     Outcome outcome() const { return _outcome; }
@@ -149,7 +149,7 @@ private:
     Limits _limits;
     WaitNote _wait_note;
     bool _busy = false;
-    Outcome _outcome = Outcome::none;
+    Outcome _outcome = Outcome::NONE;
     int _status = 0;
     QString _error_reason;
 };

@@ -36,10 +36,10 @@ void LinkDialog::_link() {
         using Outcome = cloud_service::CloudClient::Outcome;
         QString text;
         switch (_client.outcome()) {
-        case Outcome::unreachable:
+        case Outcome::UNREACHABLE:
             text = tr("Could not reach the cloud service – check the connection and try again.");
             break;
-        case Outcome::refused:
+        case Outcome::REFUSED:
             text = tr("The cloud service refused the code – check your code.");
             break;
         default: text = tr("The cloud service could not link the editor – try again later.");

@@ -42,13 +42,13 @@ struct SpiderLook {
 
 SpiderLook look_of(SpiderKind kind) {
     switch (kind) {
-    case SpiderKind::Big:
+    case SpiderKind::BIG:
         return {QColor(48, 40, 40), QColor(40, 32, 32), QColor(255, 70, 50), 1, 5, 1};
-    case SpiderKind::Baby:
+    case SpiderKind::BABY:
         return {QColor(236, 206, 160), QColor(186, 146, 100), QColor(30, 22, 18), 0.84, 7, 1.25};
-    case SpiderKind::RightTurning:
+    case SpiderKind::RIGHT_TURNING:
         return {QColor(44, 112, 150), QColor(30, 76, 104), QColor(255, 230, 90), 0.98, 7.5, 1.28};
-    case SpiderKind::LeftTurning:
+    case SpiderKind::LEFT_TURNING:
         return {QColor(168, 62, 46), QColor(112, 40, 30), QColor(255, 230, 90), 0.98, 7.5, 1.28};
     }
     return {};
@@ -140,10 +140,10 @@ void draw_spider(QPainter &p, SpiderKind kind, Direction d) {
         shine(p, at + QPointF(-r / 3, -r / 3), r / 2, r / 2, 230);
     }
     switch (kind) {
-    case SpiderKind::Big: draw_hourglass(p); break;
-    case SpiderKind::Baby: draw_spots(p, look.body); break;
-    case SpiderKind::RightTurning: draw_turn_mark(p, 1); break;
-    case SpiderKind::LeftTurning: draw_turn_mark(p, -1); break;
+    case SpiderKind::BIG: draw_hourglass(p); break;
+    case SpiderKind::BABY: draw_spots(p, look.body); break;
+    case SpiderKind::RIGHT_TURNING: draw_turn_mark(p, 1); break;
+    case SpiderKind::LEFT_TURNING: draw_turn_mark(p, -1); break;
     }
     shine(p, QPointF(52, 66), 7, 10, 70);
     p.restore();

@@ -9,7 +9,7 @@ namespace cell_art {
 // An ant of the given length centred on centre, heading in d.
 void draw_ant(QPainter &p, QPointF centre, qreal length, Direction d, const QColor &body);
 
-enum class SpiderKind { Big, Baby, RightTurning, LeftTurning };
+enum class SpiderKind { BIG, BABY, RIGHT_TURNING, LEFT_TURNING };
 
 void draw_spider(QPainter &p, SpiderKind kind, Direction d);
 

@@ -27,9 +27,9 @@ void draw_editor_icon(QPainter &p, qreal edge) {
     p.rotate(45);
     p.scale(0.86, 0.86);
     p.translate(-30, -30);
-    draw_arrow(p, QColor(250, 248, 240), Direction::Up);
+    draw_arrow(p, QColor(250, 248, 240), Direction::UP);
     // The ant walks up the shaft towards the point.
-    draw_ant(p, QPointF(30, 37), 25, Direction::Up, QColor(70, 36, 22));
+    draw_ant(p, QPointF(30, 37), 25, Direction::UP, QColor(70, 36, 22));
     p.restore();
     p.restore();
 }

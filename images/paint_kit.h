@@ -16,10 +16,10 @@ namespace cell_art {
 constexpr qreal CELL = 60;
 constexpr qreal SPIDER_CELL = 120;
 
-enum class Direction { Up, Right, Down, Left };
+enum class Direction { UP, RIGHT, DOWN, LEFT };
 
-constexpr std::array<Direction, 4> DIRECTIONS = {Direction::Up, Direction::Right, Direction::Down,
-                                                 Direction::Left};
+constexpr std::array<Direction, 4> DIRECTIONS = {Direction::UP, Direction::RIGHT, Direction::DOWN,
+                                                 Direction::LEFT};
 
 // The colours of the ant families, in the order red, orange, yellow, green, blue, purple, white.
 struct Tint {

@@ -50,12 +50,12 @@ void draw_crumbs(QPainter &p) {
 } // namespace
 
 void draw_eraser(QPainter &p, EraserReach reach) {
-    if (reach == EraserReach::Everything) {
+    if (reach == EraserReach::EVERYTHING) {
         draw_crumbs(p);
         draw_eraser_block(p, QPointF(31, 28), 1.2);
         return;
     }
-    draw_layers(p, reach == EraserReach::Items);
+    draw_layers(p, reach == EraserReach::ITEMS);
     draw_eraser_block(p, QPointF(21, 19), 0.85);
 }
 

@@ -6,7 +6,7 @@
 namespace cell_art {
 
 // Which layers an eraser clears: both, the items only, or the ground only.
-enum class EraserReach { Everything, Items, Ground };
+enum class EraserReach { EVERYTHING, ITEMS, GROUND };
 
 void draw_eraser(QPainter &p, EraserReach reach);
 

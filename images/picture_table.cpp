@@ -15,10 +15,10 @@ constexpr int SPIDER = static_cast<int>(SPIDER_CELL);
 
 QString direction_name(Direction d) {
     switch (d) {
-    case Direction::Up: return QStringLiteral("Up");
-    case Direction::Right: return QStringLiteral("Right");
-    case Direction::Down: return QStringLiteral("Down");
-    case Direction::Left: return QStringLiteral("Left");
+    case Direction::UP: return QStringLiteral("Up");
+    case Direction::RIGHT: return QStringLiteral("Right");
+    case Direction::DOWN: return QStringLiteral("Down");
+    case Direction::LEFT: return QStringLiteral("Left");
     }
     return {};
 }
@@ -42,9 +42,9 @@ void add_fixtures(std::vector<CellPicture> &t) {
     add(t, "mud", draw_mud);
     add(t, "grass", draw_grass);
     add(t, "soap", draw_soap);
-    add(t, "Eraser", [](QPainter &p) { draw_eraser(p, EraserReach::Everything); });
-    add(t, "ForegroundEraser", [](QPainter &p) { draw_eraser(p, EraserReach::Items); });
-    add(t, "BackgroundEraser", [](QPainter &p) { draw_eraser(p, EraserReach::Ground); });
+    add(t, "Eraser", [](QPainter &p) { draw_eraser(p, EraserReach::EVERYTHING); });
+    add(t, "ForegroundEraser", [](QPainter &p) { draw_eraser(p, EraserReach::ITEMS); });
+    add(t, "BackgroundEraser", [](QPainter &p) { draw_eraser(p, EraserReach::GROUND); });
 }
 
 void add_coloured(std::vector<CellPicture> &t) {
@@ -65,10 +65,10 @@ void add_coloured(std::vector<CellPicture> &t) {
 
 void add_directed(std::vector<CellPicture> &t) {
     const std::pair<const char *, SpiderKind> spiders[] = {
-        {"spider", SpiderKind::Big},
-        {"babySpider", SpiderKind::Baby},
-        {"RightSpider", SpiderKind::RightTurning},
-        {"LeftSpider", SpiderKind::LeftTurning}};
+        {"spider", SpiderKind::BIG},
+        {"babySpider", SpiderKind::BABY},
+        {"RightSpider", SpiderKind::RIGHT_TURNING},
+        {"LeftSpider", SpiderKind::LEFT_TURNING}};
     for (Direction d : DIRECTIONS) {
         add(t, "spawn" + direction_name(d), [d](QPainter &p) { draw_spawner(p, d); });
         for (const auto &[prefix, kind] : spiders)

@@ -104,12 +104,12 @@ private:
 
     void errors() {
         if (_items.exits.empty())
-            add(Severity::Error,
+            add(Severity::ERROR,
                 QCoreApplication::translate(
                     "LevelChecks", "The board has no exit (ant hill). There must be at least "
                                    "one exit."));
         if (_items.spawners.empty())
-            add(Severity::Error,
+            add(Severity::ERROR,
                 QCoreApplication::translate(
                     "LevelChecks", "The board has no spawner: no ant can enter the level, so "
                                    "the win condition has no valid value."));
@@ -125,7 +125,7 @@ private:
                                    "and are lost."));
         const int ants = get_total_ant_count(_level);
         if (!_items.spawners.empty() && !win_condition_valid(_level.win_condition, ants))
-            add(Severity::Error,
+            add(Severity::ERROR,
                 QCoreApplication::translate(
                     "LevelChecks", "The win condition '%1' is neither 'all' nor a whole number "
                                    "from 1 to %2, the number of ants the spawners send.")
@@ -136,7 +136,7 @@ private:
     // Items past the 99th of their kind have no table entry to keep what belongs to them.
     void overflow(const std::vector<QPoint> &items, const char *message) {
         if (items.size() > static_cast<size_t>(TABLE_SIZE))
-            add(Severity::Error, QCoreApplication::translate(CONTEXT, message).arg(items.size()),
+            add(Severity::ERROR, QCoreApplication::translate(CONTEXT, message).arg(items.size()),
                 past_table(items));
     }
 
@@ -145,7 +145,7 @@ private:
             const QString &pattern = _level.spawn_pattern[i];
             const std::vector<QPoint> cell{_items.spawners[i]};
             if (pattern.isEmpty()) {
-                add(Severity::Warning,
+                add(Severity::WARNING,
                     QCoreApplication::translate(
                         "LevelChecks", "Spawner %1 has an empty pattern: it sends no ants.")
                         .arg(i + 1),
@@ -159,7 +159,7 @@ private:
                     strange << letter;
             }
             if (!strange.isEmpty())
-                add(Severity::Warning,
+                add(Severity::WARNING,
                     QCoreApplication::translate(
                         "LevelChecks",
                         "The pattern of spawner %1 holds %2, which is none of the colour letters "
@@ -189,7 +189,7 @@ private:
                 if (_level.spawn_pattern[i].contains(QChar(colour.letter)))
                     senders.push_back(_items.spawners[i]);
             if (!senders.empty())
-                add(Severity::Warning,
+                add(Severity::WARNING,
                     QCoreApplication::translate(
                         "LevelChecks",
                         "Spawners send ants of the colour %1 (letter '%2'), but the board has "
@@ -204,7 +204,7 @@ private:
         for (const LimitField &limit : LIMIT_FIELDS) {
             const int value = _level.*limit.field;
             if (value < 0)
-                add(Severity::Warning,
+                add(Severity::WARNING,
                     QCoreApplication::translate("LevelChecks",
                                                 "%1 (%2) is %3: a limit counts items and cannot be "
                                                 "below 0.")
@@ -214,7 +214,7 @@ private:
         const size_t exits = std::min<size_t>(_items.exits.size(), TABLE_SIZE);
         for (size_t i = 0; i < exits; ++i)
             if (_level.exit_limit[i] < 0)
-                add(Severity::Warning,
+                add(Severity::WARNING,
                     QCoreApplication::translate(
                         "LevelChecks",
                         "Exit %1 has the limit %2: a limit counts ants and cannot be below 0.")
@@ -230,7 +230,7 @@ private:
             const QString high_key = key.chopped(3) + QLatin1String("Max");
             for (const LimitField &high : LIMIT_FIELDS)
                 if (high_key == QLatin1String(high.key) && _level.*low.field > _level.*high.field)
-                    add(Severity::Warning,
+                    add(Severity::WARNING,
                         QCoreApplication::translate(
                             "LevelChecks",
                             "%1 (%2) is %3, above %4 (%5), which is %6: the minimum cannot be "
@@ -246,7 +246,7 @@ private:
         const int width = _read.first_row_width;
         if (width >= 0 && width != MIN_GRID_WIDTH && width != MID_GRID_WIDTH &&
             width != MAX_GRID_WIDTH)
-            add(Severity::Warning,
+            add(Severity::WARNING,
                 QCoreApplication::translate(
                     "LevelChecks",
                     "The first row of the text has %1 cells, but the rows of a level have 17, 25 "
@@ -254,13 +254,13 @@ private:
                     "place.")
                     .arg(width));
         if (_read.skipped == 1)
-            add(Severity::Warning,
+            add(Severity::WARNING,
                 QCoreApplication::translate("LevelChecks",
                                             "1 character that is no cell code was skipped while "
                                             "reading (line %1): cells may be missing or shifted.")
                     .arg(line_list(_read.lines)));
         else if (_read.skipped > 1)
-            add(Severity::Warning,
+            add(Severity::WARNING,
                 QCoreApplication::translate("LevelChecks",
                                             "%1 characters that are no cell code were skipped "
                                             "while reading (lines %2): cells may be missing or "
@@ -288,7 +288,7 @@ std::vector<Problem> check_level(const Level &level, const ReadReport &read) {
 
 int count_errors(const std::vector<Problem> &problems) {
     return static_cast<int>(std::count_if(problems.begin(), problems.end(), [](const Problem &p) {
-        return p.severity == Severity::Error;
+        return p.severity == Severity::ERROR;
     }));
 }
 

@@ -15,7 +15,7 @@ namespace level_widget {
 
 // An error makes a level that cannot be played or saved as it stands; a warning, one that is
 // likely not what its maker meant.
-enum class Severity { Error, Warning };
+enum class Severity { ERROR, WARNING };
 
 struct Problem {
     Severity severity;

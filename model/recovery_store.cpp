@@ -132,7 +132,7 @@ void RecoveryStore::_write_due() {
     _copy_written = true;
     _writer.start([this, path, copy = std::move(*copy)] {
         // A copy that cannot be written is tried again after the next change.
-        if (safe_file::write_replacing(path, to_bytes(copy), nullptr, safe_file::Access::Private))
+        if (safe_file::write_replacing(path, to_bytes(copy), nullptr, safe_file::Access::PRIVATE))
             QMetaObject::invokeMethod(
                 this, [this] { Q_EMIT copyWritten(); }, Qt::QueuedConnection);
     });

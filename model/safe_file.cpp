@@ -410,12 +410,12 @@ bool write_replacing(const QString &path, const QByteArray &bytes, QString *erro
     // one gets what any new file of the user's gets. Where the file system keeps no
     // permissions, the file stays the user's alone.
     mode_t mode = 0600;
-    if (access == Access::Shared && exists) {
+    if (access == Access::SHARED && exists) {
         mode = old.st_mode & 07777;
         if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
             // Only a privileged user may give a file away; the user's own file stays theirs.
         }
-    } else if (access == Access::Shared) {
+    } else if (access == Access::SHARED) {
         mode = 0666 & ~creation_mask();
     }
     ::fchmod(fd.get(), mode);

@@ -21,8 +21,8 @@ std::optional<QByteArray> read_bounded(const QString &path, QString *error = nul
 
 // Who may read a file that write_replacing writes.
 enum class Access {
-    Shared,  // an existing file keeps its permissions; a new one gets the user's defaults
-    Private, // the user alone (0600), new or not
+    SHARED,  // an existing file keeps its permissions; a new one gets the user's defaults
+    PRIVATE, // the user alone (0600), new or not
 };
 
 // Replaces the file at `path` (the target, if it is a link) with exactly `bytes`: a new file in
@@ -35,7 +35,7 @@ enum class Access {
 // folder (followed only where the kernel's protection of such links would follow it). The
 // written file is read back once more after the rename.
 bool write_replacing(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                     Access access = Access::Shared);
+                     Access access = Access::SHARED);
 
 // Makes the folder at `path` (and the ordinary folders above it) with the folder itself open
 // to the user alone from the start (0700; on Windows an access list naming the user alone, which

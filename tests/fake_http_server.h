@@ -28,7 +28,7 @@ struct RecordedRequest {
 
 class FakeHttpServer {
 public:
-    enum class Mode { Answer, Endless, Trickle, Silent, CloseAtOnce };
+    enum class Mode { ANSWER, ENDLESS, TRICKLE, SILENT, CLOSE_AT_ONCE };
 
     FakeHttpServer() {
         QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
@@ -49,7 +49,7 @@ public:
     // open after the answer, as a keep-alive server would leave it.
     void answer(int status, const QByteArray &body, const QByteArray &extra_headers = {},
                 int delay_ms = 0, bool keep_open = false) {
-        _mode = Mode::Answer;
+        _mode = Mode::ANSWER;
         _keep_open = keep_open;
         _status = status;
         _body = body;
@@ -59,7 +59,7 @@ public:
     // Every later request gets the status and its head at once, then `chunk` every interval_ms
     // without end, with no length declared, until the client closes the connection.
     void answer_endless(int status, const QByteArray &chunk, int interval_ms) {
-        _mode = Mode::Endless;
+        _mode = Mode::ENDLESS;
         _status = status;
         _body = chunk;
         _extra_headers.clear();
@@ -68,16 +68,16 @@ public:
     // Every later request gets the status and a head that declares the whole body at once,
     // then the body one byte every interval_ms.
     void answer_trickling(int status, const QByteArray &body, int interval_ms) {
-        _mode = Mode::Trickle;
+        _mode = Mode::TRICKLE;
         _status = status;
         _body = body;
         _extra_headers.clear();
         _delay_ms = interval_ms;
     }
     // Accept connections and read requests, but never answer.
-    void stay_silent() { _mode = Mode::Silent; }
+    void stay_silent() { _mode = Mode::SILENT; }
     // Close each connection as soon as any bytes arrive, without answering.
-    void close_at_once() { _mode = Mode::CloseAtOnce; }
+    void close_at_once() { _mode = Mode::CLOSE_AT_ONCE; }
 
     const QList<RecordedRequest> &requests() const { return _requests; }
     int connections() const { return _connections; }
@@ -100,7 +100,7 @@ private:
             const QByteArray chunk = socket->readAll();
             if (first)
                 _first_bytes += chunk;
-            if (_mode == Mode::CloseAtOnce) {
+            if (_mode == Mode::CLOSE_AT_ONCE) {
                 socket->abort();
                 socket->deleteLater();
                 return;
@@ -110,9 +110,9 @@ private:
             while (const qsizetype used = _parse(*buffer, request)) {
                 buffer->remove(0, used);
                 _requests.append(request);
-                if (_mode == Mode::Answer)
+                if (_mode == Mode::ANSWER)
                     _respond(socket);
-                else if (_mode == Mode::Endless || _mode == Mode::Trickle)
+                else if (_mode == Mode::ENDLESS || _mode == Mode::TRICKLE)
                     _stream(socket);
             }
         });
@@ -161,7 +161,7 @@ private:
 
     // Writes the head at once and the body in steps on a timer that dies with the socket.
     void _stream(QTcpSocket *socket) {
-        const bool endless = _mode == Mode::Endless;
+        const bool endless = _mode == Mode::ENDLESS;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(_status) + " Whatever\r\n";
         if (!endless)
             head += "Content-Length: " + QByteArray::number(_body.size()) + "\r\n";
@@ -189,7 +189,7 @@ private:
     }
 
     QTcpServer _server;
-    Mode _mode = Mode::Answer;
+    Mode _mode = Mode::ANSWER;
     int _status = 200;
     QByteArray _body;
     QByteArray _extra_headers;

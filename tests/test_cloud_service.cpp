@@ -37,27 +37,27 @@ cloud_service::CloudClient &client() { return *current_client; }
 prefs::Settings *current_settings = nullptr;
 std::unique_ptr<cloud_service::SettingsFileStore> credentials;
 
-enum class Op { GetUser, SaveLevel, GetLevel, GetLevelList, DeleteLevel };
+enum class Op { GET_USER, SAVE_LEVEL, GET_LEVEL, GET_LEVEL_LIST, DELETE_LEVEL };
 
 // Runs one operation and gives whether it succeeded.
 bool run(Op op, const QString &argument = QStringLiteral("x")) {
     switch (op) {
-    case Op::GetUser: return client().get_user(argument).has_value();
-    case Op::SaveLevel: return client().save_level(argument, QStringLiteral("data")).has_value();
-    case Op::GetLevel: return client().get_level(argument).has_value();
-    case Op::GetLevelList: return client().get_level_list().has_value();
-    case Op::DeleteLevel: return client().delete_level(argument).has_value();
+    case Op::GET_USER: return client().get_user(argument).has_value();
+    case Op::SAVE_LEVEL: return client().save_level(argument, QStringLiteral("data")).has_value();
+    case Op::GET_LEVEL: return client().get_level(argument).has_value();
+    case Op::GET_LEVEL_LIST: return client().get_level_list().has_value();
+    case Op::DELETE_LEVEL: return client().delete_level(argument).has_value();
     }
     return false;
 }
 
 void add_op_rows() {
     QTest::addColumn<Op>("op");
-    QTest::newRow("get_user") << Op::GetUser;
-    QTest::newRow("save_level") << Op::SaveLevel;
-    QTest::newRow("get_level") << Op::GetLevel;
-    QTest::newRow("get_level_list") << Op::GetLevelList;
-    QTest::newRow("delete_level") << Op::DeleteLevel;
+    QTest::newRow("get_user") << Op::GET_USER;
+    QTest::newRow("save_level") << Op::SAVE_LEVEL;
+    QTest::newRow("get_level") << Op::GET_LEVEL;
+    QTest::newRow("get_level_list") << Op::GET_LEVEL_LIST;
+    QTest::newRow("delete_level") << Op::DELETE_LEVEL;
 }
 
 // Makes the user id the stored one, as at start.
@@ -151,45 +151,47 @@ private Q_SLOTS:
         const QString id = QStringLiteral("u 1");
         const QString cave = QStringLiteral("Cave 3/hard");
         QTest::newRow("get_user, code with a space")
-            << Op::GetUser << id << QStringLiteral("AB 12") << QByteArray("GET")
+            << Op::GET_USER << id << QStringLiteral("AB 12") << QByteArray("GET")
             << QByteArray("/get-user?game=varnisk&code=AB%2012");
         QTest::newRow("save_level Cave 3/hard")
-            << Op::SaveLevel << id << cave << QByteArray("POST")
+            << Op::SAVE_LEVEL << id << cave << QByteArray("POST")
             << QByteArray("/save-level?game=varnisk&user_id=u%201&level_name=Cave%203/hard");
         QTest::newRow("get_level Cave 3/hard")
-            << Op::GetLevel << id << cave << QByteArray("GET")
+            << Op::GET_LEVEL << id << cave << QByteArray("GET")
             << QByteArray("/get-level?game=varnisk&user_id=u%201&level_name=Cave%203/hard");
-        QTest::newRow("get_level_list") << Op::GetLevelList << id << QString() << QByteArray("GET")
-                                        << QByteArray("/get-level-list?game=varnisk&user_id=u%201");
+        QTest::newRow("get_level_list")
+            << Op::GET_LEVEL_LIST << id << QString() << QByteArray("GET")
+            << QByteArray("/get-level-list?game=varnisk&user_id=u%201");
         QTest::newRow("delete_level Cave 3/hard")
-            << Op::DeleteLevel << id << cave << QByteArray("GET")
+            << Op::DELETE_LEVEL << id << cave << QByteArray("GET")
             << QByteArray("/delete-level?game=varnisk&user_id=u%201&level_name=Cave%203/hard");
         QTest::newRow("Höhle 2/b")
-            << Op::GetLevel << QStringLiteral("u1") << QStringLiteral("H\u00f6hle 2/b")
+            << Op::GET_LEVEL << QStringLiteral("u1") << QStringLiteral("H\u00f6hle 2/b")
             << QByteArray("GET")
             << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=H%C3%B6hle%202/b");
         QTest::newRow("R&D #1")
-            << Op::GetLevel << QStringLiteral("u1") << QStringLiteral("R&D #1") << QByteArray("GET")
+            << Op::GET_LEVEL << QStringLiteral("u1") << QStringLiteral("R&D #1")
+            << QByteArray("GET")
             << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=R%26D%20%231");
         QTest::newRow("a+b=c?")
-            << Op::DeleteLevel << QStringLiteral("u1") << QStringLiteral("a+b=c?")
+            << Op::DELETE_LEVEL << QStringLiteral("u1") << QStringLiteral("a+b=c?")
             << QByteArray("GET")
             << QByteArray("/delete-level?game=varnisk&user_id=u1&level_name=a%2Bb%3Dc%3F");
         QTest::newRow("kept marks, tab, percent")
-            << Op::GetLevel << QStringLiteral("u1") << QStringLiteral("a_b.c-d~e\t50%")
+            << Op::GET_LEVEL << QStringLiteral("u1") << QStringLiteral("a_b.c-d~e\t50%")
             << QByteArray("GET")
             << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=a_b.c-d~e%0950%25");
         QTest::newRow("user id with delimiters")
-            << Op::GetLevelList << QStringLiteral("id+/=&#?") << QString() << QByteArray("GET")
+            << Op::GET_LEVEL_LIST << QStringLiteral("id+/=&#?") << QString() << QByteArray("GET")
             << QByteArray("/get-level-list?game=varnisk&user_id=id%2B/%3D%26%23%3F");
         QTest::newRow("empty user id before &")
-            << Op::GetLevel << QString() << QStringLiteral("n") << QByteArray("GET")
+            << Op::GET_LEVEL << QString() << QStringLiteral("n") << QByteArray("GET")
             << QByteArray("/get-level?game=varnisk&user_id=&level_name=n");
         QTest::newRow("empty user id at the end")
-            << Op::GetLevelList << QString() << QString() << QByteArray("GET")
+            << Op::GET_LEVEL_LIST << QString() << QString() << QByteArray("GET")
             << QByteArray("/get-level-list?game=varnisk&user_id=");
         QTest::newRow("non-BMP character")
-            << Op::GetLevel << QStringLiteral("u1") << QString::fromUcs4(U"\U0001F41C")
+            << Op::GET_LEVEL << QStringLiteral("u1") << QString::fromUcs4(U"\U0001F41C")
             << QByteArray("GET")
             << QByteArray("/get-level?game=varnisk&user_id=u1&level_name=%F0%9F%90%9C");
     }
@@ -297,9 +299,9 @@ private Q_SLOTS:
         QCOMPARE(list.has_value(), success);
         // What became of the request: a service that said no is told from one that failed.
         using Outcome = cloud_service::CloudClient::Outcome;
-        const Outcome expected = success                         ? Outcome::ok
-                                 : status >= 400 && status < 500 ? Outcome::refused
-                                                                 : Outcome::failed;
+        const Outcome expected = success                         ? Outcome::OK
+                                 : status >= 400 && status < 500 ? Outcome::REFUSED
+                                                                 : Outcome::FAILED;
         QCOMPARE(client().outcome(), expected);
         QCOMPARE(client().status(), status);
     }
@@ -363,7 +365,7 @@ private Q_SLOTS:
         link_as(QStringLiteral("old-id"));
         _server->close();
         QVERIFY(!run(op));
-        QCOMPARE(client().outcome(), cloud_service::CloudClient::Outcome::unreachable);
+        QCOMPARE(client().outcome(), cloud_service::CloudClient::Outcome::UNREACHABLE);
         QCOMPARE(client().status(), 0);
         QCOMPARE(client().user_id(), QStringLiteral("old-id"));
         QCOMPARE(_settings->get_user_id(), QStringLiteral("old-id"));
@@ -376,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(!run(op));
         // Qt's HTTP stack itself tries once more on a connection closed before any reply byte.
         QVERIFY(_server->connections() >= 1 && _server->connections() <= 2);
-        QVERIFY(_server->first_bytes().startsWith(op == Op::SaveLevel ? "POST " : "GET "));
+        QVERIFY(_server->first_bytes().startsWith(op == Op::SAVE_LEVEL ? "POST " : "GET "));
     }
 
     void network_wait_times_out_data() {

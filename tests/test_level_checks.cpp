@@ -20,7 +20,7 @@ char *toString(const Problem &p) {
         cells << QStringLiteral("(%1,%2)").arg(c.x()).arg(c.y());
     return qstrdup(
         QStringLiteral("%1: %2 [%3]")
-            .arg(p.severity == Severity::Error ? "error" : "warning", p.message, cells.join(u' '))
+            .arg(p.severity == Severity::ERROR ? "error" : "warning", p.message, cells.join(u' '))
             .toUtf8()
             .constData());
 }
@@ -50,14 +50,14 @@ void fill(lw::Level &level, CellType kind, int n, int first_row = 0) {
 }
 
 const Problem NO_EXIT{
-    Severity::Error, "The board has no exit (ant hill). There must be at least one exit.", {}};
-const Problem NO_SPAWNER{Severity::Error,
+    Severity::ERROR, "The board has no exit (ant hill). There must be at least one exit.", {}};
+const Problem NO_SPAWNER{Severity::ERROR,
                          "The board has no spawner: no ant can enter the level, so the win "
                          "condition has no valid value.",
                          {}};
 
 Problem bad_win(const QString &condition, int ants) {
-    return {Severity::Error,
+    return {Severity::ERROR,
             QStringLiteral("The win condition '%1' is neither 'all' nor a whole number from 1 to "
                            "%2, the number of ants the spawners send.")
                 .arg(condition)
@@ -66,7 +66,7 @@ Problem bad_win(const QString &condition, int ants) {
 }
 
 Problem no_hill(const QString &colour, char letter, std::vector<QPoint> cells) {
-    return {Severity::Warning,
+    return {Severity::WARNING,
             QStringLiteral("Spawners send ants of the colour %1 (letter '%2'), but the board has "
                            "neither an exit of that colour nor an uncoloured one for them.")
                 .arg(colour)
@@ -116,10 +116,10 @@ void TestLevelChecks::levels_and_their_problems() {
              l.grid[2][3] = T::SPAWNER_UP; // spawner 1 in scan order
              l.spawn_pattern[1] = QString();
          }),
-         {{Severity::Warning, "Spawner 2 has an empty pattern: it sends no ants.", {spawner}}}},
+         {{Severity::WARNING, "Spawner 2 has an empty pattern: it sends no ants.", {spawner}}}},
         {"strange pattern letters",
          level_with([](lw::Level &l) { l.spawn_pattern[0] = QStringLiteral("rxRx y"); }),
-         {{Severity::Warning,
+         {{Severity::WARNING,
            "The pattern of spawner 1 holds 'x', 'R', ' ', which is none of the colour letters "
            "r, o, y, g, b, p: no ant of a known colour stands for it.",
            {spawner}}}},
@@ -141,13 +141,13 @@ void TestLevelChecks::levels_and_their_problems() {
              l.max_red = -1;
              l.grid_exit_limit[10][10] = -2;
          }),
-         {{Severity::Warning,
+         {{Severity::WARNING,
            "Max red arrows (maxRed) is -1: a limit counts items and cannot be below 0.",
            {}},
-          {Severity::Warning,
+          {Severity::WARNING,
            "Max tunnels (maxTunnels) is -3: a limit counts items and cannot be below 0.",
            {}},
-          {Severity::Warning,
+          {Severity::WARNING,
            "Exit 1 has the limit -2: a limit counts ants and cannot be below 0.",
            {exit}}}},
         {"minimum above maximum",
@@ -155,7 +155,7 @@ void TestLevelChecks::levels_and_their_problems() {
              l.timed_arrows_min = 5;
              l.timed_arrows_max = 3;
          }),
-         {{Severity::Warning,
+         {{Severity::WARNING,
            "Timed arrows min (timedArrowsMin) is 5, above Timed arrows max (timedArrowsMax), "
            "which is 3: the minimum cannot be reached without passing the maximum.",
            {}}}},
@@ -199,7 +199,7 @@ void TestLevelChecks::full_tables() {
         lw::GridSize::MAX);
     std::vector<Problem> problems = lw::check_level(spawners);
     QCOMPARE(problems.size(), size_t(1));
-    QCOMPARE(problems[0].severity, Severity::Error);
+    QCOMPARE(problems[0].severity, Severity::ERROR);
     QVERIFY(problems[0].message.startsWith("The board has 101 spawners"));
     QCOMPARE(problems[0].cells, (std::vector<QPoint>{{15, 3}, {16, 3}}));
     QCOMPARE(lw::count_errors(problems), 1);
@@ -269,11 +269,11 @@ void TestLevelChecks::reader_report_reaches_the_checks() {
     const std::vector<Problem> problems = lw::check_level(level, report);
     const std::vector<Problem> expected = {
         NO_EXIT,
-        {Severity::Warning,
+        {Severity::WARNING,
          "The first row of the text has 2 cells, but the rows of a level have 17, 25 or 28: "
          "every row was read as 2 cells, so cells may stand in the wrong place.",
          {}},
-        {Severity::Warning,
+        {Severity::WARNING,
          "3 characters that are no cell code were skipped while reading (lines 1): cells may be "
          "missing or shifted.",
          {}},

@@ -203,7 +203,7 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("level.txt"));
         const QByteArray bytes(256 * 1024, 'x');
         const safe_file::Access access =
-            private_file ? safe_file::Access::Private : safe_file::Access::Shared;
+            private_file ? safe_file::Access::PRIVATE : safe_file::Access::SHARED;
         constexpr int SAVES = 40;
 
         creation_watch::Watcher watcher(_tmp->path());

@@ -256,7 +256,7 @@ std::optional<ReadLevel> read_level(const QString &path, QString *error) {
 
 QString severity_word(lw::Severity severity, bool werror) {
     // Fixed words, as compilers print them, for tools that read the output.
-    return severity == lw::Severity::Error || werror ? QStringLiteral("error")
+    return severity == lw::Severity::ERROR || werror ? QStringLiteral("error")
                                                      : QStringLiteral("warning");
 }
 

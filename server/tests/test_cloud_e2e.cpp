@@ -104,7 +104,7 @@ private Q_SLOTS:
             cs::save_level_at(client, QStringLiteral("pack/Big  Cave"), QStringLiteral("x"), 0),
             std::nullopt);
         QCOMPARE(client.status(), 409);
-        QCOMPARE(client.outcome(), CloudClient::Outcome::refused);
+        QCOMPARE(client.outcome(), CloudClient::Outcome::REFUSED);
         QVERIFY(!client.error_reason().isEmpty());
         QCOMPARE(
             cs::save_level_at(client, QStringLiteral("pack/Big  Cave"), QStringLiteral("two"), 1),
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(_client->save_level(QStringLiteral("One"), text), QString());
         QCOMPARE(_client->save_level(QStringLiteral("Two"), text), std::nullopt);
         QCOMPARE(_client->status(), 403);
-        QCOMPARE(_client->outcome(), CloudClient::Outcome::refused);
+        QCOMPARE(_client->outcome(), CloudClient::Outcome::REFUSED);
         QVERIFY2(_client->with_reason(QStringLiteral("Could not save."))
                      .startsWith(QStringLiteral("Could not save.\nNot saved: the account's cloud "
                                                 "storage is full")),
