@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace level_widget {
 
@@ -24,6 +25,27 @@ QPoint label_baseline(int x, int y, CellType content, int cs) {
     if (is_spawner(content))
         return QPoint(x * cs + cs / 2, y * cs + cs / 2);
     return QPoint(x * cs + cs / 4, y * cs + (2 * cs) / 3);
+}
+
+// The red cross-hairs through the board's centre, over the grid lines.
+void paint_cross_hairs(CrispLines &lines, int w, int h, int cs) {
+    const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
+    lines.horizontal(0, w * cs, my, LABEL_RED);
+    lines.vertical(mx, 0, h * cs, LABEL_RED);
+}
+
+// Calls run(first, last) for each run of consecutive numbers from `from` to `to` for which
+// `in` holds.
+template <typename In, typename Run> void for_each_run(int from, int to, In in, Run run) {
+    for (int i = from; i <= to; ++i) {
+        if (!in(i))
+            continue;
+        int last = i;
+        while (last < to && in(last + 1))
+            ++last;
+        run(i, last);
+        i = last;
+    }
 }
 
 } // namespace
@@ -129,73 +151,53 @@ void BoardPainter::_classify(const BoardCells &cells, int cs, qreal ratio, bool 
 
 void BoardPainter::_paint_bare_board(QPainter &painter, int w, int h, int cs, bool cross_hairs,
                                      const QRect &cells_wanted) {
-    const auto bare = [&](int x, int y) {
-        return _kinds.empty() || _kinds[static_cast<size_t>(y) * w + x] == BARE;
-    };
+    const auto bare = [&](int x, int y) { return _kinds[static_cast<size_t>(y) * w + x] == BARE; };
+    const int left = cells_wanted.left(), right = cells_wanted.right();
+    const int top = cells_wanted.top(), bottom = cells_wanted.bottom();
     // The cells that need the bare board, as runs of a row; runs alike in consecutive rows are
     // filled as one rectangle.
     std::vector<QRect> open, next;
     const auto flush = [&](const QRect &r) {
-        painter.fillRect(r.x() * cs, r.y() * cs, r.width() * cs, r.height() * cs, BOARD_COLOUR);
+        if (!r.isNull())
+            painter.fillRect(cell_pixels(r, cs), BOARD_COLOUR);
     };
-    for (int y = cells_wanted.top(); y <= cells_wanted.bottom(); ++y) {
+    for (int y = top; y <= bottom; ++y) {
         next.clear();
-        for (int x = cells_wanted.left(); x <= cells_wanted.right(); ++x) {
-            if (!bare(x, y))
-                continue;
-            int end = x;
-            while (end + 1 <= cells_wanted.right() && bare(end + 1, y))
-                ++end;
-            QRect run(x, y, end - x + 1, 1);
-            for (QRect &o : open)
-                if (o.left() == run.left() && o.right() == run.right()) {
-                    run = o.adjusted(0, 0, 0, 1);
-                    o = QRect();
-                }
-            next.push_back(run);
-            x = end;
-        }
-        for (const QRect &o : open)
-            if (!o.isNull())
-                flush(o);
+        for_each_run(
+            left, right, [&](int x) { return bare(x, y); },
+            [&](int first, int last) {
+                QRect run(first, y, last - first + 1, 1);
+                for (QRect &o : open)
+                    if (o.left() == run.left() && o.right() == run.right())
+                        run = std::exchange(o, QRect()).adjusted(0, 0, 0, 1);
+                next.push_back(run);
+            });
+        std::for_each(open.begin(), open.end(), flush);
         std::swap(open, next);
     }
-    for (const QRect &o : open)
-        flush(o);
+    std::for_each(open.begin(), open.end(), flush);
 
-    // The grid lines are one pixel wide and cover both end points, as a one-pixel pen draws
-    // them; filled as rectangles they cost a fraction of stroking. A cell's own lines are its
-    // left column and top row; the board's right and bottom edges belong to no cell.
+    // A cell's own grid lines are its left column and top row; the board's right and bottom
+    // edges belong to no cell.
     CrispLines lines(painter);
-    for (int x = cells_wanted.left(); x <= cells_wanted.right(); ++x)
-        for (int y = cells_wanted.top(); y <= cells_wanted.bottom(); ++y) {
-            if (!bare(x, y))
-                continue;
-            int end = y;
-            while (end + 1 <= cells_wanted.bottom() && bare(x, end + 1))
-                ++end;
-            lines.vertical(x * cs, y * cs, end * cs + cs - 1, Qt::black);
-            y = end;
-        }
-    if (cells_wanted.right() == w - 1)
+    for (int x = left; x <= right; ++x)
+        for_each_run(
+            top, bottom, [&](int y) { return bare(x, y); },
+            [&](int first, int last) {
+                lines.vertical(x * cs, first * cs, last * cs + cs - 1, Qt::black);
+            });
+    if (right == w - 1)
         lines.vertical(w * cs, 0, h * cs, Qt::black);
-    for (int y = cells_wanted.top(); y <= cells_wanted.bottom(); ++y)
-        for (int x = cells_wanted.left(); x <= cells_wanted.right(); ++x) {
-            if (!bare(x, y))
-                continue;
-            int end = x;
-            while (end + 1 <= cells_wanted.right() && bare(end + 1, y))
-                ++end;
-            lines.horizontal(x * cs, end * cs + cs - 1, y * cs, Qt::black);
-            x = end;
-        }
-    if (cells_wanted.bottom() == h - 1)
+    for (int y = top; y <= bottom; ++y)
+        for_each_run(
+            left, right, [&](int x) { return bare(x, y); },
+            [&](int first, int last) {
+                lines.horizontal(first * cs, last * cs + cs - 1, y * cs, Qt::black);
+            });
+    if (bottom == h - 1)
         lines.horizontal(0, w * cs, h * cs, Qt::black);
-    if (cross_hairs) {
-        const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
-        lines.horizontal(0, w * cs, my, LABEL_RED);
-        lines.vertical(mx, 0, h * cs, LABEL_RED);
-    }
+    if (cross_hairs)
+        paint_cross_hairs(lines, w, h, cs);
 }
 
 void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, bool cross_hairs,
@@ -277,6 +279,8 @@ void BoardPainter::_paint_whole_bare_board(QPainter &painter, int w, int h, int 
                                            bool cross_hairs,
                                            const std::function<bool(const QRect &)> &wanted) {
     painter.fillRect(0, 0, w * cs, h * cs, BOARD_COLOUR);
+    // The grid lines are one pixel wide and cover both end points, as a one-pixel pen draws
+    // them; filled as rectangles they cost a fraction of stroking.
     CrispLines lines(painter);
     for (int x = 0; x <= w; ++x)
         if (wanted(QRect(x * cs, 0, 1, h * cs + 1)))
@@ -284,11 +288,8 @@ void BoardPainter::_paint_whole_bare_board(QPainter &painter, int w, int h, int 
     for (int y = 0; y <= h; ++y)
         if (wanted(QRect(0, y * cs, w * cs + 1, 1)))
             lines.horizontal(0, w * cs, y * cs, Qt::black);
-    if (cross_hairs) {
-        const int mx = floor_div(w * cs, 2), my = floor_div(h * cs, 2);
-        lines.horizontal(0, w * cs, my, LABEL_RED);
-        lines.vertical(mx, 0, h * cs, LABEL_RED);
-    }
+    if (cross_hairs)
+        paint_cross_hairs(lines, w, h, cs);
 }
 
 } // namespace level_widget

@@ -132,11 +132,6 @@ const char *const SAVE_FUNCTION_6 =
     "  result := 0;"
     " END $body$";
 
-// From migration 7 on: the same save in fewer statements. A replaced level's pruned versions
-// are deleted and added up in one statement when the account stays within its quota even if
-// they free nothing (else they are added up first, and deleted only if the save is allowed);
-// the replaced text kept as a version, the new text and the account's bytes are one statement
-// (its parts see the rows as they were before it, so the version kept is the replaced text).
 // The versions of level v_id that a save at version v_version lets go of, found by the index
 // alone: a condition joined by OR would have the database read every version of the level.
 const char *const PRUNED_VERSIONS =
@@ -146,6 +141,12 @@ const char *const PRUNED_VERSIONS =
     " WHERE level_id = v_id AND version > v_cut AND version <= v_version - p_keep_count"
     " ORDER BY version LIMIT 8) AS oldest WHERE replaced_at < p_now - p_keep_ms)";
 
+// From migration 7 on: the same save in fewer statements. The account's row is locked by the
+// update that counts the new text in; a replaced level's pruned versions are deleted and added
+// up in one statement when the account stays within its quota even if they free nothing (else
+// they are added up first, and deleted only if the save is allowed); the replaced text kept as a
+// version and the new text are one statement (its parts see the rows as they were before it, so
+// the version kept is the replaced text).
 const char *const SAVE_FUNCTION_7 =
     "CREATE OR REPLACE FUNCTION varnisk_save_level(p_user BYTEA, p_name TEXT, p_base TEXT,"
     " p_data BYTEA, p_now BIGINT, p_max_levels BIGINT, p_base_version BIGINT,"
@@ -163,55 +164,63 @@ const char *const SAVE_FUNCTION_7 =
     "    USING ERRCODE = 'query_canceled'; END IF;"
     "   PERFORM set_config('lock_timeout', v_left || 'ms', true);"
     "  END IF;"
-    "  SELECT level_count, byte_count INTO v_count, v_bytes FROM users WHERE key = p_user"
-    "   FOR UPDATE;"
+    // The account's row is locked by counting the new text in at once, the common outcome;
+    // a save that turns out otherwise puts the count right below.
+    "  UPDATE users SET byte_count = byte_count + length(p_data) WHERE key = p_user"
+    "   RETURNING level_count, byte_count - length(p_data) INTO v_count, v_bytes;"
     "  IF NOT FOUND THEN result := 2; RETURN; END IF;"
-    "  FOR r IN SELECT name, id, version FROM levels"
-    "   WHERE user_key = p_user AND base_name = p_base LOOP"
-    "   IF r.name = p_name THEN v_id := r.id; v_version := r.version;"
-    "   ELSE v_other := true; END IF;"
-    "  END LOOP;"
-    "  IF p_base_version IS NOT NULL AND p_base_version <> COALESCE(v_version, 0) THEN"
-    "   result := 11; RETURN; END IF;"
-    "  IF v_id IS NOT NULL THEN"
-    "   v_cut := LEAST(COALESCE((GREATEST(v_version - p_max_versions, 0) + 7) / 8 * 8, 0),"
-    "    v_version - GREATEST(p_keep_count, 1));"
-    "   IF p_quota IS NULL OR v_bytes + length(p_data) <= p_quota THEN"
-    "    WITH gone AS (DELETE FROM level_versions"
-    "     WHERE {pruned}"
-    "     RETURNING length(data) AS bytes)"
-    "    SELECT COALESCE(SUM(bytes), 0) INTO v_freed FROM gone;"
-    "    v_delta := length(p_data) - v_freed;"
+    "  result := 0;"
+    "  <<save>> BEGIN"
+    "   FOR r IN SELECT name, id, version FROM levels"
+    "    WHERE user_key = p_user AND base_name = p_base LOOP"
+    "    IF r.name = p_name THEN v_id := r.id; v_version := r.version;"
+    "    ELSE v_other := true; END IF;"
+    "   END LOOP;"
+    "   IF p_base_version IS NOT NULL AND p_base_version <> COALESCE(v_version, 0) THEN"
+    "    result := 11; EXIT save; END IF;"
+    "   IF v_id IS NOT NULL THEN"
+    "    v_cut := LEAST(COALESCE((GREATEST(v_version - p_max_versions, 0) + 7) / 8 * 8, 0),"
+    "     v_version - GREATEST(p_keep_count, 1));"
+    "    IF p_quota IS NULL OR v_bytes + length(p_data) <= p_quota THEN"
+    "     WITH gone AS (DELETE FROM level_versions"
+    "      WHERE {pruned}"
+    "      RETURNING length(data) AS bytes)"
+    "     SELECT COALESCE(SUM(bytes), 0) INTO v_freed FROM gone;"
+    "    ELSE"
+    "     SELECT COALESCE(SUM(length(data)), 0) INTO v_freed FROM level_versions"
+    "      WHERE {pruned};"
+    "     v_delta := length(p_data) - v_freed;"
+    "     IF v_delta > 0 AND v_bytes + v_delta > p_quota THEN result := 13; EXIT save; END IF;"
+    "     DELETE FROM level_versions"
+    "      WHERE {pruned};"
+    "    END IF;"
+    "    WITH kept AS (INSERT INTO level_versions (level_id, version, data, saved_at,"
+    "      replaced_at) SELECT id, version, data, updated_at, p_now FROM levels WHERE id = v_id)"
+    "    UPDATE levels SET data = p_data, updated_at = p_now, version = version + 1"
+    "     WHERE id = v_id;"
+    "    IF v_freed <> 0 THEN"
+    "     UPDATE users SET byte_count = byte_count - v_freed WHERE key = p_user; END IF;"
+    "    new_version := v_version + 1;"
     "   ELSE"
-    "    SELECT COALESCE(SUM(length(data)), 0) INTO v_freed FROM level_versions"
-    "     WHERE {pruned};"
-    "    v_delta := length(p_data) - v_freed;"
-    "    IF v_delta > 0 AND v_bytes + v_delta > p_quota THEN result := 13; RETURN; END IF;"
-    "    DELETE FROM level_versions"
-    "     WHERE {pruned};"
+    "    IF v_other THEN result := 5; EXIT save; END IF;"
+    "    IF v_count >= p_max_levels THEN result := 6; EXIT save; END IF;"
+    "    IF p_quota IS NOT NULL AND length(p_data) > 0 AND v_bytes + length(p_data) > p_quota"
+    "     THEN result := 13; EXIT save; END IF;"
+    "    WITH added AS (INSERT INTO levels (user_key, name, base_name, data, updated_at)"
+    "      VALUES (p_user, p_name, p_base, p_data, p_now))"
+    "    UPDATE users SET level_count = level_count + 1 WHERE key = p_user;"
+    "    new_version := 1;"
     "   END IF;"
-    "   WITH kept AS (INSERT INTO level_versions (level_id, version, data, saved_at, replaced_at)"
-    "     SELECT id, version, data, updated_at, p_now FROM levels WHERE id = v_id),"
-    "    replaced AS (UPDATE levels SET data = p_data, updated_at = p_now,"
-    "     version = version + 1 WHERE id = v_id)"
-    "   UPDATE users SET byte_count = byte_count + v_delta WHERE key = p_user;"
-    "   new_version := v_version + 1;"
-    "  ELSE"
-    "   IF v_other THEN result := 5; RETURN; END IF;"
-    "   IF v_count >= p_max_levels THEN result := 6; RETURN; END IF;"
-    "   IF p_quota IS NOT NULL AND length(p_data) > 0 AND v_bytes + length(p_data) > p_quota"
-    "    THEN result := 13; RETURN; END IF;"
-    "   WITH added AS (INSERT INTO levels (user_key, name, base_name, data, updated_at)"
-    "     VALUES (p_user, p_name, p_base, p_data, p_now))"
-    "   UPDATE users SET level_count = level_count + 1,"
-    "    byte_count = byte_count + length(p_data) WHERE key = p_user;"
-    "   new_version := 1;"
+    "  END save;"
+    "  IF result <> 0 THEN"
+    "   new_version := 0;"
+    "   UPDATE users SET byte_count = byte_count - length(p_data) WHERE key = p_user;"
+    "   RETURN;"
     "  END IF;"
     "  IF p_deadline IS NOT NULL"
     "   AND (extract(epoch FROM clock_timestamp()) * 1000)::BIGINT >= p_deadline THEN"
     "   RAISE EXCEPTION 'the request''s time was up before the save was done'"
     "    USING ERRCODE = 'query_canceled'; END IF;"
-    "  result := 0;"
     " END $body$";
 
 // The save as instances before migration 6 call it: the same, without cap, quota and deadline,
