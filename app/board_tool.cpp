@@ -35,9 +35,10 @@ QRegion outline_cells(const QRect &s) {
 
 } // namespace
 
-BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document, QWidget *dialog_parent)
-    : QObject(view), _view(view), _document(document), _dialog_parent(dialog_parent),
-      _brush(new lw::Brush(this)) {
+BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
+                     const dialogs::Prompts &prompts, QWidget *dialog_parent)
+    : QObject(view), _view(view), _document(document), _prompts(prompts),
+      _dialog_parent(dialog_parent), _brush(new lw::Brush(this)) {
     _brush->setObjectName(QStringLiteral("brush"));
     view->set_brush(_brush);
     _tools[static_cast<int>(Kind::PAINT)] = std::make_unique<PaintTool>(*this);
@@ -202,11 +203,13 @@ void BoardTool::key_pressed(QKeyEvent *event) {
 
 void BoardTool::edit_exit_limit(int x, int y) {
     dialogs::ExitCountDialog dialog(*_document, x, y, _dialog_parent);
-    dialogs::prompts().run_dialog(dialog);
+    _prompts.run_dialog(dialog);
     // The board shows again whatever the answer.
     _view->update();
 }
 
-void BoardTool::edit_spawner_patterns() { show_spawner_pattern_dialog(*_document, _dialog_parent); }
+void BoardTool::edit_spawner_patterns() {
+    show_spawner_pattern_dialog(*_document, _prompts, _dialog_parent);
+}
 
 } // namespace editor

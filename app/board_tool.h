@@ -23,6 +23,10 @@ class LevelDocument;
 class LevelWidget;
 } // namespace level_widget
 
+namespace dialogs {
+struct Prompts;
+}
+
 namespace editor {
 
 class Tool;
@@ -36,9 +40,9 @@ public:
     enum class Kind { PAINT, RECTANGLE, FILL, SELECT, PICK };
     static constexpr int KIND_COUNT = 5;
 
-    // Dialogs open over `dialog_parent`; the tool belongs to the view.
+    // Dialogs open over `dialog_parent`, through `prompts`; the tool belongs to the view.
     BoardTool(level_widget::LevelWidget *view, level_widget::LevelDocument *document,
-              QWidget *dialog_parent);
+              const dialogs::Prompts &prompts, QWidget *dialog_parent);
     ~BoardTool() override;
 
     Kind kind() const { return _kind; }
@@ -90,6 +94,7 @@ private:
 
     level_widget::LevelWidget *_view;
     level_widget::LevelDocument *_document;
+    const dialogs::Prompts &_prompts;
     QWidget *_dialog_parent;
     level_widget::Brush *_brush;
     std::array<std::unique_ptr<Tool>, KIND_COUNT> _tools;

@@ -19,20 +19,20 @@
 
 namespace editor {
 
-using dialogs::prompts;
 namespace lw = level_widget;
 
 CloudCommands::CloudCommands(lw::LevelDocument *document, cloud_service::CloudClient &cloud,
-                             prefs::Settings &settings, QWidget *dialog_parent)
-    : QObject(document), _document(document), _cloud(cloud), _settings(settings),
+                             prefs::Settings &settings, const dialogs::Prompts &prompts,
+                             QWidget *dialog_parent)
+    : QObject(document), _document(document), _cloud(cloud), _settings(settings), _prompts(prompts),
       _parent(dialog_parent) {
     // Another level in the window has no cloud level behind it (yet).
     connect(_document, &lw::LevelDocument::historyReset, this, [this] { _origin = Origin(); });
 }
 
 void CloudCommands::link() {
-    dialogs::LinkDialog dialog(_cloud, _parent);
-    if (prompts().run_dialog(dialog) == QDialog::Accepted)
+    dialogs::LinkDialog dialog(_cloud, _prompts, _parent);
+    if (_prompts.run_dialog(dialog) == QDialog::Accepted)
         Q_EMIT linkChanged();
 }
 
@@ -40,16 +40,16 @@ void CloudCommands::save() {
     dialogs::LevelNameDialog dialog(_parent);
     // A level from the cloud goes back under its own name unless another one is typed.
     dialog.set_level_name(_origin.name);
-    if (prompts().run_dialog(dialog) != QDialog::Accepted)
+    if (_prompts.run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.level_name();
-    if (name.isEmpty() || !confirm_upload(_parent, name, _document->level()))
+    if (name.isEmpty() || !confirm_upload(_prompts, _parent, name, _document->level()))
         return;
     save_as(name);
 }
 
 void CloudCommands::report_failure(const QString &text) {
-    dialogs::show_warning(_parent, tr("Error"), _cloud.with_reason(text));
+    _prompts.show_warning(_parent, tr("Error"), _cloud.with_reason(text));
 }
 
 std::optional<qint64> CloudCommands::current_version(const QString &name) {
@@ -65,7 +65,7 @@ std::optional<qint64> CloudCommands::version_to_replace(const QString &name,
                                                         const QStringList &cloud_names) {
     if (!cloud_names.contains(name))
         return 0;
-    if (!dialogs::confirm(_parent, tr("Cloud Save"), tr("Replace the cloud level “%1”?").arg(name)))
+    if (!_prompts.confirm(_parent, tr("Cloud Save"), tr("Replace the cloud level “%1”?").arg(name)))
         return std::nullopt;
     return current_version(name);
 }
@@ -89,7 +89,7 @@ void CloudCommands::save_as(const QString &name) {
     while (base) {
         if (const auto saved = cloud_service::save_level_at(_cloud, name, text, *base)) {
             _origin = {name, *saved};
-            dialogs::show_information(_parent, tr("Cloud Save"), tr("Saved."));
+            _prompts.show_information(_parent, tr("Cloud Save"), tr("Saved."));
             return;
         }
         const QString base_name = name.section(QLatin1Char('/'), -1);
@@ -106,13 +106,13 @@ void CloudCommands::save_as(const QString &name) {
                "it.")
                 .arg(name));
         const int choice =
-            prompts().choose(_parent, tr("Cloud Level Changed"), question,
-                             {tr("Replace It"), tr("Save under Another Name…"), tr("Cancel")}, 2);
+            _prompts.choose(_parent, tr("Cloud Level Changed"), question,
+                            {tr("Replace It"), tr("Save under Another Name…"), tr("Cancel")}, 2);
         if (choice == 0) {
             base = current_version(name);
         } else if (choice == 1) {
             dialogs::LevelNameDialog other(_parent);
-            if (prompts().run_dialog(other) != QDialog::Accepted || other.level_name().isEmpty())
+            if (_prompts.run_dialog(other) != QDialog::Accepted || other.level_name().isEmpty())
                 return;
             save_as(other.level_name());
             return;
@@ -123,21 +123,21 @@ void CloudCommands::save_as(const QString &name) {
 }
 
 bool CloudCommands::browse(const std::function<bool()> &confirm_discard) {
-    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, _parent, &_cloud);
-    if (prompts().run_dialog(dialog) != QDialog::Accepted)
+    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, _prompts, _parent, &_cloud);
+    if (_prompts.run_dialog(dialog) != QDialog::Accepted)
         return false;
     const QString data = dialog.opened_data().value_or(QString());
     if (data.isEmpty())
         return false;
     if (const lw::FileOutcome check = lw::LevelDocument::check_text(data); !check) {
-        dialogs::show_warning(_parent, tr("Error"), check.message);
+        _prompts.show_warning(_parent, tr("Error"), check.message);
         return false;
     }
     if (!confirm_discard())
         return false;
     // A cloud level has no file here until it is saved.
     if (const lw::FileOutcome opened = _document->open_text(data, QString(), false); !opened) {
-        dialogs::show_warning(_parent, tr("Error"), opened.message);
+        _prompts.show_warning(_parent, tr("Error"), opened.message);
         return false;
     }
     _origin = {dialog.opened_name().value_or(QString()), dialog.opened_version()};
@@ -147,7 +147,7 @@ bool CloudCommands::browse(const std::function<bool()> &confirm_discard) {
 void CloudCommands::copy_recent() {
     const QStringList files = prefs::get_non_empty_recent_files(_settings);
     if (files.isEmpty()) {
-        dialogs::show_information(_parent, tr("Copy to Cloud"), tr("No recent files found."));
+        _prompts.show_information(_parent, tr("Copy to Cloud"), tr("No recent files found."));
         return;
     }
     const std::optional<QStringList> cloud_names = _cloud.get_level_list();
@@ -163,7 +163,7 @@ void CloudCommands::copy_recent() {
     }
     bool replace = true;
     if (!taken.isEmpty()) {
-        const int choice = prompts().choose(
+        const int choice = _prompts.choose(
             _parent, tr("Copy to Cloud"),
             tr("%1 of these levels are in the cloud already. Replace them?").arg(taken.size()),
             {tr("Replace Them"), tr("Copy Only New Ones"), tr("Cancel")}, 1);
@@ -181,7 +181,7 @@ void CloudCommands::copy_recent() {
             continue;
         lw::Level level;
         lw::_decode_level(level, *data);
-        if (!confirm_upload(_parent, name, level)) {
+        if (!confirm_upload(_prompts, _parent, name, level)) {
             ++held_back;
             continue;
         }
@@ -195,7 +195,7 @@ void CloudCommands::copy_recent() {
         text += QLatin1Char('\n') + tr("Could not send %1 file(s).").arg(failed);
     if (held_back > 0)
         text += QLatin1Char('\n') + tr("Kept back %1 file(s) with errors.").arg(held_back);
-    dialogs::show_information(_parent, tr("Copy to Cloud"), text);
+    _prompts.show_information(_parent, tr("Copy to Cloud"), text);
 }
 
 } // namespace editor

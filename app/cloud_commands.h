@@ -25,6 +25,10 @@ namespace prefs {
 class Settings;
 }
 
+namespace dialogs {
+struct Prompts;
+}
+
 namespace editor {
 
 class CloudCommands : public QObject {
@@ -38,9 +42,11 @@ public:
         std::optional<qint64> version;
     };
 
-    // Copy Recent to Cloud reads the recent files in `settings`.
+    // Copy Recent to Cloud reads the recent files in `settings`; questions and reports go
+    // through `prompts`.
     CloudCommands(level_widget::LevelDocument *document, cloud_service::CloudClient &cloud,
-                  prefs::Settings &settings, QWidget *dialog_parent);
+                  prefs::Settings &settings, const dialogs::Prompts &prompts,
+                  QWidget *dialog_parent);
 
     Origin origin() const { return _origin; }
 
@@ -72,6 +78,7 @@ private:
     level_widget::LevelDocument *_document;
     cloud_service::CloudClient &_cloud;
     prefs::Settings &_settings;
+    const dialogs::Prompts &_prompts;
     QWidget *_parent;
     Origin _origin;
 };

@@ -16,7 +16,6 @@
 namespace editor {
 
 namespace lw = level_widget;
-using dialogs::prompts;
 
 namespace {
 
@@ -27,9 +26,10 @@ QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 } // namespace
 
-DocumentGuard::DocumentGuard(lw::LevelDocument *document, QWidget *dialog_parent,
-                             const QString &recovery_folder)
-    : QObject(document), _document(document), _parent(dialog_parent), _recovery(recovery_folder) {
+DocumentGuard::DocumentGuard(lw::LevelDocument *document, const dialogs::Prompts &prompts,
+                             QWidget *dialog_parent, const QString &recovery_folder)
+    : QObject(document), _document(document), _prompts(prompts), _parent(dialog_parent),
+      _recovery(recovery_folder) {
     _recovery.set_source([this]() -> std::optional<recovery::RecoveryCopy> {
         if (_document->is_saved())
             return std::nullopt;
@@ -82,7 +82,7 @@ void DocumentGuard::_changed_on_disk() {
                             .arg(QFileInfo(path).fileName()));
         return;
     }
-    const QMessageBox::StandardButton answer = prompts().message(
+    const QMessageBox::StandardButton answer = _prompts.message(
         _parent, QMessageBox::Question, tr("File Changed"),
         tr("%1 was changed by another program.\nReload it and lose your unsaved changes? "
            "No keeps editing.")
@@ -95,7 +95,7 @@ void DocumentGuard::_changed_on_disk() {
 bool DocumentGuard::_reload() {
     const lw::FileOutcome outcome = _document->reload();
     if (!outcome)
-        dialogs::show_warning(_parent, tr("Error"), outcome.message);
+        _prompts.show_warning(_parent, tr("Error"), outcome.message);
     return outcome.done;
 }
 
@@ -124,7 +124,7 @@ bool DocumentGuard::offer_recovery() {
         QStringList lines;
         for (const recovery::SkippedCopy &copy : std::as_const(skipped))
             lines << shown(copy.path) + QLatin1Char('\n') + copy.reason;
-        dialogs::show_warning(
+        _prompts.show_warning(
             _parent, tr("Recover Level"),
             tr("The editor did not exit cleanly and left recovery copies that cannot be "
                "restored. They are kept where they are, for you to look into:\n\n%1")
@@ -139,7 +139,7 @@ bool DocumentGuard::offer_recovery() {
         const QString when = QLocale().toString(copy.written.toLocalTime(), QLocale::LongFormat);
         const QString what = copy.file.isEmpty() ? tr("a level without a file")
                                                  : tr("the level file %1").arg(shown(copy.file));
-        const QMessageBox::StandardButton answer = prompts().message(
+        const QMessageBox::StandardButton answer = _prompts.message(
             _parent, QMessageBox::Question, tr("Recover Level"),
             tr("The editor did not exit cleanly and left a recovery copy of %1, written %2.\n"
                "Restore it as an unsaved level? No deletes the copy; Cancel keeps it for the next "

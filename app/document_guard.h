@@ -14,15 +14,20 @@ namespace level_widget {
 class LevelDocument;
 }
 
+namespace dialogs {
+struct Prompts;
+}
+
 namespace editor {
 
 class DocumentGuard : public QObject {
     Q_OBJECT
 
 public:
-    // Guards `document`; questions and errors are shown over `dialog_parent`. Recovery copies
-    // go to `recovery_folder`.
-    DocumentGuard(level_widget::LevelDocument *document, QWidget *dialog_parent,
+    // Guards `document`; questions and errors are shown through `prompts` over `dialog_parent`.
+    // Recovery copies go to `recovery_folder`.
+    DocumentGuard(level_widget::LevelDocument *document, const dialogs::Prompts &prompts,
+                  QWidget *dialog_parent,
                   const QString &recovery_folder = recovery::RecoveryStore::default_folder());
 
     recovery::RecoveryStore &recovery() { return _recovery; }
@@ -48,6 +53,7 @@ private:
     void _watch_path(const QString &path);
 
     level_widget::LevelDocument *_document;
+    const dialogs::Prompts &_prompts;
     QWidget *_parent;
     recovery::RecoveryStore _recovery;
     level_files::FileWatch _watch;

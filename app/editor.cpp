@@ -79,10 +79,12 @@ int run(int argc, char **argv) {
     // The one settings store of the run, handed to whatever reads or writes settings.
     prefs::Settings settings;
     settings.open();
+    // The standard boxes and choosers, through which every question and report goes.
+    const dialogs::Prompts prompts;
     level_widget::_load_images(images_folder());
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
-    MainWindow window(settings);
+    MainWindow window(settings, prompts);
     window.show();
     // A timer of no delay would fire before the window's first paint.
     after_first_frame(window.view(), [&window, &settings] {

@@ -40,7 +40,6 @@
 namespace editor {
 
 using cell_types::CellType;
-using dialogs::prompts;
 namespace lw = level_widget;
 
 namespace {
@@ -49,18 +48,18 @@ QString all_files() { return MainWindow::tr("All Files (*)"); }
 
 } // namespace
 
-MainWindow::MainWindow(prefs::Settings &settings,
+MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompts,
                        std::unique_ptr<cloud_service::CredentialStore> credentials)
-    : _settings(settings), _document(new lw::LevelDocument(this)),
+    : _settings(settings), _prompts(prompts), _document(new lw::LevelDocument(this)),
       _credentials(std::move(credentials)) {
     setWindowTitle(tr("Varnisk Level Editor"));
     if (!_credentials)
         _credentials = std::make_unique<cloud_service::SettingsFileStore>(_settings);
     _cloud.set_credentials(_credentials.get());
-    dialogs::show_cloud_wait_notes(_cloud);
-    _cloud_commands = new CloudCommands(_document, _cloud, _settings, this);
+    dialogs::show_cloud_wait_notes(_cloud, _prompts);
+    _cloud_commands = new CloudCommands(_document, _cloud, _settings, _prompts, this);
     _level_widget = new lw::LevelWidget(_document, this, _settings.get_cell_size());
-    _board_tool = new BoardTool(_level_widget, _document, _level_widget);
+    _board_tool = new BoardTool(_level_widget, _document, _prompts, _level_widget);
     // Named, so that scripts and tests find the parts of the window.
     _level_widget->setObjectName(QStringLiteral("level_view"));
     _board_tool->setObjectName(QStringLiteral("board_tool"));
@@ -88,7 +87,7 @@ MainWindow::MainWindow(prefs::Settings &settings,
     connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
     _fit = new WindowFit(this, _level_widget, _view_area, _palette, _document, _settings);
     connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
-    _guard = new DocumentGuard(_document, this);
+    _guard = new DocumentGuard(_document, _prompts, this);
     _guard->setObjectName(QStringLiteral("document_guard"));
     connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
     // A level opened from a file makes it the newest recent file.
@@ -160,9 +159,9 @@ void MainWindow::showEvent(QShowEvent *event) {
 bool MainWindow::_confirm_discard() {
     if (_document->is_saved())
         return true;
-    switch (prompts().message(this, QMessageBox::Question, tr("Unsaved Changes"),
-                              tr("You have unsaved changes. Discard them?"),
-                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    switch (_prompts.message(this, QMessageBox::Question, tr("Unsaved Changes"),
+                             tr("You have unsaved changes. Discard them?"),
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
     case QMessageBox::Discard: return true;
     case QMessageBox::Save: return _save_level();
     default: return false;
@@ -198,11 +197,11 @@ void MainWindow::_action_open() {
     if (!_confirm_discard())
         return;
     const QString path =
-        prompts().open_file_name(this, tr("Open Level"), _settings.get_chooser_dir(), all_files());
+        _prompts.open_file_name(this, tr("Open Level"), _settings.get_chooser_dir(), all_files());
     if (path.isEmpty())
         return;
     if (const lw::FileOutcome opened = _document->open(path); !opened) {
-        dialogs::show_warning(this, tr("Error"), opened.message);
+        _prompts.show_warning(this, tr("Error"), opened.message);
         return;
     }
     _settings.set_chooser_dir(QFileInfo(path).path());
@@ -221,7 +220,7 @@ bool MainWindow::_save_level() {
 
 bool MainWindow::_save_level_as() {
     const QString path =
-        prompts().save_file_name(this, tr("Save Level"), _settings.get_chooser_dir(), all_files());
+        _prompts.save_file_name(this, tr("Save Level"), _settings.get_chooser_dir(), all_files());
     if (path.isEmpty() || !_save_to_file(path))
         return false;
     _settings.set_chooser_dir(QFileInfo(path).path());
@@ -231,7 +230,7 @@ bool MainWindow::_save_level_as() {
 
 bool MainWindow::_save_to_file(const QString &path) {
     if (const lw::FileOutcome saved = _document->save(path); !saved) {
-        dialogs::show_warning(this, tr("Error"), saved.message);
+        _prompts.show_warning(this, tr("Error"), saved.message);
         return false;
     }
     if (const int errors = _problems->errors())
@@ -240,7 +239,7 @@ bool MainWindow::_save_to_file(const QString &path) {
 }
 
 void MainWindow::_action_export_picture() {
-    if (export_picture(this, _document->level(), _settings.get_chooser_dir()))
+    if (export_picture(_prompts, this, _document->level(), _settings.get_chooser_dir()))
         _show_note(tr("Picture exported."));
 }
 
@@ -314,34 +313,37 @@ void MainWindow::_action_grid9() { _resize_board(static_cast<int>(lw::GridSize::
 
 void MainWindow::_action_edit_limits() {
     dialogs::EditLimitsDialog dialog(*_document, this);
-    prompts().run_dialog(dialog);
+    _prompts.run_dialog(dialog);
 }
 
-void MainWindow::_action_spawner_pattern() { show_spawner_pattern_dialog(*_document, this); }
+void MainWindow::_action_spawner_pattern() {
+    show_spawner_pattern_dialog(*_document, _prompts, this);
+}
 
 void MainWindow::_action_win_condition() {
-    dialogs::WinConditionDialog dialog(*_document, this);
-    prompts().run_dialog(dialog);
+    dialogs::WinConditionDialog dialog(*_document, _prompts, this);
+    _prompts.run_dialog(dialog);
 }
 
 // ---- Recent ----
 
 void MainWindow::_action_browse_recent() {
-    dialogs::BrowseDialog dialog(false, _document->level()._grid_size, this, nullptr, &_settings);
-    if (prompts().run_dialog(dialog) != QDialog::Accepted)
+    dialogs::BrowseDialog dialog(false, _document->level()._grid_size, _prompts, this, nullptr,
+                                 &_settings);
+    if (_prompts.run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString data = dialog.opened_data().value_or(QString());
     const QString name = dialog.opened_name().value_or(QString());
     if (data.isEmpty())
         return;
     if (const lw::FileOutcome check = lw::LevelDocument::check_text(data); !check) {
-        dialogs::show_warning(this, tr("Error"), check.message);
+        _prompts.show_warning(this, tr("Error"), check.message);
         return;
     }
     if (!_confirm_discard())
         return;
     if (const lw::FileOutcome opened = _document->open_text(data, name, true); !opened) {
-        dialogs::show_warning(this, tr("Error"), opened.message);
+        _prompts.show_warning(this, tr("Error"), opened.message);
         return;
     }
     _update_window_size();
@@ -350,18 +352,18 @@ void MainWindow::_action_browse_recent() {
 void MainWindow::_action_clear_missing_recent() {
     const QStringList missing = prefs::get_missing_recent_keys(_settings);
     if (missing.isEmpty()) {
-        dialogs::show_information(this, tr("Done"), tr("No missing entries."));
+        _prompts.show_information(this, tr("Done"), tr("No missing entries."));
         return;
     }
     prefs::clear_missing_recent(_settings, missing);
-    dialogs::show_information(this, tr("Done"),
+    _prompts.show_information(this, tr("Done"),
                               tr("Removed %1 missing entries.").arg(missing.size()));
 }
 
 void MainWindow::_action_clear_all_recent() {
-    if (prompts().message(this, QMessageBox::Question, tr("Clear Recent"),
-                          tr("Clear all recent files?"),
-                          QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes)
+    if (_prompts.message(this, QMessageBox::Question, tr("Clear Recent"),
+                         tr("Clear all recent files?"),
+                         QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes)
         prefs::clear_recent(_settings);
 }
 
@@ -380,16 +382,16 @@ void MainWindow::_action_copy_to_cloud() { _cloud_commands->copy_recent(); }
 
 // ---- Help ----
 
-void MainWindow::_action_about() { dialogs::show_information(this, tr("About"), about_text()); }
+void MainWindow::_action_about() { _prompts.show_information(this, tr("About"), about_text()); }
 
 void MainWindow::_action_testing_help() {
-    dialogs::show_information(this, tr("Testing Help"), testing_help_text(local_ipv4_address()));
+    _prompts.show_information(this, tr("Testing Help"), testing_help_text(local_ipv4_address()));
 }
 
-void MainWindow::_action_tips() { dialogs::show_information(this, tr("Tips"), tips_text()); }
+void MainWindow::_action_tips() { _prompts.show_information(this, tr("Tips"), tips_text()); }
 
 void MainWindow::_action_key_controls() {
-    dialogs::show_information(this, tr("Key Controls"), key_controls_text());
+    _prompts.show_information(this, tr("Key Controls"), key_controls_text());
 }
 
 } // namespace editor

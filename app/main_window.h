@@ -17,6 +17,10 @@
 
 class QMenu;
 
+namespace dialogs {
+struct Prompts;
+}
+
 namespace prefs {
 class Settings;
 }
@@ -44,10 +48,11 @@ class MainWindow : public QMainWindow {
     friend void build_window_menus(MainWindow &window);
 
 public:
-    // The window reads and writes its settings in `settings`, which outlives it. The cloud user
-    // id is kept in `credentials`; without one, in the settings file.
-    explicit MainWindow(prefs::Settings &settings,
-                        std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr);
+    // The window reads and writes its settings in `settings` and asks and reports through
+    // `prompts`, both of which outlive it. The cloud user id is kept in `credentials`; without
+    // one, in the settings file.
+    MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompts,
+               std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr);
     ~MainWindow() override;
     // Keeps the cloud user id in `credentials` from now on (read from it at once), for a store
     // that is chosen once the window is up: asking the platform's store may take a while.
@@ -150,6 +155,7 @@ private:
     void _action_key_controls();
 
     prefs::Settings &_settings;
+    const dialogs::Prompts &_prompts;
     level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;

@@ -34,7 +34,8 @@ QString saved_with_errors_note(int errors) {
         .arg(errors);
 }
 
-bool confirm_upload(QWidget *parent, const QString &name, const lw::Level &level) {
+bool confirm_upload(const dialogs::Prompts &prompts, QWidget *parent, const QString &name,
+                    const lw::Level &level) {
     QStringList errors;
     for (const lw::Problem &problem : lw::check_level(level))
         if (problem.severity == lw::Severity::ERROR)
@@ -53,15 +54,16 @@ bool confirm_upload(QWidget *parent, const QString &name, const lw::Level &level
         head + QLatin1Char('\n') + errors.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
         QCoreApplication::translate("editor::ProblemCommands",
                                     "The game will load it as it is. Upload anyway?");
-    return dialogs::confirm(
+    return prompts.confirm(
         parent, QCoreApplication::translate("editor::ProblemCommands", "Level with Errors"), text);
 }
 
-bool export_picture(QWidget *parent, const lw::Level &level, const QString &dir) {
+bool export_picture(const dialogs::Prompts &prompts, QWidget *parent, const lw::Level &level,
+                    const QString &dir) {
     dialogs::PictureDensityDialog density(parent);
-    if (dialogs::prompts().run_dialog(density) != QDialog::Accepted)
+    if (prompts.run_dialog(density) != QDialog::Accepted)
         return false;
-    QString path = dialogs::prompts().save_file_name(
+    QString path = prompts.save_file_name(
         parent, QCoreApplication::translate("editor::ProblemCommands", "Export Picture"), dir,
         QCoreApplication::translate("editor::ProblemCommands", "PNG Pictures (*.png)"));
     if (path.isEmpty())
@@ -72,11 +74,11 @@ bool export_picture(QWidget *parent, const lw::Level &level, const QString &dir)
         lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, density.scale());
     QString error;
     if (png.isEmpty() || !safe_file::write_replacing(path, png, &error)) {
-        dialogs::show_warning(parent,
-                              QCoreApplication::translate("editor::ProblemCommands", "Error"),
-                              QCoreApplication::translate("editor::ProblemCommands",
-                                                          "Could not export the picture:\n") +
-                                  error);
+        prompts.show_warning(parent,
+                             QCoreApplication::translate("editor::ProblemCommands", "Error"),
+                             QCoreApplication::translate("editor::ProblemCommands",
+                                                         "Could not export the picture:\n") +
+                                 error);
         return false;
     }
     return true;

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace dialogs {
+struct Prompts;
+}
+
 namespace editor {
 
 // "No problems", "1 problem", "2 problems".
@@ -20,10 +24,12 @@ QString saved_with_errors_note(int errors);
 
 // Before a level goes to the cloud, where the game will load it: a level with errors is sent
 // only when the user says so (No is preselected). True when it may be sent.
-bool confirm_upload(QWidget *parent, const QString &name, const level_widget::Level &level);
+bool confirm_upload(const dialogs::Prompts &prompts, QWidget *parent, const QString &name,
+                    const level_widget::Level &level);
 
 // Asks for the density and a file, then writes the level's picture there as PNG (replaced whole
 // or left as it was); failures are reported in a box. True when a picture was written.
-bool export_picture(QWidget *parent, const level_widget::Level &level, const QString &dir);
+bool export_picture(const dialogs::Prompts &prompts, QWidget *parent,
+                    const level_widget::Level &level, const QString &dir);
 
 } // namespace editor

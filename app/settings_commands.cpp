@@ -5,9 +5,10 @@
 
 namespace editor {
 
-void show_spawner_pattern_dialog(level_widget::LevelDocument &document, QWidget *parent) {
-    dialogs::SpawnerPatternDialog dialog(document, parent);
-    dialogs::prompts().run_dialog(dialog);
+void show_spawner_pattern_dialog(level_widget::LevelDocument &document,
+                                 const dialogs::Prompts &prompts, QWidget *parent) {
+    dialogs::SpawnerPatternDialog dialog(document, prompts, parent);
+    prompts.run_dialog(dialog);
 }
 
 } // namespace editor

@@ -7,9 +7,15 @@ namespace level_widget {
 class LevelDocument;
 }
 
+namespace dialogs {
+struct Prompts;
+}
+
 namespace editor {
 
-// Builds a SpawnerPatternDialog on the document with the given parent and runs it modally.
-void show_spawner_pattern_dialog(level_widget::LevelDocument &document, QWidget *parent);
+// Builds a SpawnerPatternDialog on the document with the given parent and runs it modally
+// through `prompts`.
+void show_spawner_pattern_dialog(level_widget::LevelDocument &document,
+                                 const dialogs::Prompts &prompts, QWidget *parent);
 
 } // namespace editor

@@ -6,6 +6,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen ./bench_drag [rounds]
 #include "app/board_tool.h"
+#include "dialogs/prompts.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "view/cell_images.h"
@@ -76,7 +77,9 @@ public:
         lw::init_grid(level);
         _document.replace(std::move(level), QString(), true);
         _view._update_size();
-        (new editor::BoardTool(&_view, &_document, &_view))->brush()->set_item(CellType::EXIT);
+        (new editor::BoardTool(&_view, &_document, _prompts, &_view))
+            ->brush()
+            ->set_item(CellType::EXIT);
         _image = QImage(_view.size(), QImage::Format_ARGB32_Premultiplied);
         _painter.begin(&_image);
     }
@@ -116,6 +119,7 @@ private:
     }
 
     lw::LevelDocument _document;
+    const dialogs::Prompts _prompts;
     lw::LevelWidget _view;
     QImage _image;
     QPainter _painter;

@@ -8,6 +8,7 @@
 // Run: QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=$(mktemp -d) ./bench_recovery_drag [rounds]
 #include "app/document_guard.h"
 #include "app/main_window.h"
+#include "dialogs/prompts.h"
 #include "model/level_document.h"
 #include "model/level_text.h"
 #include "prefs/prefs.h"
@@ -109,7 +110,8 @@ int main(int argc, char **argv) {
     prefs::Settings settings(settings_dir.filePath(QStringLiteral("settings.ini")));
     lw::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
 
-    editor::MainWindow window(settings);
+    const dialogs::Prompts prompts;
+    editor::MainWindow window(settings, prompts);
     lw::LevelDocument *document = window.document();
     document->edit(QStringLiteral("Board Size"),
                    [](lw::Level &level) { lw::resize_grid(level, lw::GridSize::MAX); });

@@ -20,6 +20,7 @@
 // that neither window is cut down to the screen.
 #include "app/main_window.h"
 #include "bench/first_frame.h"
+#include "dialogs/prompts.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
 #include "view/level_view.h"
@@ -133,7 +134,8 @@ int run_child(int argc, char **argv) {
     phase("settings");
     level_widget::_load_images(QStringLiteral(VARNISK_BENCH_IMAGES_DIR));
     phase("cell images");
-    editor::MainWindow window(settings);
+    const dialogs::Prompts prompts;
+    editor::MainWindow window(settings, prompts);
     phase("main window");
     QuitAfterPaint quit;
     quit.on_paint = [&] { phase("until the view paints"); };

@@ -11,6 +11,7 @@
 #include "app/board_tool.h"
 #include "app/select_tool.h"
 #include "bench/thread_clock.h"
+#include "dialogs/prompts.h"
 #include "model/cell_block.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
@@ -131,7 +132,8 @@ int main(int argc, char **argv) {
     lw::LevelDocument document;
     document.replace(busy, QString(), true);
     lw::LevelWidget view(&document, nullptr, 60);
-    auto *tools = new editor::BoardTool(&view, &document, &view);
+    const dialogs::Prompts prompts;
+    auto *tools = new editor::BoardTool(&view, &document, prompts, &view);
     view._update_size();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     const auto paint_whole = [&] {

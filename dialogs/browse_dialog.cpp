@@ -49,9 +49,11 @@ QString _base_name(const QString &name) {
 #endif
 }
 
-BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent,
-                           cloud_service::CloudClient *client, prefs::Settings *settings)
-    : QDialog(parent), _cloud(cloud), _board(board), _client(client), _settings(settings) {
+BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, const Prompts &prompts,
+                           QWidget *parent, cloud_service::CloudClient *client,
+                           prefs::Settings *settings)
+    : QDialog(parent), _prompts(prompts), _cloud(cloud), _board(board), _client(client),
+      _settings(settings) {
     Q_ASSERT(cloud ? client != nullptr : settings != nullptr);
     setWindowTitle(cloud ? tr("Varnisk Cloud Levels") : tr("Varnisk Recent Levels"));
     setModal(true);
@@ -175,11 +177,12 @@ void BrowseDialog::_delete() {
     const QString name = _names[row];
     if (_cloud) {
         const QString level = _base_name(name);
-        if (!confirm(this, tr("Delete from Cloud"),
-                     tr("Delete “%1” from the cloud? It stays in the cloud trash and can be "
-                        "restored for %2 days.")
-                         .arg(level_widget::shown_name(level))
-                         .arg(cloud_service::TRASH_DAYS)))
+        if (!_prompts.confirm(
+                this, tr("Delete from Cloud"),
+                tr("Delete “%1” from the cloud? It stays in the cloud trash and can be "
+                   "restored for %2 days.")
+                    .arg(level_widget::shown_name(level))
+                    .arg(cloud_service::TRASH_DAYS)))
             return;
         _client->delete_level(level);
     } else {
@@ -202,8 +205,8 @@ void BrowseDialog::_history() {
     const int row = _list->currentRow();
     if (!_cloud || row < 0 || row >= _names.size())
         return;
-    HistoryDialog history(*_client, _names[row], _board, this);
-    const int result = prompts().run_dialog(history);
+    HistoryDialog history(*_client, _names[row], _board, _prompts, this);
+    const int result = _prompts.run_dialog(history);
     if (result == QDialog::Accepted && history.opened_data()) {
         // An older version opens as a level of its own, unsaved.
         _opened_data = history.opened_data();
@@ -220,8 +223,8 @@ void BrowseDialog::_history() {
 void BrowseDialog::_trash() {
     if (!_cloud)
         return;
-    TrashDialog trash(*_client, this);
-    prompts().run_dialog(trash);
+    TrashDialog trash(*_client, _prompts, this);
+    _prompts.run_dialog(trash);
     if (trash.restored())
         _load_list();
 }

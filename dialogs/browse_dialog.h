@@ -26,6 +26,8 @@ class Settings;
 
 namespace dialogs {
 
+struct Prompts;
+
 class BrowseDialog : public QDialog {
     Q_OBJECT
 
@@ -33,8 +35,9 @@ public:
     // The preview is drawn on a board of the given size: the size of the level being edited.
     // Cloud mode talks to the service through `client`, which it needs; recent mode lists and
     // drops the recent files of `settings`, which it needs.
-    BrowseDialog(bool cloud, level_widget::GridSize board, QWidget *parent = nullptr,
-                 cloud_service::CloudClient *client = nullptr, prefs::Settings *settings = nullptr);
+    BrowseDialog(bool cloud, level_widget::GridSize board, const Prompts &prompts,
+                 QWidget *parent = nullptr, cloud_service::CloudClient *client = nullptr,
+                 prefs::Settings *settings = nullptr);
 
     // The level text and the listed name of the row that was opened; nothing before Open.
     std::optional<QString> opened_data() const { return _opened_data; }
@@ -46,6 +49,7 @@ public:
     static constexpr const char *LIST_ERROR_NAME = "list_error";
 
 private:
+    const Prompts &_prompts;
     void _load_list();
     void _on_select(int row);
     QString _get_data(int row);

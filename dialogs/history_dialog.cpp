@@ -22,8 +22,8 @@ QString version_row_text(const cloud_service::LevelVersion &version, bool curren
 }
 
 HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &level_name,
-                             level_widget::GridSize board, QWidget *parent)
-    : QDialog(parent), _client(client), _level(_base_name(level_name)) {
+                             level_widget::GridSize board, const Prompts &prompts, QWidget *parent)
+    : QDialog(parent), _prompts(prompts), _client(client), _level(_base_name(level_name)) {
     setWindowTitle(tr("History of “%1”").arg(level_widget::shown_name(_level)));
     setModal(true);
 
@@ -93,8 +93,8 @@ void HistoryDialog::_open() {
         return;
     const auto text = cloud_service::get_level_version(_client, _level, _versions[row].version);
     if (!text) {
-        show_warning(this, tr("Error"),
-                     _client.with_reason(tr("Could not get this version of the level.")));
+        _prompts.show_warning(this, tr("Error"),
+                              _client.with_reason(tr("Could not get this version of the level.")));
         return;
     }
     _opened_data = *text;
@@ -108,7 +108,8 @@ void HistoryDialog::_restore() {
         return;
     const qint64 version = _versions[row].version;
     if (!cloud_service::restore_level_version(_client, _level, version)) {
-        show_warning(this, tr("Error"), _client.with_reason(tr("Could not restore this version.")));
+        _prompts.show_warning(this, tr("Error"),
+                              _client.with_reason(tr("Could not restore this version.")));
         return;
     }
     _restored = true;

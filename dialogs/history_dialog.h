@@ -18,13 +18,15 @@ class LevelWidget;
 
 namespace dialogs {
 
+struct Prompts;
+
 class HistoryDialog : public QDialog {
     Q_OBJECT
 
 public:
     // `level_name` is the level's name as listed; the service is asked for its last part.
     HistoryDialog(cloud_service::CloudClient &client, const QString &level_name,
-                  level_widget::GridSize board, QWidget *parent = nullptr);
+                  level_widget::GridSize board, const Prompts &prompts, QWidget *parent = nullptr);
 
     // The text of the version that was opened; nothing before Open.
     std::optional<QString> opened_data() const { return _opened_data; }
@@ -32,6 +34,7 @@ public:
     bool restored() const { return _restored; }
 
 private:
+    const Prompts &_prompts;
     void _load();
     void _on_select(int row);
     void _open();

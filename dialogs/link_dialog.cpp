@@ -12,8 +12,8 @@
 
 namespace dialogs {
 
-LinkDialog::LinkDialog(cloud_service::CloudClient &client, QWidget *parent)
-    : QDialog(parent), _client(client) {
+LinkDialog::LinkDialog(cloud_service::CloudClient &client, const Prompts &prompts, QWidget *parent)
+    : QDialog(parent), _prompts(prompts), _client(client) {
     setWindowTitle(tr("Link to Cloud"));
     setModal(true);
 
@@ -44,11 +44,11 @@ void LinkDialog::_link() {
             break;
         default: text = tr("The cloud service could not link the editor – try again later.");
         }
-        show_warning(this, tr("Error"), _client.with_reason(text));
+        _prompts.show_warning(this, tr("Error"), _client.with_reason(text));
         return;
     }
     // The id is the account's only credential: only a short form of it is shown.
-    show_information(
+    _prompts.show_information(
         this, tr("Linked"),
         tr("Linked successfully (user ID: %1)").arg(cloud_service::short_user_id(*user_id)));
     accept();

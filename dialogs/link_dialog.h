@@ -11,13 +11,17 @@ class CloudClient;
 
 namespace dialogs {
 
+struct Prompts;
+
 class LinkDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit LinkDialog(cloud_service::CloudClient &client, QWidget *parent = nullptr);
+    LinkDialog(cloud_service::CloudClient &client, const Prompts &prompts,
+               QWidget *parent = nullptr);
 
 private:
+    const Prompts &_prompts;
     // The OK button: asks the cloud service for the user id of the typed code.
     void _link();
 

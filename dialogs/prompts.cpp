@@ -70,8 +70,10 @@ std::function<void()> show_wait_note(QWidget *parent, std::function<void()> canc
     };
 }
 
-Prompts standard_prompts() {
-    Prompts p;
+} // namespace
+
+Prompts::Prompts() {
+    Prompts &p = *this;
     p.open_file_name = [](QWidget *parent, const QString &title, const QString &dir,
                           const QString &filter) {
         return QFileDialog::getOpenFileName(parent, title, dir, filter);
@@ -94,34 +96,24 @@ Prompts standard_prompts() {
     p.choose = run_choice;
     p.run_dialog = [](QDialog &dialog) { return dialog.exec(); };
     p.wait_note = show_wait_note;
-    return p;
 }
 
-} // namespace
-
-Prompts &prompts() {
-    static Prompts current = standard_prompts();
-    return current;
+void Prompts::show_information(QWidget *parent, const QString &title, const QString &text) const {
+    message(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
-void reset_prompts() { prompts() = standard_prompts(); }
-
-void show_information(QWidget *parent, const QString &title, const QString &text) {
-    prompts().message(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
+void Prompts::show_warning(QWidget *parent, const QString &title, const QString &text) const {
+    message(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
-void show_warning(QWidget *parent, const QString &title, const QString &text) {
-    prompts().message(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
+bool Prompts::confirm(QWidget *parent, const QString &title, const QString &text) const {
+    return question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
-bool confirm(QWidget *parent, const QString &title, const QString &text) {
-    return prompts().question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) == QMessageBox::Yes;
-}
-
-void show_cloud_wait_notes(cloud_service::CloudClient &client) {
-    client.set_wait_note([](std::function<void()> cancel) {
-        return prompts().wait_note(QApplication::activeWindow(), std::move(cancel));
+void show_cloud_wait_notes(cloud_service::CloudClient &client, const Prompts &prompts) {
+    client.set_wait_note([&prompts](std::function<void()> cancel) {
+        return prompts.wait_note(QApplication::activeWindow(), std::move(cancel));
     });
 }
 

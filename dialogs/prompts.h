@@ -1,5 +1,6 @@
-// Every file chooser, message box and modal dialog of the editor is shown through these
-// functions, so that tests can answer them without a human.
+// Every file chooser, message box and modal dialog of the editor is shown through a Prompts
+// object that its owner hands down (the editor makes one at start), so that a test can hand its
+// own and answer them without a human.
 #pragma once
 
 #include <QMessageBox>
@@ -18,6 +19,9 @@ class CloudClient;
 namespace dialogs {
 
 struct Prompts {
+    // The standard Qt prompts.
+    Prompts();
+
     // The platform's open and save choosers; an empty path means cancelled.
     std::function<QString(QWidget *parent, const QString &title, const QString &dir,
                           const QString &filter)>
@@ -48,21 +52,16 @@ struct Prompts {
     // button (and Escape, and closing it) runs `cancel`; gives the operation that takes the
     // note away again.
     std::function<std::function<void()>(QWidget *parent, std::function<void()> cancel)> wait_note;
+
+    // Shorthands for the usual boxes.
+    void show_information(QWidget *parent, const QString &title, const QString &text) const;
+    void show_warning(QWidget *parent, const QString &title, const QString &text) const;
+    // Asks a yes/no question with No preselected; true only for Yes.
+    bool confirm(QWidget *parent, const QString &title, const QString &text) const;
 };
 
-// The prompts in use; the standard Qt ones until something replaces them.
-Prompts &prompts();
-// Puts the standard Qt prompts back.
-void reset_prompts();
-
-// Shorthands for the usual boxes.
-void show_information(QWidget *parent, const QString &title, const QString &text);
-void show_warning(QWidget *parent, const QString &title, const QString &text);
-// Asks a yes/no question with No preselected; true only for Yes.
-bool confirm(QWidget *parent, const QString &title, const QString &text);
-
-// Lets the client's requests that wait long show the wait note of the prompts in use, over the
-// active window.
-void show_cloud_wait_notes(cloud_service::CloudClient &client);
+// Lets the client's requests that wait long show the wait note of `prompts`, which outlive the
+// client, over the active window.
+void show_cloud_wait_notes(cloud_service::CloudClient &client, const Prompts &prompts);
 
 } // namespace dialogs

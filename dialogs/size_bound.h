@@ -11,7 +11,9 @@ struct Level;
 
 namespace dialogs {
 
+struct Prompts;
+
 // Whether `level` stays within the size bound; if not, says so in a warning over `parent`.
-bool fits_or_warn(QWidget *parent, const level_widget::Level &level);
+bool fits_or_warn(const Prompts &prompts, QWidget *parent, const level_widget::Level &level);
 
 } // namespace dialogs

@@ -24,8 +24,9 @@ constexpr int TITLE_BAR_ALLOWANCE = 48;
 
 } // namespace
 
-SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, QWidget *parent)
-    : QDialog(parent), _document(document) {
+SpawnerPatternDialog::SpawnerPatternDialog(lw::LevelDocument &document, const Prompts &prompts,
+                                           QWidget *parent)
+    : QDialog(parent), _prompts(prompts), _document(document) {
     setWindowTitle(tr("Spawner Patterns"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
@@ -60,7 +61,7 @@ bool SpawnerPatternDialog::_save() {
     };
     lw::Level after = _document.level();
     change(after);
-    if (!fits_or_warn(this, after))
+    if (!fits_or_warn(_prompts, this, after))
         return false;
     _document.edit(tr("Spawner Patterns"), change);
     return true;

@@ -13,13 +13,17 @@ class LevelDocument;
 
 namespace dialogs {
 
+struct Prompts;
+
 class SpawnerPatternDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit SpawnerPatternDialog(level_widget::LevelDocument &document, QWidget *parent = nullptr);
+    SpawnerPatternDialog(level_widget::LevelDocument &document, const Prompts &prompts,
+                         QWidget *parent = nullptr);
 
 private:
+    const Prompts &_prompts;
     // Entry i is the field of spawner i + 1 in scan order.
     std::vector<QLineEdit *> _fields;
 

@@ -20,8 +20,9 @@ constexpr int LIST_WIDTH = 420;
 
 } // namespace
 
-TrashDialog::TrashDialog(cloud_service::CloudClient &client, QWidget *parent)
-    : QDialog(parent), _client(client) {
+TrashDialog::TrashDialog(cloud_service::CloudClient &client, const Prompts &prompts,
+                         QWidget *parent)
+    : QDialog(parent), _prompts(prompts), _client(client) {
     setWindowTitle(tr("Cloud Trash"));
     setModal(true);
 
@@ -76,14 +77,15 @@ void TrashDialog::_restore() {
         LevelNameDialog ask(this);
         ask.setWindowTitle(tr("Restore under Another Name"));
         ask.set_level_name(level.name);
-        if (prompts().run_dialog(ask) != QDialog::Accepted || ask.level_name().isEmpty())
+        if (_prompts.run_dialog(ask) != QDialog::Accepted || ask.level_name().isEmpty())
             return;
         restored = cloud_service::restore_level(_client, level.id, ask.level_name());
     }
     if (!restored) {
-        show_warning(this, tr("Error"),
-                     _client.with_reason(
-                         tr("Could not restore “%1”.").arg(level_widget::shown_name(level.name))));
+        _prompts.show_warning(
+            this, tr("Error"),
+            _client.with_reason(
+                tr("Could not restore “%1”.").arg(level_widget::shown_name(level.name))));
         return;
     }
     _restored = true;

@@ -11,16 +11,20 @@ class QListWidget;
 
 namespace dialogs {
 
+struct Prompts;
+
 class TrashDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TrashDialog(cloud_service::CloudClient &client, QWidget *parent = nullptr);
+    TrashDialog(cloud_service::CloudClient &client, const Prompts &prompts,
+                QWidget *parent = nullptr);
 
     // Whether a level was restored while the dialog ran.
     bool restored() const { return _restored; }
 
 private:
+    const Prompts &_prompts;
     void _load();
     void _restore();
 

@@ -14,8 +14,9 @@ namespace dialogs {
 
 namespace lw = level_widget;
 
-WinConditionDialog::WinConditionDialog(lw::LevelDocument &document, QWidget *parent)
-    : QDialog(parent), _document(document) {
+WinConditionDialog::WinConditionDialog(lw::LevelDocument &document, const Prompts &prompts,
+                                       QWidget *parent)
+    : QDialog(parent), _prompts(prompts), _document(document) {
     setWindowTitle(tr("Win Condition"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
@@ -32,7 +33,7 @@ bool WinConditionDialog::_save() {
     const QString text = _edit->text().trimmed();
     lw::Level after = _document.level();
     after.win_condition = text;
-    if (!fits_or_warn(this, after))
+    if (!fits_or_warn(_prompts, this, after))
         return false;
     _document.edit(tr("Win Condition"), [&text](lw::Level &level) { level.win_condition = text; });
     return true;

@@ -11,13 +11,17 @@ class LevelDocument;
 
 namespace dialogs {
 
+struct Prompts;
+
 class WinConditionDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit WinConditionDialog(level_widget::LevelDocument &document, QWidget *parent = nullptr);
+    WinConditionDialog(level_widget::LevelDocument &document, const Prompts &prompts,
+                       QWidget *parent = nullptr);
 
 private:
+    const Prompts &_prompts;
     QLineEdit *_edit;
 
     // Stores the field's text without white space at either end, as a "Win Condition" step.

@@ -36,7 +36,6 @@ public:
     void open(const QString &file_path);
     // Closes the store; afterwards every operation answers as before it was opened.
     void close();
-    bool is_open() const { return _store != nullptr; }
     // Writes pending changes to the file; false if that failed.
     bool sync();
     // The file that holds the store; empty where it is no file (the Windows registry) or when

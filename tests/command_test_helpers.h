@@ -62,15 +62,16 @@ struct ChooserCall {
     QString filter;
 };
 
-// The one stand-in for the prompts: replaces them for its lifetime. Message boxes take their
-// answers from `answers` in order (`otherwise`, Ok by default, once the script has run out);
+// The one stand-in for the prompts: answers through the test's own prompts, the ones it handed to
+// the window or dialog, for its lifetime, and puts back what they did before. Message boxes take
+// their answers from `answers` in order (`otherwise`, Ok by default, once the script has run out);
 // questions take theirs from `question_answers` (`question_otherwise`, No by default, after);
 // choosers take theirs from `open_paths` and `save_paths` (the empty path, as after a cancel, once
 // those have run out).
 class PromptRecorder {
 public:
-    PromptRecorder() {
-        dialogs::Prompts &p = dialogs::prompts();
+    explicit PromptRecorder(dialogs::Prompts &prompts) : _prompts(prompts), _before(prompts) {
+        dialogs::Prompts &p = _prompts;
         p.open_file_name = [this](QWidget *parent, const QString &title, const QString &dir,
                                   const QString &filter) {
             open_calls.append({parent, title, dir, filter});
@@ -104,7 +105,7 @@ public:
             return answer_dialog ? answer_dialog(dialog) : int(QDialog::Rejected);
         };
     }
-    ~PromptRecorder() { dialogs::reset_prompts(); }
+    ~PromptRecorder() { _prompts = _before; }
     PromptRecorder(const PromptRecorder &) = delete;
     PromptRecorder &operator=(const PromptRecorder &) = delete;
 
@@ -129,6 +130,9 @@ public:
     QList<QDialog *> dialogs_run; // valid only while each one runs
 
 private:
+    dialogs::Prompts &_prompts;
+    const dialogs::Prompts _before;
+
     template <typename T> static T next(std::deque<T> &queue, T fallback) {
         if (queue.empty())
             return fallback;

@@ -35,9 +35,10 @@ void print(const QJsonObject &object) {
     std::fflush(stdout);
 }
 
-int edit(editor::MainWindow &window, const QString &file) {
-    dialogs::prompts().open_file_name = [file](QWidget *, const QString &, const QString &,
-                                               const QString &) { return file; };
+int edit(editor::MainWindow &window, dialogs::Prompts &prompts, const QString &file) {
+    prompts.open_file_name = [file](QWidget *, const QString &, const QString &, const QString &) {
+        return file;
+    };
     command_tests::trigger(window, QStringLiteral("open"));
     lw::LevelDocument *document = window.document();
     if (document->file_path() != file)
@@ -63,10 +64,10 @@ int edit(editor::MainWindow &window, const QString &file) {
     return QApplication::exec();
 }
 
-int restore(editor::MainWindow &window) {
+int restore(editor::MainWindow &window, dialogs::Prompts &prompts) {
     QJsonArray asked;
-    dialogs::prompts().message = [&asked](QWidget *, QMessageBox::Icon, const QString &title,
-                                          const QString &text, QMessageBox::StandardButtons) {
+    prompts.message = [&asked](QWidget *, QMessageBox::Icon, const QString &title,
+                               const QString &text, QMessageBox::StandardButtons) {
         asked.append(title + QStringLiteral(": ") + text);
         return QMessageBox::Yes;
     };
@@ -80,8 +81,8 @@ int restore(editor::MainWindow &window) {
            {QStringLiteral("file"), document->file_path()},
            {QStringLiteral("saved"), document->is_saved()}});
     // A clean exit: closing the window, the unsaved level is discarded.
-    dialogs::prompts().message = [](QWidget *, QMessageBox::Icon, const QString &, const QString &,
-                                    QMessageBox::StandardButtons) { return QMessageBox::Discard; };
+    prompts.message = [](QWidget *, QMessageBox::Icon, const QString &, const QString &,
+                         QMessageBox::StandardButtons) { return QMessageBox::Discard; };
     if (!window.close())
         return 3;
     return 0;
@@ -95,13 +96,15 @@ int main(int argc, char **argv) {
     // Settings of its own, never the user's.
     QTemporaryDir settings_dir;
     prefs::Settings settings(settings_dir.filePath(QStringLiteral("settings.ini")));
+    // The window's prompts, answered here instead of by a user.
+    dialogs::Prompts prompts;
     int result = 1;
     {
-        editor::MainWindow window(settings);
+        editor::MainWindow window(settings, prompts);
         if (args.size() == 3 && args[1] == QLatin1String("edit"))
-            result = edit(window, args[2]);
+            result = edit(window, prompts, args[2]);
         else if (args.size() == 2 && args[1] == QLatin1String("restore"))
-            result = restore(window);
+            result = restore(window, prompts);
     }
     return result;
 }

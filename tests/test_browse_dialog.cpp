@@ -111,7 +111,7 @@ Request parse(const test_support::RecordedRequest &recorded) {
 // The kit's prompt recorder, each dialog answered by `drive` as a level browser and each
 // question with Yes.
 struct Prompter : command_tests::PromptRecorder {
-    Prompter() {
+    explicit Prompter(dialogs::Prompts &prompts) : PromptRecorder(prompts) {
         question_otherwise = QMessageBox::Yes;
         answer_dialog = [this](QDialog &dialog) {
             return drive ? drive(dynamic_cast<BrowseDialog &>(dialog)) : int(QDialog::Rejected);
@@ -135,6 +135,8 @@ class TestBrowseDialog : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _files;
     QTemporaryDir _images;
@@ -189,7 +191,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
         _client.reset();
         _files.reset();
         _settings.reset();
@@ -209,7 +211,7 @@ private Q_SLOTS:
         server.answer(200, "");
         _client->set_base_url(server.base_url());
 
-        BrowseDialog dialog(cloud, _board_size, nullptr, _client.get(), _settings.get());
+        BrowseDialog dialog(cloud, _board_size, _prompts, nullptr, _client.get(), _settings.get());
         QCOMPARE(dialog.windowTitle(), title);
         QVERIFY(dialog.isModal());
         QCOMPARE(command_tests::only<QListWidget>(dialog)->minimumWidth(), 250);
@@ -273,7 +275,7 @@ private Q_SLOTS:
         QFETCH(QSize, expected);
         _board_size = size;
         add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
-        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->minimumSize(), expected);
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->maximumSize(), expected);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
@@ -305,7 +307,7 @@ private Q_SLOTS:
         rocks.insert({std::min(board_w, level_w) - 1, std::min(board_h, level_h) - 1});
         add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
 
-        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QVERIFY(!command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid());
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const lw::Grid *grid = command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
@@ -332,7 +334,7 @@ private Q_SLOTS:
         add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
         QVERIFY(QFile::remove(file_path(QStringLiteral("gone.txt"))));
 
-        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"last", "same.txt", "same.txt"}));
         QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), -1);
@@ -340,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.opened_name());
 
         for (const auto &[row, path] : {std::pair{1, two}, std::pair{2, one}}) {
-            BrowseDialog each(false, _board_size, nullptr, nullptr, _settings.get());
+            BrowseDialog each(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
             command_tests::only<QListWidget>(each)->setCurrentRow(row);
             command_tests::press(each, QStringLiteral("open"));
             QCOMPARE(each.result(), int(QDialog::Accepted));
@@ -355,7 +357,7 @@ private Q_SLOTS:
         const QString first =
             add_recent_level(QStringLiteral("first"), level_text(17, 9, {{1, 1}}));
         add_recent_level(QStringLiteral("second"), level_text(17, 9, {{3, 2}}));
-        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
@@ -386,7 +388,7 @@ private Q_SLOTS:
             add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
         add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
 
-        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"good.txt", "broken.txt"}));
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
@@ -415,8 +417,8 @@ private Q_SLOTS:
         const QString b = add_recent_level(QStringLiteral("b.txt"), level_text(25, 14, {{5, 5}}));
         const QString c = add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
 
-        Prompter prompter;
-        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
+        Prompter prompter(_prompts);
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         command_tests::only<QListWidget>(dialog)->setCurrentRow(1);
         const lw::Grid shown = *command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
         QCOMPARE(shown[5][5], CellType::ROCK);
@@ -443,7 +445,7 @@ private Q_SLOTS:
         _settings->set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
         QCOMPARE(recent_values(*_settings), (QStringList{a, a}));
 
-        BrowseDialog dialog(false, _board_size, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 2);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         command_tests::press(dialog, QStringLiteral("delete"));
@@ -460,7 +462,7 @@ private Q_SLOTS:
         _client->set_credentials(_credentials.get());
         server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
 
-        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"Cave 3", "plain"}));
         QCOMPARE(server.requests().size(), 1);
@@ -491,7 +493,7 @@ private Q_SLOTS:
         server.answer(200, "plain\n");
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const qsizetype before = server.requests().size();
-        Prompter prompter;
+        Prompter prompter(_prompts);
         command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(prompter.questions.size(), 1);
         QCOMPARE(server.requests().size(), before + 2);
@@ -527,11 +529,11 @@ private Q_SLOTS:
         QVERIFY(server.listening());
         _client->set_base_url(server.base_url());
         server.answer(200, "caves/Cave 3\nplain\n");
-        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const qsizetype before = server.requests().size();
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.question_otherwise = static_cast<QMessageBox::StandardButton>(answer);
         command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(prompter.questions.size(), 1);
@@ -582,7 +584,7 @@ private Q_SLOTS:
         else
             server.answer(status, body);
 
-        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
         QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), rows);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(error);
@@ -605,13 +607,13 @@ private Q_SLOTS:
         FakeHttpServer server;
         _client->set_base_url(server.base_url());
         server.answer(503, "");
-        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(!error->isHidden());
         // One answer serves every request: the trash lists one level, the restore names it,
         // and the level list then holds that one line.
         server.answer(200, "5\t1700000000000\ta\n");
-        command_tests::PromptRecorder prompts;
+        command_tests::PromptRecorder prompts(_prompts);
         prompts.answer_dialog = [](QDialog &trash) {
             command_tests::only<QListWidget>(trash)->setCurrentRow(0);
             command_tests::press(trash, QStringLiteral("restore"));
@@ -631,10 +633,10 @@ private Q_SLOTS:
         const QString older =
             add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
         const QString newer = add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, QString(), false);
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.drive = [&](BrowseDialog &dialog) {
             [&] {
                 QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
@@ -684,7 +686,7 @@ private Q_SLOTS:
         QFETCH(int, how);
         const QString path =
             add_recent_level(QStringLiteral("x.txt"), how == 2 ? QString() : level_text(17, 9, {}));
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_level(
             doc, [](lw::Level &l) { l.grid[2][3] = CellType::WATER; },
@@ -692,7 +694,7 @@ private Q_SLOTS:
         const lw::Grid grid = doc.level().grid;
         const QStringList recent = prefs::get_recent_files(*_settings);
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.drive = [&](BrowseDialog &dialog) {
             if (how == 0)
                 return int(QDialog::Rejected);
@@ -716,13 +718,13 @@ private Q_SLOTS:
         const QString recent = add_recent_level(QStringLiteral("r.txt"), level_text(17, 9, {}));
         FakeHttpServer server;
         server.answer(200, "shared/first\nsecond\n");
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, recent, true);
         const QString level = level_text(17, 9, {{3, 4}});
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.drive = [&](BrowseDialog &dialog) {
             server.answer(200, level.toUtf8());
             return open_row(0)(dialog);
@@ -749,12 +751,12 @@ private Q_SLOTS:
     void browse_cloud_failed_fetch() {
         FakeHttpServer server;
         server.answer(200, "only\n");
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         const lw::Grid grid = doc.level().grid;
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.drive = [&](BrowseDialog &dialog) {
             server.answer(500, level_text(17, 9, {{3, 4}}).toUtf8());
             return open_row(0)(dialog);
@@ -803,13 +805,13 @@ private Q_SLOTS:
         QVERIFY(server.listening());
         _client->set_base_url(server.base_url());
         server.answer(200, QStringLiteral("dir/report\u202Efdp.exe\nplain\u200B\n").toUtf8());
-        BrowseDialog dialog(true, _board_size, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{QStringLiteral("report\\u{202E}fdp.exe"),
                               QStringLiteral("plain\\u{200B}")}));
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const qsizetype before = server.requests().size();
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.question_otherwise = QMessageBox::Yes;
         command_tests::press(dialog, QStringLiteral("delete"));
         QCOMPARE(prompter.questions.size(), 1);

@@ -203,6 +203,8 @@ class TestCloudCommands : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _files;
     std::unique_ptr<ScriptedServer> _server;
@@ -238,7 +240,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
         _server.reset();
         _files.reset();
         _settings.reset();
@@ -246,7 +248,7 @@ private Q_SLOTS:
 
     void menu_at_first_start() {
         QVERIFY(!_settings->get_keys().contains(QStringLiteral("UserId")));
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), QStringList{"Link to Cloud…"});
         for (const QAction *action :
@@ -254,7 +256,7 @@ private Q_SLOTS:
             QVERIFY(action->shortcut().isEmpty());
 
         // The entry opens the link dialog; cancelling it leaves the menu alone.
-        Prompter prompter;
+        Prompter prompter(_prompts);
         QString title;
         prompter.answer_dialog = [&](QDialog &dialog) {
             title = dialog.windowTitle();
@@ -269,14 +271,14 @@ private Q_SLOTS:
 
     void menu_when_linked() {
         link_as(LINKED);
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), LINKED_MENU);
     }
 
     void link_dialog_layout() {
         cloud_service::CloudClient client;
-        dialogs::LinkDialog dialog(client, nullptr);
+        dialogs::LinkDialog dialog(client, _prompts, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Link to Cloud"));
         QVERIFY(dialog.isModal());
         auto *label = dialog.findChild<QLabel *>();
@@ -300,12 +302,12 @@ private Q_SLOTS:
         _server->answer = [=](const ScriptedServer::Request &) {
             return ScriptedServer::Reply{200, id.toLatin1() + "\r\n"};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_file(*window.document(), QStringLiteral("/x/level.txt"), false);
         const lw::Grid grid = window.document()->level().grid;
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         bool open_after_ok = true;
         prompter.answer_dialog = link_with(QStringLiteral("  ab c&d "), &open_after_ok);
         QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
@@ -359,11 +361,11 @@ private Q_SLOTS:
         _server->answer = [=](const ScriptedServer::Request &) {
             return ScriptedServer::Reply{status, body};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), LINKED_MENU);
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         bool open_after_ok = false;
         QString field;
         prompter.answer_dialog = link_with(QStringLiteral("wrong"), &open_after_ok, &field);
@@ -384,9 +386,9 @@ private Q_SLOTS:
 
     // A code of white space only sends nothing and says nothing.
     void blank_code() {
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         bool open_after_ok = false;
         prompter.answer_dialog = link_with(QStringLiteral(" \t  "), &open_after_ok);
         QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
@@ -495,14 +497,14 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "other\n"};
             return ScriptedServer::Reply{status, reply, type};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_level(
             *window.document(), [](lw::Level &l) { l.grid[3][2] = cell_types::CellType::ROCK; },
             QStringLiteral("/x/level.txt"), saved_before);
         const QString level = lw::_encode_level(window.document()->level());
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.answer_dialog = name_with(typed, ok);
         QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
         QCOMPARE(prompter.dialogs_run.size(), 1);
@@ -556,9 +558,9 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "7\t1700000000000\n6\t1600000000000\n"};
             return ScriptedServer::Reply{200, "8\n"};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.question_otherwise = static_cast<QMessageBox::StandardButton>(answer);
         prompter.answer_dialog = name_with(QStringLiteral("pack/Cave"));
         QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
@@ -618,9 +620,9 @@ private Q_SLOTS:
             const qint64 base = request.query.value("base_version").toLongLong();
             return ScriptedServer::Reply{200, QByteArray::number(base + 1)};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.question_otherwise = QMessageBox::Yes;
         prompter.choice_answers = {choice};
         // The first save replaces version 1; the others go under the typed names.
@@ -674,17 +676,17 @@ private Q_SLOTS:
         };
         cloud_service::Limits limits;
         limits.note_after_ms = 100;
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         window.cloud().set_limits(limits);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.answer_dialog = name_with(QStringLiteral("Slow"));
         int notes = 0, taken_away = 0;
         QWidget *note_parent = nullptr;
-        dialogs::prompts().wait_note = [&](QWidget *parent, std::function<void()> cancel) {
+        _prompts.wait_note = [&](QWidget *parent, std::function<void()> cancel) {
             ++notes;
             note_parent = parent;
             QTimer::singleShot(100, cancel);
@@ -716,10 +718,10 @@ private Q_SLOTS:
         add_recent(QStringLiteral("two/same.txt"), QStringLiteral("newer\r\n"));
         QCOMPARE(prefs::get_non_empty_recent_files(*_settings).size(), 3);
 
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_file(*window.document(), QString(), false);
-        Prompter prompter;
+        Prompter prompter(_prompts);
         // The texts are no levels (no exit, no spawner): each is sent once the user says so.
         prompter.question_otherwise = QMessageBox::Yes;
         QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));
@@ -774,9 +776,9 @@ private Q_SLOTS:
                        ? ScriptedServer::Reply{503, "busy"}
                        : ScriptedServer::Reply{200, ""};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
         command_tests::trigger(window, QStringLiteral("copy_to_cloud"));
 
@@ -803,13 +805,13 @@ private Q_SLOTS:
     void save_to_cloud_with_errors() {
         QFETCH(QMessageBox::StandardButton, answer);
         link_as(LINKED);
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_level(*window.document(), [](lw::Level &l) {
             l.grid[10][10] = cell_types::CellType::EMPTY;
             l.win_condition = QStringLiteral("all3");
         });
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.answer_dialog = name_with(QStringLiteral("Broken"));
         prompter.question_answers = {answer};
         QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
@@ -837,9 +839,9 @@ private Q_SLOTS:
         lw::Level bad = good;
         bad.grid[14][10] = cell_types::CellType::EMPTY; // no spawner
         add_recent(QStringLiteral("bad.txt"), lw::_encode_level(bad));
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         command_tests::trigger(window, QStringLiteral("copy_to_cloud"));
 
         QCOMPARE(prompter.questions.size(), 1);
@@ -875,9 +877,9 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "a.txt\nz.txt\nb.txt\n"};
             return ScriptedServer::Reply{200, ""};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.choice_answers = {choice};
         prompter.question_otherwise = QMessageBox::Yes; // the texts are no levels
         command_tests::trigger(window, QStringLiteral("copy_to_cloud"));
@@ -912,7 +914,8 @@ private Q_SLOTS:
         };
         cloud_service::CloudClient client;
         client.set_base_url(_server->base_url());
-        dialogs::HistoryDialog history(client, QStringLiteral("pack/Cave"), lw::GridSize::MID);
+        dialogs::HistoryDialog history(client, QStringLiteral("pack/Cave"), lw::GridSize::MID,
+                                       _prompts);
         QCOMPARE(history.windowTitle(), QStringLiteral("History of \u201cCave\u201d"));
         QCOMPARE(command_tests::only<QListWidget>(history)->count(), 2);
         QVERIFY(command_tests::only<QListWidget>(history)->item(0)->text().startsWith(
@@ -965,12 +968,12 @@ private Q_SLOTS:
         };
         cloud_service::CloudClient client;
         client.set_base_url(_server->base_url());
-        dialogs::TrashDialog trash(client);
+        dialogs::TrashDialog trash(client, _prompts);
         QCOMPARE(command_tests::only<QListWidget>(trash)->count(), 1);
         QVERIFY(command_tests::only<QListWidget>(trash)->item(0)->text().startsWith(
             QStringLiteral("pack/Cave \u2013 deleted ")));
 
-        Prompter prompter;
+        Prompter prompter(_prompts);
         QString offered;
         prompter.answer_dialog = [&](QDialog &dialog) {
             offered = command_tests::only<QLineEdit>(dialog)->text();
@@ -1007,9 +1010,9 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "8\n"};
             return ScriptedServer::Reply{200, level_with_rock_at(4)};
         };
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         prompter.question_otherwise = QMessageBox::Yes; // upload the level despite its errors
         QString offered;
         prompter.answer_dialog = [&](QDialog &dialog) {
@@ -1055,9 +1058,9 @@ private Q_SLOTS:
             const QString path = add_recent(QStringLiteral("gone.txt"), QStringLiteral("x"));
             QVERIFY(QFile::remove(path));
         }
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
-        Prompter prompter;
+        Prompter prompter(_prompts);
         QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));
         QVERIFY(_server->requests.isEmpty());
         QCOMPARE(prompter.messages.size(), 1);

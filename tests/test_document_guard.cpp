@@ -52,6 +52,8 @@ class TestDocumentGuard : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the guards under test.
+    dialogs::Prompts _prompts;
     std::unique_ptr<QTemporaryDir> _tmp;
     std::unique_ptr<QWidget> _parent;
     std::unique_ptr<lw::LevelDocument> _document;
@@ -79,7 +81,7 @@ private Q_SLOTS:
         _file = _tmp->filePath(QStringLiteral("level.txt"));
         _parent = std::make_unique<QWidget>();
         _document = std::make_unique<lw::LevelDocument>();
-        _guard = new DocumentGuard(_document.get(), _parent.get(), recovery_folder());
+        _guard = new DocumentGuard(_document.get(), _prompts, _parent.get(), recovery_folder());
         _guard->file_watch().set_settle_delay(50);
         _guard->recovery().set_delay(50);
         _notes = std::make_unique<QSignalSpy>(_guard, &DocumentGuard::note);
@@ -92,7 +94,7 @@ private Q_SLOTS:
     }
 
     void a_saved_level_reloads_its_changed_file() {
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         open_level(level_with(CellType::EXIT, 1, 1));
         const lw::Level changed = level_with(CellType::WATER, 4, 3);
         put(_file, text_bytes(changed));
@@ -112,7 +114,7 @@ private Q_SLOTS:
     }
     void an_unsaved_level_asks_before_reloading() {
         QFETCH(QMessageBox::StandardButton, answer);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(answer);
         open_level(level_with(CellType::EXIT, 1, 1));
         edit();
@@ -142,7 +144,7 @@ private Q_SLOTS:
     }
 
     void own_saves_are_no_change() {
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         open_level(level_with(CellType::EXIT, 1, 1));
         for (int i = 0; i < 3; ++i) {
             edit(i);
@@ -157,7 +159,7 @@ private Q_SLOTS:
     }
 
     void a_file_that_goes_leaves_the_level_unsaved() {
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         open_level(level_with(CellType::EXIT, 1, 1));
         const lw::Level before = _document->level();
         QVERIFY(QFile::rename(_file, _tmp->filePath(QStringLiteral("renamed.txt"))));
@@ -209,7 +211,7 @@ private Q_SLOTS:
         QString left_copy;
         {
             lw::LevelDocument other;
-            DocumentGuard crashed(&other, nullptr, recovery_folder());
+            DocumentGuard crashed(&other, _prompts, nullptr, recovery_folder());
             QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copyWritten);
             other.replace(lost, _file, false);
             crashed.recovery().write_now();
@@ -217,7 +219,7 @@ private Q_SLOTS:
             left_copy = recovery_folder() + QStringLiteral("/left.recovery");
             QVERIFY(QFile::copy(crashed.recovery().copy_path(crashed.recovery().id()), left_copy));
         }
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(answer);
         const lw::Level before = _document->level();
         QCOMPARE(_guard->offer_recovery(), answer == QMessageBox::Yes);
@@ -271,7 +273,7 @@ private Q_SLOTS:
         QString good_copy;
         {
             lw::LevelDocument other;
-            DocumentGuard crashed(&other, nullptr, recovery_folder());
+            DocumentGuard crashed(&other, _prompts, nullptr, recovery_folder());
             QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copyWritten);
             other.replace(level_with(CellType::SPAWNER_UP, 3, 2), _file, false);
             crashed.recovery().write_now();
@@ -282,7 +284,7 @@ private Q_SLOTS:
         const QString bad_copy = recovery_folder() + QStringLiteral("/bad.recovery");
         const QString set_aside = recovery_folder() + QStringLiteral("/bad.skipped");
         put(bad_copy, bytes);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers = {QMessageBox::Ok, QMessageBox::Cancel};
         QVERIFY(!_guard->offer_recovery());
         QCOMPARE(prompts.messages.size(), 2);

@@ -38,10 +38,12 @@ class TestEditCommands : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
-    void make_window() { _window = std::make_unique<editor::MainWindow>(*_settings); }
+    void make_window() { _window = std::make_unique<editor::MainWindow>(*_settings, _prompts); }
     lw::LevelDocument &doc() { return *_window->document(); }
     const lw::Level &level() { return doc().level(); }
 
@@ -114,7 +116,7 @@ private Q_SLOTS:
         test_kit::brush_of(*_window)->set_item(CellType::LEAF);
         test_kit::view_of(*_window)->set_cross_hairs(false);
         test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), true);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
 
         trigger(QStringLiteral("Edit"), entry);
 
@@ -167,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1266));
         test_kit::set_up_level(doc(), scribble_over_level, QStringLiteral("/levels/big.txt"),
                                saved);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
 
         trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
         QCOMPARE(level()._grid_size, GridSize::MIN);
@@ -337,7 +339,7 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, text);
         make_window();
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         trigger(QStringLiteral("Help"), entry);
         QCOMPARE(prompts.messages.size(), 1);
         const command_tests::MessageCall &box = prompts.messages.first();
@@ -350,7 +352,7 @@ private Q_SLOTS:
 
     void about_message() {
         make_window();
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         trigger(QStringLiteral("Help"), QStringLiteral("About"));
         QCOMPARE(prompts.messages.size(), 1);
         const command_tests::MessageCall &box = prompts.messages.first();
@@ -370,7 +372,7 @@ private Q_SLOTS:
         make_window();
         test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), false);
         const LevelSnapshot level_before = LevelSnapshot::take(level());
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         trigger(QStringLiteral("Help"), QStringLiteral("Testing Help"));
         QCOMPARE(prompts.messages.size(), 1);
         const command_tests::MessageCall &box = prompts.messages.first();

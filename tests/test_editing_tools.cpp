@@ -43,6 +43,10 @@ QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 class TestEditingTools : public QObject {
     Q_OBJECT
 
+    // The prompts handed to the windows and dialogs under test.
+
+    dialogs::Prompts _prompts;
+
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
@@ -96,7 +100,7 @@ private Q_SLOTS:
     void init() {
         _settings.emplace();
         QGuiApplication::clipboard()->clear();
-        _window = std::make_unique<editor::MainWindow>(*_settings);
+        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         brush()->set_item(T::ROCK);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));

@@ -154,6 +154,8 @@ class TestFileCommands : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _tmp;
     std::unique_ptr<editor::MainWindow> _window;
@@ -215,7 +217,7 @@ private Q_SLOTS:
         _settings.emplace();
         _tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(_tmp->isValid());
-        _window = std::make_unique<editor::MainWindow>(*_settings);
+        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
     }
 
     void cleanup() {
@@ -258,7 +260,7 @@ private Q_SLOTS:
         test_kit::set_up_file(doc(), own, true);
         QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
         const QString other = make_file(QStringLiteral("other.txt"), small_level_text().toUtf8());
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Save);
         if (!chosen.isEmpty())
             prompts.save_paths.push_back(path(chosen));
@@ -346,13 +348,13 @@ private Q_SLOTS:
         QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
         const DocumentState before = DocumentState::of(*_window, *_settings);
         {
-            PromptRecorder prompts;
+            PromptRecorder prompts(_prompts);
             prompts.answers.push_back(QMessageBox::Cancel);
             new_action->trigger();
             QCOMPARE(prompts.messages.size(), 1);
             COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         }
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Discard);
         new_action->trigger();
         QCOMPARE(prompts.messages.size(), 1);
@@ -385,7 +387,7 @@ private Q_SLOTS:
         QFETCH(bool, chooser_shown);
         set_up_edited_level(saved);
         const DocumentState before = DocumentState::of(*_window, *_settings);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(answer);
         make_file(QStringLiteral("choose/never.txt"), small_level_text().toUtf8());
         if (!chooser_shown)
@@ -427,7 +429,7 @@ private Q_SLOTS:
         const QString file = make_file(QStringLiteral("levels/small"), stored_bytes(text));
         const QMap<QString, QString> recent_before = recent_entries(*_settings);
         const int window_height_before = _window->height();
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
 
@@ -497,7 +499,7 @@ private Q_SLOTS:
         QFETCH(QSize, view);
         test_kit::set_up_level(doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
         const QString file = make_file(QStringLiteral("any"), bytes);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.open_paths.push_back(file);
         file_action(QStringLiteral("Open…"))->trigger();
         QVERIFY(prompts.messages.isEmpty());
@@ -541,7 +543,7 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(lw::read_level_file(file, &error), std::optional<QString>(text));
 
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.open_paths = {reference, file};
         file_action(QStringLiteral("Open…"))->trigger();
         const LevelSnapshot from_reference = LevelSnapshot::take(level());
@@ -590,7 +592,7 @@ private Q_SLOTS:
         // An edit after the last save: the level is unsaved and has a history.
         QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 1; }));
         const DocumentState before = DocumentState::of(*_window, *_settings);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
 
@@ -632,7 +634,7 @@ private Q_SLOTS:
             make_file(QStringLiteral("out/new level"), QByteArray(5000, 'x'));
         const QMap<QString, QString> recent_before = recent_entries(*_settings);
         const LevelSnapshot level_before = LevelSnapshot::take(level());
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.save_paths.push_back(target);
 
         QAction *action = file_action(entry);
@@ -675,7 +677,7 @@ private Q_SLOTS:
         if (deleted)
             QVERIFY(QFile::remove(file));
         const QMap<QString, QString> recent_before = recent_entries(*_settings);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
 
         QAction *save = file_action(QStringLiteral("Save"));
         QVERIFY(save);
@@ -707,7 +709,7 @@ private Q_SLOTS:
         if (make_folder)
             QVERIFY(QDir().mkpath(target));
         const DocumentState before = DocumentState::of(*_window, *_settings);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.save_paths.push_back(target);
 
         QAction *save_as = file_action(QStringLiteral("Save As…"));
@@ -746,7 +748,7 @@ private Q_SLOTS:
         const QString file = make_file(QStringLiteral("only/level.txt"), original);
         test_kit::set_up_file(doc(), file, doc().is_saved());
         const DocumentState before = DocumentState::of(*_window, *_settings);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
 
         if (cause == QLatin1String("size")) {
 #ifdef Q_OS_UNIX
@@ -784,7 +786,7 @@ private Q_SLOTS:
         const QString file = make_file(QStringLiteral("locked/level.txt"), "old\n");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         test_kit::set_up_file(doc(), file, doc().is_saved());
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         command_tests::trigger(*_window, QStringLiteral("save"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(prompts.messages.size(), 1);

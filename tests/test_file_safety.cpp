@@ -68,6 +68,8 @@ class TestFileSafety : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _tmp;
     std::unique_ptr<editor::MainWindow> _window;
@@ -123,14 +125,14 @@ private Q_SLOTS:
         _tmp = std::make_unique<QTemporaryDir>();
         // Linked, so that the Cloud menu offers its commands.
         _settings->set_user_id(QStringLiteral("someone"));
-        _window = std::make_unique<editor::MainWindow>(*_settings);
+        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         // An edited level with a file, unsaved: the work that must not be lost.
         test_kit::set_up_level(
             *_window->document(), [](level_widget::Level &level) { level.max_arrows = 3; },
             path(QStringLiteral("work.txt")), false);
     }
     void cleanup() {
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
         _window.reset();
         if (_socket >= 0)
             ::close(_socket);
@@ -174,7 +176,7 @@ private Q_SLOTS:
         const QString good = good_file();
         QVERIFY(!good.isEmpty());
         const WindowState before = WindowState::of(*_window);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         test_support::FakeHttpServer server;
         server.answer(200, "");
         _window->cloud().set_base_url(server.base_url());
@@ -200,7 +202,7 @@ private Q_SLOTS:
             prefs::add_to_recent(*_settings, good);
             QCOMPARE(prefs::get_recent_files(*_settings).size(), 2);
             bool previewed_good = false, kept_preview = false;
-            dialogs::prompts().run_dialog = [&](QDialog &dialog) {
+            _prompts.run_dialog = [&](QDialog &dialog) {
                 auto &browser = dynamic_cast<dialogs::BrowseDialog &>(dialog);
                 command_tests::only<QListWidget>(browser)->setCurrentRow(
                     0); // the good level, newest
@@ -259,7 +261,7 @@ private Q_SLOTS:
             failure->save_to);
         const WindowState before = WindowState::of(*_window);
         const QStringList entries = file_failures::entries(failure->folder);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
 
         failure->arm(kind);
         command_tests::trigger(*_window, QStringLiteral("save"));
@@ -294,7 +296,7 @@ private Q_SLOTS:
     void changes_on_disk() {
         const QString file = path(QStringLiteral("level.txt"));
         QVERIFY(command_tests::write_bytes(file, GOOD_LEVEL));
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers = {QMessageBox::Discard, QMessageBox::No, QMessageBox::Cancel};
         prompts.open_paths.push_back(file);
         command_tests::trigger(*_window, QStringLiteral("open"));

@@ -6,6 +6,7 @@
 #include "app/board_tool.h"
 #include "app/selection_commands.h"
 #include "app/status_line.h"
+#include "dialogs/prompts.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "model/placement.h"
@@ -111,7 +112,7 @@ inline void set_up_file(lw::LevelDocument &document, const QString &file_path, b
 struct Board {
     explicit Board(lw::GridSize size = lw::GridSize::MID, QWidget *parent = nullptr)
         : document(fresh_document(size)), view(new lw::LevelWidget(document.get(), parent)),
-          tool(new editor::BoardTool(view, document.get(), view)),
+          tool(new editor::BoardTool(view, document.get(), prompts, view)),
           commands(new editor::SelectionCommands(*tool)),
           palette(new lw::PaletteWidget(view, tool->brush())) {
         palette->resize(palette->sizeHint());
@@ -123,6 +124,7 @@ struct Board {
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
+    dialogs::Prompts prompts; // the tool's, first made and last gone
     std::unique_ptr<lw::LevelDocument> document;
     lw::LevelWidget *view;
     editor::BoardTool *tool;             // belongs to the view

@@ -403,7 +403,8 @@ private Q_SLOTS:
         KeyRecorder parent;
         lw::LevelDocument document;
         lw::LevelWidget view(&document, &parent);
-        lw::Brush *brush = (new editor::BoardTool(&view, &document, &view))->brush();
+        const dialogs::Prompts prompts;
+        lw::Brush *brush = (new editor::BoardTool(&view, &document, prompts, &view))->brush();
         brush->set_item(T::ROCK);
         QTest::keyClick(&view, Qt::Key(key));
         QCOMPARE(parent.keys, QList<int>{key});
@@ -418,7 +419,8 @@ private Q_SLOTS:
         auto *line = new QLineEdit(&window);
         lw::LevelDocument document;
         auto *view = new lw::LevelWidget(&document, &window);
-        lw::Brush *brush = (new editor::BoardTool(view, &document, view))->brush();
+        const dialogs::Prompts prompts;
+        lw::Brush *brush = (new editor::BoardTool(view, &document, prompts, view))->brush();
         brush->set_item(T::ROCK);
         layout->addWidget(line);
         layout->addWidget(view);

@@ -107,6 +107,10 @@ private:
         return file;
     }
 
+    // The prompts handed to the windows and dialogs under test.
+
+    dialogs::Prompts _prompts;
+
     test_support::IsolatedSettings _settings;
     QTemporaryDir _dir;
     QString _good, _bad, _warned;
@@ -346,8 +350,8 @@ void TestLevelTool::render_into_a_folder() {
 void TestLevelTool::normalize_is_the_editors_save() {
     const QString messy = path("messy.lvl");
     write_file(messy, "  E  S\r\n\t~ *=xy \r\n" + QByteArray(17, ' ') + "\nmaxArrows= 3\nsP1=ry\n");
-    editor::MainWindow window(_settings);
-    PromptRecorder prompts;
+    editor::MainWindow window(_settings, _prompts);
+    PromptRecorder prompts(_prompts);
     prompts.open_paths.push_back(messy);
     const QString saved = path("saved.lvl");
     prompts.save_paths.push_back(saved);

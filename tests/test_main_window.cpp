@@ -134,7 +134,10 @@ using Question = command_tests::MessageCall;
 
 // The kit's prompt recorder, answering every message box with one button.
 struct Answering : command_tests::PromptRecorder {
-    explicit Answering(QMessageBox::StandardButton answer) { otherwise = answer; }
+    Answering(dialogs::Prompts &prompts, QMessageBox::StandardButton answer)
+        : PromptRecorder(prompts) {
+        otherwise = answer;
+    }
     const QList<Question> &asked = messages;
 };
 
@@ -144,11 +147,13 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
     editor::MainWindow &make_window() {
-        _window = std::make_unique<editor::MainWindow>(*_settings);
+        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         return *_window;
     }
 
@@ -159,7 +164,7 @@ private Q_SLOTS:
 
     void cleanup() {
         _window.reset();
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
         _settings.reset();
     }
 
@@ -380,7 +385,7 @@ private Q_SLOTS:
     void open_recent_and_browse_recent_are_one_command() {
         editor::MainWindow &w = make_window();
         QStringList shown;
-        command_tests::PromptRecorder prompts;
+        command_tests::PromptRecorder prompts(_prompts);
         prompts.answer_dialog = [&shown](QDialog &dialog) {
             shown.append(QString::fromLatin1(dialog.metaObject()->className()));
             return int(QDialog::Rejected);
@@ -452,7 +457,7 @@ private Q_SLOTS:
         editor::MainWindow &w = make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        Answering prompts(QMessageBox::Cancel);
+        Answering prompts(_prompts, QMessageBox::Cancel);
         close_by(w, route);
         QVERIFY(prompts.asked.isEmpty());
         QVERIFY(!w.isVisible());
@@ -483,7 +488,7 @@ private Q_SLOTS:
         const lw::Grid grid = doc.level().grid;
         const lw::Grid overlay = doc.level().overlay_grid;
 
-        Answering prompts(answer);
+        Answering prompts(_prompts, answer);
         close_by(w, route);
         QCOMPARE(prompts.asked.size(), 1);
         const Question &q = prompts.asked.first();

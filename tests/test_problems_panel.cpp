@@ -92,12 +92,14 @@ private Q_SLOTS:
     void export_picture();
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _files;
 };
 
 void TestProblemsPanel::follows_edits_undo_and_redo() {
-    editor::MainWindow window(*_settings);
+    editor::MainWindow window(*_settings, _prompts);
     lw::LevelDocument &document = *window.document();
     QCOMPARE(listed(window), QStringList());
     QCOMPARE(count_text(window), QStringLiteral("No problems"));
@@ -119,7 +121,7 @@ void TestProblemsPanel::follows_edits_undo_and_redo() {
 }
 
 void TestProblemsPanel::choosing_outlines_the_cells() {
-    editor::MainWindow window(*_settings);
+    editor::MainWindow window(*_settings, _prompts);
     lw::LevelDocument &document = *window.document();
     document.edit("Patterns", [](lw::Level &l) {
         l.grid[20][12] = T::SPAWNER_UP;
@@ -157,7 +159,7 @@ void TestProblemsPanel::choosing_outlines_the_cells() {
 
 void TestProblemsPanel::panel_remembered() {
     {
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         QVERIFY(panel_of(window)->isHidden());
         QAction *toggle = menu_action(window, QStringLiteral("Problems"));
         QVERIFY(toggle);
@@ -165,14 +167,14 @@ void TestProblemsPanel::panel_remembered() {
         QVERIFY(!panel_of(window)->isHidden());
     }
     {
-        editor::MainWindow window(*_settings);
+        editor::MainWindow window(*_settings, _prompts);
         QVERIFY(!panel_of(window)->isHidden());
         // Closed with its own button, on the screen.
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         panel_of(window)->close();
     }
-    editor::MainWindow window(*_settings);
+    editor::MainWindow window(*_settings, _prompts);
     QVERIFY(panel_of(window)->isHidden());
 }
 
@@ -183,8 +185,8 @@ void TestProblemsPanel::skipped_characters_until_saved() {
     QString text = lw::_encode_level(test_kit::new_level());
     text.insert(30, QStringLiteral("~~"));
     QVERIFY(lw::write_level_file(file, text));
-    editor::MainWindow window(*_settings);
-    PromptRecorder prompts;
+    editor::MainWindow window(*_settings, _prompts);
+    PromptRecorder prompts(_prompts);
     prompts.open_paths.push_back(file);
     command_tests::trigger(window, QStringLiteral("open"));
     QCOMPARE(problems_of(window)->problems().size(), size_t(1));
@@ -197,8 +199,8 @@ void TestProblemsPanel::skipped_characters_until_saved() {
 
 // Saving never asks; with errors the status bar says how many.
 void TestProblemsPanel::save_with_errors_notes_them() {
-    editor::MainWindow window(*_settings);
-    PromptRecorder prompts;
+    editor::MainWindow window(*_settings, _prompts);
+    PromptRecorder prompts(_prompts);
     const QString file = _files->filePath("broken.lvl");
     prompts.save_paths.push_back(file);
     window.document()->edit("Break", [](lw::Level &l) {
@@ -219,9 +221,9 @@ void TestProblemsPanel::save_with_errors_notes_them() {
 }
 
 void TestProblemsPanel::export_picture() {
-    editor::MainWindow window(*_settings);
+    editor::MainWindow window(*_settings, _prompts);
     window.document()->edit("Spider", [](lw::Level &l) { l.grid[3][3] = T::SPIDER_DOWN; });
-    PromptRecorder prompts;
+    PromptRecorder prompts(_prompts);
     prompts.answer_dialog = [](QDialog &dialog) {
         auto &density = dynamic_cast<dialogs::PictureDensityDialog &>(dialog);
         command_tests::named<QRadioButton>(density, QStringLiteral("double"))->setChecked(true);

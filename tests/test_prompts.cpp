@@ -96,15 +96,17 @@ class TestPrompts : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::optional<test_support::IsolatedSettings> _settings;
 
 private Q_SLOTS:
     void init() {
         _settings.emplace();
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
     }
     void cleanup() {
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
         _settings.reset();
     }
 
@@ -125,9 +127,9 @@ private Q_SLOTS:
         const SeenBox box = look_and_press(
             [&] {
                 if (warning)
-                    dialogs::show_warning(nullptr, QStringLiteral("Error"), text);
+                    _prompts.show_warning(nullptr, QStringLiteral("Error"), text);
                 else
-                    dialogs::show_information(nullptr, QStringLiteral("Cloud Save"), text);
+                    _prompts.show_information(nullptr, QStringLiteral("Cloud Save"), text);
             },
             QMessageBox::Ok);
         QVERIFY(box.seen);
@@ -154,7 +156,7 @@ private Q_SLOTS:
             QStringLiteral("Delete \u201c<i>a</i>\u201d from the cloud? This cannot be undone.");
         bool answer = !confirmed;
         const SeenBox box = look_and_press(
-            [&] { answer = dialogs::confirm(nullptr, QStringLiteral("Delete from Cloud"), text); },
+            [&] { answer = _prompts.confirm(nullptr, QStringLiteral("Delete from Cloud"), text); },
             static_cast<QMessageBox::StandardButton>(press));
         QVERIFY(box.seen);
         QCOMPARE(answer, confirmed);
@@ -177,8 +179,7 @@ private Q_SLOTS:
     void wait_note() {
         QFETCH(bool, escape);
         int cancels = 0;
-        const std::function<void()> take_away =
-            dialogs::prompts().wait_note(nullptr, [&] { ++cancels; });
+        const std::function<void()> take_away = _prompts.wait_note(nullptr, [&] { ++cancels; });
         QPointer<QProgressDialog> note = shown_note();
         QVERIFY(note);
         QCOMPARE(note->windowModality(), Qt::ApplicationModal);
@@ -213,7 +214,7 @@ private Q_SLOTS:
         cloud_service::Limits limits;
         limits.note_after_ms = 200;
         client.set_limits(limits);
-        dialogs::show_cloud_wait_notes(client);
+        dialogs::show_cloud_wait_notes(client, _prompts);
 
         QWidget window;
         window.show();

@@ -36,6 +36,8 @@ class TestRecentFiles : public QObject {
     Q_OBJECT
 
 private:
+    // The prompts handed to the windows and dialogs under test.
+    dialogs::Prompts _prompts;
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _tmp;
     QString _saved_cwd;
@@ -336,11 +338,11 @@ private Q_SLOTS:
         for (int i = 0; i < missing_count; ++i)
             prefs::set_string(key(10 + i), _tmp->filePath(QStringLiteral("gone%1").arg(i)));
 
-        editor::MainWindow window(prefs::default_store());
+        editor::MainWindow window(prefs::default_store(), _prompts);
         test_kit::set_up_file(*window.document(), QStringLiteral("/somewhere/level.txt"), false);
         const command_tests::LevelSnapshot before =
             command_tests::LevelSnapshot::take(window.document()->level());
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         QAction *action = command_tests::menu_action(window, QStringLiteral("Recent"),
                                                      QStringLiteral("Clear Missing Recent…"));
         QVERIFY(action);
@@ -377,9 +379,9 @@ private Q_SLOTS:
         prefs::set_string(QStringLiteral("ChooserDir"), _tmp->path());
         const QMap<QString, QString> before = recent_entries();
 
-        editor::MainWindow window(prefs::default_store());
+        editor::MainWindow window(prefs::default_store(), _prompts);
         test_kit::set_up_file(*window.document(), QStringLiteral("/somewhere/level.txt"), true);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(answer);
         QAction *action = command_tests::menu_action(window, QStringLiteral("Recent"),
                                                      QStringLiteral("Clear All Recent…"));

@@ -197,10 +197,13 @@ class TestRegionRepaint : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        test_support::load_images();
+    void initTestCase() { test_support::load_images(); }
+
+    void init() {
+        _settings.set_cell_size(cell_types::DEFAULT_CELL_SIZE);
+        _board = std::make_unique<test_kit::Board>();
         // A right-click on an exit sets a new limit, so limits change under their labels.
-        dialogs::prompts().run_dialog = [this](QDialog &dialog) {
+        _board->prompts.run_dialog = [this](QDialog &dialog) {
             if (auto *exit = dynamic_cast<dialogs::ExitCountDialog *>(&dialog)) {
                 command_tests::only<QLineEdit>(*exit)->setText(
                     QString::number(_dice.bounded(-5, 250)));
@@ -209,13 +212,6 @@ private Q_SLOTS:
             }
             return int(QDialog::Rejected);
         };
-    }
-
-    void cleanupTestCase() { dialogs::reset_prompts(); }
-
-    void init() {
-        _settings.set_cell_size(cell_types::DEFAULT_CELL_SIZE);
-        _board = std::make_unique<test_kit::Board>();
         _view = _board->view;
         _view->show();
         QVERIFY(QTest::qWaitForWindowExposed(_view));

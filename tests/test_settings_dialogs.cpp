@@ -125,6 +125,10 @@ const Limit LIMITS[] = {
 class TestSettingsDialogs : public QObject {
     Q_OBJECT
 
+    // The prompts handed to the windows and dialogs under test.
+
+    dialogs::Prompts _prompts;
+
     test_support::IsolatedSettings _settings;
     std::unique_ptr<lw::LevelDocument> _document;
 
@@ -148,9 +152,9 @@ class TestSettingsDialogs : public QObject {
         if (kind == QLatin1String("limits"))
             return std::make_unique<dialogs::EditLimitsDialog>(doc());
         if (kind == QLatin1String("spawner"))
-            return std::make_unique<dialogs::SpawnerPatternDialog>(doc());
+            return std::make_unique<dialogs::SpawnerPatternDialog>(doc(), _prompts);
         if (kind == QLatin1String("win"))
-            return std::make_unique<dialogs::WinConditionDialog>(doc());
+            return std::make_unique<dialogs::WinConditionDialog>(doc(), _prompts);
         return std::make_unique<dialogs::ExitCountDialog>(doc(), 10, 10);
     }
 
@@ -168,7 +172,7 @@ private Q_SLOTS:
 
     void cleanup() {
         _document.reset();
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
     }
 
     void limit_properties_follow_the_keys() {
@@ -333,7 +337,7 @@ private Q_SLOTS:
         });
         set_spawners(doc(), tally);
 
-        dialogs::SpawnerPatternDialog dialog(doc());
+        dialogs::SpawnerPatternDialog dialog(doc(), _prompts);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Spawner Patterns"));
         QVERIFY(dialog.isModal());
         const QList<QLineEdit *> fields = form_fields(dialog);
@@ -374,7 +378,7 @@ private Q_SLOTS:
         QFETCH(int, tally);
         QFETCH(bool, scrolls);
         set_spawners(doc(), tally);
-        dialogs::SpawnerPatternDialog dialog(doc());
+        dialogs::SpawnerPatternDialog dialog(doc(), _prompts);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QRect available = dialog.screen()->availableGeometry();
@@ -404,12 +408,12 @@ private Q_SLOTS:
     // spawner with its twelve-letter pattern.
     void default_level_without_a_paint() {
         _document = test_kit::fresh_document();
-        dialogs::SpawnerPatternDialog spawners(doc());
+        dialogs::SpawnerPatternDialog spawners(doc(), _prompts);
         QCOMPARE(form_labels(spawners), QStringList{QStringLiteral("Spawner Pattern 1")});
         QCOMPARE(command_tests::named<QLineEdit>(spawners, QStringLiteral("pattern_0"))->text(),
                  QStringLiteral("roygbproygbp"));
 
-        dialogs::WinConditionDialog win(doc());
+        dialogs::WinConditionDialog win(doc(), _prompts);
         QCOMPARE(win.windowTitle(), QStringLiteral("Win Condition"));
         QVERIFY(win.isModal());
         const auto labels = win.findChildren<QLabel *>();
@@ -444,7 +448,7 @@ private Q_SLOTS:
         });
         // Two spawners: 0 + 7 ants; 99 or more: 0 + 7 + 97 × 8 = 783, the rest have no pattern.
         set_spawners(doc(), tally);
-        dialogs::WinConditionDialog dialog(doc());
+        dialogs::WinConditionDialog dialog(doc(), _prompts);
         QCOMPARE(dialog.findChild<QLabel *>()->text(), label);
     }
 
@@ -472,7 +476,7 @@ private Q_SLOTS:
         const QStringList before = snapshot(level());
         lw::Level expected = level();
         expected.win_condition = stored;
-        dialogs::WinConditionDialog dialog(doc());
+        dialogs::WinConditionDialog dialog(doc(), _prompts);
         QCOMPARE(command_tests::only<QLineEdit>(dialog)->text(), QStringLiteral("3"));
         command_tests::only<QLineEdit>(dialog)->setText(text);
         press(dialog, QDialogButtonBox::Ok);
@@ -624,7 +628,7 @@ private Q_SLOTS:
         QString title;
         QWidget *seen_parent = nullptr;
         bool spawner_dialog = false, modal = false;
-        command_tests::PromptRecorder prompts;
+        command_tests::PromptRecorder prompts(_prompts);
         prompts.answer_dialog = [&](QDialog &dialog) {
             spawner_dialog = qobject_cast<dialogs::SpawnerPatternDialog *>(&dialog) != nullptr;
             title = dialog.windowTitle();
@@ -633,7 +637,7 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         };
         const QStringList before = snapshot(level());
-        editor::show_spawner_pattern_dialog(doc(), &parent);
+        editor::show_spawner_pattern_dialog(doc(), _prompts, &parent);
         QVERIFY(spawner_dialog);
         QCOMPARE(title, QStringLiteral("Spawner Patterns"));
         QCOMPARE(seen_parent, &parent);

@@ -61,6 +61,10 @@ int press_ok(QDialog &dialog) {
 class TestSizeBound : public QObject {
     Q_OBJECT
 
+    // The prompts handed to the windows and dialogs under test.
+
+    dialogs::Prompts _prompts;
+
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
@@ -87,7 +91,7 @@ private Q_SLOTS:
     void init() {
         _settings.emplace();
         QGuiApplication::clipboard()->clear();
-        _window = std::make_unique<editor::MainWindow>(*_settings);
+        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
         view()->setFocus();
@@ -145,7 +149,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.txt"));
         {
-            command_tests::PromptRecorder prompts;
+            command_tests::PromptRecorder prompts(_prompts);
             prompts.save_paths = {path};
             command_tests::trigger(*_window, QStringLiteral("save_as"));
             QVERIFY(prompts.messages.isEmpty());
@@ -227,7 +231,7 @@ private Q_SLOTS:
     void text_dialogs_hold_the_bound() {
         QFETCH(bool, win_condition);
         QFETCH(qint64, extra);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         // A win condition field takes at most 32767 characters: the patterns fill the rest.
         const qint64 win_length = win_condition ? 30000 : 3;
         const qint64 length = pattern_for_size(doc().level(), MAX) - (win_length - 3);

@@ -2,6 +2,7 @@
 // place a tool bar can sit, and the window's own tool bar uses it.
 #include "app/main_window.h"
 #include "app/tool_bar_style.h"
+#include "dialogs/prompts.h"
 #include "tests/test_support.h"
 
 #include <QAction>
@@ -70,7 +71,8 @@ private Q_SLOTS:
     void the_window_tool_bar_uses_it() {
         test_support::IsolatedSettings settings;
         test_support::load_images();
-        editor::MainWindow window(settings);
+        const dialogs::Prompts prompts;
+        editor::MainWindow window(settings, prompts);
         const QList<QToolBar *> bars = window.findChildren<QToolBar *>();
         QCOMPARE(bars.size(), 1);
         QVERIFY(dynamic_cast<editor::ToolBarStyle *>(bars.first()->style()));

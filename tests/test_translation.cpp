@@ -4,6 +4,7 @@
 // translations that keep their placeholders.
 #include "app/main_window.h"
 #include "app/translation.h"
+#include "dialogs/prompts.h"
 #include "tests/test_support.h"
 
 #include <QAction>
@@ -76,7 +77,8 @@ std::map<QString, QString> german_of_main_window() {
 
 // The File menu's title followed by its entries.
 QStringList file_menu_texts(prefs::Settings &settings) {
-    editor::MainWindow window(settings);
+    const dialogs::Prompts prompts;
+    editor::MainWindow window(settings, prompts);
     const QAction *file = window.menuBar()->actions().value(0);
     if (!file || !file->menu())
         return {};

@@ -42,6 +42,10 @@ int ok(QDialog &dialog) {
 class TestUndo : public QObject {
     Q_OBJECT
 
+    // The prompts handed to the windows and dialogs under test.
+
+    dialogs::Prompts _prompts;
+
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
@@ -67,7 +71,7 @@ class TestUndo : public QObject {
 private Q_SLOTS:
     void init() {
         _settings.emplace();
-        _window = std::make_unique<editor::MainWindow>(*_settings);
+        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         test_kit::brush_of(*_window)->set_item(T::ROCK);
     }
 
@@ -112,7 +116,7 @@ private Q_SLOTS:
         const lw::Level before = doc().level();
         const QSize view_before = _window->centralWidget()->size();
 
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answer_dialog = [](QDialog &dialog) {
             if (auto *limits = qobject_cast<dialogs::EditLimitsDialog *>(&dialog))
                 command_tests::named<QLineEdit>(*limits, QStringLiteral("maxRed"))
@@ -223,7 +227,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("level.txt"));
         stroke({{1, 1}});
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.save_paths.push_back(file);
         trigger(QStringLiteral("File"), QStringLiteral("Save As…"));
         QVERIFY(doc().is_saved());
@@ -260,7 +264,7 @@ private Q_SLOTS:
         stroke({{1, 1}});
         stroke({{2, 2}});
         doc().undo();
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
         trigger(QStringLiteral("File"), QStringLiteral("Open…"));

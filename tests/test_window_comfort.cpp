@@ -40,11 +40,15 @@ using T = CellType;
 class TestWindowComfort : public QObject {
     Q_OBJECT
 
+    // The prompts handed to the windows and dialogs under test.
+
+    dialogs::Prompts _prompts;
+
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
     editor::MainWindow &shown_window() {
-        _window = std::make_unique<editor::MainWindow>(*_settings);
+        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         _window->show();
         if (!QTest::qWaitForWindowExposed(_window.get()))
             qWarning("the window was not exposed");
@@ -74,7 +78,7 @@ private Q_SLOTS:
 
     void cleanup() {
         _window.reset();
-        dialogs::reset_prompts();
+        _prompts = dialogs::Prompts();
         _settings.reset();
     }
 
@@ -422,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(test_kit::status_of(w)->cell_size_label()->text(), QStringLiteral("Cells: 60 px"));
         QTest::mouseClick(test_kit::view_of(w), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(file->text(), QStringLiteral("Untitled ● unsaved"));
-        command_tests::PromptRecorder prompts;
+        command_tests::PromptRecorder prompts(_prompts);
         const QString path = dir.filePath(QStringLiteral("cave.txt"));
         prompts.save_paths.push_back(path);
         command_tests::trigger(w, QStringLiteral("save"));

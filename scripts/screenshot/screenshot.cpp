@@ -2,6 +2,7 @@
 // README. Usage: varnisk-screenshot <images folder> <output.png>
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
+#include "dialogs/prompts.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
 #include "prefs/prefs.h"
@@ -82,7 +83,8 @@ int main(int argc, char **argv) {
     QTemporaryDir settings_dir;
     prefs::Settings settings(settings_dir.filePath(QStringLiteral("settings.ini")));
     lw::_load_images(QString::fromLocal8Bit(argv[1]));
-    editor::MainWindow window(settings);
+    const dialogs::Prompts prompts;
+    editor::MainWindow window(settings, prompts);
     sample_level();
     window.document()->replace(lvl, QString(), true);
     window.findChild<lw::Brush *>(QStringLiteral("brush"))->set_item(CellType::BLUE_ARROW_UP);

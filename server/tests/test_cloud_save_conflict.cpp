@@ -35,6 +35,10 @@ const QString OTHER_NAME = QStringLiteral("pack/Cave 2");
 class TestCloudSaveConflict : public QObject {
     Q_OBJECT
 
+    // The prompts handed to the windows and dialogs under test.
+
+    dialogs::Prompts _prompts;
+
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<cloud_test::TestServer> _server;
@@ -72,8 +76,8 @@ private Q_SLOTS:
         _someone_else = client();
         QCOMPARE(_someone_else->user_id(), _client->user_id());
         _document = std::make_unique<lw::LevelDocument>();
-        _commands =
-            std::make_unique<editor::CloudCommands>(_document.get(), *_client, *_settings, nullptr);
+        _commands = std::make_unique<editor::CloudCommands>(_document.get(), *_client, *_settings,
+                                                            _prompts, nullptr);
     }
     void cleanup() {
         _commands.reset();
@@ -93,7 +97,7 @@ private Q_SLOTS:
     }
     void a_stale_save_asks_what_to_do() {
         QFETCH(int, choice);
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         paint(2);
         _commands->save_as(NAME);
         QCOMPARE(prompts.messages.size(), 1);
@@ -152,7 +156,7 @@ private Q_SLOTS:
     // A level opened anew has no cloud level behind it: a save under the old name asks before
     // it replaces the level there.
     void another_level_forgets_the_cloud_level() {
-        PromptRecorder prompts;
+        PromptRecorder prompts(_prompts);
         _commands->save_as(NAME);
         QCOMPARE(_commands->origin().name, NAME);
         lw::Level fresh;
