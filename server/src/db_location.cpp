@@ -59,7 +59,7 @@ bool is_postgresql_uri(const QString &location) {
 QSqlDatabase add_database(const DbLocation &where, const QString &connection,
                           const QString &options) {
     QSqlDatabase db;
-    if (where.engine == DbLocation::Engine::sqlite) {
+    if (where.engine == DbLocation::Engine::SQLITE) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(where.path);
     } else {
@@ -81,7 +81,7 @@ std::optional<DbLocation> parse_db_location(const QString &location, QString *er
         out.path = location;
         return out;
     }
-    out.engine = DbLocation::Engine::postgresql;
+    out.engine = DbLocation::Engine::POSTGRESQL;
     const QUrl url(location, QUrl::StrictMode);
     if (!url.isValid()) {
         *error = QStringLiteral("malformed PostgreSQL URI: %1").arg(url.errorString());

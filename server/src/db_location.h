@@ -13,8 +13,8 @@
 namespace varnisk_cloud {
 
 struct DbLocation {
-    enum class Engine { sqlite, postgresql };
-    Engine engine = Engine::sqlite;
+    enum class Engine { SQLITE, POSTGRESQL };
+    Engine engine = Engine::SQLITE;
     QString path; // SQLite: the database file
     // PostgreSQL: the parts of the URI, percent-decoded.
     QString host;

@@ -726,7 +726,7 @@ bool HttpServer::start(QString *error) {
     const bool own_checkpoints = !open && sqlite;
     if (!open) {
         const Store::Checkpoints checkpoints =
-            own_checkpoints ? Store::Checkpoints::elsewhere : Store::Checkpoints::automatic;
+            own_checkpoints ? Store::Checkpoints::ELSEWHERE : Store::Checkpoints::AUTOMATIC;
         open = [path = s.options.db_path, busy_ms, checkpoints] {
             return std::make_unique<Store>(path, busy_ms, checkpoints);
         };

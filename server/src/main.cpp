@@ -143,5 +143,5 @@ int main(int argc, char **argv) {
         return print_error(error);
     if (sqlite && !(error = sqlite_location_problem(line->db_path)).isEmpty())
         return print_error(error);
-    return line->command == CommandLine::Command::new_code ? new_code(*line) : serve(*line);
+    return line->command == CommandLine::Command::NEW_CODE ? new_code(*line) : serve(*line);
 }

@@ -148,12 +148,12 @@ std::optional<CommandLine> parse_command_line(const QStringList &arguments, QStr
     }
     const QString command = positional.value(0, QStringLiteral("serve"));
     if (command == QLatin1String("new-code")) {
-        line.command = CommandLine::Command::new_code;
+        line.command = CommandLine::Command::NEW_CODE;
     } else if (command != QLatin1String("serve")) {
         *error = QStringLiteral("unknown command: %1").arg(command);
         return std::nullopt;
     }
-    if (line.command == CommandLine::Command::new_code) {
+    if (line.command == CommandLine::Command::NEW_CODE) {
         for (const QCommandLineOption *o :
              {&address, &port, &threads, &workers, &read_workers, &deadline, &max_connections,
               &max_per_client, &body_budget, &keep_versions, &keep_versions_days, &trash_days,

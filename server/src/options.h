@@ -18,8 +18,8 @@
 namespace varnisk_cloud {
 
 struct CommandLine {
-    enum class Command { serve, new_code };
-    Command command = Command::serve;
+    enum class Command { SERVE, NEW_CODE };
+    Command command = Command::SERVE;
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 8765;
     QString db_path; // default_db_path() unless given; a file path or a postgresql:// URI

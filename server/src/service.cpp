@@ -26,31 +26,31 @@ Response reply(int status, const QString &message = {}) {
 // The reply for a store result other than ok.
 Response store_failure(Store::Result result) {
     switch (result) {
-    case Store::Result::no_code: return reply(404, QStringLiteral("Unknown or expired link code"));
-    case Store::Result::no_user: return reply(404, QStringLiteral("Unknown user"));
-    case Store::Result::no_level: return reply(404, QStringLiteral("No such level"));
-    case Store::Result::ambiguous:
+    case Store::Result::NO_CODE: return reply(404, QStringLiteral("Unknown or expired link code"));
+    case Store::Result::NO_USER: return reply(404, QStringLiteral("Unknown user"));
+    case Store::Result::NO_LEVEL: return reply(404, QStringLiteral("No such level"));
+    case Store::Result::AMBIGUOUS:
         return reply(409, QStringLiteral("Several levels end in this name; use the full name"));
-    case Store::Result::name_taken:
+    case Store::Result::NAME_TAKEN:
         return reply(409, QStringLiteral("Another level is listed under the same name (the part "
                                          "after the last '/'); choose another name"));
-    case Store::Result::full: return reply(403, QStringLiteral("Too many levels"));
-    case Store::Result::limited:
+    case Store::Result::FULL: return reply(403, QStringLiteral("Too many levels"));
+    case Store::Result::LIMITED:
         return reply(429, QStringLiteral("Too many wrong link codes; try again later"));
-    case Store::Result::busy: {
+    case Store::Result::BUSY: {
         Response r = reply(503, QStringLiteral("Busy, try again"));
         r.retry_after_s = 1;
         return r;
     }
-    case Store::Result::stale:
+    case Store::Result::STALE:
         return reply(409, QStringLiteral("The level was changed in the cloud since the version "
                                          "you last saw"));
-    case Store::Result::no_version: return reply(404, QStringLiteral("No such version"));
-    case Store::Result::over_quota:
+    case Store::Result::NO_VERSION: return reply(404, QStringLiteral("No such version"));
+    case Store::Result::OVER_QUOTA:
         return reply(403, QStringLiteral("Not saved: the account's cloud storage is full"));
-    case Store::Result::ok:
-    case Store::Result::duplicate:
-    case Store::Result::failed: break;
+    case Store::Result::OK:
+    case Store::Result::DUPLICATE:
+    case Store::Result::FAILED: break;
     }
     return reply(500, QStringLiteral("Storage failure"));
 }
@@ -99,14 +99,14 @@ template <typename Find>
 Store::Result on_level_named(Store &store, const QByteArray &user_key, const QString &name,
                              Find find) {
     Store::Result result = find(name);
-    if (result != Store::Result::no_level)
+    if (result != Store::Result::NO_LEVEL)
         return result;
     const QString composed = stored_level_name(name);
-    if (composed != name && (result = find(composed)) != Store::Result::no_level)
+    if (composed != name && (result = find(composed)) != Store::Result::NO_LEVEL)
         return result;
     QStringList names;
     if (const Store::Result listed = store.list_levels(user_key, &names);
-        listed != Store::Result::ok)
+        listed != Store::Result::OK)
         return listed;
     const QString reading = level_name_reading(name);
     QStringList found;
@@ -115,28 +115,28 @@ Store::Result on_level_named(Store &store, const QByteArray &user_key, const QSt
             level_name_reading(level_base_name(stored)) == reading)
             found << stored;
     if (found.size() > 1)
-        return Store::Result::ambiguous;
+        return Store::Result::AMBIGUOUS;
     if (found.isEmpty() || found.constFirst() == name || found.constFirst() == composed)
-        return Store::Result::no_level;
+        return Store::Result::NO_LEVEL;
     return find(found.constFirst());
 }
 
 // What a new level's name meets among the user's stored names.
-enum class NameClash { none, same_level, same_last_part };
+enum class NameClash { NONE, SAME_LEVEL, SAME_LAST_PART };
 
 // Whether `name` (in its stored form) reads the same as one of `stored`, as a whole (the same
 // level, then in *same) or by the part after the last "/" (which the editor fetches by).
 NameClash name_clash(const QString &name, const QStringList &stored, QString *same) {
     const QString reading = level_name_reading(name);
     const QString base_reading = level_name_reading(level_base_name(name));
-    NameClash clash = NameClash::none;
+    NameClash clash = NameClash::NONE;
     for (const QString &other : stored) {
         if (other == name || level_name_reading(other) == reading) {
             *same = other;
-            return NameClash::same_level;
+            return NameClash::SAME_LEVEL;
         }
         if (level_name_reading(level_base_name(other)) == base_reading)
-            clash = NameClash::same_last_part;
+            clash = NameClash::SAME_LAST_PART;
     }
     return clash;
 }
@@ -249,7 +249,7 @@ Response Service::_handle(const Request &request, Store &store) {
         return reply(200, QStringLiteral("ok"));
     if (path == QLatin1String("/ready")) {
         const Store::Result result = store.ping();
-        return result == Store::Result::ok ? reply(200, QStringLiteral("ready"))
+        return result == Store::Result::OK ? reply(200, QStringLiteral("ready"))
                                            : store_failure(result);
     }
     if (params->at(QStringLiteral("game")) != QLatin1String(GAME))
@@ -298,9 +298,9 @@ Response Service::_get_user(const std::map<QString, QString> &params, const Requ
     qint64 wait_ms = 0;
     const Store::Result result = store.redeem_code(code, address_scope(request.client),
                                                    _options.throttle, now_ms(), &user_id, &wait_ms);
-    if (result != Store::Result::ok) {
+    if (result != Store::Result::OK) {
         Response r = store_failure(result);
-        if (result == Store::Result::limited)
+        if (result == Store::Result::LIMITED)
             r.retry_after_s = qMax<qint64>(1, (wait_ms + 999) / 1000);
         return r;
     }
@@ -331,7 +331,7 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
     } else {
         QStringList names;
         if (const Store::Result listed = store.list_levels(key, &names);
-            listed != Store::Result::ok)
+            listed != Store::Result::OK)
             return store_failure(listed);
         if (std::all_of(names.cbegin(), names.cend(), [](const QString &n) {
                 return level_name_reading(n) == n && new_level_name_problem(n).isEmpty();
@@ -346,9 +346,9 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
             name = stored_level_name(sent);
             QString same;
             switch (name_clash(name, names, &same)) {
-            case NameClash::same_level: name = same; break;
-            case NameClash::same_last_part: return store_failure(Store::Result::name_taken);
-            case NameClash::none: break;
+            case NameClash::SAME_LEVEL: name = same; break;
+            case NameClash::SAME_LAST_PART: return store_failure(Store::Result::NAME_TAKEN);
+            case NameClash::NONE: break;
             }
         }
     }
@@ -356,11 +356,11 @@ Response Service::_save_level(const std::map<QString, QString> &params, const Re
     const Store::Result result =
         store.save_level(key, name, QByteArray::fromStdString(request.body),
                          _options.max_levels_per_user, now, _options.keep, base_version, &version);
-    if (result == Store::Result::stale && base_version == 0)
+    if (result == Store::Result::STALE && base_version == 0)
         return reply(409, QStringLiteral("A level of this name is in the cloud already"));
-    if (result == Store::Result::over_quota)
+    if (result == Store::Result::OVER_QUOTA)
         return quota_reply(_options.keep.quota_bytes);
-    if (result != Store::Result::ok)
+    if (result != Store::Result::OK)
         return store_failure(result);
     // Only a client that sends the new parameter gets the new reply.
     return base_version ? number_reply(version) : reply(200);
@@ -372,7 +372,7 @@ Response Service::_get_level(const std::map<QString, QString> &params, Store &st
     const Store::Result result =
         on_level_named(store, key, params.at(QStringLiteral("level_name")),
                        [&](const QString &name) { return store.get_level(key, name, &data); });
-    if (result != Store::Result::ok)
+    if (result != Store::Result::OK)
         return store_failure(result);
     Response r;
     r.body = data.toStdString();
@@ -383,7 +383,7 @@ Response Service::_get_level_list(const std::map<QString, QString> &params, Stor
     QStringList names;
     const Store::Result result =
         store.list_levels(user_key(params.at(QStringLiteral("user_id"))), &names);
-    if (result != Store::Result::ok)
+    if (result != Store::Result::OK)
         return store_failure(result);
     Response r;
     for (const QString &name : names)
@@ -397,7 +397,7 @@ Response Service::_delete_level(const std::map<QString, QString> &params, Store 
         store, key, params.at(QStringLiteral("level_name")), [&](const QString &name) {
             return store.delete_level(key, name, now_ms(), _options.keep);
         });
-    return result == Store::Result::ok ? reply(200) : store_failure(result);
+    return result == Store::Result::OK ? reply(200) : store_failure(result);
 }
 
 bool Service::only_reads(const Request &request) {
@@ -417,7 +417,7 @@ Response Service::_get_level_versions(const std::map<QString, QString> &params, 
     const Store::Result result = on_level_named(
         store, key, params.at(QStringLiteral("level_name")),
         [&](const QString &name) { return store.list_versions(key, name, &versions); });
-    if (result != Store::Result::ok)
+    if (result != Store::Result::OK)
         return store_failure(result);
     Response r;
     for (const LevelVersion &v : std::as_const(versions))
@@ -434,7 +434,7 @@ Response Service::_get_level_version(const std::map<QString, QString> &params, S
     const Store::Result result = on_level_named(
         store, key, params.at(QStringLiteral("level_name")),
         [&](const QString &name) { return store.get_version(key, name, *version, &data); });
-    if (result != Store::Result::ok)
+    if (result != Store::Result::OK)
         return store_failure(result);
     Response r;
     r.body = data.toStdString();
@@ -451,16 +451,16 @@ Response Service::_restore_level_version(const std::map<QString, QString> &param
         store, key, params.at(QStringLiteral("level_name")), [&](const QString &name) {
             return store.restore_version(key, name, *version, now_ms(), _options.keep, &current);
         });
-    if (result == Store::Result::over_quota)
+    if (result == Store::Result::OVER_QUOTA)
         return quota_reply(_options.keep.quota_bytes);
-    return result == Store::Result::ok ? number_reply(current) : store_failure(result);
+    return result == Store::Result::OK ? number_reply(current) : store_failure(result);
 }
 
 Response Service::_get_trash(const std::map<QString, QString> &params, Store &store) {
     QList<TrashedLevel> levels;
     const Store::Result result = store.list_trash(user_key(params.at(QStringLiteral("user_id"))),
                                                   now_ms(), _options.keep, &levels);
-    if (result != Store::Result::ok)
+    if (result != Store::Result::OK)
         return store_failure(result);
     Response r;
     for (const TrashedLevel &level : std::as_const(levels))
@@ -485,20 +485,20 @@ Response Service::_restore_level(const std::map<QString, QString> &params, Store
         name = stored_level_name(sent->second);
         QStringList names;
         if (const Store::Result listed = store.list_levels(key, &names);
-            listed != Store::Result::ok)
+            listed != Store::Result::OK)
             return store_failure(listed);
         QString same;
-        if (name_clash(name, names, &same) != NameClash::none)
+        if (name_clash(name, names, &same) != NameClash::NONE)
             return reply(409, QStringLiteral("A level of that name is in the cloud; restore it "
                                              "under another name"));
     }
     QString restored;
     const Store::Result result = store.restore_trashed(key, *id, name, _options.max_levels_per_user,
                                                        now_ms(), _options.keep, &restored);
-    if (result == Store::Result::name_taken)
+    if (result == Store::Result::NAME_TAKEN)
         return reply(409, QStringLiteral("A level of that name is in the cloud; restore it under "
                                          "another name"));
-    return result == Store::Result::ok ? reply(200, restored) : store_failure(result);
+    return result == Store::Result::OK ? reply(200, restored) : store_failure(result);
 }
 
 std::optional<QString> issue_link_code(Store &store, qint64 now_ms, qint64 ttl_ms, QString *error) {
@@ -507,9 +507,9 @@ std::optional<QString> issue_link_code(Store &store, qint64 now_ms, qint64 ttl_m
         const QString code = new_link_code();
         const Store::Result result =
             store.create_account(new_user_id(), code, now_ms + ttl_ms, now_ms);
-        if (result == Store::Result::ok)
+        if (result == Store::Result::OK)
             return code;
-        if (result != Store::Result::duplicate) {
+        if (result != Store::Result::DUPLICATE) {
             *error = store.error();
             return std::nullopt;
         }

@@ -33,36 +33,36 @@
 namespace varnisk_cloud {
 
 enum Store::Statement : int {
-    begin_write,
-    commit,
-    rollback,
-    ping_db,
-    lock_wait,
-    purge_users,
-    purge_codes,
-    insert_code,
-    insert_user,
-    take_code,
-    drop_unlinked_user,
-    blocked_until,
-    window_failures,
-    add_failure,
-    clear_failures,
-    old_failures,
-    block_scope,
-    sweep_failures,
-    sweep_blocks,
-    lock_user,
-    user_level_count,
-    same_base,
-    update_level,
-    insert_level,
-    add_to_count,
-    resolve_level,
-    remove_level,
-    list_names,
-    user_and_same_base,
-    statement_count
+    BEGIN_WRITE,
+    COMMIT,
+    ROLLBACK,
+    PING_DB,
+    LOCK_WAIT,
+    PURGE_USERS,
+    PURGE_CODES,
+    INSERT_CODE,
+    INSERT_USER,
+    TAKE_CODE,
+    DROP_UNLINKED_USER,
+    BLOCKED_UNTIL,
+    WINDOW_FAILURES,
+    ADD_FAILURE,
+    CLEAR_FAILURES,
+    OLD_FAILURES,
+    BLOCK_SCOPE,
+    SWEEP_FAILURES,
+    SWEEP_BLOCKS,
+    LOCK_USER,
+    USER_LEVEL_COUNT,
+    SAME_BASE,
+    UPDATE_LEVEL,
+    INSERT_LEVEL,
+    ADD_TO_COUNT,
+    RESOLVE_LEVEL,
+    REMOVE_LEVEL,
+    LIST_NAMES,
+    USER_AND_SAME_BASE,
+    STATEMENT_COUNT
 };
 
 namespace {
@@ -124,8 +124,8 @@ const StatementText STATEMENTS[] = {
      " LEFT JOIN levels l ON l.user_key = u.key AND l.base_name = ? WHERE u.key = ?",
      nullptr},
 };
-static_assert(std::size(STATEMENTS) == Store::statement_count);
-static_assert(Store::statement_count <= 32, "see Store::_statements");
+static_assert(std::size(STATEMENTS) == Store::STATEMENT_COUNT);
+static_assert(Store::STATEMENT_COUNT <= 32, "see Store::_statements");
 
 QAtomicInteger<quint64> connection_counter;
 
@@ -147,7 +147,7 @@ constexpr int RESTART_WAIT_MS = 200;
 constexpr qint64 MIGRATION_LOCK = 0x7661726e69736bLL;
 
 bool is_busy(Engine engine, const QSqlError &error) {
-    if (engine == Engine::postgresql) {
+    if (engine == Engine::POSTGRESQL) {
         // lock_not_available, query_canceled (statement_timeout), serialization_failure,
         // deadlock_detected
         const QString state = error.nativeErrorCode();
@@ -174,7 +174,7 @@ bool is_busy(Engine engine, const QSqlError &error) {
 class Store::Transaction {
 public:
     explicit Transaction(Store &store) : _store(store) {
-        if (store.engine() == Engine::sqlite) {
+        if (store.engine() == Engine::SQLITE) {
             const bool locked =
                 store._has_deadline
                     ? write_mutex.try_lock_until(store._deadline)
@@ -183,23 +183,23 @@ public:
                 store._error = store._has_deadline
                                    ? QStringLiteral("deadline passed waiting for another writer")
                                    : QStringLiteral("waited too long for the other writers");
-                _result = Result::busy;
+                _result = Result::BUSY;
                 return;
             }
             _locked = true;
         }
         _result = store._apply_lock_wait();
-        if (_result != Result::ok)
+        if (_result != Result::OK)
             return;
-        _result = store._control(begin_write);
-        _begun = _result == Result::ok;
+        _result = store._control(BEGIN_WRITE);
+        _begun = _result == Result::OK;
     }
     ~Transaction() {
         if (_begun && !_committed) {
             // The failure that ended the transaction is the reason to report, not the rollback's
             // own (SQLite has already rolled back after an I/O error, and says so).
             const QString reason = _store._error;
-            _store._control(rollback);
+            _store._control(ROLLBACK);
             _store._error = reason;
         }
         if (_locked)
@@ -211,16 +211,16 @@ public:
         // commit after all.
         if (_store._has_deadline && std::chrono::steady_clock::now() >= _store._deadline) {
             _store._error = QStringLiteral("the request's time was up before its commit");
-            return Result::busy;
+            return Result::BUSY;
         }
-        const Result r = _store._control(Store::commit);
-        _committed = r == Result::ok;
+        const Result r = _store._control(Store::COMMIT);
+        _committed = r == Result::OK;
         return r;
     }
 
 private:
     Store &_store;
-    Result _result = Result::failed;
+    Result _result = Result::FAILED;
     bool _locked = false;
     bool _begun = false;
     bool _committed = false;
@@ -275,7 +275,7 @@ Store::~Store() { _close_connection(); }
 bool Store::_open_connection() {
     _lock_wait_ms = -1;
     _db = add_database(_location, _connection,
-                       _location.engine == Engine::sqlite
+                       _location.engine == Engine::SQLITE
                            ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(_busy_timeout_ms)
                            : _postgresql_options());
     if (!_db.isValid()) {
@@ -287,28 +287,28 @@ bool Store::_open_connection() {
         return false;
     }
     _update_cancel_target();
-    if (_location.engine == Engine::sqlite) {
+    if (_location.engine == Engine::SQLITE) {
         if (!_switch_to_wal())
             return false;
-        if (_run(QStringLiteral("PRAGMA synchronous=NORMAL")) != Result::ok ||
-            _run(QStringLiteral("PRAGMA foreign_keys=ON")) != Result::ok)
+        if (_run(QStringLiteral("PRAGMA synchronous=NORMAL")) != Result::OK ||
+            _run(QStringLiteral("PRAGMA foreign_keys=ON")) != Result::OK)
             return false;
         // A checkpointer copies the log back (see Checkpoints); a log that has grown while
         // readers kept it from starting over is cut back when it does.
-        if (_checkpoints == Checkpoints::elsewhere &&
-            (_run(QStringLiteral("PRAGMA wal_autocheckpoint=0")) != Result::ok ||
+        if (_checkpoints == Checkpoints::ELSEWHERE &&
+            (_run(QStringLiteral("PRAGMA wal_autocheckpoint=0")) != Result::OK ||
              _run(QStringLiteral("PRAGMA journal_size_limit=%1").arg(WAL_SIZE_LIMIT)) !=
-                 Result::ok))
+                 Result::OK))
             return false;
     }
 
     // Bring the tables to this version of the service.
     Transaction txn(*this);
-    if (txn.begun() != Result::ok)
+    if (txn.begun() != Result::OK)
         return false;
     int found = 0;
     QSqlQuery version(_db);
-    if (_location.engine == Engine::sqlite) {
+    if (_location.engine == Engine::SQLITE) {
         if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
             return _fail(version), false;
         found = version.value(0).toInt();
@@ -325,9 +325,9 @@ bool Store::_open_connection() {
                 return _fail(version), false;
             found = version.value(0).toInt();
         } else if (_run(QStringLiteral("CREATE TABLE schema_version (version BIGINT NOT NULL)")) !=
-                       Result::ok ||
+                       Result::OK ||
                    _run(QStringLiteral("INSERT INTO schema_version (version) VALUES (0)")) !=
-                       Result::ok) {
+                       Result::OK) {
             return false;
         }
     }
@@ -340,16 +340,16 @@ bool Store::_open_connection() {
         return true;
     for (int v = found + 1; v <= SCHEMA_VERSION; ++v) {
         for (const QString &sql : migration(v, _location.engine)) {
-            if (_run(sql) != Result::ok)
+            if (_run(sql) != Result::OK)
                 return false;
         }
     }
     // The number is this program's own constant, never outside input.
     const QString set_version =
-        _location.engine == Engine::sqlite
+        _location.engine == Engine::SQLITE
             ? QStringLiteral("PRAGMA user_version=%1").arg(SCHEMA_VERSION)
             : QStringLiteral("UPDATE schema_version SET version = %1").arg(SCHEMA_VERSION);
-    return _run(set_version) == Result::ok && txn.commit() == Result::ok;
+    return _run(set_version) == Result::OK && txn.commit() == Result::OK;
 }
 
 void Store::_close_connection() {
@@ -368,7 +368,7 @@ void Store::_close_connection() {
 // was made) leaves this connection dead; open a new one. False if the connection works (the
 // failure was something else) or if it cannot be reopened.
 bool Store::_reconnect_if_lost() {
-    if (_location.engine != Engine::postgresql)
+    if (_location.engine != Engine::POSTGRESQL)
         return false;
     if (_open) {
         QSqlQuery probe(_db);
@@ -389,7 +389,7 @@ bool Store::_reconnect_if_lost() {
 QSqlQuery &Store::_query(Statement statement) {
     const StatementText &text = STATEMENTS[statement];
     return _prepared(_statements[std::size_t(statement)],
-                     _location.engine == Engine::postgresql && text.postgresql ? text.postgresql
+                     _location.engine == Engine::POSTGRESQL && text.postgresql ? text.postgresql
                                                                                : text.sqlite);
 }
 
@@ -414,9 +414,9 @@ QSqlQuery &Store::_prepared(std::unique_ptr<QSqlQuery> &slot, const char *sql) {
 // BEGIN, COMMIT and ROLLBACK: prepared once for SQLite; PostgreSQL cannot prepare them, and
 // they cost it nothing to parse.
 Store::Result Store::_control(Statement statement) {
-    if (_location.engine == Engine::sqlite) {
+    if (_location.engine == Engine::SQLITE) {
         QSqlQuery &query = _query(statement);
-        return query.exec() ? Result::ok : _fail(query);
+        return query.exec() ? Result::OK : _fail(query);
     }
     if (!_plain)
         _plain = std::make_unique<QSqlQuery>(_db);
@@ -424,7 +424,7 @@ Store::Result Store::_control(Statement statement) {
     if (!_plain->exec(QString::fromLatin1(text.postgresql ? text.postgresql : text.sqlite)))
         return _fail(*_plain);
     _plain->finish();
-    return Result::ok;
+    return Result::OK;
 }
 
 // Switching a new database to WAL takes its exclusive lock. SQLite does not wait in its busy
@@ -458,14 +458,14 @@ Store::Result Store::_run(const QString &sql) {
     QSqlQuery query(_db);
     if (!query.exec(sql))
         return _fail(query);
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::_fail(const QSqlQuery &query) {
     const QSqlError e = _prepare_failed ? _prepare_error : query.lastError();
     _prepare_failed = false;
     _error = e.text();
-    return is_busy(_location.engine, e) ? Result::busy : Result::failed;
+    return is_busy(_location.engine, e) ? Result::BUSY : Result::FAILED;
 }
 
 void Store::set_deadline(std::chrono::steady_clock::time_point when) {
@@ -493,45 +493,45 @@ Store::Result Store::_apply_lock_wait() {
                               .count();
         if (left <= 0) {
             _error = QStringLiteral("the request's time is up");
-            return Result::busy;
+            return Result::BUSY;
         }
         wait_ms = int(qMin<qint64>(left, _busy_timeout_ms));
     }
     wait_ms = qMax(1, wait_ms / LOCK_WAIT_STEP_MS * LOCK_WAIT_STEP_MS);
     if (wait_ms == _lock_wait_ms)
-        return Result::ok;
-    if (_location.engine == Engine::sqlite) {
+        return Result::OK;
+    if (_location.engine == Engine::SQLITE) {
         // The number is computed here, never outside input.
         if (const Result r = _run(QStringLiteral("PRAGMA busy_timeout=%1").arg(wait_ms));
-            r != Result::ok)
+            r != Result::OK)
             return r;
     } else {
-        QSqlQuery &query = _query(lock_wait);
+        QSqlQuery &query = _query(LOCK_WAIT);
         const QString value = QStringLiteral("%1ms").arg(wait_ms);
         if (!run(query, {value, value}))
             return _fail(query);
         query.finish();
     }
     _lock_wait_ms = wait_ms;
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::ping() {
     if (!_open && !_reconnect_if_lost())
-        return Result::failed;
+        return Result::FAILED;
     const auto once = [this] {
-        QSqlQuery &query = _query(ping_db);
+        QSqlQuery &query = _query(PING_DB);
         Done done(query);
         if (!query.exec() || !query.next())
             return _fail(query);
-        return Result::ok;
+        return Result::OK;
     };
     const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+    return r == Result::FAILED && _reconnect_if_lost() ? once() : r;
 }
 
 bool Store::changed_since_last_look() {
-    if (_location.engine != Engine::sqlite)
+    if (_location.engine != Engine::SQLITE)
         return true;
     QSqlQuery query(_db);
     if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
@@ -542,17 +542,17 @@ bool Store::changed_since_last_look() {
 
 Store::Result Store::checkpoint(bool restart, int *log_frames, int *copied_frames) {
     *log_frames = *copied_frames = 0;
-    if (_location.engine != Engine::sqlite)
-        return Result::ok;
+    if (_location.engine != Engine::SQLITE)
+        return Result::OK;
     std::unique_lock<std::timed_mutex> writers(write_mutex, std::defer_lock);
     if (restart) {
         if (!writers.try_lock_for(std::chrono::milliseconds(_busy_timeout_ms))) {
             _error = QStringLiteral("waited too long for the other writers");
-            return Result::busy;
+            return Result::BUSY;
         }
         // The number is this program's own constant.
         if (const Result r = _run(QStringLiteral("PRAGMA busy_timeout=%1").arg(RESTART_WAIT_MS));
-            r != Result::ok)
+            r != Result::OK)
             return r;
         _lock_wait_ms = -1;
     }
@@ -563,57 +563,57 @@ Store::Result Store::checkpoint(bool restart, int *log_frames, int *copied_frame
         return _fail(query);
     *log_frames = query.value(1).toInt();
     *copied_frames = query.value(2).toInt();
-    return query.value(0).toInt() == 0 ? Result::ok : Result::busy;
+    return query.value(0).toInt() == 0 ? Result::OK : Result::BUSY;
 }
 
 Store::Result Store::_write(const std::function<Result()> &steps) {
     const auto once = [&] {
         Transaction txn(*this);
-        if (txn.begun() != Result::ok)
+        if (txn.begun() != Result::OK)
             return txn.begun();
-        if (const Result r = steps(); r != Result::ok)
+        if (const Result r = steps(); r != Result::OK)
             return r;
         return txn.commit();
     };
     const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+    return r == Result::FAILED && _reconnect_if_lost() ? once() : r;
 }
 
 Store::Result Store::_outside_transaction(const std::function<Result()> &steps) {
     const auto once = [&] {
-        if (const Result r = _apply_lock_wait(); r != Result::ok)
+        if (const Result r = _apply_lock_wait(); r != Result::OK)
             return r;
         return steps();
     };
     const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+    return r == Result::FAILED && _reconnect_if_lost() ? once() : r;
 }
 
 Store::Result Store::_purge_expired(qint64 now_ms) {
-    QSqlQuery &users = _query(purge_users);
+    QSqlQuery &users = _query(PURGE_USERS);
     if (!run(users, {now_ms}))
         return _fail(users);
-    QSqlQuery &codes = _query(purge_codes);
+    QSqlQuery &codes = _query(PURGE_CODES);
     if (!run(codes, {now_ms}))
         return _fail(codes);
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::create_account(const QString &user_id, const QString &code,
                                     qint64 expires_at_ms, qint64 now_ms) {
     return _write([&] {
-        if (const Result r = _purge_expired(now_ms); r != Result::ok)
+        if (const Result r = _purge_expired(now_ms); r != Result::OK)
             return r;
         const QByteArray key = user_key(user_id);
-        QSqlQuery &link = _query(insert_code);
+        QSqlQuery &link = _query(INSERT_CODE);
         if (!run(link, {code, user_id, key, expires_at_ms}))
             return _fail(link);
         if (link.numRowsAffected() == 0)
-            return Result::duplicate;
-        QSqlQuery &user = _query(insert_user);
+            return Result::DUPLICATE;
+        QSqlQuery &user = _query(INSERT_USER);
         if (!run(user, {key, now_ms}))
             return _fail(user);
-        return Result::ok;
+        return Result::OK;
     });
 }
 
@@ -621,19 +621,19 @@ Store::Result Store::create_account(const QString &user_id, const QString &code,
 // stale entry.
 Store::Result Store::_forget_old_failures(const QString &scope, const ThrottleRules &rules,
                                           qint64 now_ms) {
-    QSqlQuery &old = _query(old_failures);
+    QSqlQuery &old = _query(OLD_FAILURES);
     if (!run(old, {scope, now_ms - rules.window_ms}))
         return _fail(old);
     if (now_ms - _last_sweep_ms < rules.window_ms)
-        return Result::ok;
-    QSqlQuery &failures = _query(sweep_failures);
+        return Result::OK;
+    QSqlQuery &failures = _query(SWEEP_FAILURES);
     if (!run(failures, {now_ms - rules.window_ms}))
         return _fail(failures);
-    QSqlQuery &blocks = _query(sweep_blocks);
+    QSqlQuery &blocks = _query(SWEEP_BLOCKS);
     if (!run(blocks, {now_ms}))
         return _fail(blocks);
     _last_sweep_ms = now_ms;
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::redeem_code(const QString &code, const QString &scope,
@@ -641,22 +641,22 @@ Store::Result Store::redeem_code(const QString &code, const QString &scope,
                                  qint64 *retry_after_ms) {
     const auto once = [&] {
         Transaction txn(*this);
-        if (txn.begun() != Result::ok)
+        if (txn.begun() != Result::OK)
             return txn.begun();
         {
-            QSqlQuery &blocked = _query(blocked_until);
+            QSqlQuery &blocked = _query(BLOCKED_UNTIL);
             Done done(blocked);
             if (!run(blocked, {scope, now_ms}))
                 return _fail(blocked);
             if (blocked.next()) {
                 *retry_after_ms = blocked.value(0).toLongLong() - now_ms;
-                return Result::limited;
+                return Result::LIMITED;
             }
         }
         bool live = false;
         QString id;
         {
-            QSqlQuery &take = _query(take_code);
+            QSqlQuery &take = _query(TAKE_CODE);
             Done done(take);
             if (!run(take, {code}))
                 return _fail(take);
@@ -667,41 +667,41 @@ Store::Result Store::redeem_code(const QString &code, const QString &scope,
                 take.finish();
                 if (!live) {
                     // An expired code's account was never linked.
-                    QSqlQuery &drop = _query(drop_unlinked_user);
+                    QSqlQuery &drop = _query(DROP_UNLINKED_USER);
                     if (!run(drop, {key}))
                         return _fail(drop);
                 }
             }
         }
         if (!live) {
-            QSqlQuery &add = _query(add_failure);
+            QSqlQuery &add = _query(ADD_FAILURE);
             if (!run(add, {scope, now_ms}))
                 return _fail(add);
-            if (const Result r = _forget_old_failures(scope, rules, now_ms); r != Result::ok)
+            if (const Result r = _forget_old_failures(scope, rules, now_ms); r != Result::OK)
                 return r;
-            QSqlQuery &count = _query(window_failures);
+            QSqlQuery &count = _query(WINDOW_FAILURES);
             Done done(count);
             if (!run(count, {scope, now_ms - rules.window_ms}) || !count.next())
                 return _fail(count);
             if (count.value(0).toInt() >= rules.max_failures) {
                 count.finish();
-                QSqlQuery &block = _query(block_scope);
+                QSqlQuery &block = _query(BLOCK_SCOPE);
                 if (!run(block, {scope, now_ms + rules.block_ms}))
                     return _fail(block);
-                QSqlQuery &clear = _query(clear_failures);
+                QSqlQuery &clear = _query(CLEAR_FAILURES);
                 if (!run(clear, {scope}))
                     return _fail(clear);
             }
         }
-        if (const Result r = txn.commit(); r != Result::ok)
+        if (const Result r = txn.commit(); r != Result::OK)
             return r;
         if (!live)
-            return Result::no_code;
+            return Result::NO_CODE;
         *user_id = id;
-        return Result::ok;
+        return Result::OK;
     };
     const Result r = once();
-    return r == Result::failed && _reconnect_if_lost() ? once() : r;
+    return r == Result::FAILED && _reconnect_if_lost() ? once() : r;
 }
 
 Store::Result Store::_user_exists(const QByteArray &user_key) {
@@ -710,16 +710,16 @@ Store::Result Store::_user_exists(const QByteArray &user_key) {
 }
 
 Store::Result Store::level_count(const QByteArray &user_key, int *count) {
-    return _read_counts(user_level_count, user_key, count, nullptr);
+    return _read_counts(USER_LEVEL_COUNT, user_key, count, nullptr);
 }
 
 Store::Result Store::byte_count(const QByteArray &user_key, qint64 *bytes) {
     int count = 0;
-    return _read_counts(user_level_count, user_key, &count, bytes);
+    return _read_counts(USER_LEVEL_COUNT, user_key, &count, bytes);
 }
 
 Store::Result Store::_lock_user(const QByteArray &user_key, int *count, qint64 *bytes) {
-    return _read_counts(lock_user, user_key, count, bytes);
+    return _read_counts(LOCK_USER, user_key, count, bytes);
 }
 
 Store::Result Store::_read_counts(Statement statement, const QByteArray &user_key, int *count,
@@ -729,11 +729,11 @@ Store::Result Store::_read_counts(Statement statement, const QByteArray &user_ke
     if (!run(query, {user_key}))
         return _fail(query);
     if (!query.next())
-        return Result::no_user;
+        return Result::NO_USER;
     *count = query.value(0).toInt();
     if (bytes)
         *bytes = query.value(1).toLongLong();
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
@@ -744,7 +744,7 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
 }
 
 Store::Result Store::_same_base(const QByteArray &user_key, const QString &name, SameBase *found) {
-    QSqlQuery &same = _query(same_base);
+    QSqlQuery &same = _query(SAME_BASE);
     Done done(same);
     if (!run(same, {user_key, level_base_name(name)}))
         return _fail(same);
@@ -757,17 +757,17 @@ Store::Result Store::_same_base(const QByteArray &user_key, const QString &name,
             found->other = true;
         }
     }
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::_user_and_same_base(const QByteArray &user_key, const QString &name,
                                          int *count, qint64 *bytes, SameBase *found) {
-    QSqlQuery &query = _query(user_and_same_base);
+    QSqlQuery &query = _query(USER_AND_SAME_BASE);
     Done done(query);
     if (!run(query, {level_base_name(name), user_key}))
         return _fail(query);
     if (!query.next())
-        return Result::no_user;
+        return Result::NO_USER;
     *count = query.value(0).toInt();
     *bytes = query.value(1).toLongLong();
     do {
@@ -782,35 +782,35 @@ Store::Result Store::_user_and_same_base(const QByteArray &user_key, const QStri
             found->other = true;
         }
     } while (query.next());
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::_set_level_text(qint64 level_id, const QByteArray &data, qint64 now_ms) {
-    QSqlQuery &update = _query(update_level);
-    return run(update, {stored_text(data), now_ms, level_id}) ? Result::ok : _fail(update);
+    QSqlQuery &update = _query(UPDATE_LEVEL);
+    return run(update, {stored_text(data), now_ms, level_id}) ? Result::OK : _fail(update);
 }
 
 Store::Result Store::_add_to_count(const QByteArray &user_key, int levels, qint64 bytes) {
     if (levels == 0 && bytes == 0)
-        return Result::ok;
-    QSqlQuery &add = _query(add_to_count);
-    return run(add, {levels, bytes, user_key}) ? Result::ok : _fail(add);
+        return Result::OK;
+    QSqlQuery &add = _query(ADD_TO_COUNT);
+    return run(add, {levels, bytes, user_key}) ? Result::OK : _fail(add);
 }
 
 Store::Result Store::_check_quota(qint64 bytes, qint64 delta, const KeepRules &keep) {
     if (delta <= 0 || bytes + delta <= keep.quota_bytes)
-        return Result::ok;
+        return Result::OK;
     _error = QStringLiteral("the account holds %1 bytes; %2 more would pass its quota")
                  .arg(bytes)
                  .arg(delta);
-    return Result::over_quota;
+    return Result::OVER_QUOTA;
 }
 
 Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
                                 const QByteArray &data, int max_levels, qint64 now_ms,
                                 const KeepRules &keep, std::optional<qint64> base_version,
                                 qint64 *new_version) {
-    if (engine() == Engine::postgresql)
+    if (engine() == Engine::POSTGRESQL)
         return _save_in_one_statement(user_key, name, data, max_levels, now_ms, keep, base_version,
                                       new_version);
     return _write([&] {
@@ -819,41 +819,41 @@ Store::Result Store::save_level(const QByteArray &user_key, const QString &name,
         qint64 bytes = 0;
         SameBase found;
         if (const Result r = _user_and_same_base(user_key, name, &count, &bytes, &found);
-            r != Result::ok)
+            r != Result::OK)
             return r;
         if (base_version && *base_version != (found.exists ? found.version : 0))
-            return Result::stale;
+            return Result::STALE;
         if (found.exists) {
             // The replaced text stays as a version, so the account grows by the new text, less
             // what the keep rules let go; a refusal rolls the pruning back.
             qint64 freed = 0;
             if (const Result r = _keep_version(found.id, found.version, now_ms, keep, &freed);
-                r != Result::ok)
+                r != Result::OK)
                 return r;
             const qint64 delta = data.size() - freed;
-            if (const Result r = _check_quota(bytes, delta, keep); r != Result::ok)
+            if (const Result r = _check_quota(bytes, delta, keep); r != Result::OK)
                 return r;
-            if (const Result r = _set_level_text(found.id, data, now_ms); r != Result::ok)
+            if (const Result r = _set_level_text(found.id, data, now_ms); r != Result::OK)
                 return r;
-            if (const Result r = _add_to_count(user_key, 0, delta); r != Result::ok)
+            if (const Result r = _add_to_count(user_key, 0, delta); r != Result::OK)
                 return r;
             *new_version = found.version + 1;
         } else {
             // The editor shows, fetches and deletes a level by its last part alone.
             if (found.other)
-                return Result::name_taken;
+                return Result::NAME_TAKEN;
             if (count >= max_levels)
-                return Result::full;
-            if (const Result r = _check_quota(bytes, data.size(), keep); r != Result::ok)
+                return Result::FULL;
+            if (const Result r = _check_quota(bytes, data.size(), keep); r != Result::OK)
                 return r;
-            QSqlQuery &insert = _query(insert_level);
+            QSqlQuery &insert = _query(INSERT_LEVEL);
             if (!run(insert, {user_key, name, level_base_name(name), stored_text(data), now_ms}))
                 return _fail(insert);
-            if (const Result r = _add_to_count(user_key, 1, data.size()); r != Result::ok)
+            if (const Result r = _add_to_count(user_key, 1, data.size()); r != Result::OK)
                 return r;
             *new_version = 1;
         }
-        return Result::ok;
+        return Result::OK;
     });
 }
 
@@ -861,7 +861,7 @@ Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, q
                               QByteArray *data) {
     // The editor lists "folder/name" as "name" and asks for it by that part alone; a name
     // with a folder is a whole name only (no last part holds a "/", so it matches no base).
-    QSqlQuery &query = _query(resolve_level);
+    QSqlQuery &query = _query(RESOLVE_LEVEL);
     Done done(query);
     if (!run(query, {user_key, name, name}))
         return _fail(query);
@@ -874,15 +874,15 @@ Store::Result Store::_resolve(const QByteArray &user_key, const QString &name, q
         if (data)
             *data = query.value(2).toByteArray();
         if (exact)
-            return Result::ok;
+            return Result::OK;
     }
     if (by_base > 1)
-        return Result::ambiguous;
+        return Result::AMBIGUOUS;
     if (by_base == 1)
-        return Result::ok;
+        return Result::OK;
     query.finish();
     const Result user = _user_exists(user_key);
-    return user == Result::ok ? Result::no_level : user;
+    return user == Result::OK ? Result::NO_LEVEL : user;
 }
 
 Store::Result Store::get_level(const QByteArray &user_key, const QString &name, QByteArray *data) {
@@ -900,22 +900,22 @@ Store::Result Store::delete_level(const QByteArray &user_key, const QString &nam
                                   const KeepRules &keep) {
     return _write([&] {
         int count = 0;
-        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+        if (const Result r = _lock_user(user_key, &count); r != Result::OK)
             return r;
         qint64 id = 0;
-        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::OK)
             return r;
         // The level's text and versions go with it into the trash: only what the trash lets go
         // of to make room frees bytes.
         qint64 freed = 0;
-        if (const Result r = _move_to_trash(user_key, id, now_ms, keep, &freed); r != Result::ok)
+        if (const Result r = _move_to_trash(user_key, id, now_ms, keep, &freed); r != Result::OK)
             return r;
-        QSqlQuery &remove = _query(remove_level);
+        QSqlQuery &remove = _query(REMOVE_LEVEL);
         if (!run(remove, {id}))
             return _fail(remove);
-        if (const Result r = _add_to_count(user_key, -1, -freed); r != Result::ok)
+        if (const Result r = _add_to_count(user_key, -1, -freed); r != Result::OK)
             return r;
-        return Result::ok;
+        return Result::OK;
     });
 }
 
@@ -923,14 +923,14 @@ Store::Result Store::list_levels(const QByteArray &user_key, QStringList *names)
     return _outside_transaction([&] {
         names->clear();
         {
-            QSqlQuery &query = _query(list_names);
+            QSqlQuery &query = _query(LIST_NAMES);
             Done done(query);
             if (!run(query, {user_key}))
                 return _fail(query);
             while (query.next())
                 names->append(query.value(0).toString());
         }
-        return names->isEmpty() ? _user_exists(user_key) : Result::ok;
+        return names->isEmpty() ? _user_exists(user_key) : Result::OK;
     });
 }
 
@@ -961,7 +961,7 @@ struct Store::CancelTarget {
 };
 
 void Store::_update_cancel_target() {
-    if (_location.engine != Engine::postgresql)
+    if (_location.engine != Engine::POSTGRESQL)
         return;
     if (!_cancel_target)
         _cancel_target = std::make_shared<CancelTarget>();

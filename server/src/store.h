@@ -69,20 +69,20 @@ struct TrashedLevel {
 class Store {
 public:
     enum class Result {
-        ok,
-        no_code,    // unknown, used or expired link code
-        no_user,    // no account with this key
-        no_level,   // the account has no such level
-        ambiguous,  // several levels share the base name asked for
-        name_taken, // another level of the account is listed under the same last part
-        full,       // the account holds the most levels allowed
-        duplicate,  // the new code is already taken; make another
-        limited,    // too many wrong link codes: from this address, or from everyone
-        busy,       // a lock was not had in time (busy timeout or deadline)
-        failed,     // any other database failure
-        stale,      // the level changed since the version the client last saw
-        no_version, // the level has no such version kept
-        over_quota, // the save would take the account past its byte quota
+        OK,
+        NO_CODE,    // unknown, used or expired link code
+        NO_USER,    // no account with this key
+        NO_LEVEL,   // the account has no such level
+        AMBIGUOUS,  // several levels share the base name asked for
+        NAME_TAKEN, // another level of the account is listed under the same last part
+        FULL,       // the account holds the most levels allowed
+        DUPLICATE,  // the new code is already taken; make another
+        LIMITED,    // too many wrong link codes: from this address, or from everyone
+        BUSY,       // a lock was not had in time (busy timeout or deadline)
+        FAILED,     // any other database failure
+        STALE,      // the level changed since the version the client last saw
+        NO_VERSION, // the level has no such version kept
+        OVER_QUOTA, // the save would take the account past its byte quota
     };
 
     // For a SQLite file: makes the folder (owner-only) and an empty database file (owner
@@ -93,12 +93,12 @@ public:
     // Who copies a SQLite database's write-ahead log back into the file: the connection whose
     // commit has grown it past SQLite's threshold, inside that commit (automatic), or a
     // checkpointer of its own (see wal_checkpointer.h), so that no commit waits for it.
-    enum class Checkpoints { automatic, elsewhere };
+    enum class Checkpoints { AUTOMATIC, ELSEWHERE };
 
     // Opens a connection and creates or upgrades the tables. `location` is a file path or a
     // postgresql:// URI. `busy_timeout_ms` is the longest wait for a lock when no deadline is set.
     explicit Store(const QString &location, int busy_timeout_ms = 5000,
-                   Checkpoints checkpoints = Checkpoints::automatic);
+                   Checkpoints checkpoints = Checkpoints::AUTOMATIC);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;

@@ -16,24 +16,24 @@ namespace varnisk_cloud {
 namespace {
 
 enum HistoryStatement : int {
-    keep_version,
-    pruned_bytes,
-    prune_versions,
-    level_head,
-    kept_versions,
-    version_data,
-    to_trash,
-    oldest_kept_trash,
-    forgotten_trash_bytes,
-    forgotten_version_bytes,
-    forget_trash_versions,
-    forget_trash,
-    trash_list,
-    trashed_level,
-    untrash_level,
-    drop_trashed,
-    save_function,
-    history_statement_count
+    KEEP_VERSION,
+    PRUNED_BYTES,
+    PRUNE_VERSIONS,
+    LEVEL_HEAD,
+    KEPT_VERSIONS,
+    VERSION_DATA,
+    TO_TRASH,
+    OLDEST_KEPT_TRASH,
+    FORGOTTEN_TRASH_BYTES,
+    FORGOTTEN_VERSION_BYTES,
+    FORGET_TRASH_VERSIONS,
+    FORGET_TRASH,
+    TRASH_LIST,
+    TRASHED_LEVEL,
+    UNTRASH_LEVEL,
+    DROP_TRASHED,
+    SAVE_FUNCTION,
+    HISTORY_STATEMENT_COUNT
 };
 
 // Indexed by HistoryStatement; the same for both engines. A parameter whose type PostgreSQL
@@ -84,13 +84,13 @@ const char *const HISTORY_STATEMENTS[] = {
     "DELETE FROM trash WHERE id = ?",
     "SELECT result, new_version FROM varnisk_save_level(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
 };
-static_assert(std::size(HISTORY_STATEMENTS) == history_statement_count);
-static_assert(history_statement_count <= 24, "see Store::_history_statements");
+static_assert(std::size(HISTORY_STATEMENTS) == HISTORY_STATEMENT_COUNT);
+static_assert(HISTORY_STATEMENT_COUNT <= 24, "see Store::_history_statements");
 
 // The outcomes as the database's save function numbers them.
-static_assert(int(Store::Result::ok) == 0 && int(Store::Result::no_user) == 2 &&
-              int(Store::Result::name_taken) == 5 && int(Store::Result::full) == 6 &&
-              int(Store::Result::stale) == 11 && int(Store::Result::over_quota) == 13);
+static_assert(int(Store::Result::OK) == 0 && int(Store::Result::NO_USER) == 2 &&
+              int(Store::Result::NAME_TAKEN) == 5 && int(Store::Result::FULL) == 6 &&
+              int(Store::Result::STALE) == 11 && int(Store::Result::OVER_QUOTA) == 13);
 
 // The newest version that the count cap lets go of, once version `current` is kept: a multiple
 // of CAP_STEP (0: none), but never one of the newest `at_least` (or `current` itself). The same
@@ -108,23 +108,23 @@ QSqlQuery &Store::_history_query(int statement) {
 }
 
 Store::Result Store::_level_head(qint64 level_id, LevelVersion *head, QByteArray *data) {
-    QSqlQuery &query = _history_query(level_head);
+    QSqlQuery &query = _history_query(LEVEL_HEAD);
     Done done(query);
     if (!run(query, {level_id}))
         return _fail(query);
     if (!query.next())
-        return Result::no_level; // deleted meanwhile
+        return Result::NO_LEVEL; // deleted meanwhile
     *head = {query.value(0).toLongLong(), query.value(1).toLongLong()};
     if (data)
         *data = query.value(2).toByteArray();
-    return Result::ok;
+    return Result::OK;
 }
 
 // Keeps the level's current text as a version and forgets the versions that neither limit
 // holds any more, and those past the count cap whatever their age.
 Store::Result Store::_keep_version(qint64 level_id, qint64 current, qint64 now_ms,
                                    const KeepRules &keep, qint64 *freed) {
-    QSqlQuery &copy = _history_query(keep_version);
+    QSqlQuery &copy = _history_query(KEEP_VERSION);
     if (!run(copy, {now_ms, level_id}))
         return _fail(copy);
     // The kept versions are numbered up to the current one; the newest `versions` stay, and
@@ -136,33 +136,33 @@ Store::Result Store::_keep_version(qint64 level_id, qint64 current, qint64 now_m
     const std::initializer_list<QVariant> which = {
         level_id, level_id, cut, level_id, cut, current - keep.versions, now_ms - keep.versions_ms};
     qint64 count = 0;
-    if (!run_summing(_history_query(pruned_bytes), which, &count, freed))
-        return _fail(_history_query(pruned_bytes));
+    if (!run_summing(_history_query(PRUNED_BYTES), which, &count, freed))
+        return _fail(_history_query(PRUNED_BYTES));
     if (count == 0)
-        return Result::ok;
-    QSqlQuery &prune = _history_query(prune_versions);
+        return Result::OK;
+    QSqlQuery &prune = _history_query(PRUNE_VERSIONS);
     if (!run(prune, which))
         return _fail(prune);
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::_kept_text(qint64 level_id, qint64 version, QByteArray *data) {
-    QSqlQuery &kept = _history_query(version_data);
+    QSqlQuery &kept = _history_query(VERSION_DATA);
     Done done(kept);
     if (!run(kept, {level_id, version}))
         return _fail(kept);
     if (!kept.next())
-        return Result::no_version;
+        return Result::NO_VERSION;
     *data = kept.value(0).toByteArray();
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::_move_to_trash(const QByteArray &user_key, qint64 level_id, qint64 now_ms,
                                     const KeepRules &keep, qint64 *freed) {
-    if (const Result r = _forget_trash(user_key, now_ms, keep, 1, freed); r != Result::ok)
+    if (const Result r = _forget_trash(user_key, now_ms, keep, 1, freed); r != Result::OK)
         return r;
-    QSqlQuery &move = _history_query(to_trash);
-    return run(move, {now_ms, level_id}) ? Result::ok : _fail(move);
+    QSqlQuery &move = _history_query(TO_TRASH);
+    return run(move, {now_ms, level_id}) ? Result::OK : _fail(move);
 }
 
 Store::Result Store::_forget_trash(const QByteArray &user_key, qint64 now_ms, const KeepRules &keep,
@@ -170,7 +170,7 @@ Store::Result Store::_forget_trash(const QByteArray &user_key, qint64 now_ms, co
     // Trash ids grow with each deletion: the oldest go first. 0 is no id.
     qint64 oldest_kept = 0;
     {
-        QSqlQuery &past = _history_query(oldest_kept_trash);
+        QSqlQuery &past = _history_query(OLDEST_KEPT_TRASH);
         Done done(past);
         if (!run(past, {user_key, qMax(0, keep.max_trash - room)}))
             return _fail(past);
@@ -179,18 +179,18 @@ Store::Result Store::_forget_trash(const QByteArray &user_key, qint64 now_ms, co
     }
     const std::initializer_list<QVariant> which = {user_key, now_ms - keep.trash_ms, oldest_kept};
     qint64 count = 0;
-    if (!run_summing(_history_query(forgotten_trash_bytes), which, &count, freed))
-        return _fail(_history_query(forgotten_trash_bytes));
+    if (!run_summing(_history_query(FORGOTTEN_TRASH_BYTES), which, &count, freed))
+        return _fail(_history_query(FORGOTTEN_TRASH_BYTES));
     if (count == 0)
-        return Result::ok;
-    if (!run_summing(_history_query(forgotten_version_bytes), which, &count, freed))
-        return _fail(_history_query(forgotten_version_bytes));
-    for (const int statement : {forget_trash_versions, forget_trash}) {
+        return Result::OK;
+    if (!run_summing(_history_query(FORGOTTEN_VERSION_BYTES), which, &count, freed))
+        return _fail(_history_query(FORGOTTEN_VERSION_BYTES));
+    for (const int statement : {FORGET_TRASH_VERSIONS, FORGET_TRASH}) {
         QSqlQuery &forget = _history_query(statement);
         if (!run(forget, which))
             return _fail(forget);
     }
-    return Result::ok;
+    return Result::OK;
 }
 
 Store::Result Store::list_versions(const QByteArray &user_key, const QString &name,
@@ -198,19 +198,19 @@ Store::Result Store::list_versions(const QByteArray &user_key, const QString &na
     return _outside_transaction([&] {
         versions->clear();
         qint64 id = 0;
-        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::OK)
             return r;
         LevelVersion head;
-        if (const Result r = _level_head(id, &head, nullptr); r != Result::ok)
+        if (const Result r = _level_head(id, &head, nullptr); r != Result::OK)
             return r;
         versions->append(head);
-        QSqlQuery &kept = _history_query(kept_versions);
+        QSqlQuery &kept = _history_query(KEPT_VERSIONS);
         Done done(kept);
         if (!run(kept, {id}))
             return _fail(kept);
         while (kept.next())
             versions->append({kept.value(0).toLongLong(), kept.value(1).toLongLong()});
-        return Result::ok;
+        return Result::OK;
     });
 }
 
@@ -218,15 +218,15 @@ Store::Result Store::get_version(const QByteArray &user_key, const QString &name
                                  QByteArray *data) {
     return _outside_transaction([&] {
         qint64 id = 0;
-        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::OK)
             return r;
         LevelVersion head;
         QByteArray current;
-        if (const Result r = _level_head(id, &head, &current); r != Result::ok)
+        if (const Result r = _level_head(id, &head, &current); r != Result::OK)
             return r;
         if (head.version == version) {
             *data = current;
-            return Result::ok;
+            return Result::OK;
         }
         return _kept_text(id, version, data);
     });
@@ -238,35 +238,35 @@ Store::Result Store::restore_version(const QByteArray &user_key, const QString &
     return _write([&] {
         int count = 0;
         qint64 bytes = 0;
-        if (const Result r = _lock_user(user_key, &count, &bytes); r != Result::ok)
+        if (const Result r = _lock_user(user_key, &count, &bytes); r != Result::OK)
             return r;
         qint64 id = 0;
-        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::ok)
+        if (const Result r = _resolve(user_key, name, &id, nullptr); r != Result::OK)
             return r;
         LevelVersion head;
-        if (const Result r = _level_head(id, &head, nullptr); r != Result::ok)
+        if (const Result r = _level_head(id, &head, nullptr); r != Result::OK)
             return r;
         const qint64 current = head.version;
         if (version == current) {
             *new_version = current;
-            return Result::ok;
+            return Result::OK;
         }
         // Taken before keeping the current text, whose pruning may forget this very version.
         QByteArray text;
-        if (const Result r = _kept_text(id, version, &text); r != Result::ok)
+        if (const Result r = _kept_text(id, version, &text); r != Result::OK)
             return r;
         qint64 freed = 0;
-        if (const Result r = _keep_version(id, current, now_ms, keep, &freed); r != Result::ok)
+        if (const Result r = _keep_version(id, current, now_ms, keep, &freed); r != Result::OK)
             return r;
         const qint64 delta = text.size() - freed;
-        if (const Result r = _check_quota(bytes, delta, keep); r != Result::ok)
+        if (const Result r = _check_quota(bytes, delta, keep); r != Result::OK)
             return r;
-        if (const Result r = _set_level_text(id, text, now_ms); r != Result::ok)
+        if (const Result r = _set_level_text(id, text, now_ms); r != Result::OK)
             return r;
-        if (const Result r = _add_to_count(user_key, 0, delta); r != Result::ok)
+        if (const Result r = _add_to_count(user_key, 0, delta); r != Result::OK)
             return r;
         *new_version = current + 1;
-        return Result::ok;
+        return Result::OK;
     });
 }
 
@@ -274,7 +274,7 @@ Store::Result Store::list_trash(const QByteArray &user_key, qint64 now_ms, const
                                 QList<TrashedLevel> *levels) {
     return _outside_transaction([&] {
         levels->clear();
-        QSqlQuery &list = _history_query(trash_list);
+        QSqlQuery &list = _history_query(TRASH_LIST);
         {
             Done done(list);
             if (!run(list, {user_key, now_ms - keep.trash_ms}))
@@ -283,7 +283,7 @@ Store::Result Store::list_trash(const QByteArray &user_key, qint64 now_ms, const
                 levels->append({list.value(0).toLongLong(), list.value(1).toString(),
                                 list.value(2).toLongLong()});
         }
-        return levels->isEmpty() ? _user_exists(user_key) : Result::ok;
+        return levels->isEmpty() ? _user_exists(user_key) : Result::OK;
     });
 }
 
@@ -292,18 +292,18 @@ Store::Result Store::restore_trashed(const QByteArray &user_key, qint64 trash_id
                                      const KeepRules &keep, QString *restored_name) {
     return _write([&] {
         int count = 0;
-        if (const Result r = _lock_user(user_key, &count); r != Result::ok)
+        if (const Result r = _lock_user(user_key, &count); r != Result::OK)
             return r;
         qint64 level_id = 0, version = 0, updated_at = 0;
         QString name;
         QByteArray data;
         {
-            QSqlQuery &entry = _history_query(trashed_level);
+            QSqlQuery &entry = _history_query(TRASHED_LEVEL);
             Done done(entry);
             if (!run(entry, {trash_id, user_key, now_ms - keep.trash_ms}))
                 return _fail(entry);
             if (!entry.next())
-                return Result::no_level;
+                return Result::NO_LEVEL;
             level_id = entry.value(0).toLongLong();
             name = entry.value(1).toString();
             data = entry.value(2).toByteArray();
@@ -313,24 +313,24 @@ Store::Result Store::restore_trashed(const QByteArray &user_key, qint64 trash_id
         if (!new_name.isEmpty())
             name = new_name;
         SameBase found;
-        if (const Result r = _same_base(user_key, name, &found); r != Result::ok)
+        if (const Result r = _same_base(user_key, name, &found); r != Result::OK)
             return r;
         if (found.exists || found.other)
-            return Result::name_taken;
+            return Result::NAME_TAKEN;
         if (count >= max_levels)
-            return Result::full;
-        QSqlQuery &insert = _history_query(untrash_level);
+            return Result::FULL;
+        QSqlQuery &insert = _history_query(UNTRASH_LEVEL);
         if (!run(insert, {level_id, user_key, name, level_base_name(name), stored_text(data),
                           updated_at, version}))
             return _fail(insert);
-        QSqlQuery &drop = _history_query(drop_trashed);
+        QSqlQuery &drop = _history_query(DROP_TRASHED);
         if (!run(drop, {trash_id}))
             return _fail(drop);
         // The text and versions come back from the trash: the bytes stay as they were.
-        if (const Result r = _add_to_count(user_key, 1, 0); r != Result::ok)
+        if (const Result r = _add_to_count(user_key, 1, 0); r != Result::OK)
             return r;
         *restored_name = name;
-        return Result::ok;
+        return Result::OK;
     });
 }
 
@@ -340,7 +340,7 @@ Store::Result Store::_save_in_one_statement(const QByteArray &user_key, const QS
                                             std::optional<qint64> base_version,
                                             qint64 *new_version) {
     return _outside_transaction([&] {
-        QSqlQuery &save = _history_query(save_function);
+        QSqlQuery &save = _history_query(SAVE_FUNCTION);
         Done done(save);
         const QVariant none(QMetaType::fromType<qint64>());
         const QVariant base = base_version ? QVariant(*base_version) : none;
@@ -356,7 +356,7 @@ Store::Result Store::_save_in_one_statement(const QByteArray &user_key, const QS
             return _fail(save);
         *new_version = save.value(1).toLongLong();
         const Result result = Result(save.value(0).toInt());
-        if (result == Result::over_quota)
+        if (result == Result::OVER_QUOTA)
             _error = QStringLiteral("the save would take the account past its quota");
         return result;
     });

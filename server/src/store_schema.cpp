@@ -6,7 +6,7 @@ namespace {
 
 // The few words the two engines spell differently.
 QString spelled(QString sql, DbLocation::Engine engine) {
-    const bool sqlite = engine == DbLocation::Engine::sqlite;
+    const bool sqlite = engine == DbLocation::Engine::SQLITE;
     sql.replace(QLatin1String("{bytes}"), sqlite ? QLatin1String("BLOB") : QLatin1String("BYTEA"));
     sql.replace(QLatin1String("{int}"),
                 sqlite ? QLatin1String("INTEGER") : QLatin1String("BIGINT"));
@@ -300,10 +300,10 @@ QStringList migration(int version, DbLocation::Engine engine) {
                            " deleted_at {int} NOT NULL)"),
             QStringLiteral("CREATE INDEX trash_by_user ON trash (user_key, deleted_at)"),
         };
-    } else if (version == 4 && engine == DbLocation::Engine::postgresql) {
+    } else if (version == 4 && engine == DbLocation::Engine::POSTGRESQL) {
         // A save in one round trip.
         statements = {QLatin1String("CREATE") + QLatin1String(SAVE_FUNCTION)};
-    } else if (version == 5 && engine == DbLocation::Engine::postgresql) {
+    } else if (version == 5 && engine == DbLocation::Engine::POSTGRESQL) {
         // The save's pruning looks at the oldest versions only (as on SQLite).
         statements = {QLatin1String("CREATE OR REPLACE") + QLatin1String(SAVE_FUNCTION)};
     } else if (version == 6) {
@@ -322,9 +322,9 @@ QStringList migration(int version, DbLocation::Engine engine) {
                 " + COALESCE((SELECT SUM(length(v.data)) FROM level_versions v"
                 "  JOIN trash t ON t.level_id = v.level_id WHERE t.user_key = users.key), 0)"),
         };
-        if (engine == DbLocation::Engine::postgresql)
+        if (engine == DbLocation::Engine::POSTGRESQL)
             statements << QLatin1String(SAVE_FUNCTION_6) << QLatin1String(OLD_SAVE_FUNCTION);
-    } else if (version == 7 && engine == DbLocation::Engine::postgresql) {
+    } else if (version == 7 && engine == DbLocation::Engine::POSTGRESQL) {
         // The save in fewer statements.
         statements = {QString::fromLatin1(SAVE_FUNCTION_7)
                           .replace(QLatin1String("{pruned}"), QLatin1String(PRUNED_VERSIONS))};

@@ -41,7 +41,7 @@ void WalCheckpointer::stop() {
 }
 
 void WalCheckpointer::_run() {
-    Store store(_location, _busy_timeout_ms, Store::Checkpoints::elsewhere);
+    Store store(_location, _busy_timeout_ms, Store::Checkpoints::ELSEWHERE);
     {
         std::lock_guard lock(_mutex);
         if (store.is_open())

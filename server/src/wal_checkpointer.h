@@ -1,7 +1,7 @@
 // The checkpoints of a SQLite database on a thread and connection of their own. A commit that
 // finds SQLite's write-ahead log grown past its threshold otherwise copies the log back into the
 // database file and syncs it itself, holding the write lock while every other writer waits; the
-// service's connections leave that to this thread instead (Store::Checkpoints::elsewhere).
+// service's connections leave that to this thread instead (Store::Checkpoints::ELSEWHERE).
 //
 // It looks every few milliseconds whether anyone has committed and then copies back what it can
 // without waiting for anyone. Readers that keep using the log can keep it from starting over

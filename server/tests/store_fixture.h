@@ -26,8 +26,8 @@ inline constexpr qint64 DAY = 24 * 60 * MINUTE;
 
 inline char *result_text(varnisk_cloud::Store::Result r) {
     static const char *const names[] = {
-        "ok",        "no_code", "no_user", "no_level", "ambiguous", "name_taken", "full",
-        "duplicate", "limited", "busy",    "failed",   "stale",     "no_version", "over_quota"};
+        "OK",        "NO_CODE", "NO_USER", "NO_LEVEL", "AMBIGUOUS", "NAME_TAKEN", "FULL",
+        "DUPLICATE", "LIMITED", "BUSY",    "FAILED",   "STALE",     "NO_VERSION", "OVER_QUOTA"};
     return qstrdup(names[int(r)]);
 }
 
@@ -83,7 +83,7 @@ private:
 inline QString create_old_database(Raw &raw, int version, bool postgresql, const QByteArray &key) {
     using varnisk_cloud::DbLocation;
     const DbLocation::Engine engine =
-        postgresql ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite;
+        postgresql ? DbLocation::Engine::POSTGRESQL : DbLocation::Engine::SQLITE;
     QStringList steps;
     if (postgresql)
         steps << QStringLiteral("CREATE TABLE schema_version (version BIGINT NOT NULL)");
@@ -119,12 +119,12 @@ inline QString link_account(varnisk_cloud::Store &store, QByteArray *key) {
     using varnisk_cloud::Store;
     const QString id = varnisk_cloud::new_user_id();
     const QString code = varnisk_cloud::new_link_code();
-    if (store.create_account(id, code, T0 + MINUTE, T0) != Store::Result::ok)
+    if (store.create_account(id, code, T0 + MINUTE, T0) != Store::Result::OK)
         return {};
     QString got;
     qint64 wait = 0;
     if (store.redeem_code(code, QStringLiteral("10.0.0.1"), {}, T0, &got, &wait) !=
-        Store::Result::ok)
+        Store::Result::OK)
         return {};
     *key = varnisk_cloud::user_key(got);
     return got;
@@ -133,7 +133,7 @@ inline QString link_account(varnisk_cloud::Store &store, QByteArray *key) {
 // The account's level names in order, or a line saying why they could not be listed.
 inline QStringList names(varnisk_cloud::Store &store, const QByteArray &key) {
     QStringList list;
-    if (store.list_levels(key, &list) != varnisk_cloud::Store::Result::ok)
+    if (store.list_levels(key, &list) != varnisk_cloud::Store::Result::OK)
         return {QStringLiteral("<list failed: %1>").arg(store.error())};
     return list;
 }
@@ -168,7 +168,7 @@ private:
 inline QList<qint64> version_numbers(varnisk_cloud::Store &store, const QByteArray &key,
                                      const QString &name) {
     QList<varnisk_cloud::LevelVersion> versions;
-    if (store.list_versions(key, name, &versions) != varnisk_cloud::Store::Result::ok)
+    if (store.list_versions(key, name, &versions) != varnisk_cloud::Store::Result::OK)
         return {-1};
     QList<qint64> numbers;
     for (const varnisk_cloud::LevelVersion &v : versions)

@@ -477,7 +477,7 @@ private Q_SLOTS:
         for (const auto &[name, data] : acknowledged) {
             QByteArray found;
             QCOMPARE(store.get_level(varnisk_cloud::user_key(user), name, &found),
-                     varnisk_cloud::Store::Result::ok);
+                     varnisk_cloud::Store::Result::OK);
             QCOMPARE(found, data);
         }
     }
@@ -740,7 +740,7 @@ private Q_SLOTS:
         for (const auto &[key, data] : acknowledged) {
             QByteArray found;
             QCOMPARE(store.get_level(varnisk_cloud::user_key(users[key.first]), key.second, &found),
-                     varnisk_cloud::Store::Result::ok);
+                     varnisk_cloud::Store::Result::OK);
             const auto late = unanswered.find(key);
             if (late == unanswered.end() || found != late->second)
                 QCOMPARE(found, data);

@@ -21,7 +21,7 @@ namespace {
 QByteArray text_of(Store &store, const QByteArray &key, const QString &name, qint64 version) {
     QByteArray data;
     const Result r = store.get_version(key, name, version, &data);
-    return r == Result::ok ? data : "<" + QByteArray(QTest::toString(r)) + ">";
+    return r == Result::OK ? data : "<" + QByteArray(QTest::toString(r)) + ">";
 }
 
 } // namespace
@@ -76,19 +76,19 @@ private Q_SLOTS:
             QCOMPARE(store.save_level(key, QStringLiteral("pack/Cave"),
                                       "text " + QByteArray::number(i + 1), 10,
                                       T0 + save_days[i] * DAY, keep, std::nullopt, &version),
-                     Result::ok);
+                     Result::OK);
             QCOMPARE(version, qint64(i + 1));
         }
         QCOMPARE(version_numbers(store, key, QStringLiteral("Cave")), kept);
         // Each version keeps the time its text was saved.
         QList<LevelVersion> versions;
-        QCOMPARE(store.list_versions(key, QStringLiteral("pack/Cave"), &versions), Result::ok);
+        QCOMPARE(store.list_versions(key, QStringLiteral("pack/Cave"), &versions), Result::OK);
         for (const LevelVersion &v : versions) {
             QCOMPARE(v.saved_at_ms, T0 + save_days[v.version - 1] * DAY);
             QCOMPARE(text_of(store, key, QStringLiteral("Cave"), v.version),
                      "text " + QByteArray::number(v.version));
         }
-        QCOMPARE(text_of(store, key, QStringLiteral("Cave"), 99), QByteArray("<no_version>"));
+        QCOMPARE(text_of(store, key, QStringLiteral("Cave"), 99), QByteArray("<NO_VERSION>"));
     }
 
     void restoring_a_version_keeps_the_replaced_text() {
@@ -100,23 +100,23 @@ private Q_SLOTS:
         for (const char *text : {"a", "b", "c"})
             QCOMPARE(store.save_level(key, QStringLiteral("L"), text, 10, T0, keep, std::nullopt,
                                       &version),
-                     Result::ok);
+                     Result::OK);
         QCOMPARE(store.restore_version(key, QStringLiteral("L"), 1, T0 + MINUTE, keep, &version),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(version, qint64(4));
         QByteArray data;
-        QCOMPARE(store.get_level(key, QStringLiteral("L"), &data), Result::ok);
+        QCOMPARE(store.get_level(key, QStringLiteral("L"), &data), Result::OK);
         QCOMPARE(data, QByteArray("a"));
         QCOMPARE(version_numbers(store, key, QStringLiteral("L")), (QList<qint64>{4, 3, 2, 1}));
         QCOMPARE(text_of(store, key, QStringLiteral("L"), 3), QByteArray("c"));
         QCOMPARE(store.restore_version(key, QStringLiteral("L"), 9, T0, keep, &version),
-                 Result::no_version);
+                 Result::NO_VERSION);
         QCOMPARE(store.restore_version(key, QStringLiteral("M"), 1, T0, keep, &version),
-                 Result::no_level);
+                 Result::NO_LEVEL);
         QCOMPARE(version_numbers(store, key, QStringLiteral("L")), (QList<qint64>{4, 3, 2, 1}));
         // Restoring the current version changes nothing.
         QCOMPARE(store.restore_version(key, QStringLiteral("L"), 4, T0, keep, &version),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(version, qint64(4));
         QCOMPARE(version_numbers(store, key, QStringLiteral("L")), (QList<qint64>{4, 3, 2, 1}));
     }
@@ -130,47 +130,47 @@ private Q_SLOTS:
         for (const char *text : {"a1", "a2"})
             QCOMPARE(store.save_level(key, QStringLiteral("A"), text, 3, T0, keep, std::nullopt,
                                       &version),
-                     Result::ok);
-        QCOMPARE(store.save_level(key, QStringLiteral("pack/B"), "b", 3, T0), Result::ok);
-        QCOMPARE(store.delete_level(key, QStringLiteral("A"), T0 + MINUTE, keep), Result::ok);
+                     Result::OK);
+        QCOMPARE(store.save_level(key, QStringLiteral("pack/B"), "b", 3, T0), Result::OK);
+        QCOMPARE(store.delete_level(key, QStringLiteral("A"), T0 + MINUTE, keep), Result::OK);
         QCOMPARE(names(store, key), QStringList{"pack/B"});
         QList<TrashedLevel> trash;
-        QCOMPARE(store.list_trash(key, T0 + MINUTE, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0 + MINUTE, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 1);
         QCOMPARE(trash[0].name, QStringLiteral("A"));
         QCOMPARE(trash[0].deleted_at_ms, T0 + MINUTE);
         // The name is used again meanwhile: the level comes back only under another one.
-        QCOMPARE(store.save_level(key, QStringLiteral("A"), "new", 3, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("A"), "new", 3, T0), Result::OK);
         QString restored;
         QCOMPARE(store.restore_trashed(key, trash[0].id, QString(), 3, T0, keep, &restored),
-                 Result::name_taken);
+                 Result::NAME_TAKEN);
         QCOMPARE(
             store.restore_trashed(key, trash[0].id, QStringLiteral("x/A"), 3, T0, keep, &restored),
-            Result::name_taken);
+            Result::NAME_TAKEN);
         QCOMPARE(store.restore_trashed(key, trash[0].id, QStringLiteral("Old A"), 3, T0, keep,
                                        &restored),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(restored, QStringLiteral("Old A"));
         // Back in its old place, with its text and its history.
         QCOMPARE(names(store, key), (QStringList{"Old A", "pack/B", "A"}));
         QCOMPARE(text_of(store, key, QStringLiteral("Old A"), 2), QByteArray("a2"));
         QCOMPARE(text_of(store, key, QStringLiteral("Old A"), 1), QByteArray("a1"));
         int count = 0;
-        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(store.level_count(key, &count), Result::OK);
         QCOMPARE(count, 3);
-        QCOMPARE(store.list_trash(key, T0, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 0);
         QCOMPARE(store.restore_trashed(key, 1, QString(), 3, T0, keep, &restored),
-                 Result::no_level);
+                 Result::NO_LEVEL);
         // Another account cannot restore what it did not delete.
-        QCOMPARE(store.delete_level(key, QStringLiteral("B"), T0, keep), Result::ok);
-        QCOMPARE(store.list_trash(key, T0, keep, &trash), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("B"), T0, keep), Result::OK);
+        QCOMPARE(store.list_trash(key, T0, keep, &trash), Result::OK);
         QByteArray other;
         QVERIFY(!link_account(store, &other).isEmpty());
         QCOMPARE(store.restore_trashed(other, trash[0].id, QString(), 3, T0, keep, &restored),
-                 Result::no_level);
+                 Result::NO_LEVEL);
         QCOMPARE(store.restore_trashed(key, trash[0].id, QString(), 3, T0, keep, &restored),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(restored, QStringLiteral("pack/B"));
     }
 
@@ -184,20 +184,20 @@ private Q_SLOTS:
         for (const char *text : {"1", "2", "3"})
             QCOMPARE(store.save_level(key, QStringLiteral("Gone"), text, 10, T0, keep, std::nullopt,
                                       &version),
-                     Result::ok);
-        QCOMPARE(store.delete_level(key, QStringLiteral("Gone"), T0, keep), Result::ok);
+                     Result::OK);
+        QCOMPARE(store.delete_level(key, QStringLiteral("Gone"), T0, keep), Result::OK);
         QList<TrashedLevel> trash;
-        QCOMPARE(store.list_trash(key, T0 + 30 * DAY - 1, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0 + 30 * DAY - 1, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 1);
         const qint64 id = trash[0].id;
-        QCOMPARE(store.list_trash(key, T0 + 30 * DAY, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0 + 30 * DAY, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 0);
         QString restored;
         QCOMPARE(store.restore_trashed(key, id, QString(), 10, T0 + 30 * DAY, keep, &restored),
-                 Result::no_level);
+                 Result::NO_LEVEL);
         // The next delete clears out the expired level and its versions for good.
-        QCOMPARE(store.save_level(key, QStringLiteral("Next"), "n", 10, T0), Result::ok);
-        QCOMPARE(store.delete_level(key, QStringLiteral("Next"), T0 + 31 * DAY, keep), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("Next"), "n", 10, T0), Result::OK);
+        QCOMPARE(store.delete_level(key, QStringLiteral("Next"), T0 + 31 * DAY, keep), Result::OK);
         Raw raw(_location);
         QCOMPARE(raw.count(QStringLiteral("SELECT COUNT(*) FROM trash WHERE name = 'Gone'")), 0);
         QCOMPARE(raw.count(QStringLiteral("SELECT COUNT(*) FROM level_versions")), 0);
@@ -213,20 +213,20 @@ private Q_SLOTS:
         const auto save = [&](const char *text, qint64 base) {
             return store.save_level(key, QStringLiteral("S"), text, 10, T0, keep, base, &version);
         };
-        QCOMPARE(save("one", 0), Result::ok);
+        QCOMPARE(save("one", 0), Result::OK);
         QCOMPARE(version, qint64(1));
-        QCOMPARE(save("again new", 0), Result::stale);
-        QCOMPARE(save("two", 1), Result::ok);
+        QCOMPARE(save("again new", 0), Result::STALE);
+        QCOMPARE(save("two", 1), Result::OK);
         QCOMPARE(version, qint64(2));
-        QCOMPARE(save("late", 1), Result::stale);
-        QCOMPARE(save("ahead", 3), Result::stale);
+        QCOMPARE(save("late", 1), Result::STALE);
+        QCOMPARE(save("ahead", 3), Result::STALE);
         QByteArray data;
-        QCOMPARE(store.get_level(key, QStringLiteral("S"), &data), Result::ok);
+        QCOMPARE(store.get_level(key, QStringLiteral("S"), &data), Result::OK);
         QCOMPARE(data, QByteArray("two"));
         QCOMPARE(version_numbers(store, key, QStringLiteral("S")), (QList<qint64>{2, 1}));
-        QCOMPARE(store.delete_level(key, QStringLiteral("S"), T0, keep), Result::ok);
-        QCOMPARE(save("after delete", 2), Result::stale);
-        QCOMPARE(save("fresh", 0), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("S"), T0, keep), Result::OK);
+        QCOMPARE(save("after delete", 2), Result::STALE);
+        QCOMPARE(save("fresh", 0), Result::OK);
         QCOMPARE(version, qint64(1));
     }
 
@@ -241,18 +241,18 @@ private Q_SLOTS:
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));
         QList<LevelVersion> versions;
-        QCOMPARE(store.list_versions(key, QStringLiteral("two"), &versions), Result::ok);
+        QCOMPARE(store.list_versions(key, QStringLiteral("two"), &versions), Result::OK);
         QCOMPARE(versions.size(), 1);
         QCOMPARE(versions[0].version, qint64(1));
         QCOMPARE(versions[0].saved_at_ms, qint64(5));
         const KeepRules keep;
         qint64 version = 0;
         QCOMPARE(store.save_level(key, QStringLiteral("one"), "1b", 10, T0, keep, 1, &version),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(text_of(store, key, QStringLiteral("one"), 1), QByteArray("one"));
-        QCOMPARE(store.delete_level(key, QStringLiteral("two"), T0, keep), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("two"), T0, keep), Result::OK);
         QList<TrashedLevel> trash;
-        QCOMPARE(store.list_trash(key, T0, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 1);
         QCOMPARE(trash[0].name, QStringLiteral("pack/two"));
         QCOMPARE(names(store, key), QStringList{"one"});

@@ -193,7 +193,7 @@ private Q_SLOTS:
         {
             Store store(db());
             QCOMPARE(store.save_level(varnisk_cloud::user_key(user), stored, "old", 1000, 1),
-                     Store::Result::ok);
+                     Store::Result::OK);
         }
         QCOMPARE(level_list(server, user), QStringList{stored});
         QCOMPARE(server.get(for_level("/get-level", user, stored)).body, QByteArray("old"));
@@ -227,7 +227,7 @@ private Q_SLOTS:
             Store store(db());
             QCOMPARE(store.save_level(varnisk_cloud::user_key(user), QStringLiteral("level "),
                                       "old", 1000, 1),
-                     Store::Result::ok);
+                     Store::Result::OK);
         }
         QCOMPARE(server.get(for_level("/delete-level", user, QStringLiteral("level "))).status,
                  200);

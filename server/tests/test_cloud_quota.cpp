@@ -19,7 +19,7 @@ namespace {
 
 qint64 bytes_of(Store &store, const QByteArray &key) {
     qint64 bytes = -1;
-    return store.byte_count(key, &bytes) == Result::ok ? bytes : -1;
+    return store.byte_count(key, &bytes) == Result::OK ? bytes : -1;
 }
 
 } // namespace
@@ -90,41 +90,41 @@ private Q_SLOTS:
                 qWarning("%s: kept %lld, counted %lld", step, kept, counted);
             return kept == counted && counted > 0;
         };
-        QCOMPARE(save("A", 100, T0), Result::ok);
+        QCOMPARE(save("A", 100, T0), Result::OK);
         QVERIFY(check("new level"));
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(save("A", 10 + i, T0 + i * MINUTE), Result::ok);
+            QCOMPARE(save("A", 10 + i, T0 + i * MINUTE), Result::OK);
         QVERIFY(check("replaced within the age limit, past the cap"));
-        QCOMPARE(save("A", 7, T0 + 3 * DAY), Result::ok);
+        QCOMPARE(save("A", 7, T0 + 3 * DAY), Result::OK);
         QVERIFY(check("replaced after the age limit"));
-        QCOMPARE(save("A", 0, T0 + 3 * DAY), Result::ok);
+        QCOMPARE(save("A", 0, T0 + 3 * DAY), Result::OK);
         QVERIFY(check("an empty text"));
         QCOMPARE(store.restore_version(key, QStringLiteral("A"), version - 1, T0 + 3 * DAY, keep,
                                        &version),
-                 Result::ok);
+                 Result::OK);
         QVERIFY(check("a version restored"));
-        QCOMPARE(store.delete_level(key, QStringLiteral("A"), T0 + 4 * DAY, keep), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("A"), T0 + 4 * DAY, keep), Result::OK);
         QVERIFY(check("deleted with its versions"));
-        QCOMPARE(store.list_trash(key, T0 + 4 * DAY, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0 + 4 * DAY, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 1);
         QCOMPARE(
             store.restore_trashed(key, trash[0].id, QString(), 10, T0 + 4 * DAY, keep, &restored),
-            Result::ok);
+            Result::OK);
         QVERIFY(check("restored from the trash"));
         for (const char *name : {"B", "C", "D"}) {
-            QCOMPARE(save(name, 50, T0 + 4 * DAY), Result::ok);
-            QCOMPARE(save(name, 60, T0 + 4 * DAY), Result::ok);
+            QCOMPARE(save(name, 50, T0 + 4 * DAY), Result::OK);
+            QCOMPARE(save(name, 60, T0 + 4 * DAY), Result::OK);
             QCOMPARE(store.delete_level(key, QString::fromLatin1(name), T0 + 5 * DAY, keep),
-                     Result::ok);
+                     Result::OK);
         }
         QVERIFY(check("the trash past its cap"));
-        QCOMPARE(store.list_trash(key, T0 + 5 * DAY, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0 + 5 * DAY, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 2);
         QCOMPARE(trash[0].name, QStringLiteral("D"));
         QCOMPARE(trash[1].name, QStringLiteral("C"));
-        QCOMPARE(store.delete_level(key, QStringLiteral("A"), T0 + 20 * DAY, keep), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("A"), T0 + 20 * DAY, keep), Result::OK);
         QVERIFY(check("the trash expired"));
-        QCOMPARE(store.list_trash(key, T0 + 20 * DAY, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0 + 20 * DAY, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 1);
     }
 
@@ -137,12 +137,12 @@ private Q_SLOTS:
         // The account holds 600 bytes of 1000: "A" (100) with versions 100 and 100 (the cap of
         // two lets them both go on its next save, since it lets go eight at a time but never of
         // the newest), and "B" (300).
-        QTest::newRow("a new level that fits") << "C" << 400 << Result::ok;
-        QTest::newRow("a new level past it") << "C" << 401 << Result::over_quota;
-        QTest::newRow("replacing, room from the cap") << "A" << 600 << Result::ok;
-        QTest::newRow("replacing past it") << "A" << 601 << Result::over_quota;
-        QTest::newRow("replacing without a cap to prune") << "B" << 401 << Result::over_quota;
-        QTest::newRow("replacing, within it") << "B" << 10 << Result::ok;
+        QTest::newRow("a new level that fits") << "C" << 400 << Result::OK;
+        QTest::newRow("a new level past it") << "C" << 401 << Result::OVER_QUOTA;
+        QTest::newRow("replacing, room from the cap") << "A" << 600 << Result::OK;
+        QTest::newRow("replacing past it") << "A" << 601 << Result::OVER_QUOTA;
+        QTest::newRow("replacing without a cap to prune") << "B" << 401 << Result::OVER_QUOTA;
+        QTest::newRow("replacing, within it") << "B" << 10 << Result::OK;
     }
     void a_save_past_the_quota_changes_nothing() {
         QFETCH(QString, name);
@@ -160,13 +160,13 @@ private Q_SLOTS:
         for (const char *text : {"1", "2", "3"})
             QCOMPARE(store.save_level(key, QStringLiteral("A"), QByteArray(100, text[0]), 10, T0,
                                       keep, std::nullopt, &version),
-                     Result::ok);
+                     Result::OK);
         QCOMPARE(store.save_level(key, QStringLiteral("B"), QByteArray(300, 'b'), 10, T0, keep,
                                   std::nullopt, &version),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(bytes_of(store, key), qint64(600));
         QStringList names_before;
-        QCOMPARE(store.list_levels(key, &names_before), Result::ok);
+        QCOMPARE(store.list_levels(key, &names_before), Result::OK);
         QByteArray text_before;
         const Result had = store.get_level(key, name, &text_before);
         const QList<qint64> versions_before = version_numbers(store, key, name);
@@ -176,13 +176,13 @@ private Q_SLOTS:
                  result);
         QCOMPARE(bytes_of(store, key), recount(key));
         QVERIFY(bytes_of(store, key) <= keep.quota_bytes);
-        if (result == Result::ok) {
+        if (result == Result::OK) {
             QVERIFY(bytes_of(store, key) != 600);
             return;
         }
         QCOMPARE(bytes_of(store, key), qint64(600));
         QStringList names_after;
-        QCOMPARE(store.list_levels(key, &names_after), Result::ok);
+        QCOMPARE(store.list_levels(key, &names_after), Result::OK);
         QCOMPARE(names_after, names_before);
         QByteArray text_after;
         QCOMPARE(store.get_level(key, name, &text_after), had);
@@ -202,23 +202,23 @@ private Q_SLOTS:
         for (const char *text : {"1", "2", "3"})
             QCOMPARE(store.save_level(key, QStringLiteral("A"), QByteArray(100, text[0]), 10, T0,
                                       keep, std::nullopt, &version),
-                     Result::ok);
+                     Result::OK);
         QCOMPARE(store.save_level(key, QStringLiteral("B"), QByteArray(700, 'b'), 10, T0, keep,
                                   std::nullopt, &version),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(bytes_of(store, key), qint64(1000));
         QCOMPARE(store.restore_version(key, QStringLiteral("A"), 1, T0, keep, &version),
-                 Result::over_quota);
+                 Result::OVER_QUOTA);
         QCOMPARE(bytes_of(store, key), qint64(1000));
         QCOMPARE(version_numbers(store, key, QStringLiteral("A")), (QList<qint64>{3, 2, 1}));
         QByteArray text;
-        QCOMPARE(store.get_level(key, QStringLiteral("A"), &text), Result::ok);
+        QCOMPARE(store.get_level(key, QStringLiteral("A"), &text), Result::OK);
         QCOMPARE(text, QByteArray(100, '3'));
-        QCOMPARE(store.delete_level(key, QStringLiteral("B"), T0, keep), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("B"), T0, keep), Result::OK);
         QCOMPARE(bytes_of(store, key), qint64(1000)); // the trash holds it
         keep.quota_bytes = 1100;
         QCOMPARE(store.restore_version(key, QStringLiteral("A"), 1, T0, keep, &version),
-                 Result::ok);
+                 Result::OK);
         QCOMPARE(bytes_of(store, key), qint64(1100));
         QCOMPARE(bytes_of(store, key), recount(key));
     }
@@ -240,7 +240,7 @@ private Q_SLOTS:
         for (int i = 0; i < 1000; ++i) {
             const Result r = store.save_level(key, QStringLiteral("pack/Same"), text, 10, T0 + i,
                                               keep, std::nullopt, &version);
-            QVERIFY2(r == Result::ok, qPrintable(QStringLiteral("save %1: %2").arg(i).arg(int(r))));
+            QVERIFY2(r == Result::OK, qPrintable(QStringLiteral("save %1: %2").arg(i).arg(int(r))));
         }
         // The current text and the cap's 23 to 30 versions (they go eight at a time).
         const qint64 texts = version_numbers(store, key, QStringLiteral("Same")).size();
@@ -249,15 +249,15 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i) {
             const Result saved = store.save_level(key, QStringLiteral("Cycle"), text, 10,
                                                   T0 + 1000 + i, keep, std::nullopt, &version);
-            QVERIFY(saved == Result::ok || saved == Result::over_quota);
-            refused += saved == Result::over_quota;
-            if (saved == Result::ok)
+            QVERIFY(saved == Result::OK || saved == Result::OVER_QUOTA);
+            refused += saved == Result::OVER_QUOTA;
+            if (saved == Result::OK)
                 QCOMPARE(store.delete_level(key, QStringLiteral("Cycle"), T0 + 1000 + i, keep),
-                         Result::ok);
+                         Result::OK);
             QVERIFY(bytes_of(store, key) <= keep.quota_bytes);
         }
         QList<TrashedLevel> trash;
-        QCOMPARE(store.list_trash(key, T0 + 2000, keep, &trash), Result::ok);
+        QCOMPARE(store.list_trash(key, T0 + 2000, keep, &trash), Result::OK);
         QCOMPARE(trash.size(), 5);
         QCOMPARE(refused, 0); // the trash's cap makes room before the quota is reached
         QCOMPARE(bytes_of(store, key), (texts + 5) * 1024);

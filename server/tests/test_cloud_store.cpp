@@ -56,41 +56,41 @@ private Q_SLOTS:
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));
         QCOMPARE(store.engine(),
-                 postgresql() ? DbLocation::Engine::postgresql : DbLocation::Engine::sqlite);
+                 postgresql() ? DbLocation::Engine::POSTGRESQL : DbLocation::Engine::SQLITE);
         QByteArray key;
         QVERIFY(!linked(store, &key).isEmpty());
         const QByteArray bytes("R\0\xff\r\n", 5);
-        QCOMPARE(store.save_level(key, QStringLiteral("A"), bytes, 3, T0), Result::ok);
-        QCOMPARE(store.save_level(key, QStringLiteral("pack/B"), "b", 3, T0), Result::ok);
-        QCOMPARE(store.save_level(key, QStringLiteral("A"), "a2", 3, T0), Result::ok);
-        QCOMPARE(store.save_level(key, QStringLiteral("C"), QByteArray(), 3, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("A"), bytes, 3, T0), Result::OK);
+        QCOMPARE(store.save_level(key, QStringLiteral("pack/B"), "b", 3, T0), Result::OK);
+        QCOMPARE(store.save_level(key, QStringLiteral("A"), "a2", 3, T0), Result::OK);
+        QCOMPARE(store.save_level(key, QStringLiteral("C"), QByteArray(), 3, T0), Result::OK);
         int count = -1;
-        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(store.level_count(key, &count), Result::OK);
         QCOMPARE(count, 3);
         // Full: a new name is refused, overwriting is not.
-        QCOMPARE(store.save_level(key, QStringLiteral("D"), "d", 3, T0), Result::full);
-        QCOMPARE(store.save_level(key, QStringLiteral("C"), "c2", 3, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("D"), "d", 3, T0), Result::FULL);
+        QCOMPARE(store.save_level(key, QStringLiteral("C"), "c2", 3, T0), Result::OK);
         QCOMPARE(names(store, key), (QStringList{"A", "pack/B", "C"}));
         QByteArray data;
-        QCOMPARE(store.get_level(key, QStringLiteral("B"), &data), Result::ok);
+        QCOMPARE(store.get_level(key, QStringLiteral("B"), &data), Result::OK);
         QCOMPARE(data, QByteArray("b"));
-        QCOMPARE(store.get_level(key, QStringLiteral("C"), &data), Result::ok);
+        QCOMPARE(store.get_level(key, QStringLiteral("C"), &data), Result::OK);
         QCOMPARE(data, QByteArray("c2"));
-        QCOMPARE(store.delete_level(key, QStringLiteral("B")), Result::ok);
-        QCOMPARE(store.delete_level(key, QStringLiteral("B")), Result::no_level);
-        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(store.delete_level(key, QStringLiteral("B")), Result::OK);
+        QCOMPARE(store.delete_level(key, QStringLiteral("B")), Result::NO_LEVEL);
+        QCOMPARE(store.level_count(key, &count), Result::OK);
         QCOMPARE(count, 2);
-        QCOMPARE(store.save_level(key, QStringLiteral("D"), "d", 3, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("D"), "d", 3, T0), Result::OK);
         QCOMPARE(names(store, key), (QStringList{"A", "C", "D"}));
         // Bytes come back as they went in, also through a second connection.
         Store other(_location);
-        QCOMPARE(other.get_level(key, QStringLiteral("A"), &data), Result::ok);
+        QCOMPARE(other.get_level(key, QStringLiteral("A"), &data), Result::OK);
         QCOMPARE(data, QByteArray("a2"));
         const QByteArray stranger = user_key(new_user_id());
-        QCOMPARE(other.get_level(stranger, QStringLiteral("A"), &data), Result::no_user);
+        QCOMPARE(other.get_level(stranger, QStringLiteral("A"), &data), Result::NO_USER);
         QStringList none;
-        QCOMPARE(other.list_levels(stranger, &none), Result::no_user);
-        QCOMPARE(other.save_level(stranger, QStringLiteral("A"), "x", 3, T0), Result::no_user);
+        QCOMPARE(other.list_levels(stranger, &none), Result::NO_USER);
+        QCOMPARE(other.save_level(stranger, QStringLiteral("A"), "x", 3, T0), Result::NO_USER);
     }
 
     // The editor shows, fetches and deletes a level by the part after its last "/", so no two
@@ -102,16 +102,16 @@ private Q_SLOTS:
         const auto row = [](const char *tag, QStringList existing, const char *name, Result r) {
             QTest::newRow(tag) << existing << QString::fromUtf8(name) << r;
         };
-        row("folder name after a plain one", {"hard"}, "Cave 3/hard", Result::name_taken);
-        row("plain name after a folder one", {"Cave 3/hard"}, "hard", Result::name_taken);
-        row("two folders, one last part", {"a/hard"}, "b/hard", Result::name_taken);
-        row("deeper folder", {"a/hard"}, "x/y/hard", Result::name_taken);
-        row("same name again overwrites", {"hard"}, "hard", Result::ok);
-        row("same folder name again overwrites", {"Cave 3/hard"}, "Cave 3/hard", Result::ok);
-        row("folder part may repeat", {"Cave 3/hard"}, "Cave 3/easy", Result::ok);
-        row("a name equal to a folder", {"Cave 3/hard"}, "Cave 3", Result::ok);
-        row("case differs", {"hard"}, "x/Hard", Result::ok);
-        row("trailing space differs", {"hard"}, "x/hard ", Result::ok);
+        row("folder name after a plain one", {"hard"}, "Cave 3/hard", Result::NAME_TAKEN);
+        row("plain name after a folder one", {"Cave 3/hard"}, "hard", Result::NAME_TAKEN);
+        row("two folders, one last part", {"a/hard"}, "b/hard", Result::NAME_TAKEN);
+        row("deeper folder", {"a/hard"}, "x/y/hard", Result::NAME_TAKEN);
+        row("same name again overwrites", {"hard"}, "hard", Result::OK);
+        row("same folder name again overwrites", {"Cave 3/hard"}, "Cave 3/hard", Result::OK);
+        row("folder part may repeat", {"Cave 3/hard"}, "Cave 3/easy", Result::OK);
+        row("a name equal to a folder", {"Cave 3/hard"}, "Cave 3", Result::OK);
+        row("case differs", {"hard"}, "x/Hard", Result::OK);
+        row("trailing space differs", {"hard"}, "x/hard ", Result::OK);
     }
     void names_sharing_a_last_part_are_refused() {
         QFETCH(QStringList, existing);
@@ -121,18 +121,18 @@ private Q_SLOTS:
         QByteArray key;
         QVERIFY(!linked(store, &key).isEmpty());
         for (const QString &n : existing)
-            QCOMPARE(store.save_level(key, n, "old " + n.toUtf8(), 10, T0), Result::ok);
+            QCOMPARE(store.save_level(key, n, "old " + n.toUtf8(), 10, T0), Result::OK);
         QCOMPARE(store.save_level(key, name, "new", 10, T0), result);
         QByteArray data;
-        QCOMPARE(store.get_level(key, existing.first(), &data), Result::ok);
+        QCOMPARE(store.get_level(key, existing.first(), &data), Result::OK);
         QCOMPARE(data,
                  existing.first() == name ? QByteArray("new") : "old " + existing.first().toUtf8());
         QStringList expected = existing;
-        if (result == Result::ok && !existing.contains(name))
+        if (result == Result::OK && !existing.contains(name))
             expected << name;
         QCOMPARE(names(store, key), expected);
         int count = -1;
-        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(store.level_count(key, &count), Result::OK);
         QCOMPARE(count, expected.size());
     }
 
@@ -144,17 +144,17 @@ private Q_SLOTS:
         QTest::addColumn<Result>("result");
         QTest::addColumn<QByteArray>("found");
         QTest::newRow("by last part")
-            << QStringList{"a/hard"} << "hard" << Result::ok << QByteArray("a/hard");
+            << QStringList{"a/hard"} << "hard" << Result::OK << QByteArray("a/hard");
         QTest::newRow("other folder")
-            << QStringList{"a/hard"} << "b/hard" << Result::no_level << QByteArray();
+            << QStringList{"a/hard"} << "b/hard" << Result::NO_LEVEL << QByteArray();
         QTest::newRow("part of a part")
-            << QStringList{"a/hard"} << "har" << Result::no_level << QByteArray();
+            << QStringList{"a/hard"} << "har" << Result::NO_LEVEL << QByteArray();
         QTest::newRow("shared last part")
-            << QStringList{"a/hard", "b/hard"} << "hard" << Result::ambiguous << QByteArray();
+            << QStringList{"a/hard", "b/hard"} << "hard" << Result::AMBIGUOUS << QByteArray();
         QTest::newRow("whole name of a shared part")
-            << QStringList{"a/hard", "b/hard"} << "b/hard" << Result::ok << QByteArray("b/hard");
+            << QStringList{"a/hard", "b/hard"} << "b/hard" << Result::OK << QByteArray("b/hard");
         QTest::newRow("exact before last part")
-            << QStringList{"x/hard", "hard"} << "hard" << Result::ok << QByteArray("hard");
+            << QStringList{"x/hard", "hard"} << "hard" << Result::OK << QByteArray("hard");
     }
     void a_name_is_found_whole_or_by_its_last_part() {
         QFETCH(QStringList, existing);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QByteArray key;
         QVERIFY(!linked(store, &key).isEmpty());
         QCOMPARE(store.save_level(key, existing.first(), existing.first().toUtf8(), 10, T0),
-                 Result::ok);
+                 Result::OK);
         {
             Raw raw(_location);
             for (const QString &name : existing.mid(1))
@@ -177,7 +177,7 @@ private Q_SLOTS:
         }
         QByteArray data;
         QCOMPARE(store.get_level(key, asked, &data), result);
-        if (result == Result::ok)
+        if (result == Result::OK)
             QCOMPARE(data, found);
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         for (int c = 0; c < CODES; ++c) {
             codes << new_link_code();
             QCOMPARE(stores[0]->create_account(new_user_id(), codes.last(), T0 + MINUTE, T0),
-                     Result::ok);
+                     Result::OK);
         }
         // Each store belongs to its thread from here on.
         std::vector<std::unique_ptr<Store>> owned = std::move(stores);
@@ -216,7 +216,7 @@ private Q_SLOTS:
                     qint64 wait = 0;
                     const Result r = owned[i]->redeem_code(
                         codes[c], QStringLiteral("10.0.0.%1").arg(i), generous, T0, &id, &wait);
-                    (r == Result::ok ? wins[c] : r == Result::no_code ? losses[c] : other)++;
+                    (r == Result::OK ? wins[c] : r == Result::NO_CODE ? losses[c] : other)++;
                 }
             });
         }
@@ -233,17 +233,17 @@ private Q_SLOTS:
         Store store(_location);
         const QString id = new_user_id();
         const QString code = new_link_code();
-        QCOMPARE(store.create_account(id, code, T0 + MINUTE, T0), Result::ok);
-        QCOMPARE(store.create_account(new_user_id(), code, T0 + MINUTE, T0), Result::duplicate);
+        QCOMPARE(store.create_account(id, code, T0 + MINUTE, T0), Result::OK);
+        QCOMPARE(store.create_account(new_user_id(), code, T0 + MINUTE, T0), Result::DUPLICATE);
         QString got;
         qint64 wait = 0;
         QCOMPARE(store.redeem_code(code, QStringLiteral("a"), {}, T0 + MINUTE, &got, &wait),
-                 Result::no_code);
+                 Result::NO_CODE);
         // The account behind the expired code is gone too.
         int count = 0;
-        QCOMPARE(store.level_count(user_key(id), &count), Result::no_user);
+        QCOMPARE(store.level_count(user_key(id), &count), Result::NO_USER);
         QCOMPARE(store.redeem_code(code, QStringLiteral("a"), {}, T0, &got, &wait),
-                 Result::no_code);
+                 Result::NO_CODE);
     }
 
     // The limits live in the database, so two connections (two instances) share them.
@@ -264,29 +264,29 @@ private Q_SLOTS:
             return r;
         };
         const QString wrong = QStringLiteral("ZZZZZZZZZZZZZZZZ");
-        QCOMPARE(attempt(first, "A", T0, wrong), Result::no_code);
-        QCOMPARE(attempt(second, "A", T0 + 1, wrong), Result::no_code);
-        QCOMPARE(attempt(first, "A", T0 + 2, wrong), Result::no_code); // the third: blocked now
+        QCOMPARE(attempt(first, "A", T0, wrong), Result::NO_CODE);
+        QCOMPARE(attempt(second, "A", T0 + 1, wrong), Result::NO_CODE);
+        QCOMPARE(attempt(first, "A", T0 + 2, wrong), Result::NO_CODE); // the third: blocked now
         qint64 wait = 0;
         const QString good = new_link_code();
-        QCOMPARE(first.create_account(new_user_id(), good, T0 + 10 * MINUTE, T0), Result::ok);
-        QCOMPARE(attempt(second, "A", T0 + 3, good, &wait), Result::limited);
+        QCOMPARE(first.create_account(new_user_id(), good, T0 + 10 * MINUTE, T0), Result::OK);
+        QCOMPARE(attempt(second, "A", T0 + 3, good, &wait), Result::LIMITED);
         QCOMPARE(wait, 2 * MINUTE - 1);
         // Another scope is not blocked, and the refused attempt did not use up the code.
-        QCOMPARE(attempt(second, "B", T0 + 4, good), Result::ok);
+        QCOMPARE(attempt(second, "B", T0 + 4, good), Result::OK);
         // Wrong codes from many other scopes do not refuse a scope of its own.
         for (int i = 0; i < 20; ++i)
             QCOMPARE(attempt(i % 2 ? first : second, qPrintable(QStringLiteral("S%1").arg(i)),
                              T0 + 10 + i, wrong),
-                     Result::no_code);
+                     Result::NO_CODE);
         const QString later = new_link_code();
-        QCOMPARE(first.create_account(new_user_id(), later, T0 + 10 * MINUTE, T0), Result::ok);
-        QCOMPARE(attempt(first, "G", T0 + 40, later), Result::ok);
+        QCOMPARE(first.create_account(new_user_id(), later, T0 + 10 * MINUTE, T0), Result::OK);
+        QCOMPARE(attempt(first, "G", T0 + 40, later), Result::OK);
         // A's block ends on time.
         const QString third = new_link_code();
-        QCOMPARE(first.create_account(new_user_id(), third, T0 + 10 * MINUTE, T0), Result::ok);
-        QCOMPARE(attempt(first, "A", T0 + 2 + 2 * MINUTE - 1, third), Result::limited);
-        QCOMPARE(attempt(second, "A", T0 + 2 + 2 * MINUTE, third), Result::ok);
+        QCOMPARE(first.create_account(new_user_id(), third, T0 + 10 * MINUTE, T0), Result::OK);
+        QCOMPARE(attempt(first, "A", T0 + 2 + 2 * MINUTE - 1, third), Result::LIMITED);
+        QCOMPARE(attempt(second, "A", T0 + 2 + 2 * MINUTE, third), Result::OK);
     }
 
     void saves_from_many_connections_lose_nothing() {
@@ -307,7 +307,7 @@ private Q_SLOTS:
                     const QByteArray text = name.toUtf8();
                     // Each level is saved twice; only the first save counts it.
                     for (int round = 0; round < 2; ++round) {
-                        if (store.save_level(key, name, text, 1000, T0) != Result::ok) {
+                        if (store.save_level(key, name, text, 1000, T0) != Result::OK) {
                             ++failures;
                             qWarning("%s", qPrintable(store.error()));
                         }
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(failures.load(), 0);
         Store store(_location);
         int count = -1;
-        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(store.level_count(key, &count), Result::OK);
         QCOMPARE(count, THREADS * LEVELS);
         QCOMPARE(names(store, key).size(), THREADS * LEVELS);
     }
@@ -342,20 +342,20 @@ private Q_SLOTS:
         store.set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(400));
         const Result saved = store.save_level(key, QStringLiteral("x"), "x", 10, T0);
         const qint64 took = timer.elapsed();
-        QVERIFY2(saved == Result::busy, qPrintable(store.error()));
+        QVERIFY2(saved == Result::BUSY, qPrintable(store.error()));
         QVERIFY2(took >= 250 && took < 2'000, qPrintable(QString::number(took)));
         // Reads do not wait for writers.
         QByteArray data;
         store.set_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(400));
-        QCOMPARE(store.get_level(key, QStringLiteral("x"), &data), Result::no_level);
+        QCOMPARE(store.get_level(key, QStringLiteral("x"), &data), Result::NO_LEVEL);
         // A deadline already past is busy at once.
         store.set_deadline(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
-        QCOMPARE(store.get_level(key, QStringLiteral("x"), &data), Result::busy);
+        QCOMPARE(store.get_level(key, QStringLiteral("x"), &data), Result::BUSY);
         QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
         store.set_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(5));
-        QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::OK);
         store.clear_deadline();
-        QCOMPARE(store.ping(), Result::ok);
+        QCOMPARE(store.ping(), Result::OK);
     }
 
     // Two writers of this process behind a lock held by someone else both give up by their
@@ -403,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(locked, QString());
         QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
         for (int w = 0; w < WRITERS; ++w) {
-            QVERIFY2(results[w] == Result::busy, qPrintable(errors[w]));
+            QVERIFY2(results[w] == Result::BUSY, qPrintable(errors[w]));
             // A full wait of its own after the other's would take twice the deadline.
             QVERIFY2(took[w] < DEADLINE.count() + DEADLINE.count() / 2,
                      qPrintable(QStringLiteral("%1 ms: %2").arg(took[w]).arg(errors[w])));
@@ -435,9 +435,9 @@ private Q_SLOTS:
         const qint64 took = timer.elapsed();
         canceller.join();
         QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
-        QVERIFY2(saved == Result::busy, qPrintable(store.error()));
+        QVERIFY2(saved == Result::BUSY, qPrintable(store.error()));
         QVERIFY2(took >= 300 && took < 3'000, qPrintable(QString::number(took)));
-        QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("x"), "x", 10, T0), Result::OK);
         QCOMPARE(names(store, key), QStringList{"x"});
     }
 
@@ -471,7 +471,7 @@ private Q_SLOTS:
         QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
         QVERIFY(finished);
         const auto [result, took] = answer.get();
-        QCOMPARE(result, Result::busy);
+        QCOMPARE(result, Result::BUSY);
         QVERIFY2(took >= 450 && took < 2'000, qPrintable(QString::number(took)));
         pool.stop();
     }
@@ -499,7 +499,7 @@ private Q_SLOTS:
         const auto save = [&](std::promise<Result> &done, const QString &name) {
             return [&done, &key, name](Store *store) {
                 if (!store)
-                    return done.set_value(Result::busy);
+                    return done.set_value(Result::BUSY);
                 store->clear_deadline(); // waits up to 20 s for the lock
                 done.set_value(store->save_level(key, name, "x", 10, T0));
             };
@@ -513,7 +513,7 @@ private Q_SLOTS:
         QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
         auto first_done = first.get_future();
         QVERIFY(first_done.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
-        QCOMPARE(first_done.get(), Result::ok);
+        QCOMPARE(first_done.get(), Result::OK);
 
         QCOMPARE(holder.exec(QStringLiteral("BEGIN")), QString());
         QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
@@ -524,7 +524,7 @@ private Q_SLOTS:
         QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
         auto second_done = second.get_future();
         QVERIFY(second_done.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
-        QCOMPARE(second_done.get(), Result::ok);
+        QCOMPARE(second_done.get(), Result::OK);
         pool.stop();
         Store store(_location);
         QCOMPARE(names(store, key), (QStringList{"first", "second"}));
@@ -540,18 +540,18 @@ private Q_SLOTS:
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));
         int count = -1;
-        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(store.level_count(key, &count), Result::OK);
         QCOMPARE(count, 2);
         QCOMPARE(names(store, key), (QStringList{"one", "pack/two"}));
-        QCOMPARE(store.save_level(key, QStringLiteral("x/one"), "x", 10, T0), Result::name_taken);
-        QCOMPARE(store.save_level(key, QStringLiteral("three"), "3", 10, T0), Result::ok);
-        QCOMPARE(store.level_count(key, &count), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("x/one"), "x", 10, T0), Result::NAME_TAKEN);
+        QCOMPARE(store.save_level(key, QStringLiteral("three"), "3", 10, T0), Result::OK);
+        QCOMPARE(store.level_count(key, &count), Result::OK);
         QCOMPARE(count, 3);
         QString id;
         qint64 wait = 0;
         QCOMPARE(store.redeem_code(QStringLiteral("ZZZZZZZZZZZZZZZZ"), QStringLiteral("a"), {}, T0,
                                    &id, &wait),
-                 Result::no_code);
+                 Result::NO_CODE);
     }
 
     void a_newer_database_is_refused() {
@@ -579,7 +579,7 @@ private Q_SLOTS:
         for (int i = 0; i < COUNT; ++i) {
             threads.emplace_back([&] {
                 Store store(_location);
-                if (store.is_open() && store.ping() == Result::ok)
+                if (store.is_open() && store.ping() == Result::OK)
                     ++opened;
                 else
                     qWarning("%s", qPrintable(store.error()));
@@ -604,7 +604,7 @@ private Q_SLOTS:
                          " WHERE datname = current_database() AND pid <> pg_backend_pid()")),
                      QString());
         }
-        QCOMPARE(store.save_level(key, QStringLiteral("after"), "a", 10, T0), Result::ok);
+        QCOMPARE(store.save_level(key, QStringLiteral("after"), "a", 10, T0), Result::OK);
         QCOMPARE(names(store, key), QStringList{"after"});
     }
 };
