@@ -9,7 +9,7 @@ namespace editor {
 
 QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
     _menus.push_back({bar->addMenu(title), std::move(commands), {}});
-    fill(_menus.back());
+    _fill(_menus.back());
     return _menus.back().menu;
 }
 
@@ -18,7 +18,7 @@ QAction *ActionTable::action(const char *name) const {
     return it == _actions.end() ? nullptr : it->second;
 }
 
-QAction *ActionTable::make_action(Menu &menu, const Command &command) {
+QAction *ActionTable::_make_action(Menu &menu, const Command &command) {
     if (command.existing) {
         menu.menu->addAction(command.existing);
         return command.existing;
@@ -43,11 +43,11 @@ QAction *ActionTable::make_action(Menu &menu, const Command &command) {
     if (command.run)
         connect(action, &QAction::triggered, this, command.run);
     _actions[QLatin1String(command.name)] = action;
-    update(action, command);
+    _update(action, command);
     return action;
 }
 
-void ActionTable::fill(Menu &menu) {
+void ActionTable::_fill(Menu &menu) {
     // The menu's own actions go with it; an action made elsewhere stays with its owner.
     for (QAction *action : menu.menu->actions()) {
         const QObject *owner = action->parent();
@@ -65,12 +65,12 @@ void ActionTable::fill(Menu &menu) {
         const Command &command = menu.commands[i];
         if (command.shown && !command.shown())
             continue;
-        make_action(menu, command);
+        _make_action(menu, command);
         menu.holds[i] = true;
     }
 }
 
-void ActionTable::update(QAction *action, const Command &command) {
+void ActionTable::_update(QAction *action, const Command &command) {
     if (!command.name || command.existing)
         return;
     action->setText(command.title());
@@ -85,13 +85,13 @@ void ActionTable::refresh() {
         for (size_t i = 0; i < menu.commands.size() && same; ++i)
             same = menu.holds[i] == (!menu.commands[i].shown || menu.commands[i].shown());
         if (!same) {
-            fill(menu);
+            _fill(menu);
             continue;
         }
         for (const Command &command : menu.commands)
             if (command.name && !command.existing)
                 if (QAction *found = action(command.name))
-                    update(found, command);
+                    _update(found, command);
     }
 }
 

@@ -66,9 +66,9 @@ private:
         std::vector<bool> holds; // which commands are in the menu now
     };
 
-    void fill(Menu &menu);
-    QAction *make_action(Menu &menu, const Command &command);
-    static void update(QAction *action, const Command &command);
+    void _fill(Menu &menu);
+    QAction *_make_action(Menu &menu, const Command &command);
+    static void _update(QAction *action, const Command &command);
 
     std::vector<Menu> _menus;
     std::map<QString, QAction *> _actions;

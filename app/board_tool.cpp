@@ -48,7 +48,7 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
     _tools[static_cast<int>(Kind::PICK)] = std::make_unique<PickTool>(*this);
 
     // The item is read at each step, so a key pressed during a drag changes the rest of it.
-    connect(view, &lw::LevelWidget::cellPressed, this, &BoardTool::pressed);
+    connect(view, &lw::LevelWidget::cellPressed, this, &BoardTool::_pressed);
     connect(view, &lw::LevelWidget::cellDragged, this, [this](int x, int y) {
         if (!_press_taken)
             with_overlay([&] { active().drag(QPoint(x, y)); });
@@ -59,10 +59,10 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
     });
     connect(view, &lw::LevelWidget::hoverChanged, this,
             [this](int x, int y) { with_overlay([&] { active().hover(QPoint(x, y)); }); });
-    connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::key_pressed);
-    connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::level_reset);
-    connect(document, &lw::LevelDocument::historyReset, this, &BoardTool::level_reset);
-    view->set_overlay_painter([this](QPainter &painter, int cs) { paint_overlay(painter, cs); });
+    connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::_key_pressed);
+    connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::_level_reset);
+    connect(document, &lw::LevelDocument::historyReset, this, &BoardTool::_level_reset);
+    view->set_overlay_painter([this](QPainter &painter, int cs) { _paint_overlay(painter, cs); });
 }
 
 BoardTool::~BoardTool() = default;
@@ -123,7 +123,7 @@ void BoardTool::cancel() {
     });
 }
 
-void BoardTool::pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+void BoardTool::_pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const QPoint cell(x, y);
     _press_taken = true;
     if (modifiers & Qt::AltModifier) {
@@ -135,11 +135,11 @@ void BoardTool::pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifi
     if (button == Qt::RightButton && board_rect().contains(cell)) {
         const CellType content = _document->level().grid[x][y];
         if (cell_types::is_exit(content)) {
-            right_click([this, x, y] { edit_exit_limit(x, y); });
+            right_click([this, x, y] { _edit_exit_limit(x, y); });
             return;
         }
         if (cell_types::is_spawner(content)) {
-            right_click([this] { edit_spawner_patterns(); });
+            right_click([this] { _edit_spawner_patterns(); });
             return;
         }
     }
@@ -167,19 +167,19 @@ void BoardTool::with_overlay(const std::function<void()> &step) {
         _view->update_cells(cells);
 }
 
-void BoardTool::paint_overlay(QPainter &painter, int cs) const {
+void BoardTool::_paint_overlay(QPainter &painter, int cs) const {
     lw::draw_cells_outline(painter, _selection, cs, true);
     active().paint_overlay(painter, cs);
 }
 
-void BoardTool::level_reset() {
+void BoardTool::_level_reset() {
     with_overlay([&] {
         active().cancel();
         set_selection(QRect());
     });
 }
 
-void BoardTool::key_pressed(QKeyEvent *event) {
+void BoardTool::_key_pressed(QKeyEvent *event) {
     // The undo and redo keys reach the view only while there is nothing to undo or redo; they
     // choose no item then.
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
@@ -201,14 +201,14 @@ void BoardTool::key_pressed(QKeyEvent *event) {
     event->accept();
 }
 
-void BoardTool::edit_exit_limit(int x, int y) {
+void BoardTool::_edit_exit_limit(int x, int y) {
     dialogs::ExitCountDialog dialog(*_document, x, y, _dialog_parent);
     _prompts.run_dialog(dialog);
     // The board shows again whatever the answer.
     _view->update();
 }
 
-void BoardTool::edit_spawner_patterns() {
+void BoardTool::_edit_spawner_patterns() {
     show_spawner_pattern_dialog(*_document, _prompts, _dialog_parent);
 }
 

@@ -82,15 +82,15 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
-    void edit_exit_limit(int x, int y);
-    void edit_spawner_patterns();
-    void pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void _edit_exit_limit(int x, int y);
+    void _edit_spawner_patterns();
+    void _pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // The letter keys choose items, Tab and Space step through the palette, Escape cancels.
-    void key_pressed(QKeyEvent *event);
+    void _key_pressed(QKeyEvent *event);
     // A right-click on an exit or a spawner: cancels what is under way, else opens `dialog`.
     template <typename Dialog> void right_click(Dialog dialog);
-    void paint_overlay(QPainter &painter, int cs) const;
-    void level_reset();
+    void _paint_overlay(QPainter &painter, int cs) const;
+    void _level_reset();
 
     level_widget::LevelWidget *_view;
     level_widget::LevelDocument *_document;

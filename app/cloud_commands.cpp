@@ -48,26 +48,26 @@ void CloudCommands::save() {
     save_as(name);
 }
 
-void CloudCommands::report_failure(const QString &text) {
+void CloudCommands::_report_failure(const QString &text) {
     _prompts.show_warning(_parent, tr("Error"), _cloud.with_reason(text));
 }
 
-std::optional<qint64> CloudCommands::current_version(const QString &name) {
+std::optional<qint64> CloudCommands::_current_version(const QString &name) {
     const auto versions = cloud_service::get_level_versions(_cloud, name);
     if (!versions || versions->isEmpty()) {
-        report_failure(tr("Could not save to the cloud."));
+        _report_failure(tr("Could not save to the cloud."));
         return std::nullopt;
     }
     return versions->first().version;
 }
 
-std::optional<qint64> CloudCommands::version_to_replace(const QString &name,
-                                                        const QStringList &cloud_names) {
+std::optional<qint64> CloudCommands::_version_to_replace(const QString &name,
+                                                         const QStringList &cloud_names) {
     if (!cloud_names.contains(name))
         return 0;
     if (!_prompts.confirm(_parent, tr("Cloud Save"), tr("Replace the cloud level “%1”?").arg(name)))
         return std::nullopt;
-    return current_version(name);
+    return _current_version(name);
 }
 
 void CloudCommands::save_as(const QString &name) {
@@ -80,11 +80,11 @@ void CloudCommands::save_as(const QString &name) {
     } else {
         const std::optional<QStringList> listed = _cloud.get_level_list();
         if (!listed) {
-            report_failure(tr("Could not save to the cloud."));
+            _report_failure(tr("Could not save to the cloud."));
             return;
         }
         cloud_names = *listed;
-        base = version_to_replace(name, cloud_names);
+        base = _version_to_replace(name, cloud_names);
     }
     while (base) {
         if (const auto saved = cloud_service::save_level_at(_cloud, name, text, *base)) {
@@ -98,7 +98,7 @@ void CloudCommands::save_as(const QString &name) {
                 return n != name && n.section(QLatin1Char('/'), -1) == base_name;
             });
         if (_cloud.status() != cloud_service::HTTP_CONFLICT || clash) {
-            report_failure(tr("Could not save to the cloud."));
+            _report_failure(tr("Could not save to the cloud."));
             return;
         }
         const QString question = _cloud.with_reason(
@@ -109,7 +109,7 @@ void CloudCommands::save_as(const QString &name) {
             _prompts.choose(_parent, tr("Cloud Level Changed"), question,
                             {tr("Replace It"), tr("Save under Another Name…"), tr("Cancel")}, 2);
         if (choice == 0) {
-            base = current_version(name);
+            base = _current_version(name);
         } else if (choice == 1) {
             dialogs::LevelNameDialog other(_parent);
             if (_prompts.run_dialog(other) != QDialog::Accepted || other.level_name().isEmpty())
@@ -152,7 +152,7 @@ void CloudCommands::copy_recent() {
     }
     const std::optional<QStringList> cloud_names = _cloud.get_level_list();
     if (!cloud_names) {
-        report_failure(tr("Could not reach the cloud service."));
+        _report_failure(tr("Could not reach the cloud service."));
         return;
     }
     QStringList taken;

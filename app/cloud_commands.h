@@ -70,10 +70,10 @@ Q_SIGNALS:
 private:
     // The version a save under the name may replace: 0 for a new name. Asks before replacing a
     // level; nothing if the user says no or the service cannot tell.
-    std::optional<qint64> version_to_replace(const QString &name, const QStringList &cloud_names);
-    std::optional<qint64> current_version(const QString &name);
+    std::optional<qint64> _version_to_replace(const QString &name, const QStringList &cloud_names);
+    std::optional<qint64> _current_version(const QString &name);
     // A warning that the cloud request failed, with the service's reason when it gave one.
-    void report_failure(const QString &text);
+    void _report_failure(const QString &text);
 
     level_widget::LevelDocument *_document;
     cloud_service::CloudClient &_cloud;

@@ -27,7 +27,7 @@ Q_SIGNALS:
     void problemsChanged();
 
 private:
-    void update();
+    void _update();
 
     level_widget::LevelDocument *_document;
     std::vector<level_widget::Problem> _problems;

@@ -40,18 +40,18 @@ void PaintTool::drag(const QPoint &cell) {
 void PaintTool::release() {
     if (busy())
         _host.document().commit_step();
-    reset();
+    _reset();
 }
 
 bool PaintTool::cancel() {
     if (!busy())
         return false;
     _host.document().cancel_step();
-    reset();
+    _reset();
     return true;
 }
 
-void PaintTool::reset() {
+void PaintTool::_reset() {
     _press_item = CellType::INVALID;
     _last = QPoint(-1, -1);
 }
@@ -66,7 +66,7 @@ void RectangleTool::drag(const QPoint &cell) {
         _corner = cell;
 }
 
-QRect RectangleTool::band() const { return lw::cells_between(_anchor, _corner); }
+QRect RectangleTool::_band() const { return lw::cells_between(_anchor, _corner); }
 
 void RectangleTool::release() {
     if (!_active)
@@ -81,7 +81,7 @@ void RectangleTool::release() {
             });
         return;
     }
-    const QRect cells = band();
+    const QRect cells = _band();
     _host.document().edit(tr("Rectangle"),
                           [&](lw::Level &level) { lw::fill_rect(level, item, cells); });
 }
@@ -94,10 +94,10 @@ bool RectangleTool::cancel() {
 
 void RectangleTool::paint_overlay(QPainter &painter, int cs) const {
     if (_active)
-        lw::draw_cells_outline(painter, band(), cs, false);
+        lw::draw_cells_outline(painter, _band(), cs, false);
 }
 
-QRegion RectangleTool::overlay_cells() const { return _active ? QRegion(band()) : QRegion(); }
+QRegion RectangleTool::overlay_cells() const { return _active ? QRegion(_band()) : QRegion(); }
 
 void FillTool::press(const QPoint &cell, Qt::MouseButton) {
     const CellType item = _host.item();

@@ -32,7 +32,7 @@ public:
     QPoint stroke_cell() const { return _last; }
 
 private:
-    void reset();
+    void _reset();
 
     cell_types::CellType _press_item = cell_types::CellType::INVALID;
     QPoint _last{-1, -1};
@@ -55,7 +55,7 @@ public:
     QRegion overlay_cells() const override;
 
 private:
-    QRect band() const;
+    QRect _band() const;
 
     bool _active = false;
     QPoint _anchor, _corner;

@@ -31,21 +31,21 @@ QString place(const lw::Problem &problem) {
 ProblemsPanel::ProblemsPanel(LevelProblems *problems, QWidget *parent)
     : QDockWidget(tr("Problems"), parent), _problems(problems) {
     setObjectName(QStringLiteral("problems"));
-    connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::refill);
+    connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::_refill);
 }
 
 QTreeWidget *ProblemsPanel::list() {
-    make_list();
+    _make_list();
     return _list;
 }
 
 void ProblemsPanel::setVisible(bool visible) {
     if (visible)
-        make_list();
+        _make_list();
     QDockWidget::setVisible(visible);
 }
 
-void ProblemsPanel::make_list() {
+void ProblemsPanel::_make_list() {
     if (_list)
         return;
     _list = new QTreeWidget(this);
@@ -59,9 +59,9 @@ void ProblemsPanel::make_list() {
     _list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     _list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     setWidget(_list);
-    connect(_list, &QTreeWidget::itemClicked, this, &ProblemsPanel::choose);
-    connect(_list, &QTreeWidget::itemActivated, this, &ProblemsPanel::choose);
-    refill();
+    connect(_list, &QTreeWidget::itemClicked, this, &ProblemsPanel::_choose);
+    connect(_list, &QTreeWidget::itemActivated, this, &ProblemsPanel::_choose);
+    _refill();
 }
 
 void ProblemsPanel::dock_into(QMainWindow *window, prefs::Settings &settings) {
@@ -81,7 +81,7 @@ void ProblemsPanel::dock_into(QMainWindow *window, prefs::Settings &settings) {
             });
 }
 
-void ProblemsPanel::refill() {
+void ProblemsPanel::_refill() {
     if (!_list)
         return; // filled when it is made
     // The chosen problem stays chosen while it is still there.
@@ -103,12 +103,12 @@ void ProblemsPanel::refill() {
         }
     }
     if (kept)
-        choose();
+        _choose();
     else if (chosen >= 0)
         Q_EMIT cellsChosen({});
 }
 
-void ProblemsPanel::choose() {
+void ProblemsPanel::_choose() {
     const int row = _list->currentItem() ? _list->indexOfTopLevelItem(_list->currentItem()) : -1;
     const auto &problems = _problems->problems();
     if (row < 0 || row >= static_cast<int>(problems.size()))

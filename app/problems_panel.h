@@ -41,9 +41,9 @@ Q_SIGNALS:
     void cellsChosen(const std::vector<QPoint> &cells);
 
 private:
-    void make_list();
-    void refill();
-    void choose();
+    void _make_list();
+    void _refill();
+    void _choose();
 
     LevelProblems *_problems;
     QTreeWidget *_list = nullptr;

@@ -48,7 +48,7 @@ void SelectTool::drag(const QPoint &cell) {
 void SelectTool::release() {
     const State state = std::exchange(_state, State::IDLE);
     if (state == State::BANDING && _moved) {
-        _host.set_selection(band());
+        _host.set_selection(_band());
     } else if (state == State::MOVING && _at != _host.selection().topLeft()) {
         const QRect from = _host.selection();
         const lw::CellBlock block = std::move(_block);
@@ -85,13 +85,13 @@ void SelectTool::start_floating(lw::CellBlock block, const QPoint &at) {
     _state = State::FLOATING;
 }
 
-QRect SelectTool::block_rect() const { return QRect(_at, QSize(_block.width, _block.height)); }
+QRect SelectTool::_block_rect() const { return QRect(_at, QSize(_block.width, _block.height)); }
 
 void SelectTool::paint_overlay(QPainter &painter, int cs) const {
     switch (_state) {
     case State::BANDING:
         if (_moved)
-            lw::draw_cells_outline(painter, band(), cs, false);
+            lw::draw_cells_outline(painter, _band(), cs, false);
         break;
     case State::MOVING:
     case State::FLOATING:
@@ -103,9 +103,9 @@ void SelectTool::paint_overlay(QPainter &painter, int cs) const {
 
 QRegion SelectTool::overlay_cells() const {
     switch (_state) {
-    case State::BANDING: return _moved ? QRegion(band()) : QRegion();
+    case State::BANDING: return _moved ? QRegion(_band()) : QRegion();
     case State::MOVING:
-    case State::FLOATING: return QRegion(block_rect());
+    case State::FLOATING: return QRegion(_block_rect());
     case State::IDLE: break;
     }
     return QRegion();

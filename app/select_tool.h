@@ -40,8 +40,8 @@ public:
 private:
     enum class State { IDLE, BANDING, MOVING, FLOATING };
 
-    QRect band() const { return level_widget::cells_between(_anchor, _corner); }
-    QRect block_rect() const;
+    QRect _band() const { return level_widget::cells_between(_anchor, _corner); }
+    QRect _block_rect() const;
 
     State _state = State::IDLE;
     QPoint _anchor, _corner; // the rubber band, or the press and the pointer of a move

@@ -30,7 +30,7 @@ WindowFit::WindowFit(QMainWindow *window, lw::LevelWidget *view, lw::ViewScrollA
                      prefs::Settings &settings)
     : QObject(window), _window(window), _view(view), _area(area), _palette(palette),
       _document(document), _settings(settings) {
-    connect(_view->zoom(), &lw::Zoom::changed, this, &WindowFit::zoom_changed);
+    connect(_view->zoom(), &lw::Zoom::changed, this, &WindowFit::_zoom_changed);
     connect(_view, &lw::LevelWidget::zoomRequested, this, &WindowFit::zoom_around);
 }
 
@@ -96,7 +96,7 @@ void WindowFit::zoom_fit() {
 }
 
 // The zoom is kept in the settings for the next start.
-void WindowFit::zoom_changed(int cell_size) {
+void WindowFit::_zoom_changed(int cell_size) {
     _settings.set_cell_size(cell_size);
     if (_keep_window_size) {
         fit_widgets();

@@ -53,7 +53,7 @@ Q_SIGNALS:
 
 private:
     // After a zoom: the setting, the widgets' sizes and, unless the user sized it, the window.
-    void zoom_changed(int cell_size);
+    void _zoom_changed(int cell_size);
 
     QMainWindow *_window;
     level_widget::LevelWidget *_view;

@@ -95,21 +95,21 @@ public:
     // One drag along the given cells: a press on the first, then one move per further cell.
     // Each move is timed with the repaint that follows it (or without, for the model alone).
     void drag(const std::vector<QPoint> &cells, bool with_paint, Samples &out) {
-        send(QEvent::MouseButtonPress, cells.front(), Qt::LeftButton);
+        _send(QEvent::MouseButtonPress, cells.front(), Qt::LeftButton);
         for (size_t i = 1; i < cells.size(); ++i) {
             Stopwatch t;
-            send(QEvent::MouseMove, cells[i], Qt::NoButton);
+            _send(QEvent::MouseMove, cells[i], Qt::NoButton);
             if (with_paint)
                 _view.paint(_painter);
             t.stop(out);
         }
-        send(QEvent::MouseButtonRelease, cells.back(), Qt::LeftButton);
+        _send(QEvent::MouseButtonRelease, cells.back(), Qt::LeftButton);
     }
 
     int cell_size() const { return _view.cell_size(); }
 
 private:
-    void send(QEvent::Type type, QPoint cell, Qt::MouseButton button) {
+    void _send(QEvent::Type type, QPoint cell, Qt::MouseButton button) {
         const int cs = _view.cell_size();
         const QPointF pos(cell.x() * cs + cs / 2, cell.y() * cs + cs / 2);
         const Qt::MouseButtons held =

@@ -61,23 +61,23 @@ public:
         QElapsedTimer wall;
         wall.start();
         const qint64 cpu0 = thread_cpu_ns();
-        send(QEvent::MouseButtonPress, 0, 0, Qt::LeftButton);
+        _send(QEvent::MouseButtonPress, 0, 0, Qt::LeftButton);
         for (int y = 0; y < h; ++y)
             for (int i = 0; i < w; ++i) {
                 const int x = y % 2 == 0 ? i : w - 1 - i;
                 if (x == 0 && y == 0)
                     continue;
-                send(QEvent::MouseMove, x, y, Qt::NoButton);
+                _send(QEvent::MouseMove, x, y, Qt::NoButton);
                 if (with_paint)
                     _view->paint(_painter);
             }
-        send(QEvent::MouseButtonRelease, (h - 1) % 2 == 0 ? w - 1 : 0, h - 1, Qt::LeftButton);
+        _send(QEvent::MouseButtonRelease, (h - 1) % 2 == 0 ? w - 1 : 0, h - 1, Qt::LeftButton);
         const qint64 cpu1 = thread_cpu_ns();
         out.add(wall.nsecsElapsed(), cpu0 >= 0 ? cpu1 - cpu0 : -1);
     }
 
 private:
-    void send(QEvent::Type type, int x, int y, Qt::MouseButton button) {
+    void _send(QEvent::Type type, int x, int y, Qt::MouseButton button) {
         const int cs = _view->cell_size();
         const QPointF pos(x * cs + cs / 2, y * cs + cs / 2);
         const Qt::MouseButtons held =

@@ -7,7 +7,7 @@ namespace {
 QDateTime from_ms(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
 
 // The reply's lines split at tabs, each into exactly `fields` parts; nothing if one is not.
-std::optional<QList<QStringList>> _records(const QString &reply, int fields) {
+std::optional<QList<QStringList>> split_records(const QString &reply, int fields) {
     QList<QStringList> records;
     for (const QString &line : _split_lines(reply)) {
         const QStringList parts = line.split(QLatin1Char('\t'));
@@ -31,7 +31,7 @@ std::optional<qint64> _parse_number(const QString &reply) {
 }
 
 std::optional<QList<LevelVersion>> _parse_versions(const QString &reply) {
-    const std::optional<QList<QStringList>> records = _records(reply, 2);
+    const std::optional<QList<QStringList>> records = split_records(reply, 2);
     if (!records)
         return std::nullopt;
     QList<LevelVersion> versions;
@@ -46,7 +46,7 @@ std::optional<QList<LevelVersion>> _parse_versions(const QString &reply) {
 }
 
 std::optional<QList<TrashedLevel>> _parse_trash(const QString &reply) {
-    const std::optional<QList<QStringList>> records = _records(reply, 3);
+    const std::optional<QList<QStringList>> records = split_records(reply, 3);
     if (!records)
         return std::nullopt;
     QList<TrashedLevel> levels;

@@ -35,7 +35,7 @@ private:
     bool _cursor = false;
 };
 
-bool _is_line_break(char16_t c) {
+bool is_line_break(char16_t c) {
     switch (c) {
     case u'\n':
     case u'\r':
@@ -51,7 +51,7 @@ bool _is_line_break(char16_t c) {
     }
 }
 
-bool _is_blank(QStringView line) {
+bool is_blank(QStringView line) {
     for (const QChar c : line) {
         if (!c.isSpace())
             return false;
@@ -60,7 +60,7 @@ bool _is_blank(QStringView line) {
 }
 
 // The reason of an error reply, when it is one short line of plain text; else empty.
-QString _reason(const QByteArray &type, const QByteArray &body) {
+QString reply_reason(const QByteArray &type, const QByteArray &body) {
     const QList<QByteArray> parts = type.split(';');
     if (parts.value(0).trimmed().toLower() != "text/plain")
         return QString();
@@ -120,7 +120,7 @@ std::optional<QString> CloudClient::_send(const QByteArray &url, const QByteArra
     _status = reply.cancelled ? 0 : reply.status;
     if (reply.failed || reply.status < 200 || reply.status > 299) {
         if (reply.status >= 400 && reply.status <= 599 && !reply.cancelled)
-            _error_reason = _reason(reply.content_type, reply.body);
+            _error_reason = reply_reason(reply.content_type, reply.body);
         _outcome = _status == 0                       ? Outcome::UNREACHABLE
                    : _status >= 400 && _status <= 499 ? Outcome::REFUSED
                                                       : Outcome::FAILED;
@@ -212,12 +212,12 @@ QStringList _split_lines(const QString &text) {
     const qsizetype n = view.size();
     while (start < n) {
         qsizetype end = start;
-        while (end < n && !_is_line_break(view[end].unicode()))
+        while (end < n && !is_line_break(view[end].unicode()))
             ++end;
         // A carriage return and line feed pair leaves an empty line between them, which is
         // dropped with the other blank lines.
         const QStringView line = view.mid(start, end - start);
-        if (!_is_blank(line))
+        if (!is_blank(line))
             lines.append(line.toString());
         start = end + 1;
     }

@@ -31,26 +31,26 @@ public:
     qsizetype run() {
         while (_pos < _text.size() && !_done) {
             const qsizetype at = _pos;
-            _pos = next(at);
-            step(at);
+            _pos = _next(at);
+            _step(at);
         }
         return _pos;
     }
 
 private:
     // A character is one code point: a surrogate pair is taken whole.
-    qsizetype next(qsizetype at) const {
+    qsizetype _next(qsizetype at) const {
         if (_text[at].isHighSurrogate() && at + 1 < _text.size() && _text[at + 1].isLowSurrogate())
             return at + 2;
         return at + 1;
     }
 
-    void step(qsizetype at) {
+    void _step(qsizetype at) {
         const QChar c = _text[at];
         if (_pending_rock_letters > 0) {
             if (--_pending_rock_letters == 0) {
-                put(_content, CellType::ROCK);
-                advance();
+                _put(_content, CellType::ROCK);
+                _advance();
             }
             return;
         }
@@ -58,45 +58,45 @@ private:
         switch (t) {
         case CellType::INVALID:
             if (c != u'\n' && c != u'\r')
-                note_skipped(at, 1);
+                _note_skipped(at, 1);
             if (_width < 0)
-                fix_width();
+                _fix_width();
             return;
         case CellType::ROCK_ESCAPE_SEQUENCE: _pending_rock_letters = 2; return;
         case CellType::ESCAPE_SEQUENCE: {
             if (_pos >= _text.size()) {
-                note_skipped(at, 1); // a "$" at the very end does nothing
+                _note_skipped(at, 1); // a "$" at the very end does nothing
                 return;
             }
             const qsizetype escaped = _pos;
-            _pos = next(escaped);
+            _pos = _next(escaped);
             const CellType kind = ESCAPE_CHAR_TO_TYPE(_text[escaped]);
             if (kind == CellType::INVALID)
-                note_skipped(at, 2);
-            place(kind);
+                _note_skipped(at, 2);
+            _place(kind);
             return;
         }
-        case CellType::MUD_ESCAPE_SEQUENCE: put(_overlay, CellType::MUD); return;
-        case CellType::SAND_ESCAPE_SEQUENCE: put(_overlay, CellType::SAND); return;
-        case CellType::GRASS_ESCAPE_SEQUENCE: put(_overlay, CellType::GRASS); return;
-        default: place(t); return;
+        case CellType::MUD_ESCAPE_SEQUENCE: _put(_overlay, CellType::MUD); return;
+        case CellType::SAND_ESCAPE_SEQUENCE: _put(_overlay, CellType::SAND); return;
+        case CellType::GRASS_ESCAPE_SEQUENCE: _put(_overlay, CellType::GRASS); return;
+        default: _place(t); return;
         }
     }
 
-    void place(CellType t) {
+    void _place(CellType t) {
         if (cell_types::is_ground_type(t))
-            put(_overlay, t);
+            _put(_overlay, t);
         else if (t != CellType::INVALID)
-            put(_content, t);
-        advance();
+            _put(_content, t);
+        _advance();
     }
 
-    void put(Grid &grid, CellType t) {
+    void _put(Grid &grid, CellType t) {
         if (_x < _columns && _y < _rows)
             grid[_x][_y] = t;
     }
 
-    void fix_width() {
+    void _fix_width() {
         const int width = static_cast<int>(std::min<qsizetype>(_x, INT_MAX));
         _width = _x;
         _row_count = grid_height_of(size_for_width(width));
@@ -108,18 +108,18 @@ private:
             _on_width(width);
     }
 
-    void note_skipped(qsizetype at, int characters) {
+    void _note_skipped(qsizetype at, int characters) {
         if (!_report)
             return;
         _report->skipped += characters;
-        const int line = line_at(at);
+        const int line = _line_at(at);
         if (_report->lines.empty() || _report->lines.back() != line)
             _report->lines.push_back(line);
     }
 
     // The line (from 1) of a position; "\n", "\r\n" and "\r" each end a line. Positions are
     // asked for in increasing order, so the text is walked once.
-    int line_at(qsizetype at) {
+    int _line_at(qsizetype at) {
         for (; _line_start < at; ++_line_start) {
             const QChar c = _text[_line_start];
             if (c == u'\n' || (c == u'\r' && (_line_start + 1 >= _text.size() ||
@@ -129,7 +129,7 @@ private:
         return _line;
     }
 
-    void advance() {
+    void _advance() {
         ++_x;
         if (_width >= 0 && _x >= _width) {
             _x = 0;

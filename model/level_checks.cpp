@@ -89,67 +89,67 @@ public:
           _patterned(std::min<size_t>(_items.spawners.size(), TABLE_SIZE)) {}
 
     std::vector<Problem> run() {
-        errors();
-        spawner_warnings();
-        colour_warnings();
-        limit_warnings();
-        read_warnings();
+        _errors();
+        _spawner_warnings();
+        _colour_warnings();
+        _limit_warnings();
+        _read_warnings();
         return std::move(_problems);
     }
 
 private:
-    void add(Severity severity, const QString &message, std::vector<QPoint> cells = {}) {
+    void _add(Severity severity, const QString &message, std::vector<QPoint> cells = {}) {
         _problems.push_back({severity, message, std::move(cells)});
     }
 
-    void errors() {
+    void _errors() {
         if (_items.exits.empty())
-            add(Severity::ERROR,
-                QCoreApplication::translate(
-                    "LevelChecks", "The board has no exit (ant hill). There must be at least "
-                                   "one exit."));
+            _add(Severity::ERROR,
+                 QCoreApplication::translate(
+                     "LevelChecks", "The board has no exit (ant hill). There must be at least "
+                                    "one exit."));
         if (_items.spawners.empty())
-            add(Severity::ERROR,
-                QCoreApplication::translate(
-                    "LevelChecks", "The board has no spawner: no ant can enter the level, so "
-                                   "the win condition has no valid value."));
-        overflow(_items.spawners,
-                 QT_TRANSLATE_NOOP("LevelChecks",
-                                   "The board has %1 spawners, but a level keeps the patterns of "
-                                   "99 only: the patterns of the spawners past the 99th cannot "
-                                   "be saved and are lost."));
-        overflow(_items.exits,
-                 QT_TRANSLATE_NOOP("LevelChecks",
-                                   "The board has %1 exits, but a level keeps the limits of 99 "
-                                   "only: the limits of the exits past the 99th cannot be saved "
-                                   "and are lost."));
+            _add(Severity::ERROR,
+                 QCoreApplication::translate(
+                     "LevelChecks", "The board has no spawner: no ant can enter the level, so "
+                                    "the win condition has no valid value."));
+        _overflow(_items.spawners,
+                  QT_TRANSLATE_NOOP("LevelChecks",
+                                    "The board has %1 spawners, but a level keeps the patterns of "
+                                    "99 only: the patterns of the spawners past the 99th cannot "
+                                    "be saved and are lost."));
+        _overflow(_items.exits,
+                  QT_TRANSLATE_NOOP("LevelChecks",
+                                    "The board has %1 exits, but a level keeps the limits of 99 "
+                                    "only: the limits of the exits past the 99th cannot be saved "
+                                    "and are lost."));
         const int ants = get_total_ant_count(_level);
         if (!_items.spawners.empty() && !win_condition_valid(_level.win_condition, ants))
-            add(Severity::ERROR,
-                QCoreApplication::translate(
-                    "LevelChecks", "The win condition '%1' is neither 'all' nor a whole number "
-                                   "from 1 to %2, the number of ants the spawners send.")
-                    .arg(_level.win_condition)
-                    .arg(ants));
+            _add(Severity::ERROR,
+                 QCoreApplication::translate(
+                     "LevelChecks", "The win condition '%1' is neither 'all' nor a whole number "
+                                    "from 1 to %2, the number of ants the spawners send.")
+                     .arg(_level.win_condition)
+                     .arg(ants));
     }
 
     // Items past the 99th of their kind have no table entry to keep what belongs to them.
-    void overflow(const std::vector<QPoint> &items, const char *message) {
+    void _overflow(const std::vector<QPoint> &items, const char *message) {
         if (items.size() > static_cast<size_t>(TABLE_SIZE))
-            add(Severity::ERROR, QCoreApplication::translate(CONTEXT, message).arg(items.size()),
-                past_table(items));
+            _add(Severity::ERROR, QCoreApplication::translate(CONTEXT, message).arg(items.size()),
+                 past_table(items));
     }
 
-    void spawner_warnings() {
+    void _spawner_warnings() {
         for (size_t i = 0; i < _patterned; ++i) {
             const QString &pattern = _level.spawn_pattern[i];
             const std::vector<QPoint> cell{_items.spawners[i]};
             if (pattern.isEmpty()) {
-                add(Severity::WARNING,
-                    QCoreApplication::translate(
-                        "LevelChecks", "Spawner %1 has an empty pattern: it sends no ants.")
-                        .arg(i + 1),
-                    cell);
+                _add(Severity::WARNING,
+                     QCoreApplication::translate(
+                         "LevelChecks", "Spawner %1 has an empty pattern: it sends no ants.")
+                         .arg(i + 1),
+                     cell);
                 continue;
             }
             QStringList strange;
@@ -159,20 +159,20 @@ private:
                     strange << letter;
             }
             if (!strange.isEmpty())
-                add(Severity::WARNING,
-                    QCoreApplication::translate(
-                        "LevelChecks",
-                        "The pattern of spawner %1 holds %2, which is none of the colour letters "
-                        "r, o, y, g, b, p: no ant of a known colour stands for it.")
-                        .arg(i + 1)
-                        .arg(strange.join(QStringLiteral(", "))),
-                    cell);
+                _add(Severity::WARNING,
+                     QCoreApplication::translate(
+                         "LevelChecks",
+                         "The pattern of spawner %1 holds %2, which is none of the colour letters "
+                         "r, o, y, g, b, p: no ant of a known colour stands for it.")
+                         .arg(i + 1)
+                         .arg(strange.join(QStringLiteral(", "))),
+                     cell);
         }
     }
 
     // Ants of a colour need an exit of their colour or an uncoloured one. Without any exit the
     // error above says it all.
-    void colour_warnings() {
+    void _colour_warnings() {
         if (_items.exits.empty())
             return;
         const auto on_board = [this](CellType kind) {
@@ -189,38 +189,38 @@ private:
                 if (_level.spawn_pattern[i].contains(QChar(colour.letter)))
                     senders.push_back(_items.spawners[i]);
             if (!senders.empty())
-                add(Severity::WARNING,
-                    QCoreApplication::translate(
-                        "LevelChecks",
-                        "Spawners send ants of the colour %1 (letter '%2'), but the board has "
-                        "neither an exit of that colour nor an uncoloured one for them.")
-                        .arg(QCoreApplication::translate(CONTEXT, colour.name),
-                             QChar(colour.letter)),
-                    senders);
+                _add(Severity::WARNING,
+                     QCoreApplication::translate(
+                         "LevelChecks",
+                         "Spawners send ants of the colour %1 (letter '%2'), but the board has "
+                         "neither an exit of that colour nor an uncoloured one for them.")
+                         .arg(QCoreApplication::translate(CONTEXT, colour.name),
+                              QChar(colour.letter)),
+                     senders);
         }
     }
 
-    void limit_warnings() {
+    void _limit_warnings() {
         for (const LimitField &limit : LIMIT_FIELDS) {
             const int value = _level.*limit.field;
             if (value < 0)
-                add(Severity::WARNING,
-                    QCoreApplication::translate("LevelChecks",
-                                                "%1 (%2) is %3: a limit counts items and cannot be "
-                                                "below 0.")
-                        .arg(limit_name(limit), QLatin1String(limit.key))
-                        .arg(value));
+                _add(Severity::WARNING,
+                     QCoreApplication::translate(
+                         "LevelChecks", "%1 (%2) is %3: a limit counts items and cannot be "
+                                        "below 0.")
+                         .arg(_limit_name(limit), QLatin1String(limit.key))
+                         .arg(value));
         }
         const size_t exits = std::min<size_t>(_items.exits.size(), TABLE_SIZE);
         for (size_t i = 0; i < exits; ++i)
             if (_level.exit_limit[i] < 0)
-                add(Severity::WARNING,
-                    QCoreApplication::translate(
-                        "LevelChecks",
-                        "Exit %1 has the limit %2: a limit counts ants and cannot be below 0.")
-                        .arg(i + 1)
-                        .arg(_level.exit_limit[i]),
-                    {_items.exits[i]});
+                _add(Severity::WARNING,
+                     QCoreApplication::translate(
+                         "LevelChecks",
+                         "Exit %1 has the limit %2: a limit counts ants and cannot be below 0.")
+                         .arg(i + 1)
+                         .arg(_level.exit_limit[i]),
+                     {_items.exits[i]});
         // Pairs named alike but for a closing "Min" and "Max", as timedArrowsMin and
         // timedArrowsMax.
         for (const LimitField &low : LIMIT_FIELDS) {
@@ -230,46 +230,46 @@ private:
             const QString high_key = key.chopped(3) + QLatin1String("Max");
             for (const LimitField &high : LIMIT_FIELDS)
                 if (high_key == QLatin1String(high.key) && _level.*low.field > _level.*high.field)
-                    add(Severity::WARNING,
-                        QCoreApplication::translate(
-                            "LevelChecks",
-                            "%1 (%2) is %3, above %4 (%5), which is %6: the minimum cannot be "
-                            "reached without passing the maximum.")
-                            .arg(limit_name(low), QLatin1String(low.key))
-                            .arg(_level.*low.field)
-                            .arg(limit_name(high), QLatin1String(high.key))
-                            .arg(_level.*high.field));
+                    _add(Severity::WARNING,
+                         QCoreApplication::translate(
+                             "LevelChecks",
+                             "%1 (%2) is %3, above %4 (%5), which is %6: the minimum cannot be "
+                             "reached without passing the maximum.")
+                             .arg(_limit_name(low), QLatin1String(low.key))
+                             .arg(_level.*low.field)
+                             .arg(_limit_name(high), QLatin1String(high.key))
+                             .arg(_level.*high.field));
         }
     }
 
-    void read_warnings() {
+    void _read_warnings() {
         const int width = _read.first_row_width;
         if (width >= 0 && width != MIN_GRID_WIDTH && width != MID_GRID_WIDTH &&
             width != MAX_GRID_WIDTH)
-            add(Severity::WARNING,
-                QCoreApplication::translate(
-                    "LevelChecks",
-                    "The first row of the text has %1 cells, but the rows of a level have 17, 25 "
-                    "or 28: every row was read as %1 cells, so cells may stand in the wrong "
-                    "place.")
-                    .arg(width));
+            _add(Severity::WARNING,
+                 QCoreApplication::translate(
+                     "LevelChecks",
+                     "The first row of the text has %1 cells, but the rows of a level have 17, 25 "
+                     "or 28: every row was read as %1 cells, so cells may stand in the wrong "
+                     "place.")
+                     .arg(width));
         if (_read.skipped == 1)
-            add(Severity::WARNING,
-                QCoreApplication::translate("LevelChecks",
-                                            "1 character that is no cell code was skipped while "
-                                            "reading (line %1): cells may be missing or shifted.")
-                    .arg(line_list(_read.lines)));
+            _add(Severity::WARNING,
+                 QCoreApplication::translate("LevelChecks",
+                                             "1 character that is no cell code was skipped while "
+                                             "reading (line %1): cells may be missing or shifted.")
+                     .arg(line_list(_read.lines)));
         else if (_read.skipped > 1)
-            add(Severity::WARNING,
-                QCoreApplication::translate("LevelChecks",
-                                            "%1 characters that are no cell code were skipped "
-                                            "while reading (lines %2): cells may be missing or "
-                                            "shifted.")
-                    .arg(_read.skipped)
-                    .arg(line_list(_read.lines)));
+            _add(Severity::WARNING,
+                 QCoreApplication::translate("LevelChecks",
+                                             "%1 characters that are no cell code were skipped "
+                                             "while reading (lines %2): cells may be missing or "
+                                             "shifted.")
+                     .arg(_read.skipped)
+                     .arg(line_list(_read.lines)));
     }
 
-    static QString limit_name(const LimitField &limit) {
+    static QString _limit_name(const LimitField &limit) {
         return QCoreApplication::translate("dialogs::EditLimitsDialog", limit.label);
     }
 

@@ -26,14 +26,14 @@ public:
         : QUndoCommand(text), _document(document), _other(std::move(other)),
           _other_path(std::move(other_path)), _skip_redo(already_done) {}
 
-    void undo() override { _document->exchange(_other, _other_path); }
+    void undo() override { _document->_exchange(_other, _other_path); }
 
     void redo() override {
         if (_skip_redo) {
             _skip_redo = false;
             return;
         }
-        _document->exchange(_other, _other_path);
+        _document->_exchange(_other, _other_path);
     }
 
 private:
@@ -46,7 +46,7 @@ private:
 LevelDocument::LevelDocument(QObject *parent) : QObject(parent), _stack(new QUndoStack(this)) {
     _stack->setUndoLimit(UNDO_LIMIT);
     init_grid(_level);
-    connect(_stack, &QUndoStack::cleanChanged, this, [this] { update_saved(); });
+    connect(_stack, &QUndoStack::cleanChanged, this, [this] { _update_saved(); });
     for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
         connect(_stack, signal, this, &LevelDocument::historyChanged);
     for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
@@ -101,7 +101,7 @@ void LevelDocument::apply(const std::function<void(Level &)> &change) {
         return;
     }
     Q_EMIT changed();
-    update_saved();
+    _update_saved();
 }
 
 void LevelDocument::commit_step() {
@@ -111,7 +111,7 @@ void LevelDocument::commit_step() {
     _open.reset();
     if (_level != step.before)
         _stack->push(new SwapStep(this, step.name, std::move(step.before), std::nullopt, true));
-    update_saved();
+    _update_saved();
     Q_EMIT historyChanged();
 }
 
@@ -121,8 +121,8 @@ void LevelDocument::cancel_step() {
     const GridSize old_size = _level._grid_size;
     _level = std::move(_open->before);
     _open.reset();
-    notify_all(old_size);
-    update_saved();
+    _notify_all(old_size);
+    _update_saved();
     Q_EMIT historyChanged();
 }
 
@@ -137,14 +137,14 @@ void LevelDocument::redo() {
 }
 
 void LevelDocument::replace(Level level, const QString &file_path, bool saved) {
-    take(std::move(level), file_path, saved, ReadReport());
+    _take(std::move(level), file_path, saved, ReadReport());
 }
 
 void LevelDocument::mark_saved(const QString &file_path) {
     commit_step();
-    set_path(file_path);
+    _set_path(file_path);
     _stack->setClean();
-    update_saved();
+    _update_saved();
 }
 
 namespace {
@@ -156,7 +156,7 @@ FileOutcome failed(const QString &message) { return {false, message}; }
 
 } // namespace
 
-std::optional<Level> LevelDocument::decode(const QString &text, ReadReport *report) {
+std::optional<Level> LevelDocument::_decode(const QString &text, ReadReport *report) {
     Level level;
     _decode_level(level, text, report);
     if (!level_fits(level))
@@ -165,8 +165,8 @@ std::optional<Level> LevelDocument::decode(const QString &text, ReadReport *repo
 }
 
 // The report is in place before any signal of the new level.
-void LevelDocument::take(Level level, const QString &file_path, bool saved,
-                         const ReadReport &report) {
+void LevelDocument::_take(Level level, const QString &file_path, bool saved,
+                          const ReadReport &report) {
     _open.reset();
     _read_report = report;
     const GridSize old_size = _level._grid_size;
@@ -177,15 +177,15 @@ void LevelDocument::take(Level level, const QString &file_path, bool saved,
         _stack->setClean();
     else
         _stack->resetClean();
-    set_path(file_path);
-    notify_all(old_size);
-    update_saved();
+    _set_path(file_path);
+    _notify_all(old_size);
+    _update_saved();
     Q_EMIT historyReset();
     Q_EMIT historyChanged();
 }
 
 FileOutcome LevelDocument::check_text(const QString &text) {
-    if (!decode(text, nullptr))
+    if (!_decode(text, nullptr))
         return failed(
             tr("Could not open the level: it would be larger than %1 when saved.").arg(bound()));
     return done();
@@ -198,20 +198,20 @@ FileOutcome LevelDocument::open(const QString &path) {
     if (!text)
         return failed(tr("Could not open file:\n") + error);
     ReadReport report;
-    std::optional<Level> level = decode(*text, &report);
+    std::optional<Level> level = _decode(*text, &report);
     if (!level)
         return check_text(*text);
-    take(std::move(*level), path, true, report);
+    _take(std::move(*level), path, true, report);
     Q_EMIT loaded(path, bytes, report);
     return done();
 }
 
 FileOutcome LevelDocument::open_text(const QString &text, const QString &path, bool saved) {
     ReadReport report;
-    std::optional<Level> level = decode(text, &report);
+    std::optional<Level> level = _decode(text, &report);
     if (!level)
         return check_text(text);
-    take(std::move(*level), path, saved, report);
+    _take(std::move(*level), path, saved, report);
     const QByteArray bytes =
         path.isEmpty() ? QByteArray() : safe_file::read_bounded(path).value_or(QByteArray());
     Q_EMIT loaded(path, bytes, report);
@@ -238,59 +238,59 @@ FileOutcome LevelDocument::reload() {
     ReadReport report;
     std::optional<Level> level;
     if (text) {
-        level = decode(*text, &report);
+        level = _decode(*text, &report);
         if (!level)
             error = tr("The level would be larger than %1 when saved.").arg(bound());
     }
     if (!level) {
         // The level no longer matches its file.
         _stack->resetClean();
-        update_saved();
+        _update_saved();
         return failed(tr("Could not open file:\n") + error);
     }
-    take(std::move(*level), path, true, report);
+    _take(std::move(*level), path, true, report);
     Q_EMIT reloaded(path, bytes, report);
     return done();
 }
 
 FileOutcome LevelDocument::check_recovered(const QString &text) {
-    if (!decode(text, nullptr))
+    if (!_decode(text, nullptr))
         return failed(tr("The level would be larger than %1 when saved.").arg(bound()));
     return done();
 }
 
 FileOutcome LevelDocument::restore(const QString &text, const QString &file_path) {
-    std::optional<Level> level = decode(text, nullptr);
+    std::optional<Level> level = _decode(text, nullptr);
     if (!level)
         return check_recovered(text);
-    take(std::move(*level), file_path, false, ReadReport());
+    _take(std::move(*level), file_path, false, ReadReport());
     return done();
 }
 
-void LevelDocument::exchange(Level &other, std::optional<QString> &other_path) {
+void LevelDocument::_exchange(Level &other, std::optional<QString> &other_path) {
     const GridSize old_size = _level._grid_size;
     std::swap(_level, other);
     if (other_path) {
         std::swap(_file_path, *other_path);
         Q_EMIT filePathChanged(_file_path);
     }
-    notify_all(old_size);
+    _notify_all(old_size);
 }
 
-void LevelDocument::notify_all(GridSize old_size) {
+void LevelDocument::_notify_all(GridSize old_size) {
     if (_level._grid_size != old_size)
         Q_EMIT sizeChanged(_level._grid_size);
     Q_EMIT changed();
 }
 
-void LevelDocument::set_path(const QString &path) {
+void LevelDocument::_set_path(const QString &path) {
     if (path == _file_path)
         return;
     _file_path = path;
     Q_EMIT filePathChanged(_file_path);
 }
 
-void LevelDocument::update_saved() {
+void LevelDocument::_update_saved() {
     const bool saved = is_saved();
     if (saved == _saved)
         return;

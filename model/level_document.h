@@ -142,14 +142,14 @@ private:
     };
 
     // Exchanges the level (and, when the step carries one, the file path) with a step's.
-    void exchange(Level &other, std::optional<QString> &other_path);
-    void notify_all(GridSize old_size);
-    void set_path(const QString &path);
-    void update_saved();
+    void _exchange(Level &other, std::optional<QString> &other_path);
+    void _notify_all(GridSize old_size);
+    void _set_path(const QString &path);
+    void _update_saved();
     // The level of level text, with what the reader skipped in *report, or nothing when it
     // would pass the size bound.
-    static std::optional<Level> decode(const QString &text, ReadReport *report);
-    void take(Level level, const QString &file_path, bool saved, const ReadReport &report);
+    static std::optional<Level> _decode(const QString &text, ReadReport *report);
+    void _take(Level level, const QString &file_path, bool saved, const ReadReport &report);
 
     Level _level;
     ReadReport _read_report;

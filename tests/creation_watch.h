@@ -39,7 +39,7 @@ public:
               ::inotify_add_watch(_inotify, QFile::encodeName(folder).constData(),
                                   IN_CREATE | IN_MODIFY | IN_ATTRIB) >= 0;
         if (_ok)
-            _thread = std::thread([this] { run(); });
+            _thread = std::thread([this] { _run(); });
     }
     ~Watcher() {
         stop();
@@ -68,19 +68,19 @@ public:
     }
 
 private:
-    void run() {
+    void _run() {
         pollfd waits[2] = {{_inotify, POLLIN, 0}, {_stop, POLLIN, 0}};
         for (;;) {
             if (::poll(waits, 2, -1) < 0)
                 continue;
             const bool stopping = waits[1].revents != 0;
-            handle_events();
+            _handle_events();
             if (stopping)
                 return;
         }
     }
 
-    void handle_events() {
+    void _handle_events() {
         alignas(inotify_event) char buffer[64 * 1024];
         for (;;) {
             const ssize_t got = ::read(_inotify, buffer, sizeof buffer);

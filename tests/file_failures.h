@@ -73,11 +73,11 @@ public:
     Mounts &operator=(const Mounts &) = delete;
 
     bool tmpfs(const QString &at, const char *options) {
-        return add(at, ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, options));
+        return _add(at, ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, options));
     }
     bool bind(const QString &from, const QString &at) {
-        return add(at, ::mount(QFile::encodeName(from).constData(),
-                               QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr));
+        return _add(at, ::mount(QFile::encodeName(from).constData(),
+                                QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr));
     }
     bool make_read_only(const QString &at) {
         return ::mount(nullptr, QFile::encodeName(at).constData(), nullptr,
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    bool add(const QString &at, int result) {
+    bool _add(const QString &at, int result) {
         if (result != 0)
             return false;
         _points.push_back(QFile::encodeName(at));

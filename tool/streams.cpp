@@ -124,12 +124,12 @@ bool fill_closed_standard_descriptors() {
 DescriptorOutput::DescriptorOutput(int fd, bool closed) : _fd(fd) {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (closed)
-        fail(EBADF);
+        _fail(EBADF);
 }
 
 DescriptorOutput::~DescriptorOutput() { flush_now(); }
 
-void DescriptorOutput::fail(int code) {
+void DescriptorOutput::_fail(int code) {
     if (_failure.isEmpty())
         _failure = qt_error_string(code);
     _buffer.clear();
@@ -138,7 +138,7 @@ void DescriptorOutput::fail(int code) {
 qint64 DescriptorOutput::writeData(const char *data, qint64 size) {
     if (!_failure.isEmpty() || _finished) {
         if (_finished)
-            fail(EBADF);
+            _fail(EBADF);
         return -1;
     }
     _buffer.append(data, qsizetype(size));
@@ -153,7 +153,7 @@ bool DescriptorOutput::flush_now() {
     if (_buffer.isEmpty())
         return true;
     if (!write_all(_fd, _buffer.constData(), _buffer.size())) {
-        fail(errno);
+        _fail(errno);
         return false;
     }
     _buffer.clear();
@@ -176,7 +176,7 @@ bool DescriptorOutput::finish() {
     const int closed = copy < 0 ? 0 : ::_close(copy);
 #endif
     if (closed != 0 && errno != EINTR && flushed)
-        fail(errno);
+        _fail(errno);
     return _failure.isEmpty();
 }
 

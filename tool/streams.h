@@ -57,7 +57,7 @@ protected:
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
-    void fail(int code);
+    void _fail(int code);
 
     int _fd;
     bool _finished = false;

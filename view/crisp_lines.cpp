@@ -24,26 +24,26 @@ CrispLines::~CrispLines() {
         _painter.restore();
 }
 
-int CrispLines::at(int view_pixels) const {
+int CrispLines::_at(int view_pixels) const {
     return _in_device_pixels ? static_cast<int>(std::floor(view_pixels * _ratio)) : view_pixels;
 }
 
-int CrispLines::thickness(int view_pixels) const {
+int CrispLines::_thickness(int view_pixels) const {
     if (!_in_device_pixels)
         return std::max(1, view_pixels);
     return std::max(1, static_cast<int>(std::floor(view_pixels * _ratio)));
 }
 
 void CrispLines::horizontal(int x0, int x1, int y, const QColor &colour, int width) {
-    const int left = at(x0);
-    const int right = at(x1) + thickness(1); // the last pixel column is included
-    _painter.fillRect(left, at(y), right - left, thickness(width), colour);
+    const int left = _at(x0);
+    const int right = _at(x1) + _thickness(1); // the last pixel column is included
+    _painter.fillRect(left, _at(y), right - left, _thickness(width), colour);
 }
 
 void CrispLines::vertical(int x, int y0, int y1, const QColor &colour, int width) {
-    const int top = at(y0);
-    const int bottom = at(y1) + thickness(1);
-    _painter.fillRect(at(x), top, thickness(width), bottom - top, colour);
+    const int top = _at(y0);
+    const int bottom = _at(y1) + _thickness(1);
+    _painter.fillRect(_at(x), top, _thickness(width), bottom - top, colour);
 }
 
 void CrispLines::outline(int x, int y, int size, const QColor &colour, int width) {

@@ -26,8 +26,8 @@ public:
     void outline(int x, int y, int size, const QColor &colour, int width = 1);
 
 private:
-    int at(int view_pixels) const;
-    int thickness(int view_pixels) const;
+    int _at(int view_pixels) const;
+    int _thickness(int view_pixels) const;
 
     QPainter &_painter;
     qreal _ratio;

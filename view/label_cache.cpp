@@ -30,7 +30,7 @@ const QFont &LabelCache::font(int cell_size) {
     return _fonts[slot];
 }
 
-const LabelCache::Layout &LabelCache::layout(int cell_size, int value) {
+const LabelCache::Layout &LabelCache::_layout(int cell_size, int value) {
     const qint64 key = (qint64(font_slot(cell_size)) << 32) ^ quint32(value);
     auto found = _layouts.constFind(key);
     if (found != _layouts.constEnd())
@@ -45,7 +45,7 @@ const LabelCache::Layout &LabelCache::layout(int cell_size, int value) {
     return *_layouts.insert(key, entry);
 }
 
-qreal LabelCache::ascent(const QPainter &painter, int cell_size) {
+qreal LabelCache::_font_ascent(const QPainter &painter, int cell_size) {
     const int slot = font_slot(cell_size);
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     if (_ascent_dpi[slot] != dpi) {
@@ -57,15 +57,15 @@ qreal LabelCache::ascent(const QPainter &painter, int cell_size) {
 }
 
 void LabelCache::draw(QPainter &painter, int cell_size, QPoint baseline, int value) {
-    const Layout &entry = layout(cell_size, value);
+    const Layout &entry = _layout(cell_size, value);
     painter.setFont(font(cell_size));
     // A static text is placed by its top left corner; its first baseline lies one ascent below.
-    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - ascent(painter, cell_size)),
+    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - _font_ascent(painter, cell_size)),
                            entry.text);
 }
 
 QRect LabelCache::extent(int cell_size, QPoint baseline, int value) {
-    return layout(cell_size, value).bounds.translated(baseline);
+    return _layout(cell_size, value).bounds.translated(baseline);
 }
 
 } // namespace level_widget

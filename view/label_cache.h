@@ -29,9 +29,9 @@ private:
         QStaticText text;
         QRect bounds; // relative to the baseline's start
     };
-    const Layout &layout(int cell_size, int value);
+    const Layout &_layout(int cell_size, int value);
     // The font's ascent on the painter's device, which sets the font's resolution.
-    qreal ascent(const QPainter &painter, int cell_size);
+    qreal _font_ascent(const QPainter &painter, int cell_size);
 
     QFont _fonts[2];
     bool _have_font[2] = {false, false};
