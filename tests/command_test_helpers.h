@@ -75,30 +75,30 @@ public:
         p.open_file_name = [this](QWidget *parent, const QString &title, const QString &dir,
                                   const QString &filter) {
             open_calls.append({parent, title, dir, filter});
-            return next(open_paths, QString());
+            return _next(open_paths, QString());
         };
         p.save_file_name = [this](QWidget *parent, const QString &title, const QString &dir,
                                   const QString &filter) {
             save_calls.append({parent, title, dir, filter});
-            return next(save_paths, QString());
+            return _next(save_paths, QString());
         };
         p.message = [this](QWidget *parent, QMessageBox::Icon icon, const QString &title,
                            const QString &text, QMessageBox::StandardButtons buttons) {
             messages.append({parent, parent ? parent->metaObject()->className() : QString(), icon,
                              title, text, buttons});
-            return next(answers, otherwise);
+            return _next(answers, otherwise);
         };
         p.question = [this](QWidget *parent, const QString &title, const QString &text,
                             QMessageBox::StandardButtons buttons,
                             QMessageBox::StandardButton default_button) {
             questions.append({parent, parent ? parent->metaObject()->className() : QString(),
                               QMessageBox::Question, title, text, buttons, default_button});
-            return next(question_answers, question_otherwise);
+            return _next(question_answers, question_otherwise);
         };
         p.choose = [this](QWidget *parent, const QString &title, const QString &text,
                           const QStringList &buttons, int default_index) {
             choices.append({parent, title, text, buttons, default_index});
-            return next(choice_answers, int(buttons.size()) - 1);
+            return _next(choice_answers, int(buttons.size()) - 1);
         };
         p.run_dialog = [this](QDialog &dialog) {
             dialogs_run.append(&dialog);
@@ -133,7 +133,7 @@ private:
     dialogs::Prompts &_prompts;
     const dialogs::Prompts _before;
 
-    template <typename T> static T next(std::deque<T> &queue, T fallback) {
+    template <typename T> static T _next(std::deque<T> &queue, T fallback) {
         if (queue.empty())
             return fallback;
         T value = queue.front();

@@ -146,11 +146,11 @@ private:
     // The size of the board being edited, at which the preview draws.
     lw::GridSize _board_size = lw::GridSize::MID;
 
-    QString file_path(const QString &name) const { return _files->filePath(name); }
+    QString _file_path(const QString &name) const { return _files->filePath(name); }
 
     // Writes a level file and records it as the newest recent entry.
-    QString add_recent_level(const QString &name, const QString &text) {
-        const QString path = file_path(name);
+    QString _add_recent_level(const QString &name, const QString &text) {
+        const QString path = _file_path(name);
         QDir().mkpath(QFileInfo(path).path());
         if (!write_text(path, text))
             return QString();
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QFETCH(lw::GridSize, size);
         QFETCH(QSize, expected);
         _board_size = size;
-        add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
+        _add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
         BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->minimumSize(), expected);
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->maximumSize(), expected);
@@ -305,7 +305,7 @@ private Q_SLOTS:
         // Rocks in the level's corners and on the last cell the edited board shows.
         std::set<Cell> rocks = corners(level_w, level_h);
         rocks.insert({std::min(board_w, level_w) - 1, std::min(board_h, level_h) - 1});
-        add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
+        _add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
 
         BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QVERIFY(!command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid());
@@ -327,12 +327,12 @@ private Q_SLOTS:
     // opening its own file; missing files are not listed.
     void recent_rows() {
         const QString one =
-            add_recent_level(QStringLiteral("one/same.txt"), level_text(17, 9, {{1, 1}}));
-        add_recent_level(QStringLiteral("gone.txt"), level_text(17, 9, {}));
+            _add_recent_level(QStringLiteral("one/same.txt"), level_text(17, 9, {{1, 1}}));
+        _add_recent_level(QStringLiteral("gone.txt"), level_text(17, 9, {}));
         const QString two =
-            add_recent_level(QStringLiteral("two/same.txt"), level_text(17, 9, {{2, 2}}));
-        add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
-        QVERIFY(QFile::remove(file_path(QStringLiteral("gone.txt"))));
+            _add_recent_level(QStringLiteral("two/same.txt"), level_text(17, 9, {{2, 2}}));
+        _add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
+        QVERIFY(QFile::remove(_file_path(QStringLiteral("gone.txt"))));
 
         BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
@@ -355,8 +355,8 @@ private Q_SLOTS:
     // A double-click on a row opens that row, as selecting it and pressing Open does.
     void double_click_opens_the_row() {
         const QString first =
-            add_recent_level(QStringLiteral("first"), level_text(17, 9, {{1, 1}}));
-        add_recent_level(QStringLiteral("second"), level_text(17, 9, {{3, 2}}));
+            _add_recent_level(QStringLiteral("first"), level_text(17, 9, {{1, 1}}));
+        _add_recent_level(QStringLiteral("second"), level_text(17, 9, {{3, 2}}));
         BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -385,8 +385,8 @@ private Q_SLOTS:
     void unreadable_row_keeps_preview() {
         QFETCH(bool, as_folder);
         const QString broken =
-            add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
-        add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
+            _add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
+        _add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
 
         BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
@@ -413,9 +413,9 @@ private Q_SLOTS:
     // Delete drops the first recent entry of the row's path, keeps the file and the preview,
     // and leaves no row current, so a second Delete does nothing.
     void delete_recent() {
-        const QString a = add_recent_level(QStringLiteral("a.txt"), level_text(25, 14, {}));
-        const QString b = add_recent_level(QStringLiteral("b.txt"), level_text(25, 14, {{5, 5}}));
-        const QString c = add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
+        const QString a = _add_recent_level(QStringLiteral("a.txt"), level_text(25, 14, {}));
+        const QString b = _add_recent_level(QStringLiteral("b.txt"), level_text(25, 14, {{5, 5}}));
+        const QString c = _add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
 
         Prompter prompter(_prompts);
         BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
@@ -441,7 +441,7 @@ private Q_SLOTS:
 
     // Of two entries with the same path, Delete removes one only.
     void delete_removes_one_entry() {
-        const QString a = add_recent_level(QStringLiteral("a.txt"), level_text(25, 14, {}));
+        const QString a = _add_recent_level(QStringLiteral("a.txt"), level_text(25, 14, {}));
         _settings->set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
         QCOMPARE(recent_values(*_settings), (QStringList{a, a}));
 
@@ -631,8 +631,9 @@ private Q_SLOTS:
     // Save then writes to that file.
     void browse_recent_opens_file() {
         const QString older =
-            add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
-        const QString newer = add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
+            _add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
+        const QString newer =
+            _add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
         editor::MainWindow window(*_settings, _prompts);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, QString(), false);
@@ -684,8 +685,8 @@ private Q_SLOTS:
     // Cancel, or Open on a row without level text, leaves the level and the document alone.
     void browse_recent_changes_nothing() {
         QFETCH(int, how);
-        const QString path =
-            add_recent_level(QStringLiteral("x.txt"), how == 2 ? QString() : level_text(17, 9, {}));
+        const QString path = _add_recent_level(QStringLiteral("x.txt"),
+                                               how == 2 ? QString() : level_text(17, 9, {}));
         editor::MainWindow window(*_settings, _prompts);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_level(
@@ -715,7 +716,7 @@ private Q_SLOTS:
     // Opening from the cloud browser leaves the level unsaved, without a file, and the recent
     // list unchanged.
     void browse_cloud_opens_level() {
-        const QString recent = add_recent_level(QStringLiteral("r.txt"), level_text(17, 9, {}));
+        const QString recent = _add_recent_level(QStringLiteral("r.txt"), level_text(17, 9, {}));
         FakeHttpServer server;
         server.answer(200, "shared/first\nsecond\n");
         editor::MainWindow window(*_settings, _prompts);

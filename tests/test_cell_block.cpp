@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(name(cw.content[cw.index(0, 0)]), name(T::ROCK));
         QCOMPARE(name(cw.ground[cw.index(0, 3)]), name(T::SAND));
         // The spider covered (1, 1) to (2, 2), which become (0, 1) to (1, 2).
-        QCOMPARE(cells_of(cw, T::SPIDER_DOWN), (QList<QPoint>{{0, 1}}));
+        QCOMPARE(_cells_of(cw, T::SPIDER_DOWN), (QList<QPoint>{{0, 1}}));
         QCOMPARE(name(cw.content[cw.index(1, 1)]), name(T::EMPTY));
     }
 
@@ -328,7 +328,7 @@ private Q_SLOTS:
     }
 
 private:
-    static QList<QPoint> cells_of(const lw::CellBlock &b, CellType kind) {
+    static QList<QPoint> _cells_of(const lw::CellBlock &b, CellType kind) {
         QList<QPoint> cells;
         for (int y = 0; y < b.height; ++y)
             for (int x = 0; x < b.width; ++x)

@@ -210,10 +210,10 @@ private:
     std::unique_ptr<ScriptedServer> _server;
 
     // Links the editor as an earlier run did: the next window starts with the id.
-    void link_as(const QString &user_id) { _settings->set_user_id(user_id); }
+    void _link_as(const QString &user_id) { _settings->set_user_id(user_id); }
 
     // Runs the Cloud menu entry with the given text.
-    bool trigger(editor::MainWindow &window, const QString &text) {
+    bool _trigger(editor::MainWindow &window, const QString &text) {
         for (QAction *action :
              command_tests::named<QMenu>(window, QStringLiteral("cloud_menu"))->actions())
             if (action->text() == text) {
@@ -223,7 +223,7 @@ private:
         return false;
     }
 
-    QString add_recent(const QString &name, const QString &text) {
+    QString _add_recent(const QString &name, const QString &text) {
         const QString path = _files->filePath(name);
         if (!write_text(path, text))
             return QString();
@@ -262,7 +262,7 @@ private Q_SLOTS:
             title = dialog.windowTitle();
             return int(QDialog::Rejected);
         };
-        QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Link to Cloud…")));
         QCOMPARE(prompter.dialogs_run.size(), 1);
         QCOMPARE(title, QStringLiteral("Link to Cloud"));
         QCOMPARE(menu_texts(window), QStringList{"Link to Cloud…"});
@@ -270,7 +270,7 @@ private Q_SLOTS:
     }
 
     void menu_when_linked() {
-        link_as(LINKED);
+        _link_as(LINKED);
         editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         QCOMPARE(menu_texts(window), LINKED_MENU);
@@ -310,7 +310,7 @@ private Q_SLOTS:
         Prompter prompter(_prompts);
         bool open_after_ok = true;
         prompter.answer_dialog = link_with(QStringLiteral("  ab c&d "), &open_after_ok);
-        QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Link to Cloud…")));
 
         QVERIFY(!open_after_ok);
         QCOMPARE(_server->requests.size(), 1);
@@ -355,7 +355,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
-        link_as(QStringLiteral("old-id"));
+        _link_as(QStringLiteral("old-id"));
         if (status == 0)
             _server->close();
         _server->answer = [=](const ScriptedServer::Request &) {
@@ -369,7 +369,7 @@ private Q_SLOTS:
         bool open_after_ok = false;
         QString field;
         prompter.answer_dialog = link_with(QStringLiteral("wrong"), &open_after_ok, &field);
-        QVERIFY(trigger(window, QStringLiteral("Re-link to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Re-link to Cloud…")));
 
         QVERIFY(open_after_ok);
         QCOMPARE(field, QStringLiteral("wrong"));
@@ -391,7 +391,7 @@ private Q_SLOTS:
         Prompter prompter(_prompts);
         bool open_after_ok = false;
         prompter.answer_dialog = link_with(QStringLiteral(" \t  "), &open_after_ok);
-        QVERIFY(trigger(window, QStringLiteral("Link to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Link to Cloud…")));
         QVERIFY(open_after_ok);
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(_server->requests.isEmpty());
@@ -489,7 +489,7 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        link_as(LINKED);
+        _link_as(LINKED);
         if (status == 0)
             _server->close();
         _server->answer = [=](const ScriptedServer::Request &request) {
@@ -506,7 +506,7 @@ private Q_SLOTS:
 
         Prompter prompter(_prompts);
         prompter.answer_dialog = name_with(typed, ok);
-        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Save to Cloud…")));
         QCOMPARE(prompter.dialogs_run.size(), 1);
 
         if (sent_name.isEmpty()) {
@@ -550,7 +550,7 @@ private Q_SLOTS:
     void save_over_a_cloud_level_asks_first() {
         QFETCH(int, answer);
         QFETCH(bool, saved);
-        link_as(LINKED);
+        _link_as(LINKED);
         _server->answer = [](const ScriptedServer::Request &request) {
             if (request.path == QLatin1String("/get-level-list"))
                 return ScriptedServer::Reply{200, "pack/Cave\nCave 2\n"};
@@ -563,7 +563,7 @@ private Q_SLOTS:
         Prompter prompter(_prompts);
         prompter.question_otherwise = static_cast<QMessageBox::StandardButton>(answer);
         prompter.answer_dialog = name_with(QStringLiteral("pack/Cave"));
-        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Save to Cloud…")));
 
         QCOMPARE(prompter.questions.size(), 1);
         QCOMPARE(prompter.questions[0].text,
@@ -607,7 +607,7 @@ private Q_SLOTS:
         QFETCH(QStringList, after);
         QFETCH(QString, name);
         QFETCH(qint64, version);
-        link_as(LINKED);
+        _link_as(LINKED);
         int saves = 0;
         _server->answer = [&](const ScriptedServer::Request &request) {
             if (request.path == QLatin1String("/get-level-list"))
@@ -637,10 +637,10 @@ private Q_SLOTS:
                 return ScriptedServer::Reply{200, "1\t1700000000000\n"};
             return first(request);
         };
-        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Save to Cloud…")));
         QCOMPARE(window.cloud_origin().version, std::optional<qint64>(2));
         const qsizetype before = _server->requests.size();
-        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Save to Cloud…")));
 
         // Saved under its own name, the level names the version it was saved as.
         QCOMPARE(_server->requests[before].path, QStringLiteral("/save-level"));
@@ -670,7 +670,7 @@ private Q_SLOTS:
     // A request that waits long shows the wait note over the window; Cancel there fails the
     // request, which Save to Cloud reports as any failure.
     void save_to_cloud_cancelled() {
-        link_as(LINKED);
+        _link_as(LINKED);
         _server->answer = [](const ScriptedServer::Request &) {
             return ScriptedServer::Reply{200, "stored", {}, 20000};
         };
@@ -694,7 +694,7 @@ private Q_SLOTS:
         };
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Save to Cloud…")));
         QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()));
 
         QCOMPARE(notes, 1);
@@ -710,12 +710,13 @@ private Q_SLOTS:
     // Unreadable files are skipped and not counted; every other recent file is sent under its
     // base name, newest first, also when two share a name.
     void copy_recent_to_cloud() {
-        link_as(LINKED);
-        const QString older = add_recent(QStringLiteral("one/same.txt"), QStringLiteral("older\n"));
+        _link_as(LINKED);
+        const QString older =
+            _add_recent(QStringLiteral("one/same.txt"), QStringLiteral("older\n"));
         const QString folder = _files->filePath(QStringLiteral("folder.txt"));
         QVERIFY(QDir().mkpath(folder));
         prefs::add_to_recent(*_settings, folder);
-        add_recent(QStringLiteral("two/same.txt"), QStringLiteral("newer\r\n"));
+        _add_recent(QStringLiteral("two/same.txt"), QStringLiteral("newer\r\n"));
         QCOMPARE(prefs::get_non_empty_recent_files(*_settings).size(), 3);
 
         editor::MainWindow window(*_settings, _prompts);
@@ -724,7 +725,7 @@ private Q_SLOTS:
         Prompter prompter(_prompts);
         // The texts are no levels (no exit, no spawner): each is sent once the user says so.
         prompter.question_otherwise = QMessageBox::Yes;
-        QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Copy Recent to Cloud…")));
 
         QCOMPARE(prompter.dialogs_run.size(), 0);
         QCOMPARE(prompter.questions.size(), 2);
@@ -766,9 +767,9 @@ private Q_SLOTS:
         QFETCH(QStringList, failing);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        link_as(LINKED);
+        _link_as(LINKED);
         for (const QString name : {"a.txt", "b.txt", "c.txt"})
-            QVERIFY(!add_recent(name, QStringLiteral("level ") + name).isEmpty());
+            QVERIFY(!_add_recent(name, QStringLiteral("level ") + name).isEmpty());
         if (failing == QStringList{"*"})
             _server->close();
         _server->answer = [=](const ScriptedServer::Request &request) {
@@ -804,7 +805,7 @@ private Q_SLOTS:
     // No (preselected) sends nothing.
     void save_to_cloud_with_errors() {
         QFETCH(QMessageBox::StandardButton, answer);
-        link_as(LINKED);
+        _link_as(LINKED);
         editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         test_kit::set_up_level(*window.document(), [](lw::Level &l) {
@@ -814,7 +815,7 @@ private Q_SLOTS:
         Prompter prompter(_prompts);
         prompter.answer_dialog = name_with(QStringLiteral("Broken"));
         prompter.question_answers = {answer};
-        QVERIFY(trigger(window, QStringLiteral("Save to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Save to Cloud…")));
 
         QCOMPARE(prompter.questions.size(), 1);
         const command_tests::MessageCall &question = prompter.questions[0];
@@ -833,12 +834,12 @@ private Q_SLOTS:
     // Each recent level with errors is asked about by its name; one kept back is not sent and
     // is counted apart.
     void copy_recent_with_errors() {
-        link_as(LINKED);
+        _link_as(LINKED);
         lw::Level good = test_kit::new_level();
-        add_recent(QStringLiteral("good.txt"), lw::_encode_level(good));
+        _add_recent(QStringLiteral("good.txt"), lw::_encode_level(good));
         lw::Level bad = good;
         bad.grid[14][10] = cell_types::CellType::EMPTY; // no spawner
-        add_recent(QStringLiteral("bad.txt"), lw::_encode_level(bad));
+        _add_recent(QStringLiteral("bad.txt"), lw::_encode_level(bad));
         editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter(_prompts);
@@ -867,10 +868,10 @@ private Q_SLOTS:
     void copy_asks_once_before_replacing() {
         QFETCH(int, choice);
         QFETCH(QStringList, sent);
-        link_as(LINKED);
+        _link_as(LINKED);
         for (const QString name : {"b.txt", "a.txt", "b.txt", "c.txt"}) {
             const QString folder = QString::number(prefs::get_recent_files(*_settings).size());
-            QVERIFY(!add_recent(folder + QLatin1Char('/') + name, name).isEmpty());
+            QVERIFY(!_add_recent(folder + QLatin1Char('/') + name, name).isEmpty());
         }
         _server->answer = [](const ScriptedServer::Request &request) {
             if (request.path == QLatin1String("/get-level-list"))
@@ -1000,7 +1001,7 @@ private Q_SLOTS:
     // A level opened from the cloud browser remembers its name and version; Save to Cloud then
     // offers that name and saves over exactly that version, without asking.
     void a_level_from_the_cloud_goes_back_over_its_version() {
-        link_as(LINKED);
+        _link_as(LINKED);
         _server->answer = [](const ScriptedServer::Request &request) {
             if (request.path == QLatin1String("/get-level-list"))
                 return ScriptedServer::Reply{200, "pack/Cave\n"};
@@ -1053,15 +1054,15 @@ private Q_SLOTS:
 
     void copy_without_recent_files() {
         QFETCH(bool, missing_entry);
-        link_as(LINKED);
+        _link_as(LINKED);
         if (missing_entry) {
-            const QString path = add_recent(QStringLiteral("gone.txt"), QStringLiteral("x"));
+            const QString path = _add_recent(QStringLiteral("gone.txt"), QStringLiteral("x"));
             QVERIFY(QFile::remove(path));
         }
         editor::MainWindow window(*_settings, _prompts);
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter(_prompts);
-        QVERIFY(trigger(window, QStringLiteral("Copy Recent to Cloud…")));
+        QVERIFY(_trigger(window, QStringLiteral("Copy Recent to Cloud…")));
         QVERIFY(_server->requests.isEmpty());
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].icon, QMessageBox::Information);

@@ -65,7 +65,7 @@ class TestCloudCredentials : public QObject {
     std::optional<test_support::IsolatedSettings> _settings;
 
     // The settings file as an older editor left it: the id in it, readable by everyone.
-    void store_old_id() {
+    void _store_old_id() {
         _settings->set_user_id(OLD_ID);
         QVERIFY(_settings->sync());
         QVERIFY(QFile::setPermissions(_settings->file_path(),
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void cleanup() { _settings.reset(); }
 
     void an_old_id_moves_into_the_platform_store() {
-        store_old_id();
+        _store_old_id();
         auto platform = std::make_unique<MemoryStore>();
         MemoryStore *seen = platform.get();
         std::unique_ptr<CredentialStore> chosen =
@@ -103,7 +103,7 @@ private Q_SLOTS:
 
     // The platform store's own id is the newer one; the file's copy just goes.
     void the_platform_stores_id_wins() {
-        store_old_id();
+        _store_old_id();
         auto platform = std::make_unique<MemoryStore>();
         platform->value = NEW_ID;
         std::unique_ptr<CredentialStore> chosen =
@@ -124,7 +124,7 @@ private Q_SLOTS:
     void without_a_platform_store_the_settings_file_keeps_it() {
         QFETCH(bool, exists);
         QFETCH(bool, answers);
-        store_old_id();
+        _store_old_id();
         std::unique_ptr<MemoryStore> platform;
         if (exists) {
             platform = std::make_unique<MemoryStore>();

@@ -41,14 +41,14 @@ private:
     std::unique_ptr<QTemporaryDir> _tmp;
     std::vector<std::unique_ptr<QProcess>> _children;
 
-    QString recovery_folder() const {
+    QString _recovery_folder() const {
         return _tmp->filePath(QStringLiteral("data/Brackwater/VarniskEditor/recovery"));
     }
-    QStringList copies() const {
-        return QDir(recovery_folder()).entryList({QStringLiteral("*.recovery")}, QDir::Files);
+    QStringList _copies() const {
+        return QDir(_recovery_folder()).entryList({QStringLiteral("*.recovery")}, QDir::Files);
     }
 
-    QProcess *start(const QStringList &args) {
+    QProcess *_start(const QStringList &args) {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), _tmp->filePath(QStringLiteral("data")));
@@ -62,16 +62,16 @@ private:
     }
 
     // The first line the child prints, as JSON.
-    static QJsonObject line_of(QProcess *child, int timeout_ms = 20000) {
+    static QJsonObject _line_of(QProcess *child, int timeout_ms = 20000) {
         while (!child->canReadLine())
             if (!child->waitForReadyRead(timeout_ms))
                 return QJsonObject();
         return QJsonDocument::fromJson(child->readLine()).object();
     }
 
-    QJsonObject run_restore() {
-        QProcess *child = start({QStringLiteral("restore")});
-        const QJsonObject result = line_of(child);
+    QJsonObject _run_restore() {
+        QProcess *child = _start({QStringLiteral("restore")});
+        const QJsonObject result = _line_of(child);
         // It closes its window and exits cleanly, or its answer does not count.
         if (!child->waitForFinished(20000) || child->exitStatus() != QProcess::NormalExit ||
             child->exitCode() != 0)
@@ -101,24 +101,24 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(level_bytes());
         }
-        QProcess *editor = start({QStringLiteral("edit"), file});
-        const QJsonObject edited = line_of(editor);
+        QProcess *editor = _start({QStringLiteral("edit"), file});
+        const QJsonObject edited = _line_of(editor);
         const QString level = edited.value(QStringLiteral("level")).toString();
         QVERIFY2(!level.isEmpty(), "the editor wrote no recovery copy");
-        QCOMPARE(copies().size(), 1);
+        QCOMPARE(_copies().size(), 1);
 
         // While it runs, another editor leaves its copy alone.
-        const QJsonObject beside = run_restore();
+        const QJsonObject beside = _run_restore();
         QCOMPARE(beside.value(QStringLiteral("restored")).toBool(true), false);
         QCOMPARE(beside.value(QStringLiteral("asked")).toArray().size(), 0);
-        QCOMPARE(copies().size(), 1);
+        QCOMPARE(_copies().size(), 1);
 
         ::kill(pid_t(editor->processId()), SIGKILL);
         QVERIFY(editor->waitForFinished(5000));
         QCOMPARE(editor->exitStatus(), QProcess::CrashExit);
-        QCOMPARE(copies().size(), 1);
+        QCOMPARE(_copies().size(), 1);
 
-        const QJsonObject next = run_restore();
+        const QJsonObject next = _run_restore();
         const QJsonArray asked = next.value(QStringLiteral("asked")).toArray();
         QCOMPARE(asked.size(), 1);
         const QString question = asked[0].toString();
@@ -134,8 +134,8 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), level_bytes());
 
         // That editor exited cleanly: nothing is left to offer.
-        QCOMPARE(copies(), QStringList());
-        const QJsonObject after = run_restore();
+        QCOMPARE(_copies(), QStringList());
+        const QJsonObject after = _run_restore();
         QCOMPARE(after.value(QStringLiteral("asked")).toArray().size(), 0);
         QCOMPARE(after.value(QStringLiteral("restored")).toBool(true), false);
 #endif

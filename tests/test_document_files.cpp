@@ -56,14 +56,14 @@ private:
     std::unique_ptr<QSignalSpy> _loaded, _reloaded, _saved;
     QString _file;
 
-    void paint(int x) {
+    void _paint(int x) {
         QVERIFY(_document->edit(QStringLiteral("Paint"), [x](lw::Level &l) {
             lw::fill_with_item(l, CellType::ROCK, x, 2);
         }));
     }
 
     // No signal of a file read or written since the spies were made.
-    void expect_no_file_signal() {
+    void _expect_no_file_signal() {
         QCOMPARE(_loaded->count(), 0);
         QCOMPARE(_reloaded->count(), 0);
         QCOMPARE(_saved->count(), 0);
@@ -89,7 +89,7 @@ private Q_SLOTS:
     // The file's level with a fresh history and the file as the document's, saved; loaded()
     // carries the bytes as read and what the reader skipped, which the document keeps.
     void open_reads_the_file_and_tells_what_it_read() {
-        paint(3);
+        _paint(3);
         const lw::Level level = level_with(CellType::EXIT, 4, 5);
         // Two characters that are no cell code in the second row.
         QString text = text_of(level);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, message_start);
         const QString old_file = _tmp->filePath(QStringLiteral("old.txt"));
         QVERIFY(_document->save(old_file));
-        paint(2);
+        _paint(2);
         const lw::Level before = _document->level();
         _saved->clear();
         if (kind == QLatin1String("folder"))
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(_document->file_path(), old_file);
         QVERIFY(!_document->is_saved());
         QVERIFY(_document->can_undo());
-        expect_no_file_signal();
+        _expect_no_file_signal();
     }
 
     // Text from a level browser: its level with the path given, saved or not; loaded() carries
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(put(_file, text.toLocal8Bit()));
         QVERIFY(_document->open(_file));
         QCOMPARE(_document->read_report().skipped, 1);
-        paint(5);
+        _paint(5);
         QVERIFY(!_document->is_saved());
 
         const QString other = _tmp->filePath(QStringLiteral("other.txt"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(failure->skip));
         const QString first = _tmp->filePath(QStringLiteral("first.txt"));
         QVERIFY(_document->save(first));
-        paint(4);
+        _paint(4);
         const lw::Level before = _document->level();
         _saved->clear();
 
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(!_document->is_saved());
         COMPARE_LEVELS(_document->level(), before);
         QCOMPARE(bytes_of(failure->old_file), old_bytes);
-        expect_no_file_signal();
+        _expect_no_file_signal();
     }
 
     // The file as it is now; reloaded() carries its bytes. A file gone keeps the level but
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(_document->file_path(), _file);
         QVERIFY(!_document->is_saved());
         QVERIFY(!_document->can_undo());
-        expect_no_file_signal();
+        _expect_no_file_signal();
 
         const QString huge = too_large_text();
         const lw::FileOutcome checked = lw::LevelDocument::check_recovered(huge);

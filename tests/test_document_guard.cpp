@@ -61,15 +61,15 @@ private:
     std::unique_ptr<QSignalSpy> _notes;
     QString _file;
 
-    QString recovery_folder() const { return _tmp->filePath(QStringLiteral("recovery")); }
+    QString _recovery_folder() const { return _tmp->filePath(QStringLiteral("recovery")); }
 
     // The level read from a file, as Open leaves it.
-    void open_level(const lw::Level &level) {
+    void _open_level(const lw::Level &level) {
         put(_file, text_bytes(level));
         QVERIFY(_document->open(_file));
     }
 
-    void edit(int x = 2) {
+    void _edit(int x = 2) {
         QVERIFY(_document->edit(QStringLiteral("Paint"), [x](lw::Level &l) {
             lw::fill_with_item(l, CellType::ROCK, x, 2);
         }));
@@ -81,7 +81,7 @@ private Q_SLOTS:
         _file = _tmp->filePath(QStringLiteral("level.txt"));
         _parent = std::make_unique<QWidget>();
         _document = std::make_unique<lw::LevelDocument>();
-        _guard = new DocumentGuard(_document.get(), _prompts, _parent.get(), recovery_folder());
+        _guard = new DocumentGuard(_document.get(), _prompts, _parent.get(), _recovery_folder());
         _guard->file_watch().set_settle_delay(50);
         _guard->recovery().set_delay(50);
         _notes = std::make_unique<QSignalSpy>(_guard, &DocumentGuard::note);
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void a_saved_level_reloads_its_changed_file() {
         PromptRecorder prompts(_prompts);
-        open_level(level_with(CellType::EXIT, 1, 1));
+        _open_level(level_with(CellType::EXIT, 1, 1));
         const lw::Level changed = level_with(CellType::WATER, 4, 3);
         put(_file, text_bytes(changed));
         QTRY_COMPARE(_notes->count(), 1);
@@ -116,8 +116,8 @@ private Q_SLOTS:
         QFETCH(QMessageBox::StandardButton, answer);
         PromptRecorder prompts(_prompts);
         prompts.answers.push_back(answer);
-        open_level(level_with(CellType::EXIT, 1, 1));
-        edit();
+        _open_level(level_with(CellType::EXIT, 1, 1));
+        _edit();
         const lw::Level edited = _document->level();
         const lw::Level changed = level_with(CellType::WATER, 4, 3);
         put(_file, text_bytes(changed));
@@ -145,9 +145,9 @@ private Q_SLOTS:
 
     void own_saves_are_no_change() {
         PromptRecorder prompts(_prompts);
-        open_level(level_with(CellType::EXIT, 1, 1));
+        _open_level(level_with(CellType::EXIT, 1, 1));
         for (int i = 0; i < 3; ++i) {
-            edit(i);
+            _edit(i);
             QVERIFY(_document->save(_file));
             QVERIFY(_document->edit(QStringLiteral("Limits"),
                                     [i](lw::Level &l) { l.max_arrows = 30 + i; }));
@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void a_file_that_goes_leaves_the_level_unsaved() {
         PromptRecorder prompts(_prompts);
-        open_level(level_with(CellType::EXIT, 1, 1));
+        _open_level(level_with(CellType::EXIT, 1, 1));
         const lw::Level before = _document->level();
         QVERIFY(QFile::rename(_file, _tmp->filePath(QStringLiteral("renamed.txt"))));
         QTRY_COMPARE(_notes->count(), 1);
@@ -175,8 +175,8 @@ private Q_SLOTS:
     void recovery_copies_follow_the_saved_state() {
         QSignalSpy written(&_guard->recovery(), &recovery::RecoveryStore::copyWritten);
         const QString copy = _guard->recovery().copy_path(_guard->recovery().id());
-        open_level(level_with(CellType::EXIT, 1, 1));
-        edit();
+        _open_level(level_with(CellType::EXIT, 1, 1));
+        _edit();
         QVERIFY(written.wait(5000));
         QFile file(copy);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -211,12 +211,12 @@ private Q_SLOTS:
         QString left_copy;
         {
             lw::LevelDocument other;
-            DocumentGuard crashed(&other, _prompts, nullptr, recovery_folder());
+            DocumentGuard crashed(&other, _prompts, nullptr, _recovery_folder());
             QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copyWritten);
             other.replace(lost, _file, false);
             crashed.recovery().write_now();
             QVERIFY(written.wait(5000));
-            left_copy = recovery_folder() + QStringLiteral("/left.recovery");
+            left_copy = _recovery_folder() + QStringLiteral("/left.recovery");
             QVERIFY(QFile::copy(crashed.recovery().copy_path(crashed.recovery().id()), left_copy));
         }
         PromptRecorder prompts(_prompts);
@@ -273,16 +273,16 @@ private Q_SLOTS:
         QString good_copy;
         {
             lw::LevelDocument other;
-            DocumentGuard crashed(&other, _prompts, nullptr, recovery_folder());
+            DocumentGuard crashed(&other, _prompts, nullptr, _recovery_folder());
             QSignalSpy written(&crashed.recovery(), &recovery::RecoveryStore::copyWritten);
             other.replace(level_with(CellType::SPAWNER_UP, 3, 2), _file, false);
             crashed.recovery().write_now();
             QVERIFY(written.wait(5000));
-            good_copy = recovery_folder() + QStringLiteral("/good.recovery");
+            good_copy = _recovery_folder() + QStringLiteral("/good.recovery");
             QVERIFY(QFile::copy(crashed.recovery().copy_path(crashed.recovery().id()), good_copy));
         }
-        const QString bad_copy = recovery_folder() + QStringLiteral("/bad.recovery");
-        const QString set_aside = recovery_folder() + QStringLiteral("/bad.skipped");
+        const QString bad_copy = _recovery_folder() + QStringLiteral("/bad.recovery");
+        const QString set_aside = _recovery_folder() + QStringLiteral("/bad.skipped");
         put(bad_copy, bytes);
         PromptRecorder prompts(_prompts);
         prompts.answers = {QMessageBox::Ok, QMessageBox::Cancel};

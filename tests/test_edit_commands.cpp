@@ -43,18 +43,18 @@ private:
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
-    void make_window() { _window = std::make_unique<editor::MainWindow>(*_settings, _prompts); }
-    lw::LevelDocument &doc() { return *_window->document(); }
-    const lw::Level &level() { return doc().level(); }
+    void _make_window() { _window = std::make_unique<editor::MainWindow>(*_settings, _prompts); }
+    lw::LevelDocument &_doc() { return *_window->document(); }
+    const lw::Level &_level() { return _doc().level(); }
 
-    void trigger(const QString &menu, const QString &entry) {
+    void _trigger(const QString &menu, const QString &entry) {
         QAction *action = command_tests::menu_action(*_window, menu, entry);
         QVERIFY2(action, qPrintable(menu + QStringLiteral(" > ") + entry));
         action->trigger();
     }
 
     // Fills every board cell of both layers and changes the settings of the level.
-    static void scribble_over_level(lw::Level &level) {
+    static void _scribble_over_level(lw::Level &level) {
         for (int x = 0; x < lw::get_grid_width(level); ++x)
             for (int y = 0; y < lw::get_grid_height(level); ++y) {
                 level.grid[x][y] = (x + y) % 2 ? CellType::ROCK : CellType::GEM;
@@ -108,46 +108,46 @@ private Q_SLOTS:
         QFETCH(GridSize, size);
         QFETCH(CellType, content);
         QFETCH(CellType, overlay);
-        make_window();
-        test_kit::set_up_level(doc(), [size](lw::Level &l) { l = test_kit::new_level(size); });
+        _make_window();
+        test_kit::set_up_level(_doc(), [size](lw::Level &l) { l = test_kit::new_level(size); });
         const QSize view_size = _window->centralWidget()->size();
-        const LevelSnapshot default_level = LevelSnapshot::take(level());
-        test_kit::set_up_level(doc(), scribble_over_level);
+        const LevelSnapshot default_level = LevelSnapshot::take(_level());
+        test_kit::set_up_level(_doc(), _scribble_over_level);
         test_kit::brush_of(*_window)->set_item(CellType::LEAF);
         test_kit::view_of(*_window)->set_cross_hairs(false);
-        test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), true);
+        test_kit::set_up_file(_doc(), QStringLiteral("/levels/one.txt"), true);
         PromptRecorder prompts(_prompts);
 
-        trigger(QStringLiteral("Edit"), entry);
+        _trigger(QStringLiteral("Edit"), entry);
 
         QVERIFY(prompts.messages.isEmpty()); // no question, even with unsaved work
-        QCOMPARE(doc().file_path(), QString());
-        QCOMPARE(doc().is_saved(), false);
-        QCOMPARE(level()._grid_size, size);
+        QCOMPARE(_doc().file_path(), QString());
+        QCOMPARE(_doc().is_saved(), false);
+        QCOMPARE(_level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view_size);
         QCOMPARE(test_kit::brush_of(*_window)->item(), CellType::LEAF);
         QCOMPARE(test_kit::view_of(*_window)->cross_hairs(), false);
 
         const QPoint exit = default_exit(size), spawner = default_spawner(size);
-        for (int x = 0; x < doc().width(); ++x)
-            for (int y = 0; y < doc().height(); ++y) {
+        for (int x = 0; x < _doc().width(); ++x)
+            for (int y = 0; y < _doc().height(); ++y) {
                 const QPoint cell(x, y);
                 const CellType expected = cell == exit      ? CellType::EXIT
                                           : cell == spawner ? CellType::SPAWNER_RIGHT
                                                             : content;
-                if (level().grid[x][y] != expected || level().overlay_grid[x][y] != overlay)
+                if (_level().grid[x][y] != expected || _level().overlay_grid[x][y] != overlay)
                     QFAIL(qPrintable(
                         QStringLiteral("cell (%1,%2) holds %3 over %4")
                             .arg(x)
                             .arg(y)
-                            .arg(QLatin1String(cell_types::cell_type_name(level().grid[x][y])),
+                            .arg(QLatin1String(cell_types::cell_type_name(_level().grid[x][y])),
                                  QLatin1String(
-                                     cell_types::cell_type_name(level().overlay_grid[x][y])))));
+                                     cell_types::cell_type_name(_level().overlay_grid[x][y])))));
             }
-        QCOMPARE(lw::get_grid_exit_limit(level(), exit.x(), exit.y()), 12);
+        QCOMPARE(lw::get_grid_exit_limit(_level(), exit.x(), exit.y()), 12);
 
         // Apart from the fill, the default level: limits, tables and win condition.
-        LevelSnapshot actual = LevelSnapshot::take(level());
+        LevelSnapshot actual = LevelSnapshot::take(_level());
         actual.grid = default_level.grid;
         actual.overlay = default_level.overlay;
         QVERIFY2(actual == default_level, qPrintable(actual.difference(default_level)));
@@ -163,20 +163,20 @@ private Q_SLOTS:
 
     void board_size_round_trip() {
         QFETCH(bool, saved);
-        make_window();
-        trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
-        QCOMPARE(level()._grid_size, GridSize::MAX);
+        _make_window();
+        _trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
+        QCOMPARE(_level()._grid_size, GridSize::MAX);
         QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1266));
-        test_kit::set_up_level(doc(), scribble_over_level, QStringLiteral("/levels/big.txt"),
+        test_kit::set_up_level(_doc(), _scribble_over_level, QStringLiteral("/levels/big.txt"),
                                saved);
         PromptRecorder prompts(_prompts);
 
-        trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
-        QCOMPARE(level()._grid_size, GridSize::MIN);
+        _trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
+        QCOMPARE(_level()._grid_size, GridSize::MIN);
         QCOMPARE(_window->centralWidget()->size(), QSize(1020, 968));
         QCOMPARE(_window->width(), 1020);
-        trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
-        QCOMPARE(level()._grid_size, GridSize::MAX);
+        _trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
+        QCOMPARE(_level()._grid_size, GridSize::MAX);
         QCOMPARE(_window->centralWidget()->size(), QSize(1680, 1266));
         QCOMPARE(_window->width(), 1680);
 
@@ -187,16 +187,16 @@ private Q_SLOTS:
                                          : (x + y) % 2 ? CellType::ROCK
                                                        : CellType::GEM;
                 const CellType ground = kept ? CellType::GRASS : CellType::EMPTY;
-                if (level().grid[x][y] != content || level().overlay_grid[x][y] != ground)
+                if (_level().grid[x][y] != content || _level().overlay_grid[x][y] != ground)
                     QFAIL(qPrintable(QStringLiteral("cell (%1,%2)").arg(x).arg(y)));
             }
-        QCOMPARE(doc().file_path(), QStringLiteral("/levels/big.txt"));
+        QCOMPARE(_doc().file_path(), QStringLiteral("/levels/big.txt"));
         // The cells beyond the small board are gone: the level is unsaved.
-        QCOMPARE(doc().is_saved(), false);
-        QCOMPARE(level().max_arrows, 3);
-        QCOMPARE(level().max_tunnels, 4);
-        QCOMPARE(level().spawn_pattern[0], QStringLiteral("rrr"));
-        QCOMPARE(level().win_condition, QStringLiteral("gems"));
+        QCOMPARE(_doc().is_saved(), false);
+        QCOMPARE(_level().max_arrows, 3);
+        QCOMPARE(_level().max_tunnels, 4);
+        QCOMPARE(_level().spawn_pattern[0], QStringLiteral("rrr"));
+        QCOMPARE(_level().win_condition, QStringLiteral("gems"));
         QVERIFY(prompts.messages.isEmpty());
     }
 
@@ -213,18 +213,18 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(GridSize, size);
         QFETCH(QSize, view);
-        make_window();
-        test_kit::set_up_level(doc(), [size](lw::Level &l) {
+        _make_window();
+        test_kit::set_up_level(_doc(), [size](lw::Level &l) {
             l = test_kit::new_level(size == GridSize::MIN ? GridSize::MAX : GridSize::MIN);
         });
-        trigger(QStringLiteral("Options"), entry);
-        QCOMPARE(level()._grid_size, size);
+        _trigger(QStringLiteral("Options"), entry);
+        QCOMPARE(_level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view);
         QCOMPARE(_window->width(), view.width());
         // The same size again changes nothing.
-        const LevelSnapshot before = LevelSnapshot::take(level());
-        trigger(QStringLiteral("Options"), entry);
-        QVERIFY(LevelSnapshot::take(level()) == before);
+        const LevelSnapshot before = LevelSnapshot::take(_level());
+        _trigger(QStringLiteral("Options"), entry);
+        QVERIFY(LevelSnapshot::take(_level()) == before);
         QCOMPARE(_window->centralWidget()->size(), view);
     }
 
@@ -255,11 +255,11 @@ private Q_SLOTS:
         QFETCH(QSize, view_after);
         if (stored != QLatin1String("-"))
             _settings->set_string(QStringLiteral("editor-size"), stored);
-        make_window();
+        _make_window();
         test_kit::set_up_level(
-            doc(), [](lw::Level &l) { l.grid[0][0] = CellType::ROCK; },
+            _doc(), [](lw::Level &l) { l.grid[0][0] = CellType::ROCK; },
             QStringLiteral("/levels/one.txt"), false);
-        const LevelSnapshot level_before = LevelSnapshot::take(level());
+        const LevelSnapshot level_before = LevelSnapshot::take(_level());
         QVERIFY(command_tests::action(*_window, QStringLiteral("toggle_size")));
         QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
                  text_before);
@@ -276,13 +276,13 @@ private Q_SLOTS:
         QCOMPARE(_window->width(), view_after.width());
         if (view_after.width() < window_before.width())
             QVERIFY(_window->height() < window_before.height());
-        QCOMPARE(doc().file_path(), QStringLiteral("/levels/one.txt"));
-        QCOMPARE(doc().is_saved(), false);
-        QVERIFY(LevelSnapshot::take(level()) == level_before);
+        QCOMPARE(_doc().file_path(), QStringLiteral("/levels/one.txt"));
+        QCOMPARE(_doc().is_saved(), false);
+        QVERIFY(LevelSnapshot::take(_level()) == level_before);
     }
 
     void toggle_cell_size_twice_restores() {
-        make_window();
+        _make_window();
         const QSize view = _window->centralWidget()->size();
         const QSize window = _window->size();
         command_tests::trigger(*_window, QStringLiteral("toggle_size"));
@@ -297,24 +297,24 @@ private Q_SLOTS:
     // ---- Cross-hairs ----
 
     void toggle_cross_hairs_twice_restores() {
-        make_window();
-        test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), true);
+        _make_window();
+        test_kit::set_up_file(_doc(), QStringLiteral("/levels/one.txt"), true);
         QWidget *view = _window->centralWidget();
         // On the vertical cross-hair of the 25×14 board at cell size 60, in an empty cell.
         const QPoint on_line(750, 100);
         const QImage with = view->grab().toImage();
         QCOMPARE(with.pixelColor(on_line), QColor(255, 0, 0));
 
-        trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
+        _trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
         QCOMPARE(test_kit::view_of(*_window)->cross_hairs(), false);
         const QImage without = view->grab().toImage();
         QVERIFY(without.pixelColor(on_line) != QColor(255, 0, 0));
 
-        trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
+        _trigger(QStringLiteral("Edit"), QStringLiteral("Toggle Cross-Hairs"));
         QCOMPARE(test_kit::view_of(*_window)->cross_hairs(), true);
         QCOMPARE(view->grab().toImage(), with);
-        QCOMPARE(doc().file_path(), QStringLiteral("/levels/one.txt"));
-        QCOMPARE(doc().is_saved(), true);
+        QCOMPARE(_doc().file_path(), QStringLiteral("/levels/one.txt"));
+        QCOMPARE(_doc().is_saved(), true);
     }
 
     // ---- Help ----
@@ -338,9 +338,9 @@ private Q_SLOTS:
     void help_messages() {
         QFETCH(QString, entry);
         QFETCH(QString, text);
-        make_window();
+        _make_window();
         PromptRecorder prompts(_prompts);
-        trigger(QStringLiteral("Help"), entry);
+        _trigger(QStringLiteral("Help"), entry);
         QCOMPARE(prompts.messages.size(), 1);
         const command_tests::MessageCall &box = prompts.messages.first();
         QCOMPARE(box.parent, _window.get());
@@ -351,9 +351,9 @@ private Q_SLOTS:
     }
 
     void about_message() {
-        make_window();
+        _make_window();
         PromptRecorder prompts(_prompts);
-        trigger(QStringLiteral("Help"), QStringLiteral("About"));
+        _trigger(QStringLiteral("Help"), QStringLiteral("About"));
         QCOMPARE(prompts.messages.size(), 1);
         const command_tests::MessageCall &box = prompts.messages.first();
         QCOMPARE(box.parent, _window.get());
@@ -369,11 +369,11 @@ private Q_SLOTS:
     }
 
     void testing_help_message() {
-        make_window();
-        test_kit::set_up_file(doc(), QStringLiteral("/levels/one.txt"), false);
-        const LevelSnapshot level_before = LevelSnapshot::take(level());
+        _make_window();
+        test_kit::set_up_file(_doc(), QStringLiteral("/levels/one.txt"), false);
+        const LevelSnapshot level_before = LevelSnapshot::take(_level());
         PromptRecorder prompts(_prompts);
-        trigger(QStringLiteral("Help"), QStringLiteral("Testing Help"));
+        _trigger(QStringLiteral("Help"), QStringLiteral("Testing Help"));
         QCOMPARE(prompts.messages.size(), 1);
         const command_tests::MessageCall &box = prompts.messages.first();
         QCOMPARE(box.parent, _window.get());
@@ -392,9 +392,9 @@ private Q_SLOTS:
             QVERIFY2(address.setAddress(ip), qPrintable(ip));
             QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
         }
-        QCOMPARE(doc().file_path(), QStringLiteral("/levels/one.txt"));
-        QCOMPARE(doc().is_saved(), false);
-        QVERIFY(LevelSnapshot::take(level()) == level_before);
+        QCOMPARE(_doc().file_path(), QStringLiteral("/levels/one.txt"));
+        QCOMPARE(_doc().is_saved(), false);
+        QVERIFY(LevelSnapshot::take(_level()) == level_before);
     }
 };
 

@@ -160,32 +160,32 @@ private:
     std::unique_ptr<QTemporaryDir> _tmp;
     std::unique_ptr<editor::MainWindow> _window;
 
-    QString path(const QString &name) const { return _tmp->filePath(name); }
-    lw::LevelDocument &doc() { return *_window->document(); }
-    const lw::Level &level() { return doc().level(); }
+    QString _path(const QString &name) const { return _tmp->filePath(name); }
+    lw::LevelDocument &_doc() { return *_window->document(); }
+    const lw::Level &_level() { return _doc().level(); }
 
-    QString make_file(const QString &name, const QByteArray &bytes) {
-        const QString file = path(name);
+    QString _make_file(const QString &name, const QByteArray &bytes) {
+        const QString file = _path(name);
         QDir().mkpath(QFileInfo(file).path());
         if (!command_tests::write_bytes(file, bytes))
             qFatal("cannot write %s", qPrintable(file));
         return file;
     }
 
-    QAction *file_action(const QString &entry) {
+    QAction *_file_action(const QString &entry) {
         return command_tests::menu_action(*_window, QStringLiteral("File"), entry);
     }
 
     // An edited level with a file, a chooser folder and a recent list, as after some work.
-    void set_up_edited_level(bool saved) {
-        const QString old = make_file(QStringLiteral("old.txt"), "old level\n");
-        const QString other = make_file(QStringLiteral("other.txt"), "other level\n");
-        QDir().mkpath(path(QStringLiteral("choose")));
-        _settings->set_chooser_dir(path(QStringLiteral("choose")));
+    void _set_up_edited_level(bool saved) {
+        const QString old = _make_file(QStringLiteral("old.txt"), "old level\n");
+        const QString other = _make_file(QStringLiteral("other.txt"), "other level\n");
+        QDir().mkpath(_path(QStringLiteral("choose")));
+        _settings->set_chooser_dir(_path(QStringLiteral("choose")));
         prefs::add_to_recent(*_settings, old);
         prefs::add_to_recent(*_settings, other);
         test_kit::set_up_level(
-            doc(),
+            _doc(),
             [](lw::Level &level) {
                 level.grid[1][1] = CellType::ROCK;
                 level.overlay_grid[2][1] = CellType::MUD;
@@ -194,16 +194,16 @@ private:
             old, saved);
     }
 
-    void check_chooser(const command_tests::ChooserCall &call, const QString &title,
-                       const QString &dir) {
+    void _check_chooser(const command_tests::ChooserCall &call, const QString &title,
+                        const QString &dir) {
         QCOMPARE(call.parent, _window.get());
         QCOMPARE(call.title, title);
         QCOMPARE(call.dir, dir);
         QCOMPARE(call.filter, ALL_FILES);
     }
 
-    void check_error(const command_tests::MessageCall &box, const QString &start,
-                     const QString &file) {
+    void _check_error(const command_tests::MessageCall &box, const QString &start,
+                      const QString &file) {
         QCOMPARE(box.parent, _window.get());
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.title, QStringLiteral("Error"));
@@ -254,28 +254,29 @@ private Q_SLOTS:
         QFETCH(bool, goes_on);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-        const QString own = file.isEmpty() ? QString() : path(file);
+        const QString own = file.isEmpty() ? QString() : _path(file);
         if (file == QLatin1String("level.txt"))
-            make_file(file, "old\n");
-        test_kit::set_up_file(doc(), own, true);
-        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
-        const QString other = make_file(QStringLiteral("other.txt"), small_level_text().toUtf8());
+            _make_file(file, "old\n");
+        test_kit::set_up_file(_doc(), own, true);
+        QVERIFY(_doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
+        const QString other = _make_file(QStringLiteral("other.txt"), small_level_text().toUtf8());
         PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Save);
         if (!chosen.isEmpty())
-            prompts.save_paths.push_back(path(chosen));
+            prompts.save_paths.push_back(_path(chosen));
         prompts.open_paths.push_back(other);
 
         if (command == QLatin1String("quit"))
-            file_action(QStringLiteral("Quit"))->trigger();
+            _file_action(QStringLiteral("Quit"))->trigger();
         else if (command == QLatin1String("open"))
-            file_action(QStringLiteral("Open…"))->trigger();
+            _file_action(QStringLiteral("Open…"))->trigger();
         else
-            file_action(QStringLiteral("New"))->trigger();
+            _file_action(QStringLiteral("New"))->trigger();
 
         QCOMPARE(prompts.messages.first().title, QStringLiteral("Unsaved Changes"));
         QCOMPARE(prompts.save_calls.size(), own.isEmpty() ? 1 : 0);
-        const QString written = own.isEmpty() ? (chosen.isEmpty() ? QString() : path(chosen)) : own;
+        const QString written =
+            own.isEmpty() ? (chosen.isEmpty() ? QString() : _path(chosen)) : own;
         const bool saved_ok = goes_on;
         if (saved_ok) {
             const std::optional<QString> text = lw::read_level_file(written);
@@ -291,14 +292,14 @@ private Q_SLOTS:
             QCOMPARE(_window->isVisible(), !goes_on);
         } else if (command == QLatin1String("open")) {
             QCOMPARE(prompts.open_calls.size(), goes_on ? 1 : 0);
-            QCOMPARE(doc().file_path(), goes_on ? other : own);
+            QCOMPARE(_doc().file_path(), goes_on ? other : own);
         } else {
-            QCOMPARE(doc().file_path(), goes_on ? QString() : own);
-            QCOMPARE(doc().level().max_red == 42, !goes_on);
+            QCOMPARE(_doc().file_path(), goes_on ? QString() : own);
+            QCOMPARE(_doc().level().max_red == 42, !goes_on);
         }
         if (!goes_on) {
-            QVERIFY(!doc().is_saved());
-            QCOMPARE(doc().level().max_red, 42);
+            QVERIFY(!_doc().is_saved());
+            QCOMPARE(_doc().level().max_red, 42);
         }
     }
 
@@ -315,9 +316,9 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-        const QString file = make_file(QStringLiteral("level.txt"), "old\n");
-        test_kit::set_up_file(doc(), file, true);
-        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
+        const QString file = _make_file(QStringLiteral("level.txt"), "old\n");
+        test_kit::set_up_file(_doc(), file, true);
+        QVERIFY(_doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
         QMessageBox::StandardButtons buttons;
         bool save_is_default = false;
         QTimer::singleShot(0, [&] {
@@ -333,19 +334,19 @@ private Q_SLOTS:
         QCOMPARE(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         QVERIFY(save_is_default);
         QCOMPARE(_window->isVisible(), !closes);
-        QCOMPARE(doc().is_saved(), closes);
+        QCOMPARE(_doc().is_saved(), closes);
         QCOMPARE(command_tests::file_bytes(file).contains("maxRed=42"), closes);
     }
 
     // File → New (Ctrl+N): the default level on the present board size, without a file, saved,
     // with a fresh history; with unsaved changes it asks first, and Cancel keeps everything.
     void new_level() {
-        QAction *new_action = file_action(QStringLiteral("New"));
+        QAction *new_action = _file_action(QStringLiteral("New"));
         QVERIFY(new_action);
         QCOMPARE(new_action->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
-        set_up_edited_level(true);
-        test_kit::set_up_level(doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
-        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
+        _set_up_edited_level(true);
+        test_kit::set_up_level(_doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
+        QVERIFY(_doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
         const DocumentState before = DocumentState::of(*_window, *_settings);
         {
             PromptRecorder prompts(_prompts);
@@ -358,11 +359,11 @@ private Q_SLOTS:
         prompts.answers.push_back(QMessageBox::Discard);
         new_action->trigger();
         QCOMPARE(prompts.messages.size(), 1);
-        QVERIFY(LevelSnapshot::take(level()) ==
+        QVERIFY(LevelSnapshot::take(_level()) ==
                 LevelSnapshot::take(test_kit::new_level(lw::GridSize::MIN)));
-        QCOMPARE(doc().file_path(), QString());
-        QVERIFY(doc().is_saved());
-        QVERIFY(!doc().can_undo() && !doc().can_redo());
+        QCOMPARE(_doc().file_path(), QString());
+        QVERIFY(_doc().is_saved());
+        QVERIFY(!_doc().can_undo() && !_doc().can_redo());
         // Nothing unsaved now: New asks nothing.
         new_action->trigger();
         QCOMPARE(prompts.messages.size(), 1);
@@ -385,15 +386,15 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(bool, chooser_shown);
-        set_up_edited_level(saved);
+        _set_up_edited_level(saved);
         const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts(_prompts);
         prompts.answers.push_back(answer);
-        make_file(QStringLiteral("choose/never.txt"), small_level_text().toUtf8());
+        _make_file(QStringLiteral("choose/never.txt"), small_level_text().toUtf8());
         if (!chooser_shown)
-            prompts.open_paths.push_back(path(QStringLiteral("choose/never.txt")));
+            prompts.open_paths.push_back(_path(QStringLiteral("choose/never.txt")));
 
-        QAction *open = file_action(QStringLiteral("Open…"));
+        QAction *open = _file_action(QStringLiteral("Open…"));
         QVERIFY(open);
         QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
         open->trigger();
@@ -411,8 +412,8 @@ private Q_SLOTS:
         }
         QCOMPARE(prompts.open_calls.size(), chooser_shown ? 1 : 0);
         if (chooser_shown)
-            check_chooser(prompts.open_calls.first(), QStringLiteral("Open Level"),
-                          path(QStringLiteral("choose")));
+            _check_chooser(prompts.open_calls.first(), QStringLiteral("Open Level"),
+                           _path(QStringLiteral("choose")));
         COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
     }
 
@@ -424,53 +425,53 @@ private Q_SLOTS:
 
     void open_small_level() {
         QFETCH(bool, saved);
-        set_up_edited_level(saved);
+        _set_up_edited_level(saved);
         const QString text = small_level_text();
-        const QString file = make_file(QStringLiteral("levels/small"), stored_bytes(text));
+        const QString file = _make_file(QStringLiteral("levels/small"), stored_bytes(text));
         const QMap<QString, QString> recent_before = recent_entries(*_settings);
         const int window_height_before = _window->height();
         PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
 
-        file_action(QStringLiteral("Open…"))->trigger();
+        _file_action(QStringLiteral("Open…"))->trigger();
 
         QCOMPARE(prompts.messages.size(), saved ? 0 : 1);
         QCOMPARE(prompts.open_calls.size(), 1);
-        QCOMPARE(doc().file_path(), file);
-        QCOMPARE(doc().is_saved(), true);
-        QCOMPARE(_settings->get_chooser_dir(), path(QStringLiteral("levels")));
+        QCOMPARE(_doc().file_path(), file);
+        QCOMPARE(_doc().is_saved(), true);
+        QCOMPARE(_settings->get_chooser_dir(), _path(QStringLiteral("levels")));
         QCOMPARE(prefs::get_recent_files(*_settings).value(0), file);
         QMap<QString, QString> recent_expected = recent_before;
         recent_expected.insert(QStringLiteral("RecentFile23"), file);
         QCOMPARE(recent_entries(*_settings), recent_expected);
 
         // The window fits the 17 × 9 board at cell size 60.
-        QCOMPARE(level()._grid_size, lw::GridSize::MIN);
+        QCOMPARE(_level()._grid_size, lw::GridSize::MIN);
         QCOMPARE(_window->centralWidget()->size(), QSize(1020, 968));
         QCOMPARE(_window->width(), 1020);
         QVERIFY(_window->height() < window_height_before);
 
         // The level of the file.
-        QCOMPARE(level().grid[0][0], CellType::ROCK);
-        QCOMPARE(level().grid[3][1], CellType::EXIT);
-        QCOMPARE(level().grid[5][2], CellType::SPAWNER_RIGHT);
-        QCOMPARE(level().overlay_grid[2][3], CellType::SAND);
-        QCOMPARE(level().grid[2][3], CellType::EMPTY);
-        QCOMPARE(level().grid[6][5], CellType::RED_EXIT);
-        QCOMPARE(level().overlay_grid[6][5], CellType::SAND);
-        QCOMPARE(level().grid[16][8], CellType::WATER);
-        QCOMPARE(level().grid[1][1], CellType::EMPTY);
-        QCOMPARE(level().overlay_grid[2][1], CellType::EMPTY);
-        QCOMPARE(level().max_arrows, 7);
-        QCOMPARE(level().max_tunnels, 3);
-        QCOMPARE(level().spawn_pattern[0], QStringLiteral("rgb"));
-        QCOMPARE(lw::get_grid_exit_limit(level(), 3, 1), 4);
-        QCOMPARE(lw::get_grid_exit_limit(level(), 6, 5), 9);
-        QCOMPARE(level().win_condition, QStringLiteral("gems 3"));
+        QCOMPARE(_level().grid[0][0], CellType::ROCK);
+        QCOMPARE(_level().grid[3][1], CellType::EXIT);
+        QCOMPARE(_level().grid[5][2], CellType::SPAWNER_RIGHT);
+        QCOMPARE(_level().overlay_grid[2][3], CellType::SAND);
+        QCOMPARE(_level().grid[2][3], CellType::EMPTY);
+        QCOMPARE(_level().grid[6][5], CellType::RED_EXIT);
+        QCOMPARE(_level().overlay_grid[6][5], CellType::SAND);
+        QCOMPARE(_level().grid[16][8], CellType::WATER);
+        QCOMPARE(_level().grid[1][1], CellType::EMPTY);
+        QCOMPARE(_level().overlay_grid[2][1], CellType::EMPTY);
+        QCOMPARE(_level().max_arrows, 7);
+        QCOMPARE(_level().max_tunnels, 3);
+        QCOMPARE(_level().spawn_pattern[0], QStringLiteral("rgb"));
+        QCOMPARE(lw::get_grid_exit_limit(_level(), 3, 1), 4);
+        QCOMPARE(lw::get_grid_exit_limit(_level(), 6, 5), 9);
+        QCOMPARE(_level().win_condition, QStringLiteral("gems 3"));
 
         // The command hands the reader the file's text unchanged.
-        const LevelSnapshot opened = LevelSnapshot::take(level());
+        const LevelSnapshot opened = LevelSnapshot::take(_level());
         lw::Level read = test_kit::new_level();
         lw::_decode_level(read, text);
         const LevelSnapshot decoded = LevelSnapshot::take(read);
@@ -497,17 +498,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(lw::GridSize, size);
         QFETCH(QSize, view);
-        test_kit::set_up_level(doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
-        const QString file = make_file(QStringLiteral("any"), bytes);
+        test_kit::set_up_level(_doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
+        const QString file = _make_file(QStringLiteral("any"), bytes);
         PromptRecorder prompts(_prompts);
         prompts.open_paths.push_back(file);
-        file_action(QStringLiteral("Open…"))->trigger();
+        _file_action(QStringLiteral("Open…"))->trigger();
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(level()._grid_size, size);
+        QCOMPARE(_level()._grid_size, size);
         QCOMPARE(_window->centralWidget()->size(), view);
         QCOMPARE(_window->width(), view.width());
-        QCOMPARE(doc().file_path(), file);
-        QCOMPARE(doc().is_saved(), true);
+        QCOMPARE(_doc().file_path(), file);
+        QCOMPARE(_doc().is_saved(), true);
         QCOMPARE(prefs::get_recent_files(*_settings), QStringList{file});
         QCOMPARE(_settings->get_chooser_dir(), _tmp->path());
     }
@@ -537,22 +538,22 @@ private Q_SLOTS:
         } else {
             variant.replace(QLatin1Char('\n'), line_end);
         }
-        const QString reference = make_file(QStringLiteral("lf.txt"), text.toUtf8());
-        const QString file = make_file(QStringLiteral("variant.txt"), variant.toUtf8());
+        const QString reference = _make_file(QStringLiteral("lf.txt"), text.toUtf8());
+        const QString file = _make_file(QStringLiteral("variant.txt"), variant.toUtf8());
 
         QString error;
         QCOMPARE(lw::read_level_file(file, &error), std::optional<QString>(text));
 
         PromptRecorder prompts(_prompts);
         prompts.open_paths = {reference, file};
-        file_action(QStringLiteral("Open…"))->trigger();
-        const LevelSnapshot from_reference = LevelSnapshot::take(level());
+        _file_action(QStringLiteral("Open…"))->trigger();
+        const LevelSnapshot from_reference = LevelSnapshot::take(_level());
         command_tests::trigger(*_window, QStringLiteral("clear"));
-        test_kit::set_up_file(doc(), doc().file_path(), true);
-        file_action(QStringLiteral("Open…"))->trigger();
+        test_kit::set_up_file(_doc(), _doc().file_path(), true);
+        _file_action(QStringLiteral("Open…"))->trigger();
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(doc().file_path(), file);
-        const LevelSnapshot from_variant = LevelSnapshot::take(level());
+        QCOMPARE(_doc().file_path(), file);
+        const LevelSnapshot from_variant = LevelSnapshot::take(_level());
         QVERIFY2(from_variant == from_reference,
                  qPrintable(from_variant.difference(from_reference)));
     }
@@ -576,35 +577,35 @@ private Q_SLOTS:
     void open_failure() {
         QFETCH(QString, name);
         QFETCH(QString, kind);
-        set_up_edited_level(true);
-        const QString file = path(name);
+        _set_up_edited_level(true);
+        const QString file = _path(name);
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(file));
         if (kind == QLatin1String("unreadable")) {
             if (running_as_root())
                 QSKIP("file permissions do not stop root");
-            make_file(name, small_level_text().toUtf8());
+            _make_file(name, small_level_text().toUtf8());
             QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
         }
         if (kind == QLatin1String("not text"))
-            make_file(name,
-                      small_level_text().toUtf8() + "\xff\xfe\n" + small_level_text().toUtf8());
+            _make_file(name,
+                       small_level_text().toUtf8() + "\xff\xfe\n" + small_level_text().toUtf8());
         // An edit after the last save: the level is unsaved and has a history.
-        QVERIFY(doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 1; }));
+        QVERIFY(_doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 1; }));
         const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
 
-        file_action(QStringLiteral("Open…"))->trigger();
+        _file_action(QStringLiteral("Open…"))->trigger();
 
         QCOMPARE(prompts.messages.size(), 2);
-        check_error(prompts.messages.last(), QStringLiteral("Could not open file:\n"), file);
+        _check_error(prompts.messages.last(), QStringLiteral("Could not open file:\n"), file);
         COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         // The history is kept too: the edit can still be undone, back to the saved level.
-        QCOMPARE(doc().undo_text(), QStringLiteral("Limits"));
-        doc().undo();
-        QVERIFY(doc().is_saved());
+        QCOMPARE(_doc().undo_text(), QStringLiteral("Limits"));
+        _doc().undo();
+        QVERIFY(_doc().is_saved());
     }
 
     // ---- Save and Save As ----
@@ -623,41 +624,41 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(bool, had_file);
         QFETCH(bool, target_exists);
-        set_up_edited_level(false);
-        const QString old_file = doc().file_path();
+        _set_up_edited_level(false);
+        const QString old_file = _doc().file_path();
         const QByteArray old_bytes = command_tests::file_bytes(old_file);
         if (!had_file)
-            test_kit::set_up_file(doc(), QString(), doc().is_saved());
-        const QString target = path(QStringLiteral("out/new level"));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+            test_kit::set_up_file(_doc(), QString(), _doc().is_saved());
+        const QString target = _path(QStringLiteral("out/new level"));
+        QVERIFY(QDir().mkpath(_path(QStringLiteral("out"))));
         if (target_exists)
-            make_file(QStringLiteral("out/new level"), QByteArray(5000, 'x'));
+            _make_file(QStringLiteral("out/new level"), QByteArray(5000, 'x'));
         const QMap<QString, QString> recent_before = recent_entries(*_settings);
-        const LevelSnapshot level_before = LevelSnapshot::take(level());
+        const LevelSnapshot level_before = LevelSnapshot::take(_level());
         PromptRecorder prompts(_prompts);
         prompts.save_paths.push_back(target);
 
-        QAction *action = file_action(entry);
+        QAction *action = _file_action(entry);
         QVERIFY(action);
         action->trigger();
 
         QCOMPARE(prompts.save_calls.size(), 1);
-        check_chooser(prompts.save_calls.first(), QStringLiteral("Save Level"),
-                      path(QStringLiteral("choose")));
+        _check_chooser(prompts.save_calls.first(), QStringLiteral("Save Level"),
+                       _path(QStringLiteral("choose")));
         QVERIFY(prompts.messages.isEmpty());
         const QByteArray written = command_tests::file_bytes(target);
-        QCOMPARE(written, stored_bytes(lw::_encode_level(level())));
+        QCOMPARE(written, stored_bytes(lw::_encode_level(_level())));
 #ifndef Q_OS_WIN
         QVERIFY(!written.contains('\r'));
 #endif
         QCOMPARE(command_tests::file_bytes(old_file), old_bytes);
-        QCOMPARE(doc().file_path(), target);
-        QCOMPARE(doc().is_saved(), true);
-        QCOMPARE(_settings->get_chooser_dir(), path(QStringLiteral("out")));
+        QCOMPARE(_doc().file_path(), target);
+        QCOMPARE(_doc().is_saved(), true);
+        QCOMPARE(_settings->get_chooser_dir(), _path(QStringLiteral("out")));
         QMap<QString, QString> recent_expected = recent_before;
         recent_expected.insert(QStringLiteral("RecentFile23"), target);
         QCOMPARE(recent_entries(*_settings), recent_expected);
-        const LevelSnapshot level_after = LevelSnapshot::take(level());
+        const LevelSnapshot level_after = LevelSnapshot::take(_level());
         QVERIFY2(level_after == level_before, qPrintable(level_after.difference(level_before)));
 
         QVERIFY(_window->close());
@@ -672,24 +673,24 @@ private Q_SLOTS:
 
     void save_with_a_file_writes_again() {
         QFETCH(bool, deleted);
-        set_up_edited_level(false);
-        const QString file = doc().file_path();
+        _set_up_edited_level(false);
+        const QString file = _doc().file_path();
         if (deleted)
             QVERIFY(QFile::remove(file));
         const QMap<QString, QString> recent_before = recent_entries(*_settings);
         PromptRecorder prompts(_prompts);
 
-        QAction *save = file_action(QStringLiteral("Save"));
+        QAction *save = _file_action(QStringLiteral("Save"));
         QVERIFY(save);
         QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
         save->trigger();
 
         QVERIFY(prompts.save_calls.isEmpty());
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(command_tests::file_bytes(file), stored_bytes(lw::_encode_level(level())));
-        QCOMPARE(doc().file_path(), file);
-        QCOMPARE(doc().is_saved(), true);
-        QCOMPARE(_settings->get_chooser_dir(), path(QStringLiteral("choose")));
+        QCOMPARE(command_tests::file_bytes(file), stored_bytes(lw::_encode_level(_level())));
+        QCOMPARE(_doc().file_path(), file);
+        QCOMPARE(_doc().is_saved(), true);
+        QCOMPARE(_settings->get_chooser_dir(), _path(QStringLiteral("choose")));
         QCOMPARE(recent_entries(*_settings), recent_before);
     }
 
@@ -704,32 +705,32 @@ private Q_SLOTS:
     void save_as_to_unwritable_path() {
         QFETCH(QString, name);
         QFETCH(bool, make_folder);
-        set_up_edited_level(false);
-        const QString target = path(name);
+        _set_up_edited_level(false);
+        const QString target = _path(name);
         if (make_folder)
             QVERIFY(QDir().mkpath(target));
         const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts(_prompts);
         prompts.save_paths.push_back(target);
 
-        QAction *save_as = file_action(QStringLiteral("Save As…"));
+        QAction *save_as = _file_action(QStringLiteral("Save As…"));
         QVERIFY(save_as);
         QCOMPARE(save_as->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         save_as->trigger();
 
         QCOMPARE(prompts.messages.size(), 1);
-        check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), target);
+        _check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), target);
         COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         QCOMPARE(QFileInfo(target).isDir(), make_folder);
         QVERIFY(make_folder || !QFileInfo::exists(target));
 
         // The level keeps its old file: Save writes there without asking.
-        file_action(QStringLiteral("Save"))->trigger();
+        _file_action(QStringLiteral("Save"))->trigger();
         QCOMPARE(prompts.save_calls.size(), 1);
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(command_tests::file_bytes(before.current_file),
-                 stored_bytes(lw::_encode_level(level())));
-        QCOMPARE(doc().is_saved(), true);
+                 stored_bytes(lw::_encode_level(_level())));
+        QCOMPARE(_doc().is_saved(), true);
     }
 
     void failed_save_keeps_existing_file_data() {
@@ -740,13 +741,13 @@ private Q_SLOTS:
 
     void failed_save_keeps_existing_file() {
         QFETCH(QString, cause);
-        set_up_edited_level(false);
-        QVERIFY(QDir().mkpath(path(QStringLiteral("only"))));
+        _set_up_edited_level(false);
+        QVERIFY(QDir().mkpath(_path(QStringLiteral("only"))));
         QByteArray original;
         for (int i = 0; i < 200; ++i)
             original += "original line " + QByteArray::number(i) + '\n';
-        const QString file = make_file(QStringLiteral("only/level.txt"), original);
-        test_kit::set_up_file(doc(), file, doc().is_saved());
+        const QString file = _make_file(QStringLiteral("only/level.txt"), original);
+        test_kit::set_up_file(_doc(), file, _doc().is_saved());
         const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts(_prompts);
 
@@ -758,19 +759,19 @@ private Q_SLOTS:
             QSKIP("file size limits need a Unix system");
 #endif
         } else {
-            test_kit::set_up_level(doc(), [](lw::Level &l) {
+            test_kit::set_up_level(_doc(), [](lw::Level &l) {
                 l.win_condition = QString(QChar(0xD800)); // a lone surrogate
             });
             command_tests::trigger(*_window, QStringLiteral("save"));
             test_kit::set_up_level(
-                doc(), [&before](lw::Level &l) { l.win_condition = before.level.win_condition; });
+                _doc(), [&before](lw::Level &l) { l.win_condition = before.level.win_condition; });
         }
 
         QCOMPARE(prompts.messages.size(), 1);
-        check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);
+        _check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);
         COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         QCOMPARE(command_tests::file_bytes(file), original);
-        QCOMPARE(QDir(path(QStringLiteral("only")))
+        QCOMPARE(QDir(_path(QStringLiteral("only")))
                      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList{QStringLiteral("level.txt")});
     }
@@ -781,20 +782,20 @@ private Q_SLOTS:
         if (running_as_root())
             QSKIP("folder permissions do not stop root (test_safe_file covers this with a mount)");
 #ifdef Q_OS_UNIX
-        set_up_edited_level(false);
-        const QString folder = path(QStringLiteral("locked"));
-        const QString file = make_file(QStringLiteral("locked/level.txt"), "old\n");
+        _set_up_edited_level(false);
+        const QString folder = _path(QStringLiteral("locked"));
+        const QString file = _make_file(QStringLiteral("locked/level.txt"), "old\n");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        test_kit::set_up_file(doc(), file, doc().is_saved());
+        test_kit::set_up_file(_doc(), file, _doc().is_saved());
         PromptRecorder prompts(_prompts);
         command_tests::trigger(*_window, QStringLiteral("save"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(prompts.messages.size(), 1);
-        check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);
+        _check_error(prompts.messages.first(), QStringLiteral("Could not save file:\n"), file);
         QVERIFY2(prompts.messages.first().text.contains(QDir::toNativeSeparators(folder)),
                  qPrintable(prompts.messages.first().text));
         QCOMPARE(command_tests::file_bytes(file), QByteArray("old\n"));
-        QCOMPARE(doc().is_saved(), false);
+        QCOMPARE(_doc().is_saved(), false);
 #endif
     }
 
@@ -802,7 +803,7 @@ private Q_SLOTS:
 
     void written_text_reads_back() {
         const QString text = QStringLiteral("a b\n$S@E\n\nkey=value with = and ñ\n");
-        const QString file = path(QStringLiteral("round trip"));
+        const QString file = _path(QStringLiteral("round trip"));
         QString error;
         QVERIFY(lw::write_level_file(file, text, &error));
         QCOMPARE(command_tests::file_bytes(file), stored_bytes(text));

@@ -75,11 +75,11 @@ private:
     std::unique_ptr<editor::MainWindow> _window;
     int _socket = -1;
 
-    QString path(const QString &name) const { return _tmp->filePath(name); }
+    QString _path(const QString &name) const { return _tmp->filePath(name); }
 
     // Makes the hostile thing of this kind; gives its path (through a link when asked).
-    QString make(const QString &kind, bool through_link) {
-        QString target = path(QStringLiteral("hostile"));
+    QString _make(const QString &kind, bool through_link) {
+        QString target = _path(QStringLiteral("hostile"));
 #ifdef Q_OS_UNIX
         if (kind == QLatin1String("pipe")) {
             if (::mkfifo(QFile::encodeName(target).constData(), 0600) != 0)
@@ -105,12 +105,12 @@ private:
         }
         if (!through_link)
             return target;
-        const QString link = path(QStringLiteral("link to hostile"));
+        const QString link = _path(QStringLiteral("link to hostile"));
         return QFile::link(target, link) ? link : QString();
     }
 
-    QString good_file() {
-        const QString file = path(QStringLiteral("good.txt"));
+    QString _good_file() {
+        const QString file = _path(QStringLiteral("good.txt"));
         return command_tests::write_bytes(file, GOOD_LEVEL) ? file : QString();
     }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         // An edited level with a file, unsaved: the work that must not be lost.
         test_kit::set_up_level(
             *_window->document(), [](level_widget::Level &level) { level.max_arrows = 3; },
-            path(QStringLiteral("work.txt")), false);
+            _path(QStringLiteral("work.txt")), false);
     }
     void cleanup() {
         _prompts = dialogs::Prompts();
@@ -171,9 +171,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(bool, through_link);
         QFETCH(QString, reason);
-        const QString hostile = make(kind, through_link);
+        const QString hostile = _make(kind, through_link);
         QVERIFY(!hostile.isEmpty());
-        const QString good = good_file();
+        const QString good = _good_file();
         QVERIFY(!good.isEmpty());
         const WindowState before = WindowState::of(*_window);
         PromptRecorder prompts(_prompts);
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(file_failures::entries(failure->folder), entries);
 
         // Saved As another file elsewhere, the level is safe after all.
-        const QString elsewhere = path(QStringLiteral("elsewhere.txt"));
+        const QString elsewhere = _path(QStringLiteral("elsewhere.txt"));
         prompts.save_paths.push_back(elsewhere);
         command_tests::trigger(*_window, QStringLiteral("save_as"));
         QCOMPARE(prompts.messages.size(), 1);
@@ -294,7 +294,7 @@ private Q_SLOTS:
     // with a note, asks for an unsaved one; a file that goes leaves the level unsaved, so that
     // closing the window asks.
     void changes_on_disk() {
-        const QString file = path(QStringLiteral("level.txt"));
+        const QString file = _path(QStringLiteral("level.txt"));
         QVERIFY(command_tests::write_bytes(file, GOOD_LEVEL));
         PromptRecorder prompts(_prompts);
         prompts.answers = {QMessageBox::Discard, QMessageBox::No, QMessageBox::Cancel};

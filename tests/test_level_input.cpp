@@ -106,18 +106,18 @@ class TestLevelInput : public QObject {
     PaintCounter _painted;
     int _modified = 0; // changes the document reported
 
-    lw::LevelDocument &doc() { return *_board->document; }
-    lw::LevelWidget *view() { return _board->view; }
-    lw::Brush *brush() { return _board->tool->brush(); }
-    QList<CellType> board() { return board_of(doc().level()); }
-    QList<QPoint> cells_of(CellType kind) { return test_kit::cells_holding(doc().level(), kind); }
+    lw::LevelDocument &_doc() { return *_board->document; }
+    lw::LevelWidget *_view() { return _board->view; }
+    lw::Brush *_brush() { return _board->tool->brush(); }
+    QList<CellType> _board_cells() { return board_of(_doc().level()); }
+    QList<QPoint> _cells_of(CellType kind) { return test_kit::cells_holding(_doc().level(), kind); }
 
-    void press(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mousePress(view(), button, Qt::NoModifier, pos);
+    void _press(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(_view(), button, Qt::NoModifier, pos);
     }
-    void move(QPoint pos) { QTest::mouseMove(view(), pos); }
-    void release(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseRelease(view(), button, Qt::NoModifier, pos);
+    void _move(QPoint pos) { QTest::mouseMove(_view(), pos); }
+    void _release(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseRelease(_view(), button, Qt::NoModifier, pos);
     }
 
 private Q_SLOTS:
@@ -128,20 +128,20 @@ private Q_SLOTS:
 
     void init() {
         _board = std::make_unique<test_kit::Board>();
-        brush()->set_item(T::ROCK);
+        _brush()->set_item(T::ROCK);
         _modified = 0;
-        connect(&doc(), &lw::LevelDocument::changed, this, [this] { ++_modified; });
-        view()->installEventFilter(&_painted);
-        view()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view()));
-        QCOMPARE(view()->size(), QSize(1500, 841));
+        connect(&_doc(), &lw::LevelDocument::changed, this, [this] { ++_modified; });
+        _view()->installEventFilter(&_painted);
+        _view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_view()));
+        QCOMPARE(_view()->size(), QSize(1500, 841));
     }
 
     void cleanup() {
         // Leave no button held for the next test.
         for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
             if (QTestPrivate::qtestMouseButtons & b)
-                QTest::mouseRelease(view(), b, Qt::NoModifier, QPoint(1, 1));
+                QTest::mouseRelease(_view(), b, Qt::NoModifier, QPoint(1, 1));
         _board.reset();
     }
 
@@ -170,23 +170,23 @@ private Q_SLOTS:
         QFETCH(QPoint, pos);
         QFETCH(int, button);
         QFETCH(CellType, chosen);
-        const QList<CellType> before = board();
+        const QList<CellType> before = _board_cells();
         // The palette widget lies right below the board and its last grid line: the same point
         // in its own pixels.
         const QPoint on_palette = pos - QPoint(0, 14 * CS + 1);
         QTest::mousePress(_board->palette, Qt::MouseButton(button), Qt::NoModifier, on_palette);
-        QCOMPARE(name(brush()->item()), name(chosen));
-        QCOMPARE(board(), before);
+        QCOMPARE(name(_brush()->item()), name(chosen));
+        QCOMPARE(_board_cells(), before);
         QCOMPARE(_modified, 0);
-        QVERIFY(!doc().step_open());
+        QVERIFY(!_doc().step_open());
         QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(T::INVALID));
         QTest::mouseRelease(_board->palette, Qt::MouseButton(button), Qt::NoModifier, on_palette);
         // Below the board the view itself chooses nothing and paints nothing.
-        press(pos, Qt::MouseButton(button));
-        QCOMPARE(name(brush()->item()), name(chosen));
-        QCOMPARE(board(), before);
-        QVERIFY(!doc().step_open());
-        release(pos, Qt::MouseButton(button));
+        _press(pos, Qt::MouseButton(button));
+        QCOMPARE(name(_brush()->item()), name(chosen));
+        QCOMPARE(_board_cells(), before);
+        QVERIFY(!_doc().step_open());
+        _release(pos, Qt::MouseButton(button));
     }
 
     void board_press_data() {
@@ -230,70 +230,70 @@ private Q_SLOTS:
         QFETCH(CellType, content_after);
         QFETCH(bool, placing);
 
-        test_kit::set_up_level(doc(), [&](lw::Level &level) {
+        test_kit::set_up_level(_doc(), [&](lw::Level &level) {
             level.grid[cell.x()][cell.y()] = content;
             level.overlay_grid[cell.x()][cell.y()] = ground;
         });
-        brush()->set_item(item);
+        _brush()->set_item(item);
         _modified = 0;
-        QList<CellType> expected = board();
-        expected[2 * (cell.x() * doc().height() + cell.y())] = content_after;
+        QList<CellType> expected = _board_cells();
+        expected[2 * (cell.x() * _doc().height() + cell.y())] = content_after;
 
-        press(pos, Qt::MouseButton(button));
-        QCOMPARE(board(), expected);
+        _press(pos, Qt::MouseButton(button));
+        QCOMPARE(_board_cells(), expected);
         QCOMPARE(_modified, placing ? 1 : 0);
-        QCOMPARE(doc().step_open(), placing);
+        QCOMPARE(_doc().step_open(), placing);
         QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(placing ? item : T::INVALID));
         QCOMPARE(_board->tool->paint_tool().stroke_cell(), placing ? cell : QPoint(-1, -1));
-        release(pos, Qt::MouseButton(button));
-        QVERIFY(!doc().step_open());
+        _release(pos, Qt::MouseButton(button));
+        QVERIFY(!_doc().step_open());
     }
 
     // The first move paints the whole line after the pressed cell; a move inside the same cell
     // does nothing; the release ends the drag but keeps its item.
     void rock_drag_paints_the_line() {
-        press(pixel_of(0, 0));
-        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 0}}));
-        move(pixel_of(3, 1));
-        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
+        _press(pixel_of(0, 0));
+        QCOMPARE(_cells_of(T::ROCK), (QList<QPoint>{{0, 0}}));
+        _move(pixel_of(3, 1));
+        QCOMPARE(_cells_of(T::ROCK), (QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
         QCOMPARE(_modified, 2);
         QCOMPARE(_board->tool->paint_tool().stroke_cell(), QPoint(3, 1));
-        move(QPoint(3 * CS + 59, CS + 59));
+        _move(QPoint(3 * CS + 59, CS + 59));
         QCOMPARE(_modified, 2);
         QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(T::ROCK));
-        release(pixel_of(3, 1));
-        QVERIFY(!doc().step_open());
+        _release(pixel_of(3, 1));
+        QVERIFY(!_doc().step_open());
         QCOMPARE(_board->tool->paint_tool().stroke_cell(), QPoint(-1, -1));
-        QCOMPARE(name(brush()->item()), name(T::ROCK));
+        QCOMPARE(name(_brush()->item()), name(T::ROCK));
 
         // A move after the release, even with a button held, paints nothing.
         QMouseEvent late(QEvent::MouseMove, QPointF(pixel_of(6, 4)),
-                         QPointF(view()->mapToGlobal(pixel_of(6, 4))), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &late);
-        QCOMPARE(cells_of(T::ROCK).size(), 4);
+                         QPointF(_view()->mapToGlobal(pixel_of(6, 4))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(_view(), &late);
+        QCOMPARE(_cells_of(T::ROCK).size(), 4);
         QCOMPARE(_modified, 2);
     }
 
     // A pointer below the board, over the palette, paints down to the last row.
     void drag_below_the_board_clamps_to_the_last_row() {
-        press(pixel_of(2, 9));
-        move(QPoint(2 * CS + 5, 1000));
-        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{2, 9}, {2, 10}, {2, 11}, {2, 12}, {2, 13}}));
-        QCOMPARE(name(brush()->item()), name(T::ROCK));
-        release(QPoint(2 * CS + 5, 1000));
+        _press(pixel_of(2, 9));
+        _move(QPoint(2 * CS + 5, 1000));
+        QCOMPARE(_cells_of(T::ROCK), (QList<QPoint>{{2, 9}, {2, 10}, {2, 11}, {2, 12}, {2, 13}}));
+        QCOMPARE(name(_brush()->item()), name(T::ROCK));
+        _release(QPoint(2 * CS + 5, 1000));
     }
 
     // The item is read at each move, so a letter key pressed during a drag changes the rest.
     void letter_during_drag_changes_the_rest() {
-        press(pixel_of(0, 5));
-        move(pixel_of(2, 5));
-        QTest::keyClick(view(), Qt::Key_W);
-        move(pixel_of(4, 5));
+        _press(pixel_of(0, 5));
+        _move(pixel_of(2, 5));
+        QTest::keyClick(_view(), Qt::Key_W);
+        _move(pixel_of(4, 5));
         QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(T::ROCK));
-        release(pixel_of(4, 5));
-        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 5}, {1, 5}, {2, 5}}));
-        QCOMPARE(cells_of(T::WATER), (QList<QPoint>{{3, 5}, {4, 5}}));
+        _release(pixel_of(4, 5));
+        QCOMPARE(_cells_of(T::ROCK), (QList<QPoint>{{0, 5}, {1, 5}, {2, 5}}));
+        QCOMPARE(_cells_of(T::WATER), (QList<QPoint>{{3, 5}, {4, 5}}));
     }
 
     void one_per_press_data() {
@@ -305,13 +305,13 @@ private Q_SLOTS:
     // Spawners and big spiders are placed once per press, at the pressed cell.
     void one_per_press() {
         QFETCH(CellType, item);
-        brush()->set_item(item);
-        press(pixel_of(2, 2));
-        move(pixel_of(6, 2));
-        move(pixel_of(6, 7));
+        _brush()->set_item(item);
+        _press(pixel_of(2, 2));
+        _move(pixel_of(6, 2));
+        _move(pixel_of(6, 7));
         QCOMPARE(name(_board->tool->paint_tool().stroke_item()), name(item));
-        release(pixel_of(6, 7));
-        QCOMPARE(cells_of(item), (QList<QPoint>{{2, 2}}));
+        _release(pixel_of(6, 7));
+        QCOMPARE(_cells_of(item), (QList<QPoint>{{2, 2}}));
         QCOMPARE(_modified, 1);
     }
 
@@ -327,17 +327,17 @@ private Q_SLOTS:
     void one_per_press_chosen_during_drag() {
         QFETCH(int, key);
         QFETCH(CellType, item);
-        press(pixel_of(0, 5));
-        QTest::keyClick(view(), Qt::Key(key));
-        move(pixel_of(3, 5));
-        move(pixel_of(24, 5));
-        QCOMPARE(cells_of(item), QList<QPoint>());
-        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 5}}));
-        QTest::keyClick(view(), Qt::Key_R);
-        move(pixel_of(24, 7));
-        release(pixel_of(24, 7));
-        QCOMPARE(cells_of(T::ROCK), (QList<QPoint>{{0, 5}, {24, 6}, {24, 7}}));
-        QCOMPARE(cells_of(item), QList<QPoint>());
+        _press(pixel_of(0, 5));
+        QTest::keyClick(_view(), Qt::Key(key));
+        _move(pixel_of(3, 5));
+        _move(pixel_of(24, 5));
+        QCOMPARE(_cells_of(item), QList<QPoint>());
+        QCOMPARE(_cells_of(T::ROCK), (QList<QPoint>{{0, 5}}));
+        QTest::keyClick(_view(), Qt::Key_R);
+        _move(pixel_of(24, 7));
+        _release(pixel_of(24, 7));
+        QCOMPARE(_cells_of(T::ROCK), (QList<QPoint>{{0, 5}, {24, 6}, {24, 7}}));
+        QCOMPARE(_cells_of(item), QList<QPoint>());
     }
 
     void keys_choose_items_data() {
@@ -383,11 +383,11 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(CellType, chosen);
-        brush()->set_item(start);
-        const QList<CellType> before = board();
-        QTest::keyClick(view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(name(brush()->item()), name(chosen));
-        QCOMPARE(board(), before);
+        _brush()->set_item(start);
+        const QList<CellType> before = _board_cells();
+        QTest::keyClick(_view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(name(_brush()->item()), name(chosen));
+        QCOMPARE(_board_cells(), before);
         QCOMPARE(_modified, 0);
     }
 
@@ -460,11 +460,11 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(int, limit);
         // A second exit after the clicked one in scan order keeps its own limit.
-        test_kit::set_up_level(doc(), [](lw::Level &level) {
+        test_kit::set_up_level(_doc(), [](lw::Level &level) {
             level.grid[2][12] = T::BLUE_EXIT;
             lw::set_grid_exit_limit(level, 2, 12, 4);
         });
-        QCOMPARE(doc().level().exit_limit[1], 4);
+        QCOMPARE(_doc().level().exit_limit[1], 4);
         _modified = 0;
         QCoreApplication::processEvents();
 
@@ -489,27 +489,27 @@ private Q_SLOTS:
             }
             press_button(dialog, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         });
-        const QList<CellType> before = board();
-        press(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
+        const QList<CellType> before = _board_cells();
+        _press(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
 
         QVERIFY(answer.seen);
         QVERIFY(is_exit_dialog);
         QCOMPARE(title, QStringLiteral("Exit Count"));
-        QCOMPARE(parent, view());
+        QCOMPARE(parent, _view());
         QCOMPARE(cell, DEFAULT_EXIT);
         QCOMPARE(start_text, QStringLiteral("12"));
-        QCOMPARE(doc().level().grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], limit);
-        QCOMPARE(doc().level().exit_limit[0], limit);
-        QCOMPARE(doc().level().exit_limit[1], 4);
-        QCOMPARE(board(), before);
+        QCOMPARE(_doc().level().grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], limit);
+        QCOMPARE(_doc().level().exit_limit[0], limit);
+        QCOMPARE(_doc().level().exit_limit[1], 4);
+        QCOMPARE(_board_cells(), before);
         const bool changed = limit != 12;
         QCOMPARE(_modified, changed ? 1 : 0);
-        QCOMPARE(doc().is_saved(), !changed);
-        QCOMPARE(doc().undo_text(), changed ? QStringLiteral("Exit Limit") : QString());
-        QVERIFY(!doc().step_open());
+        QCOMPARE(_doc().is_saved(), !changed);
+        QCOMPARE(_doc().undo_text(), changed ? QStringLiteral("Exit Limit") : QString());
+        QVERIFY(!_doc().step_open());
         if (changed)
             QTRY_VERIFY(_painted.paints > paints_at_close);
-        release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
+        _release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()), Qt::RightButton);
     }
 
     // A right-click on a spawner opens the spawner-pattern dialog with the view as parent.
@@ -523,24 +523,24 @@ private Q_SLOTS:
             parent = dialog->parentWidget();
             press_button(dialog, QDialogButtonBox::Cancel);
         });
-        const QList<CellType> before = board();
-        press(pixel_of(DEFAULT_SPAWNER.x(), DEFAULT_SPAWNER.y()), Qt::RightButton);
+        const QList<CellType> before = _board_cells();
+        _press(pixel_of(DEFAULT_SPAWNER.x(), DEFAULT_SPAWNER.y()), Qt::RightButton);
         QVERIFY(answer.seen);
         QVERIFY(is_spawner_dialog);
         QCOMPARE(title, QStringLiteral("Spawner Patterns"));
-        QCOMPARE(parent, view());
-        QCOMPARE(board(), before);
+        QCOMPARE(parent, _view());
+        QCOMPARE(_board_cells(), before);
         QCOMPARE(_modified, 0);
-        QVERIFY(!doc().step_open());
-        release(pixel_of(DEFAULT_SPAWNER.x(), DEFAULT_SPAWNER.y()), Qt::RightButton);
+        QVERIFY(!_doc().step_open());
+        _release(pixel_of(DEFAULT_SPAWNER.x(), DEFAULT_SPAWNER.y()), Qt::RightButton);
     }
 
     // The left button on an exit places over it like anywhere else.
     void left_click_on_exit_places() {
-        press(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()));
-        release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()));
-        QCOMPARE(name(doc().level().grid[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()]), name(T::ROCK));
-        QCOMPARE(doc().level().grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], 0);
+        _press(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()));
+        _release(pixel_of(DEFAULT_EXIT.x(), DEFAULT_EXIT.y()));
+        QCOMPARE(name(_doc().level().grid[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()]), name(T::ROCK));
+        QCOMPARE(_doc().level().grid_exit_limit[DEFAULT_EXIT.x()][DEFAULT_EXIT.y()], 0);
         QCOMPARE(_modified, 1);
     }
 };

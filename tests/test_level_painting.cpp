@@ -184,7 +184,7 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     QTemporaryDir _flat_images;
 
-    void use_flat_images() { lw::_load_images(_flat_images.path()); }
+    void _use_flat_images() { lw::_load_images(_flat_images.path()); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -194,7 +194,7 @@ private Q_SLOTS:
 
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
-        use_flat_images();
+        _use_flat_images();
         new_level(GridSize::MID, true);
     }
 

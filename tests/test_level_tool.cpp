@@ -96,13 +96,13 @@ private Q_SLOTS:
     void program_paints_without_widgets();
 
 private:
-    QString path(const QString &name) const { return _dir.filePath(name); }
+    QString _path(const QString &name) const { return _dir.filePath(name); }
     // A level file of the new level changed by `change`.
-    QString level_file(const QString &name, const std::function<void(lw::Level &)> &change) {
+    QString _level_file(const QString &name, const std::function<void(lw::Level &)> &change) {
         lw::Level level = test_kit::new_level();
         change(level);
         lw::update_exit_limits(level);
-        const QString file = path(name);
+        const QString file = _path(name);
         write_file(file, lw::_encode_level(level).toUtf8());
         return file;
     }
@@ -119,13 +119,13 @@ private:
 void TestLevelTool::initTestCase() {
     QVERIFY(_dir.isValid());
     test_support::load_images();
-    _good = level_file("good.lvl", [](lw::Level &) {});
+    _good = _level_file("good.lvl", [](lw::Level &) {});
     // No exit, and a win condition that is not one.
-    _bad = level_file("bad.lvl", [](lw::Level &l) {
+    _bad = _level_file("bad.lvl", [](lw::Level &l) {
         l.grid[10][10] = T::EMPTY;
         l.win_condition = QStringLiteral("all3");
     });
-    _warned = level_file("warned.lvl", [](lw::Level &l) { l.spawn_pattern[0] = QString(); });
+    _warned = _level_file("warned.lvl", [](lw::Level &l) { l.spawn_pattern[0] = QString(); });
 }
 
 void TestLevelTool::check_lines_and_statuses() {
@@ -171,12 +171,12 @@ void TestLevelTool::check_lines_and_statuses() {
 // What the editor refuses to open: a folder, a pipe (never waited on) and a file past the size
 // cap. The other files are checked all the same.
 void TestLevelTool::check_unreadable_files() {
-    QStringList unreadable = {path("missing.lvl"), _dir.path()};
-    const QString large = path("large.lvl");
+    QStringList unreadable = {_path("missing.lvl"), _dir.path()};
+    const QString large = _path("large.lvl");
     write_file(large, QByteArray(2 * 1024 * 1024, ' '));
     unreadable << large;
 #ifdef Q_OS_UNIX
-    const QString pipe = path("pipe.lvl");
+    const QString pipe = _path("pipe.lvl");
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     unreadable << pipe;
 #endif
@@ -226,12 +226,12 @@ void TestLevelTool::command_line_mistakes() {
         {"check", "--frobnicate", _good},
         {"check", "-o", "x.png", _good},
         {"render", _good},
-        {"render", _good, _bad, "-o", path("x.png")},
-        {"render", _good, "-o", path("x.png"), "--scale", "3"},
-        {"render", _good, "-o", path("x.png"), "--cell-size", "0"},
-        {"render", _good, "-o", path("x.png"), "--cell-size", "121"},
+        {"render", _good, _bad, "-o", _path("x.png")},
+        {"render", _good, "-o", _path("x.png"), "--scale", "3"},
+        {"render", _good, "-o", _path("x.png"), "--cell-size", "0"},
+        {"render", _good, "-o", _path("x.png"), "--cell-size", "121"},
         {"render", _good, "-o"},
-        {"render", _good, "-o", path("x.png"), "--output-folder", _dir.path()},
+        {"render", _good, "-o", _path("x.png"), "--output-folder", _dir.path()},
         {"render", "--output-folder", _dir.path()},
         {"render", _good, "--output-folder"},
         {"check", _good, "--output-folder", _dir.path()},
@@ -245,7 +245,7 @@ void TestLevelTool::command_line_mistakes() {
         QVERIFY(result.err.contains("--help"));
         QCOMPARE(result.out, QString());
     }
-    QVERIFY(!QFile::exists(path("x.png")));
+    QVERIFY(!QFile::exists(_path("x.png")));
     const Result help = run_tool({"check", "--help"});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: varnisk-level check"));
@@ -255,7 +255,7 @@ void TestLevelTool::command_line_mistakes() {
 // The picture is the board exactly as the view paints it, with cross-hairs off and without the
 // palette below the board.
 void TestLevelTool::render_is_the_views_paint() {
-    const QString file = path("busy.lvl");
+    const QString file = _path("busy.lvl");
     write_file(file, lw::_encode_level(busy_level()).toUtf8());
     lw::LevelDocument document;
     lw::Level read;
@@ -264,7 +264,7 @@ void TestLevelTool::render_is_the_views_paint() {
     lw::LevelWidget view(&document);
     view.set_cross_hairs(false);
     for (const int scale : {1, 2}) {
-        const QString out = path(QStringLiteral("busy@%1.png").arg(scale));
+        const QString out = _path(QStringLiteral("busy@%1.png").arg(scale));
         const Result result =
             run_tool({"render", file, "-o", out, "--scale", QString::number(scale)});
         QCOMPARE(result.status, 0);
@@ -285,12 +285,12 @@ void TestLevelTool::render_is_the_views_paint() {
                  board.convertToFormat(QImage::Format_ARGB32));
     }
     // A smaller cell size gives a smaller picture; a failed write leaves nothing behind.
-    const Result small = run_tool({"render", file, "-o", path("small.png"), "--cell-size", "40"});
+    const Result small = run_tool({"render", file, "-o", _path("small.png"), "--cell-size", "40"});
     QCOMPARE(small.status, 0);
-    QCOMPARE(QImage(path("small.png")).size(), QSize(1000, 560));
-    const Result nowhere = run_tool({"render", file, "-o", path("no/such/folder/x.png")});
+    QCOMPARE(QImage(_path("small.png")).size(), QSize(1000, 560));
+    const Result nowhere = run_tool({"render", file, "-o", _path("no/such/folder/x.png")});
     QCOMPARE(nowhere.status, 2);
-    QVERIFY(!QFileInfo::exists(path("no")));
+    QVERIFY(!QFileInfo::exists(_path("no")));
 }
 
 // Several files into one folder: each picture named after its file, the same as rendering it
@@ -299,20 +299,20 @@ void TestLevelTool::render_into_a_folder() {
     QVERIFY(QDir(_dir.path()).mkpath("folder/sub"));
     QVERIFY(QDir(_dir.path()).mkpath("folder/other"));
     QVERIFY(QDir(_dir.path()).mkpath("pictures"));
-    const QString busy = path("folder/busy.lvl"), plain = path("folder/castle"),
-                  dotted = path("folder/sub/a.v2.txt"), same_name = path("folder/other/busy.txt");
+    const QString busy = _path("folder/busy.lvl"), plain = _path("folder/castle"),
+                  dotted = _path("folder/sub/a.v2.txt"), same_name = _path("folder/other/busy.txt");
     write_file(busy, lw::_encode_level(busy_level()).toUtf8());
     QVERIFY(QFile::copy(_good, plain));
     QVERIFY(QFile::copy(_bad, dotted));
     QVERIFY(QFile::copy(_good, same_name));
-    const QString pictures = path("pictures");
-    const Result result = run_tool({"render", busy, path("folder/missing.lvl"), plain, same_name,
+    const QString pictures = _path("pictures");
+    const Result result = run_tool({"render", busy, _path("folder/missing.lvl"), plain, same_name,
                                     dotted, "--output-folder", pictures, "--scale", "2"});
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY(lines[0].startsWith("varnisk-level: " + path("folder/missing.lvl")));
+    QVERIFY(lines[0].startsWith("varnisk-level: " + _path("folder/missing.lvl")));
     QVERIFY(lines[1].contains(same_name));
     QVERIFY(lines[1].contains("it was not made"));
     QCOMPARE(QDir(pictures).entryList(QDir::Files),
@@ -321,7 +321,7 @@ void TestLevelTool::render_into_a_folder() {
     const std::vector<std::pair<QString, QString>> made = {
         {busy, "busy.png"}, {plain, "castle.png"}, {dotted, "a.v2.png"}};
     for (const auto &[file, name] : made) {
-        const QString alone = path("alone.png");
+        const QString alone = _path("alone.png");
         QCOMPARE(run_tool({"render", file, "-o", alone, "--scale", "2"}).status, 0);
         QCOMPARE(file_bytes(QDir(pictures).filePath(name)), file_bytes(alone));
     }
@@ -333,10 +333,10 @@ void TestLevelTool::render_into_a_folder() {
     QCOMPARE(QImage(QDir(pictures).filePath("castle.png")).size(), QSize(1500, 840));
 
     // No folder to write into, or a picture that would replace a level that is read: nothing.
-    const Result no_folder = run_tool({"render", plain, "--output-folder", path("no/such")});
+    const Result no_folder = run_tool({"render", plain, "--output-folder", _path("no/such")});
     QCOMPARE(no_folder.status, 2);
     QVERIFY(no_folder.err.startsWith("varnisk-level: "));
-    const QString level_as_png = path("pictures/level.png");
+    const QString level_as_png = _path("pictures/level.png");
     QVERIFY(QFile::copy(_good, level_as_png));
     const Result over_input = run_tool({"render", busy, level_as_png, "--output-folder", pictures});
     QCOMPARE(over_input.status, 2);
@@ -348,18 +348,18 @@ void TestLevelTool::render_into_a_folder() {
 // normalize writes what the editor's Save As writes for the same file, to a file or to
 // standard output; a text that opens leniently comes out tidy.
 void TestLevelTool::normalize_is_the_editors_save() {
-    const QString messy = path("messy.lvl");
+    const QString messy = _path("messy.lvl");
     write_file(messy, "  E  S\r\n\t~ *=xy \r\n" + QByteArray(17, ' ') + "\nmaxArrows= 3\nsP1=ry\n");
     editor::MainWindow window(_settings, _prompts);
     PromptRecorder prompts(_prompts);
     prompts.open_paths.push_back(messy);
-    const QString saved = path("saved.lvl");
+    const QString saved = _path("saved.lvl");
     prompts.save_paths.push_back(saved);
     command_tests::trigger(window, QStringLiteral("open"));
     command_tests::trigger(window, QStringLiteral("save_as"));
     QVERIFY(QFile::exists(saved));
 
-    const QString normalized = path("normalized.lvl");
+    const QString normalized = _path("normalized.lvl");
     const Result to_file = run_tool({"normalize", messy, "-o", normalized});
     QCOMPARE(to_file.status, 0);
     QCOMPARE(file_bytes(normalized), file_bytes(saved));
@@ -368,11 +368,11 @@ void TestLevelTool::normalize_is_the_editors_save() {
     QCOMPARE(to_stdout.out.toLocal8Bit(), file_bytes(saved));
 
     // A failed write leaves nothing half-written.
-    const Result refused = run_tool({"normalize", messy, "-o", path("no/such/folder/x.lvl")});
+    const Result refused = run_tool({"normalize", messy, "-o", _path("no/such/folder/x.lvl")});
     QCOMPARE(refused.status, 2);
     QVERIFY(refused.err.startsWith("varnisk-level: "));
     QCOMPARE(refused.out, QString());
-    QVERIFY(!QFileInfo::exists(path("no")));
+    QVERIFY(!QFileInfo::exists(_path("no")));
 }
 
 // The real program, with no display to be had: pictures still come, and the statuses are the
@@ -390,7 +390,7 @@ void TestLevelTool::program_without_display() {
                                                                            : -1,
                               process.readAllStandardOutput());
     };
-    const QString out = path("program.png");
+    const QString out = _path("program.png");
     QCOMPARE(run_program({"render", _good, "-o", out}).first, 0);
     QCOMPARE(QImage(out).size(), QSize(1500, 840));
     const auto [status, output] = run_program({"check", _bad});
@@ -407,11 +407,11 @@ void TestLevelTool::program_paints_without_widgets() {
 #ifndef Q_OS_LINUX
     QSKIP("The loader's record of loaded libraries is glibc's");
 #else
-    const QString file = path("busy-export.lvl");
+    const QString file = _path("busy-export.lvl");
     write_file(file, lw::_encode_level(busy_level()).toUtf8());
     lw::Level level;
     lw::_decode_level(level, QString::fromUtf8(file_bytes(file)));
-    const QString loads = path("loads");
+    const QString loads = _path("loads");
     QVERIFY(QDir().mkpath(loads));
     for (const int scale : {1, 2}) {
         QProcessEnvironment env;
@@ -424,7 +424,7 @@ void TestLevelTool::program_paints_without_widgets() {
                 env.insert(name, qEnvironmentVariable(name));
         QProcess process;
         process.setProcessEnvironment(env);
-        const QString out = path(QStringLiteral("export@%1.png").arg(scale));
+        const QString out = _path(QStringLiteral("export@%1.png").arg(scale));
         process.start(QStringLiteral(VARNISK_LEVEL_TOOL),
                       {"render", file, "-o", out, "--scale", QString::number(scale)});
         QVERIFY(process.waitForFinished(60000));

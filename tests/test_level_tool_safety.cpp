@@ -103,7 +103,7 @@ private Q_SLOTS:
     void level_on_a_terminal_escaped();
 
 private:
-    QString path(const QString &name) const { return _dir.filePath(name); }
+    QString _path(const QString &name) const { return _dir.filePath(name); }
 
     test_support::IsolatedSettings _settings;
     QTemporaryDir _dir;
@@ -113,7 +113,7 @@ private:
 void TestLevelToolSafety::initTestCase() {
     QVERIFY(_dir.isValid());
     test_support::load_images();
-    _messy = path("messy.txt");
+    _messy = _path("messy.txt");
     QVERIFY(write_file(_messy, messy_level()));
 }
 
@@ -226,8 +226,8 @@ void TestLevelToolSafety::output_that_is_an_input_data() {
         QTest::addRow("%s, another spelling", command)
             << command << _dir.path() + "/./../" + QFileInfo(_dir.path()).fileName() + "/messy.txt";
 #ifdef Q_OS_UNIX
-        QTest::addRow("%s, a hard link", command) << command << path("hard.txt");
-        QTest::addRow("%s, a symbolic link", command) << command << path("soft.txt");
+        QTest::addRow("%s, a hard link", command) << command << _path("hard.txt");
+        QTest::addRow("%s, a symbolic link", command) << command << _path("soft.txt");
 #endif
     }
 }
@@ -238,12 +238,12 @@ void TestLevelToolSafety::output_that_is_an_input() {
     QFETCH(QString, output);
     QVERIFY(write_file(_messy, messy_level()));
 #ifdef Q_OS_UNIX
-    QFile::remove(path("hard.txt"));
-    QFile::remove(path("soft.txt"));
+    QFile::remove(_path("hard.txt"));
+    QFile::remove(_path("soft.txt"));
     QCOMPARE(::link(QFile::encodeName(_messy).constData(),
-                    QFile::encodeName(path("hard.txt")).constData()),
+                    QFile::encodeName(_path("hard.txt")).constData()),
              0);
-    QVERIFY(QFile::link(_messy, path("soft.txt")));
+    QVERIFY(QFile::link(_messy, _path("soft.txt")));
 #endif
     const Result result = run_in_process({command, _messy, "-o", output});
     QCOMPARE(result.status, 2);
@@ -253,7 +253,7 @@ void TestLevelToolSafety::output_that_is_an_input() {
                              "output.\n");
     QCOMPARE(file_bytes(_messy), messy_level());
     // A file of its own is written as before.
-    const QString other = path(command == QLatin1String("render") ? "other.png" : "other.txt");
+    const QString other = _path(command == QLatin1String("render") ? "other.png" : "other.txt");
     QCOMPARE(run_in_process({command, _messy, "-o", other}).status, 0);
     QVERIFY(QFileInfo(other).size() > 0);
 }
@@ -275,7 +275,7 @@ void TestLevelToolSafety::control_characters_escaped() {
 #ifdef Q_OS_WIN
     QSKIP("Windows file names hold no control characters.");
 #endif
-    const QString name = path(QStringLiteral("a\x1b[2J\nmessy.txt:1:1: error: forged.txt"));
+    const QString name = _path(QStringLiteral("a\x1b[2J\nmessy.txt:1:1: error: forged.txt"));
     const QString shown = QString(name)
                               .replace(u'\x1b', QStringLiteral("\\u{001B}"))
                               .replace(u'\n', QStringLiteral("\\u{000A}"));
@@ -295,20 +295,20 @@ void TestLevelToolSafety::control_characters_escaped() {
     QVERIFY(lines[1].contains("'\\u{009B}'"));
     QVERIFY(lines[4].startsWith("1 file(s) checked: 1 error(s), 3 warning(s)"));
 
-    const QString missing = path(QStringLiteral("gone\n") + QFileInfo(_messy).fileName());
+    const QString missing = _path(QStringLiteral("gone\n") + QFileInfo(_messy).fileName());
     const Result json = run_program({"check", "--format", "json", name, missing});
     QCOMPARE(json.status, 2);
     QVERIFY2(!has_control_bytes(json.out + json.err), (json.out + json.err).constData());
     QCOMPARE(json.out.count('\n'), 2);
     QCOMPARE(json.err.count('\n'), 1);
     QVERIFY(
-        json.err.startsWith("varnisk-level: " + path("gone\\u{000A}messy.txt").toUtf8() + ": "));
+        json.err.startsWith("varnisk-level: " + _path("gone\\u{000A}messy.txt").toUtf8() + ": "));
     const QList<QByteArray> objects = json.out.split('\n');
     const QJsonObject level = QJsonDocument::fromJson(objects[0]).object();
     QCOMPARE(level["file"].toString(), shown);
     QVERIFY(level["problems"][0]["message"].toString().contains("'a\\u{001B}[31m'"));
     const QJsonObject gone = QJsonDocument::fromJson(objects[1]).object();
-    QCOMPARE(gone["file"].toString(), path("gone\\u{000A}messy.txt"));
+    QCOMPARE(gone["file"].toString(), _path("gone\\u{000A}messy.txt"));
 
     // A usage mistake repeats the argument escaped.
     const Result usage = run_program({"check", "--\x1b[2J"});
@@ -319,7 +319,7 @@ void TestLevelToolSafety::control_characters_escaped() {
 // normalize gives a file or a pipe the level's bytes as they are, and a terminal the level with
 // its control characters escaped, line for line.
 void TestLevelToolSafety::level_on_a_terminal_escaped() {
-    const QString level = path("control.txt");
+    const QString level = _path("control.txt");
     QVERIFY(write_file(level, "E S\nwinCondition=a\x1b[31mll\nsP1=r\x1bx\n"));
     const Result piped = run_program({"normalize", level});
     QCOMPARE(piped.status, 0);

@@ -152,7 +152,7 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
-    editor::MainWindow &make_window() {
+    editor::MainWindow &_make_window() {
         _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         return *_window;
     }
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
     // The window starts on the default level with an unnamed, saved document and no history.
     void starts_with_default_level() {
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         const lw::LevelDocument &doc = *w.document();
         const lw::Level &level = doc.level();
         QCOMPARE(w.windowTitle(), QStringLiteral("Varnisk Level Editor"));
@@ -215,7 +215,7 @@ private Q_SLOTS:
     }
 
     void menus_in_order() {
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         QStringList titles;
         for (QMenu *m : menus_of(w))
             titles.append(m->title());
@@ -280,7 +280,7 @@ private Q_SLOTS:
             }
             QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
         };
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         const auto entries = [&w] {
             QStringList texts;
             for (QAction *a :
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, shortcut);
         QFETCH(bool, separator);
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         QMenu *m = menu_titled(w, menu);
         QVERIFY(m);
         QVERIFY(position < m->actions().size());
@@ -377,13 +377,13 @@ private Q_SLOTS:
         QFETCH(QString, text);
         if (!stored.isNull())
             _settings->set_string(QStringLiteral("editor-size"), stored);
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size"))->text(), text);
     }
 
     // "Open Recent…" and "Browse Recent…" run the same command: the recent-file browser.
     void open_recent_and_browse_recent_are_one_command() {
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         QStringList shown;
         command_tests::PromptRecorder prompts(_prompts);
         prompts.answer_dialog = [&shown](QDialog &dialog) {
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QFETCH(int, cs);
         QFETCH(QSize, view);
         _settings->set_cell_size(cs);
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.centralWidget()->size(), view);
@@ -428,7 +428,7 @@ private Q_SLOTS:
 
     // After a change of board size the window shrinks and grows around the view.
     void update_window_size_follows_the_board() {
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int bar = (w.menuBar()->isNativeMenuBar() ? 0 : w.menuBar()->height()) +
@@ -454,11 +454,11 @@ private Q_SLOTS:
 
     void close_when_saved_asks_nothing() {
         QFETCH(QString, route);
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         Answering prompts(_prompts, QMessageBox::Cancel);
-        close_by(w, route);
+        _close_by(w, route);
         QVERIFY(prompts.asked.isEmpty());
         QVERIFY(!w.isVisible());
     }
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(bool, closes);
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         lw::LevelDocument &doc = *w.document();
@@ -489,7 +489,7 @@ private Q_SLOTS:
         const lw::Grid overlay = doc.level().overlay_grid;
 
         Answering prompts(_prompts, answer);
-        close_by(w, route);
+        _close_by(w, route);
         QCOMPARE(prompts.asked.size(), 1);
         const Question &q = prompts.asked.first();
         QCOMPARE(q.parent, &w);
@@ -505,7 +505,7 @@ private Q_SLOTS:
         if (!closes) {
             QVERIFY(!doc.is_saved());
             // Asking again asks again.
-            close_by(w, route);
+            _close_by(w, route);
             QCOMPARE(prompts.asked.size(), 2);
         }
     }
@@ -521,7 +521,7 @@ private Q_SLOTS:
     void real_question_box() {
         QFETCH(QMessageBox::StandardButton, button);
         QFETCH(bool, closes);
-        editor::MainWindow &w = make_window();
+        editor::MainWindow &w = _make_window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         test_kit::paint_stroke(*w.document(), T::ROCK, {{3, 3}});
@@ -548,7 +548,7 @@ private Q_SLOTS:
     }
 
 private:
-    void close_by(editor::MainWindow &w, const QString &route) {
+    void _close_by(editor::MainWindow &w, const QString &route) {
         if (route == QLatin1String("close")) {
             w.close();
         } else if (route == QLatin1String("quit")) {

@@ -43,7 +43,7 @@ private:
     QString _saved_cwd;
 
     // An existing file in the temporary folder, by absolute path.
-    QString make_file(const QString &name) {
+    QString _make_file(const QString &name) {
         const QString path = _tmp->filePath(name);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
@@ -72,9 +72,9 @@ private Q_SLOTS:
     }
 
     void worked_example() {
-        const QString a = make_file(QStringLiteral("a.txt"));
-        const QString b = make_file(QStringLiteral("b.txt"));
-        const QString c = make_file(QStringLiteral("c.txt"));
+        const QString a = _make_file(QStringLiteral("a.txt"));
+        const QString b = _make_file(QStringLiteral("b.txt"));
+        const QString c = _make_file(QStringLiteral("c.txt"));
         prefs::set_string(QStringLiteral("ChooserDir"), _tmp->path());
         prefs::set_string(key(1), a);
         prefs::set_string(key(2), b);
@@ -135,7 +135,7 @@ private Q_SLOTS:
     }
 
     void absolute_path_is_normalised_without_resolving_links() {
-        const QString target = make_file(QStringLiteral("real/level.txt"));
+        const QString target = _make_file(QStringLiteral("real/level.txt"));
         const QString link = _tmp->filePath(QStringLiteral("link"));
         if (!QFile::link(_tmp->filePath(QStringLiteral("real")), link))
             QSKIP("symbolic links cannot be made here");
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void paths_differing_in_case_are_two_entries() {
         const QString lower = _tmp->filePath(QStringLiteral("level.txt"));
         const QString upper = _tmp->filePath(QStringLiteral("LEVEL.txt"));
-        make_file(QStringLiteral("level.txt"));
+        _make_file(QStringLiteral("level.txt"));
         prefs::add_to_recent(lower);
         prefs::add_to_recent(upper);
         const QMap<QString, QString> expected{{key(1), lower}, {key(2), upper}};
@@ -171,8 +171,8 @@ private Q_SLOTS:
     }
 
     void unusual_characters_round_trip() {
-        const QString path = make_file(QStringLiteral("a, b; c=d #e @f \"g\" ñ€.txt"));
-        const QString other = make_file(QStringLiteral("other"));
+        const QString path = _make_file(QStringLiteral("a, b; c=d #e @f \"g\" ñ€.txt"));
+        const QString other = _make_file(QStringLiteral("other"));
         prefs::add_to_recent(path);
         prefs::add_to_recent(other);
         QCOMPARE(prefs::get_recent_files(), (QStringList{other, path}));
@@ -181,10 +181,10 @@ private Q_SLOTS:
     }
 
     void newest_first_by_number_not_by_key_text() {
-        const QString p2 = make_file(QStringLiteral("two"));
-        const QString p9 = make_file(QStringLiteral("nine"));
-        const QString p10 = make_file(QStringLiteral("ten"));
-        const QString p100 = make_file(QStringLiteral("hundred"));
+        const QString p2 = _make_file(QStringLiteral("two"));
+        const QString p9 = _make_file(QStringLiteral("nine"));
+        const QString p10 = _make_file(QStringLiteral("ten"));
+        const QString p100 = _make_file(QStringLiteral("hundred"));
         prefs::set_string(key(9), p9);
         prefs::set_string(key(100), p100);
         prefs::set_string(key(2), p2);
@@ -201,7 +201,7 @@ private Q_SLOTS:
             for (int n = 1; n <= 2; ++n) {
                 const QString k = QStringLiteral("RecentFile2") + QString(zeros, QLatin1Char('0')) +
                                   QString::number(n);
-                written.insert(k, make_file(QStringLiteral("file %1 %2").arg(n).arg(zeros)));
+                written.insert(k, _make_file(QStringLiteral("file %1 %2").arg(n).arg(zeros)));
                 prefs::set_string(k, written.value(k));
             }
         QStringList expected;
@@ -229,20 +229,20 @@ private Q_SLOTS:
         QFETCH(QString, rest);
         QFETCH(int, next);
         QFETCH(bool, listed);
-        const QString existing = make_file(QStringLiteral("existing"));
+        const QString existing = _make_file(QStringLiteral("existing"));
         const QString odd_key = QStringLiteral("RecentFile2") + rest;
         prefs::set_string(odd_key, existing);
         QCOMPARE(prefs::get_recent_files(), listed ? QStringList{existing} : QStringList());
         QVERIFY(prefs::get_missing_recent_keys().isEmpty());
 
-        const QString added = make_file(QStringLiteral("added"));
+        const QString added = _make_file(QStringLiteral("added"));
         prefs::add_to_recent(added);
         QCOMPARE(prefs::get_string(key(next)), added);
         QCOMPARE(prefs::get_string(odd_key), existing); // left alone
     }
 
     void key_without_number_is_removed_by_its_path_or_clear_all() {
-        const QString existing = make_file(QStringLiteral("existing"));
+        const QString existing = _make_file(QStringLiteral("existing"));
         prefs::set_string(QStringLiteral("RecentFile2x"), existing);
         prefs::add_to_recent(existing);
         QCOMPARE(recent_entries(), (QMap<QString, QString>{{key(1), existing}}));
@@ -253,7 +253,7 @@ private Q_SLOTS:
     }
 
     void prefix_is_case_sensitive() {
-        const QString existing = make_file(QStringLiteral("existing"));
+        const QString existing = _make_file(QStringLiteral("existing"));
         prefs::set_string(QStringLiteral("recentFile21"), existing);
         prefs::set_string(QStringLiteral("RecentFile3"), QString());
         QVERIFY(prefs::get_recent_files().isEmpty());
@@ -267,8 +267,8 @@ private Q_SLOTS:
     }
 
     void missing_entries() {
-        const QString kept = make_file(QStringLiteral("kept.txt"));
-        const QString gone = make_file(QStringLiteral("gone.txt"));
+        const QString kept = _make_file(QStringLiteral("kept.txt"));
+        const QString gone = _make_file(QStringLiteral("gone.txt"));
         const QString folder = _tmp->filePath(QStringLiteral("folder"));
         QVERIFY(QDir().mkpath(folder));
         prefs::add_to_recent(kept);   // 1
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(missing, expected);
 
         // A missing entry's number still counts while its key exists.
-        const QString extra = make_file(QStringLiteral("extra.txt"));
+        const QString extra = _make_file(QStringLiteral("extra.txt"));
         prefs::add_to_recent(extra);
         QCOMPARE(prefs::get_string(key(5)), extra);
 
@@ -298,15 +298,15 @@ private Q_SLOTS:
     }
 
     void number_of_removed_highest_entry_is_used_again() {
-        const QString one = make_file(QStringLiteral("one"));
-        const QString two = make_file(QStringLiteral("two"));
-        const QString three = make_file(QStringLiteral("three"));
+        const QString one = _make_file(QStringLiteral("one"));
+        const QString two = _make_file(QStringLiteral("two"));
+        const QString three = _make_file(QStringLiteral("three"));
         prefs::add_to_recent(one);
         prefs::add_to_recent(two);
         prefs::add_to_recent(three);
         QVERIFY(QFile::remove(three));
         prefs::clear_missing_recent(prefs::get_missing_recent_keys());
-        const QString four = make_file(QStringLiteral("four"));
+        const QString four = _make_file(QStringLiteral("four"));
         prefs::add_to_recent(four);
         QCOMPARE(recent_entries(),
                  (QMap<QString, QString>{{key(1), one}, {key(2), two}, {key(3), four}}));
@@ -333,7 +333,7 @@ private Q_SLOTS:
     void clear_missing_recent_command() {
         QFETCH(int, missing_count);
         QFETCH(QString, text);
-        const QString kept = make_file(QStringLiteral("kept.txt"));
+        const QString kept = _make_file(QStringLiteral("kept.txt"));
         prefs::add_to_recent(kept);
         for (int i = 0; i < missing_count; ++i)
             prefs::set_string(key(10 + i), _tmp->filePath(QStringLiteral("gone%1").arg(i)));
@@ -372,7 +372,7 @@ private Q_SLOTS:
     void clear_all_recent_command() {
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(bool, cleared);
-        const QString a = make_file(QStringLiteral("a"));
+        const QString a = _make_file(QStringLiteral("a"));
         prefs::add_to_recent(a);
         prefs::set_string(key(7), QString());
         prefs::set_string(QStringLiteral("RecentFile2x"), a);

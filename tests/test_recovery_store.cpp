@@ -58,13 +58,13 @@ class TestRecoveryStore : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> _tmp;
-    QString folder() const { return _tmp->filePath(QStringLiteral("recovery")); }
+    QString _folder() const { return _tmp->filePath(QStringLiteral("recovery")); }
 
     // Starts a child that holds a copy of `text`; gives it once the copy is on the disk.
-    std::unique_ptr<QProcess> start_holder(const QString &file, const QString &text) {
+    std::unique_ptr<QProcess> _start_holder(const QString &file, const QString &text) {
         auto child = std::make_unique<QProcess>();
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child->start(QCoreApplication::applicationFilePath(), {HOLD_ARG, folder(), file, text});
+        child->start(QCoreApplication::applicationFilePath(), {HOLD_ARG, _folder(), file, text});
         if (!child->waitForStarted(5000))
             return nullptr;
         while (!child->canReadLine())
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void cleanup() { _tmp.reset(); }
 
     void a_copy_falls_due_three_seconds_after_the_last_change() {
-        QCOMPARE(RecoveryStore(folder()).delay(), 3000);
+        QCOMPARE(RecoveryStore(_folder()).delay(), 3000);
     }
 
     void default_folder_is_in_the_user_data_folder() {
@@ -94,21 +94,21 @@ private Q_SLOTS:
     // lock at once, long before its copy falls due.
     void the_lock_is_taken_at_the_first_unsaved_change() {
         const QString lock_file = QStringLiteral("%1.lock");
-        RecoveryStore store(folder());
+        RecoveryStore store(_folder());
         store.level_changed(false);
         store.discard();
         store.wait_for_writes();
-        QVERIFY(!QFileInfo::exists(folder()));
+        QVERIFY(!QFileInfo::exists(_folder()));
         store.set_delay(60 * 1000);
         store.level_changed(true);
         store.wait_for_writes();
-        QVERIFY(QFileInfo::exists(QDir(folder()).filePath(lock_file.arg(store.id()))));
+        QVERIFY(QFileInfo::exists(QDir(_folder()).filePath(lock_file.arg(store.id()))));
         QVERIFY(store.active());
     }
 
     // Many changes in a row make one copy, with what the level holds when it falls due.
     void one_copy_after_the_last_of_many_changes() {
-        RecoveryStore store(folder());
+        RecoveryStore store(_folder());
         QVERIFY(store.active());
         store.set_delay(100);
         int asked = 0;
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(written.wait(5000));
         QCOMPARE(asked, 1);
         QVERIFY(QFile::exists(store.copy_path(store.id())));
-        QCOMPARE(entries(folder()).size(), 2); // the copy and this run's lock
+        QCOMPARE(entries(_folder()).size(), 2); // the copy and this run's lock
         const QByteArray bytes = [&] {
             QFile f(store.copy_path(store.id()));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -137,7 +137,7 @@ private Q_SLOTS:
     }
 
     void no_copy_while_a_stroke_is_drawn() {
-        RecoveryStore store(folder());
+        RecoveryStore store(_folder());
         store.set_delay(10);
         int asked = 0;
         store.set_source([&] {
@@ -159,7 +159,7 @@ private Q_SLOTS:
 
     // A save, undoing back to the saved state, a discard and a clean exit all remove the copy.
     void the_copy_goes_when_nothing_is_unsaved_and_at_a_clean_exit() {
-        auto store = std::make_unique<RecoveryStore>(folder());
+        auto store = std::make_unique<RecoveryStore>(_folder());
         store->set_delay(0);
         bool unsaved = true;
         store->set_source([&] {
@@ -193,11 +193,11 @@ private Q_SLOTS:
         store->level_changed(true);
         QVERIFY(written.wait(5000));
         store.reset();
-        QCOMPARE(entries(folder()), QStringList());
+        QCOMPARE(entries(_folder()), QStringList());
     }
 
     void switched_off_it_writes_nothing_and_drops_its_copy() {
-        RecoveryStore store(folder());
+        RecoveryStore store(_folder());
         store.set_delay(0);
         store.set_source([] {
             return std::optional<RecoveryCopy>(RecoveryCopy{{}, {}, {}, QStringLiteral("x")});
@@ -224,7 +224,7 @@ private Q_SLOTS:
         const auto restore_mask = qScopeGuard([mask] { ::umask(mask); });
         creation_watch::Watcher above(_tmp->path());
         QVERIFY(above.ok());
-        RecoveryStore store(folder());
+        RecoveryStore store(_folder());
         QVERIFY(store.active());
         above.stop();
         int looks = 0;
@@ -236,7 +236,7 @@ private Q_SLOTS:
         }
         QVERIFY(looks > 0);
 
-        creation_watch::Watcher inside(folder());
+        creation_watch::Watcher inside(_folder());
         QVERIFY(inside.ok());
         store.set_delay(0);
         QString text;
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(looks > 0);
         QCOMPARE(QFile::permissions(store.copy_path(store.id())),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        QCOMPARE(QFileInfo(folder()).permissions() & QFile::Permissions(0x0077),
+        QCOMPARE(QFileInfo(_folder()).permissions() & QFile::Permissions(0x0077),
                  QFile::Permissions());
 #endif
     }
@@ -274,19 +274,19 @@ private Q_SLOTS:
 #ifndef Q_OS_UNIX
         QSKIP("permissions and owners the POSIX way");
 #else
-        QVERIFY(QDir().mkpath(folder()));
-        QCOMPARE(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+        QVERIFY(QDir().mkpath(_folder()));
+        QCOMPARE(::chmod(QFile::encodeName(_folder()).constData(), 0755), 0);
         {
-            RecoveryStore store(folder());
+            RecoveryStore store(_folder());
             QVERIFY(store.active());
             struct stat st;
-            QCOMPARE(::stat(QFile::encodeName(folder()).constData(), &st), 0);
+            QCOMPARE(::stat(QFile::encodeName(_folder()).constData(), &st), 0);
             QCOMPARE(st.st_mode & 07777, mode_t(0700));
         }
         if (::getuid() != 0)
             QSKIP("only root can give a folder to another user");
-        QCOMPARE(::chown(QFile::encodeName(folder()).constData(), 65534, 65534), 0);
-        RecoveryStore store(folder());
+        QCOMPARE(::chown(QFile::encodeName(_folder()).constData(), 65534, 65534), 0);
+        RecoveryStore store(_folder());
         QVERIFY(!store.active());
 #endif
     }
@@ -300,10 +300,10 @@ private Q_SLOTS:
 #else
         const QString text = QStringLiteral("*E\nwinCondition=gems – all\n");
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-        std::unique_ptr<QProcess> child = start_holder(QStringLiteral("/levels/ä b.txt"), text);
+        std::unique_ptr<QProcess> child = _start_holder(QStringLiteral("/levels/ä b.txt"), text);
         QVERIFY(child);
 
-        RecoveryStore next(folder());
+        RecoveryStore next(_folder());
         QVERIFY(next.take_orphans().isEmpty());
 
         ::kill(pid_t(child->processId()), SIGKILL);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(found[0].written >= before);
         QVERIFY(found[0].written <= QDateTime::currentDateTimeUtc());
 
-        RecoveryStore beside(folder());
+        RecoveryStore beside(_folder());
         QVERIFY(beside.take_orphans().isEmpty());
         QVERIFY(next.take_orphans().isEmpty()); // already taken
 
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(beside.take_orphans().size(), 1);
         beside.drop_orphan(found[0].id);
         QVERIFY(!QFile::exists(beside.copy_path(found[0].id)));
-        QVERIFY(!QFile::exists(QDir(folder()).filePath(found[0].id + QStringLiteral(".lock"))));
+        QVERIFY(!QFile::exists(QDir(_folder()).filePath(found[0].id + QStringLiteral(".lock"))));
         QVERIFY(next.take_orphans().isEmpty());
 #endif
     }

@@ -71,53 +71,53 @@ class TestRegionRepaint : public QObject {
     PaintRecorder _recorder;
     QRandomGenerator _dice;
 
-    QPointF centre_of(int x, int y) const {
+    QPointF _centre_of(int x, int y) const {
         const int cs = _view->cell_size();
         return QPointF(x * cs + cs / 2 + 0.25, y * cs + cs / 2 + 0.25);
     }
 
-    void mouse(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
+    void _mouse(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, pos, _view->mapToGlobal(pos), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(_view, &event);
     }
 
-    void key(int code) {
+    void _key(int code) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
         QCoreApplication::sendEvent(_view, &press);
     }
 
     // Lets the view carry out its pending repaints.
-    void settle() {
+    void _settle() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
 
-    QPoint random_cell() {
+    QPoint _random_cell() {
         return QPoint(_dice.bounded(_board->document->width()),
                       _dice.bounded(_board->document->height()));
     }
 
     // One random step of what a user does.
-    QString step() {
+    QString _step() {
         const int kind = _dice.bounded(100);
         const Qt::MouseButton button = _dice.bounded(5) == 0 ? Qt::RightButton : Qt::LeftButton;
         if (kind < 30) {
-            const QPoint c = random_cell();
-            mouse(QEvent::MouseButtonPress, centre_of(c.x(), c.y()), button, button);
-            mouse(QEvent::MouseButtonRelease, centre_of(c.x(), c.y()), button, Qt::NoButton);
+            const QPoint c = _random_cell();
+            _mouse(QEvent::MouseButtonPress, _centre_of(c.x(), c.y()), button, button);
+            _mouse(QEvent::MouseButtonRelease, _centre_of(c.x(), c.y()), button, Qt::NoButton);
             return QStringLiteral("press %1,%2").arg(c.x()).arg(c.y());
         }
         if (kind < 50) {
-            QPoint c = random_cell();
-            mouse(QEvent::MouseButtonPress, centre_of(c.x(), c.y()), button, button);
+            QPoint c = _random_cell();
+            _mouse(QEvent::MouseButtonPress, _centre_of(c.x(), c.y()), button, button);
             const int moves = 1 + _dice.bounded(6);
             for (int i = 0; i < moves; ++i) {
-                c = random_cell();
-                mouse(QEvent::MouseMove, centre_of(c.x(), c.y()), Qt::NoButton, button);
+                c = _random_cell();
+                _mouse(QEvent::MouseMove, _centre_of(c.x(), c.y()), Qt::NoButton, button);
                 if (_dice.bounded(2))
-                    settle(); // a repaint in the middle of the stroke
+                    _settle(); // a repaint in the middle of the stroke
             }
-            mouse(QEvent::MouseButtonRelease, centre_of(c.x(), c.y()), button, Qt::NoButton);
+            _mouse(QEvent::MouseButtonRelease, _centre_of(c.x(), c.y()), button, Qt::NoButton);
             return QStringLiteral("drag of %1 moves").arg(moves);
         }
         if (kind < 65) {
@@ -125,7 +125,7 @@ class TestRegionRepaint : public QObject {
                                        Qt::Key_M,   Qt::Key_A,     Qt::Key_K, Qt::Key_B, Qt::Key_W,
                                        Qt::Key_Tab, Qt::Key_Space, Qt::Key_Q};
             const int code = keys[_dice.bounded(int(std::size(keys)))];
-            key(code);
+            _key(code);
             return QStringLiteral("key %1").arg(code);
         }
         if (kind < 72) {
@@ -143,12 +143,12 @@ class TestRegionRepaint : public QObject {
             return QStringLiteral("undo");
         }
         if (kind < 92) {
-            const QPoint c = random_cell();
-            mouse(QEvent::MouseMove, centre_of(c.x(), c.y()), Qt::NoButton, Qt::NoButton);
+            const QPoint c = _random_cell();
+            _mouse(QEvent::MouseMove, _centre_of(c.x(), c.y()), Qt::NoButton, Qt::NoButton);
             return QStringLiteral("hover %1,%2").arg(c.x()).arg(c.y());
         }
         if (kind < 97)
-            return tool_step();
+            return _tool_step();
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(_view, &leave);
         return QStringLiteral("leave");
@@ -156,7 +156,7 @@ class TestRegionRepaint : public QObject {
 
     // Another tool, or a command on the selection: the drags and presses that follow then
     // select, move, fill, pick or put down a floating paste.
-    QString tool_step() {
+    QString _tool_step() {
         editor::BoardTool &tools = *_board->tool;
         switch (_dice.bounded(7)) {
         case 0:
@@ -166,7 +166,7 @@ class TestRegionRepaint : public QObject {
             return QStringLiteral("tool %1").arg(k);
         }
         case 2: {
-            const QPoint a = random_cell(), b = random_cell();
+            const QPoint a = _random_cell(), b = _random_cell();
             tools.set_selection(lw::cells_between(a, b));
             return QStringLiteral("selection %1,%2 %3,%4")
                 .arg(a.x())
@@ -184,12 +184,12 @@ class TestRegionRepaint : public QObject {
             return QStringLiteral("turn %1").arg(static_cast<int>(turn));
         }
         case 5: _board->commands->delete_selection(); return QStringLiteral("delete");
-        default: key(Qt::Key_Escape); return QStringLiteral("escape");
+        default: _key(Qt::Key_Escape); return QStringLiteral("escape");
         }
     }
 
     // A view built afresh on the level, painted whole the way a window paints it.
-    QImage fresh_paint() {
+    QImage _fresh_paint() {
         lw::LevelWidget fresh(_board->document.get(), nullptr, _settings.get_cell_size());
         fresh.set_brush(_board->tool->brush());
         fresh.set_cross_hairs(_view->cross_hairs());
@@ -215,7 +215,7 @@ private Q_SLOTS:
         _view = _board->view;
         _view->show();
         QVERIFY(QTest::qWaitForWindowExposed(_view));
-        settle();
+        _settle();
         _view->installEventFilter(&_recorder);
     }
 
@@ -240,12 +240,12 @@ private Q_SLOTS:
         _view->zoom()->set_cell_size(cs);
         _view->_update_size();
         _view->update();
-        settle();
+        _settle();
         _dice.seed(seed);
         QStringList done;
         for (int i = 0; i < 70; ++i) {
-            done << step();
-            settle();
+            done << _step();
+            _settle();
             if (i % 5 != 4 && i != 69)
                 continue;
             // The hover outline, the selection and a floating paste are no part of the level:
@@ -254,10 +254,10 @@ private Q_SLOTS:
             QCoreApplication::sendEvent(_view, &leave);
             _board->tool->cancel();
             _board->tool->set_selection(QRect());
-            settle();
+            _settle();
             const QImage shown = window_contents(*_view);
             QVERIFY(!shown.isNull());
-            const QImage whole = fresh_paint();
+            const QImage whole = _fresh_paint();
             QCOMPARE(shown.size(), whole.size());
             if (shown != whole) {
                 shown.save(QDir::temp().filePath(QStringLiteral("region-shown.png")));
@@ -273,21 +273,21 @@ private Q_SLOTS:
     void a_placement_repaints_only_what_changed() {
         const int cs = _view->cell_size();
         _board->tool->brush()->set_item(T::ROCK);
-        settle();
+        _settle();
         _recorder.painted = QRegion();
-        mouse(QEvent::MouseButtonPress, centre_of(3, 2), Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre_of(3, 2), Qt::LeftButton, Qt::NoButton);
-        settle();
+        _mouse(QEvent::MouseButtonPress, _centre_of(3, 2), Qt::LeftButton, Qt::LeftButton);
+        _mouse(QEvent::MouseButtonRelease, _centre_of(3, 2), Qt::LeftButton, Qt::NoButton);
+        _settle();
         QVERIFY(_recorder.painted.boundingRect().contains(QRect(3 * cs, 2 * cs, cs, cs)));
         QVERIFY(QRect(2 * cs, cs, 3 * cs, 3 * cs).contains(_recorder.painted.boundingRect()));
 
         // The default level's spawner at column 14, row 10 becomes number 2.
         _board->tool->brush()->set_item(T::SPAWNER_DOWN);
-        settle();
+        _settle();
         _recorder.painted = QRegion();
-        mouse(QEvent::MouseButtonPress, centre_of(5, 4), Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre_of(5, 4), Qt::LeftButton, Qt::NoButton);
-        settle();
+        _mouse(QEvent::MouseButtonPress, _centre_of(5, 4), Qt::LeftButton, Qt::LeftButton);
+        _mouse(QEvent::MouseButtonRelease, _centre_of(5, 4), Qt::LeftButton, Qt::NoButton);
+        _settle();
         QVERIFY(_recorder.painted.intersects(QRect(5 * cs, 4 * cs, cs, cs)));
         QVERIFY(_recorder.painted.intersects(QRect(14 * cs + cs / 2, 10 * cs + cs / 4, 2, 2)));
         QVERIFY(!_recorder.painted.intersects(QRect(10 * cs, 10 * cs, cs, cs))); // the exit
@@ -296,11 +296,11 @@ private Q_SLOTS:
         _board->tool->brush()->set_item(T::WHITE_ARROW_UP);
         test_kit::set_up_level(*_board->document,
                                [](lw::Level &level) { level.overlay_grid[7][7] = T::GRASS; });
-        settle();
+        _settle();
         _recorder.paints = 0;
-        mouse(QEvent::MouseButtonPress, centre_of(7, 7), Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre_of(7, 7), Qt::LeftButton, Qt::NoButton);
-        settle();
+        _mouse(QEvent::MouseButtonPress, _centre_of(7, 7), Qt::LeftButton, Qt::LeftButton);
+        _mouse(QEvent::MouseButtonRelease, _centre_of(7, 7), Qt::LeftButton, Qt::NoButton);
+        _settle();
         QCOMPARE(_recorder.paints, 0);
     }
 
@@ -308,15 +308,15 @@ private Q_SLOTS:
     void a_big_spider_repaints_its_square() {
         const int cs = _view->cell_size();
         _board->tool->brush()->set_item(T::SPIDER_LEFT);
-        mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
-        settle();
+        _mouse(QEvent::MouseButtonPress, _centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
+        _mouse(QEvent::MouseButtonRelease, _centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
+        _settle();
         _board->tool->brush()->set_item(T::ERASER);
-        settle();
+        _settle();
         _recorder.painted = QRegion();
-        mouse(QEvent::MouseButtonPress, centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
-        settle();
+        _mouse(QEvent::MouseButtonPress, _centre_of(4, 4), Qt::LeftButton, Qt::LeftButton);
+        _mouse(QEvent::MouseButtonRelease, _centre_of(4, 4), Qt::LeftButton, Qt::NoButton);
+        _settle();
         QVERIFY(_recorder.painted.boundingRect().contains(QRect(4 * cs, 4 * cs, 2 * cs, 2 * cs)));
     }
 };

@@ -119,7 +119,7 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     QTemporaryDir _see_through, _opaque_ground;
 
-    void load(bool opaque_ground) {
+    void _load(bool opaque_ground) {
         lw::_load_images(opaque_ground ? _opaque_ground.path() : _see_through.path());
     }
 
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(qreal, ratio);
         QFETCH(bool, cross_hairs);
         QFETCH(bool, opaque_ground);
-        load(opaque_ground);
+        _load(opaque_ground);
         lw::LevelDocument document;
         document.replace(busy_level(), QString(), true);
         lw::LevelWidget view(&document);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         check_repaints("first");
         use_size(cs + 13);
         check_repaints("after a zoom");
-        load(!opaque_ground);
+        _load(!opaque_ground);
         check_repaints("after loading other images");
     }
 };

@@ -46,7 +46,7 @@ class TestSafeFile : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> _tmp;
-    QString path(const QString &name) const { return _tmp->filePath(name); }
+    QString _path(const QString &name) const { return _tmp->filePath(name); }
 
 private Q_SLOTS:
     void initTestCase() { safe_file::ignore_file_size_signal(); }
@@ -65,11 +65,11 @@ private Q_SLOTS:
     void reads_regular_files_and_links_to_them() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, through_link);
-        QString file = path(QStringLiteral("level.txt"));
+        QString file = _path(QStringLiteral("level.txt"));
         put(file, bytes);
         if (through_link) {
-            QVERIFY(QFile::link(file, path(QStringLiteral("link"))));
-            file = path(QStringLiteral("link"));
+            QVERIFY(QFile::link(file, _path(QStringLiteral("link"))));
+            file = _path(QStringLiteral("link"));
         }
         QString error;
         const std::optional<QByteArray> read = safe_file::read_bounded(file, &error);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(bool, through_link);
         QFETCH(QString, reason);
-        QString target = path(QStringLiteral("target"));
+        QString target = _path(QStringLiteral("target"));
         int socket_fd = -1;
         if (kind == QLatin1String("pipe")) {
             QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         }
         QString opened = target;
         if (through_link) {
-            opened = path(QStringLiteral("link"));
+            opened = _path(QStringLiteral("link"));
             QCOMPARE(::symlink(QFile::encodeName(target).constData(),
                                QFile::encodeName(opened).constData()),
                      0);
@@ -153,7 +153,7 @@ private Q_SLOTS:
     }
 
     void replaces_a_file_keeping_its_permissions() {
-        const QString file = path(QStringLiteral("level.txt"));
+        const QString file = _path(QStringLiteral("level.txt"));
         put(file, QByteArray(5000, 'o'));
         QVERIFY(
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
     // Rounded to a unit, a file one byte over the cap reads as the cap itself.
     void a_file_just_over_the_cap_names_both_sizes_exactly() {
-        const QString file = path(QStringLiteral("level.txt"));
+        const QString file = _path(QStringLiteral("level.txt"));
         put(file, QByteArray(int(safe_file::MAX_FILE_SIZE) + 1, 'x'));
         QString error;
         QVERIFY(!safe_file::read_bounded(file, &error));
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QFETCH(int, final_mode);
         const mode_t mask = ::umask(0);
         const auto restore_mask = qScopeGuard([mask] { ::umask(mask); });
-        const QString file = path(QStringLiteral("level.txt"));
+        const QString file = _path(QStringLiteral("level.txt"));
         const QByteArray bytes(256 * 1024, 'x');
         const safe_file::Access access =
             private_file ? safe_file::Access::PRIVATE : safe_file::Access::SHARED;
@@ -262,9 +262,9 @@ private Q_SLOTS:
         QFETCH(bool, folder_of_that_user);
         if ((link_of_another_user || folder_of_that_user) && ::getuid() != 0)
             QSKIP("only root can make a link that belongs to another user");
-        const QString file = path(QStringLiteral("level.txt"));
+        const QString file = _path(QStringLiteral("level.txt"));
         put(file, "old\n");
-        const QString folder = path(QStringLiteral("shared"));
+        const QString folder = _path(QStringLiteral("shared"));
         const QString link = QDir(folder).filePath(QStringLiteral("link"));
         QVERIFY(QDir().mkdir(folder));
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folder_mode)), 0);
@@ -286,41 +286,41 @@ private Q_SLOTS:
 #ifndef Q_OS_UNIX
         QSKIP("links the POSIX way");
 #else
-        QVERIFY(QDir().mkpath(path(QStringLiteral("levels"))));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("a/b"))));
-        const QString file = path(QStringLiteral("levels/real.txt"));
+        QVERIFY(QDir().mkpath(_path(QStringLiteral("levels"))));
+        QVERIFY(QDir().mkpath(_path(QStringLiteral("a/b"))));
+        const QString file = _path(QStringLiteral("levels/real.txt"));
         put(file, "old\n");
         QCOMPARE(::symlink("../../levels/real.txt",
-                           QFile::encodeName(path(QStringLiteral("a/b/link"))).constData()),
+                           QFile::encodeName(_path(QStringLiteral("a/b/link"))).constData()),
                  0);
-        QCOMPARE(::symlink("levels", QFile::encodeName(path(QStringLiteral("dir"))).constData()),
+        QCOMPARE(::symlink("levels", QFile::encodeName(_path(QStringLiteral("dir"))).constData()),
                  0);
         for (const QString &through : {QStringLiteral("a/b/link"), QStringLiteral("dir/real.txt"),
                                        QStringLiteral("a/b/../../dir/./real.txt")}) {
             QString error;
-            QVERIFY2(safe_file::write_replacing(path(through), through.toUtf8(), &error),
+            QVERIFY2(safe_file::write_replacing(_path(through), through.toUtf8(), &error),
                      qPrintable(error));
             QCOMPARE(bytes_of(file), through.toUtf8());
         }
-        QCOMPARE(entries(path(QStringLiteral("a/b"))), QStringList{QStringLiteral("link")});
-        QCOMPARE(entries(path(QStringLiteral("levels"))), QStringList{QStringLiteral("real.txt")});
+        QCOMPARE(entries(_path(QStringLiteral("a/b"))), QStringList{QStringLiteral("link")});
+        QCOMPARE(entries(_path(QStringLiteral("levels"))), QStringList{QStringLiteral("real.txt")});
 #endif
     }
 
     void creates_a_missing_file_and_replaces_the_target_of_a_link() {
-        const QString file = path(QStringLiteral("new.txt"));
+        const QString file = _path(QStringLiteral("new.txt"));
         QVERIFY(safe_file::write_replacing(file, "first\n"));
         QCOMPARE(bytes_of(file), QByteArray("first\n"));
 
-        QVERIFY(QFile::link(file, path(QStringLiteral("link"))));
-        QVERIFY(safe_file::write_replacing(path(QStringLiteral("link")), "second\n"));
-        QVERIFY(QFileInfo(path(QStringLiteral("link"))).isSymLink());
+        QVERIFY(QFile::link(file, _path(QStringLiteral("link"))));
+        QVERIFY(safe_file::write_replacing(_path(QStringLiteral("link")), "second\n"));
+        QVERIFY(QFileInfo(_path(QStringLiteral("link"))).isSymLink());
         QCOMPARE(bytes_of(file), QByteArray("second\n"));
         QCOMPARE(entries(_tmp->path()).size(), 2);
     }
 
     void refuses_to_write_over_what_is_no_regular_file() {
-        const QString folder = path(QStringLiteral("level.txt"));
+        const QString folder = _path(QStringLiteral("level.txt"));
         QVERIFY(QDir().mkdir(folder));
         QString error;
         QVERIFY(!safe_file::write_replacing(folder, "level\n", &error));

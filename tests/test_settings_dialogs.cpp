@@ -132,42 +132,42 @@ class TestSettingsDialogs : public QObject {
     test_support::IsolatedSettings _settings;
     std::unique_ptr<lw::LevelDocument> _document;
 
-    lw::LevelDocument &doc() { return *_document; }
-    const lw::Level &level() { return _document->level(); }
+    lw::LevelDocument &_doc() { return *_document; }
+    const lw::Level &_level() { return _document->level(); }
 
     // After an OK: one undo step of the given name when the level changed, none otherwise;
     // undoing it brings back the level before and the saved state.
-    void check_step(const QString &step, bool changed, const QStringList &before) {
-        QCOMPARE(doc().is_saved(), !changed);
-        QCOMPARE(doc().undo_text(), changed ? step : QString());
+    void _check_step(const QString &step, bool changed, const QStringList &before) {
+        QCOMPARE(_doc().is_saved(), !changed);
+        QCOMPARE(_doc().undo_text(), changed ? step : QString());
         if (!changed)
             return;
-        doc().undo();
-        QCOMPARE(snapshot(level()), before);
-        QVERIFY(doc().is_saved());
-        QCOMPARE(doc().redo_text(), step);
+        _doc().undo();
+        QCOMPARE(snapshot(_level()), before);
+        QVERIFY(_doc().is_saved());
+        QCOMPARE(_doc().redo_text(), step);
     }
 
-    std::unique_ptr<QDialog> make_dialog(const QString &kind) {
+    std::unique_ptr<QDialog> _make_dialog(const QString &kind) {
         if (kind == QLatin1String("limits"))
-            return std::make_unique<dialogs::EditLimitsDialog>(doc());
+            return std::make_unique<dialogs::EditLimitsDialog>(_doc());
         if (kind == QLatin1String("spawner"))
-            return std::make_unique<dialogs::SpawnerPatternDialog>(doc(), _prompts);
+            return std::make_unique<dialogs::SpawnerPatternDialog>(_doc(), _prompts);
         if (kind == QLatin1String("win"))
-            return std::make_unique<dialogs::WinConditionDialog>(doc(), _prompts);
-        return std::make_unique<dialogs::ExitCountDialog>(doc(), 10, 10);
+            return std::make_unique<dialogs::WinConditionDialog>(_doc(), _prompts);
+        return std::make_unique<dialogs::ExitCountDialog>(_doc(), 10, 10);
     }
 
 private Q_SLOTS:
     void init() {
         _document = test_kit::fresh_document();
         // Distinct limits, so that a field stored in the wrong place shows.
-        test_kit::set_up_level(doc(), [](lw::Level &l) {
+        test_kit::set_up_level(_doc(), [](lw::Level &l) {
             int value = 101;
             for (const Limit &limit : LIMITS)
                 l.*(limit.field) = value++;
         });
-        QVERIFY(doc().is_saved());
+        QVERIFY(_doc().is_saved());
     }
 
     void cleanup() {
@@ -176,7 +176,7 @@ private Q_SLOTS:
     }
 
     void limit_properties_follow_the_keys() {
-        lw::Level lv = level();
+        lw::Level lv = _level();
         for (const Limit &limit : LIMITS) {
             const QString key = QLatin1String(limit.key);
             QCOMPARE(dialogs::_get_property(lv, key), lv.*(limit.field));
@@ -194,14 +194,14 @@ private Q_SLOTS:
     }
 
     void limits_dialog_shows_the_limits() {
-        dialogs::EditLimitsDialog dialog(doc());
+        dialogs::EditLimitsDialog dialog(_doc());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Ant Level Limits"));
         QVERIFY(dialog.isModal());
         QStringList labels, keys, texts, expected_labels, expected_keys, expected_texts;
         for (const Limit &limit : LIMITS) {
             expected_labels << QLatin1String(limit.label);
             expected_keys << QLatin1String(limit.key);
-            expected_texts << QString::number(level().*(limit.field));
+            expected_texts << QString::number(_level().*(limit.field));
         }
         // Each field is named by its key.
         for (const QLineEdit *edit : form_fields(dialog)) {
@@ -245,9 +245,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, reads);
         QFETCH(int, value);
-        const QStringList before = snapshot(level());
-        lw::Level expected = level();
-        dialogs::EditLimitsDialog dialog(doc());
+        const QStringList before = snapshot(_level());
+        lw::Level expected = _level();
+        dialogs::EditLimitsDialog dialog(_doc());
         int other = 201;
         for (const Limit &limit : LIMITS) {
             QLineEdit *edit = command_tests::named<QLineEdit>(dialog, QLatin1String(limit.key));
@@ -264,8 +264,8 @@ private Q_SLOTS:
         }
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(level()), snapshot(expected));
-        check_step(QStringLiteral("Limits"), true, before);
+        QCOMPARE(snapshot(_level()), snapshot(expected));
+        _check_step(QStringLiteral("Limits"), true, before);
     }
 
     void cancel_changes_nothing_data() {
@@ -281,9 +281,9 @@ private Q_SLOTS:
     void cancel_changes_nothing() {
         QFETCH(QString, kind);
         QFETCH(bool, escape);
-        set_spawners(doc(), 1);
-        const std::unique_ptr<QDialog> dialog = make_dialog(kind);
-        const QStringList before = snapshot(level());
+        set_spawners(_doc(), 1);
+        const std::unique_ptr<QDialog> dialog = _make_dialog(kind);
+        const QStringList before = snapshot(_level());
         const auto edits = dialog->findChildren<QLineEdit *>();
         QVERIFY(!edits.isEmpty());
         for (QLineEdit *edit : edits)
@@ -293,8 +293,8 @@ private Q_SLOTS:
         else
             press(*dialog, QDialogButtonBox::Cancel);
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(snapshot(level()), before);
-        check_step(QString(), false, before);
+        QCOMPARE(snapshot(_level()), before);
+        _check_step(QString(), false, before);
     }
 
     void ok_without_a_change_data() {
@@ -306,13 +306,13 @@ private Q_SLOTS:
     // OK on what the dialog showed is no edit: the level stays saved, with nothing to undo.
     void ok_without_a_change() {
         QFETCH(QString, kind);
-        set_spawners(doc(), 2);
-        const std::unique_ptr<QDialog> dialog = make_dialog(kind);
-        const QStringList before = snapshot(level());
+        set_spawners(_doc(), 2);
+        const std::unique_ptr<QDialog> dialog = _make_dialog(kind);
+        const QStringList before = snapshot(_level());
         press(*dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(level()), before);
-        check_step(QString(), false, before);
+        QCOMPARE(snapshot(_level()), before);
+        _check_step(QString(), false, before);
     }
 
     void spawner_rows_data() {
@@ -329,15 +329,15 @@ private Q_SLOTS:
     void spawner_rows() {
         QFETCH(int, tally);
         QFETCH(int, rows);
-        test_kit::set_up_level(doc(), [](lw::Level &l) {
+        test_kit::set_up_level(_doc(), [](lw::Level &l) {
             for (int i = 0; i < lw::TABLE_SIZE; ++i)
                 l.spawn_pattern[i] = QStringLiteral("p%1 ").arg(i);
             l.spawn_pattern[0] = QStringLiteral(" r o y ");
             l.spawn_pattern[1] = QString();
         });
-        set_spawners(doc(), tally);
+        set_spawners(_doc(), tally);
 
-        dialogs::SpawnerPatternDialog dialog(doc(), _prompts);
+        dialogs::SpawnerPatternDialog dialog(_doc(), _prompts);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Spawner Patterns"));
         QVERIFY(dialog.isModal());
         const QList<QLineEdit *> fields = form_fields(dialog);
@@ -346,13 +346,13 @@ private Q_SLOTS:
         QStringList expected_labels;
         for (int i = 0; i < rows; ++i) {
             expected_labels << QStringLiteral("Spawner Pattern %1").arg(i + 1);
-            QCOMPARE(fields[i]->text(), level().spawn_pattern[i]);
+            QCOMPARE(fields[i]->text(), _level().spawn_pattern[i]);
             QCOMPARE(fields[i]->objectName(), QStringLiteral("pattern_%1").arg(i));
         }
         QCOMPARE(form_labels(dialog), expected_labels);
 
-        const QStringList before = snapshot(level());
-        lw::Level expected = level();
+        const QStringList before = snapshot(_level());
+        lw::Level expected = _level();
         const QString typed[] = {QStringLiteral("  gg  bb "), QString(), QStringLiteral("rrr")};
         for (int i = 0; i < rows; ++i) {
             const QString text = typed[i % 3];
@@ -361,8 +361,8 @@ private Q_SLOTS:
         }
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(level()), snapshot(expected));
-        check_step(QStringLiteral("Spawner Patterns"), rows > 0, before);
+        QCOMPARE(snapshot(_level()), snapshot(expected));
+        _check_step(QStringLiteral("Spawner Patterns"), rows > 0, before);
     }
 
     void spawner_rows_fit_the_screen_data() {
@@ -377,8 +377,8 @@ private Q_SLOTS:
     void spawner_rows_fit_the_screen() {
         QFETCH(int, tally);
         QFETCH(bool, scrolls);
-        set_spawners(doc(), tally);
-        dialogs::SpawnerPatternDialog dialog(doc(), _prompts);
+        set_spawners(_doc(), tally);
+        dialogs::SpawnerPatternDialog dialog(_doc(), _prompts);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QRect available = dialog.screen()->availableGeometry();
@@ -408,12 +408,12 @@ private Q_SLOTS:
     // spawner with its twelve-letter pattern.
     void default_level_without_a_paint() {
         _document = test_kit::fresh_document();
-        dialogs::SpawnerPatternDialog spawners(doc(), _prompts);
+        dialogs::SpawnerPatternDialog spawners(_doc(), _prompts);
         QCOMPARE(form_labels(spawners), QStringList{QStringLiteral("Spawner Pattern 1")});
         QCOMPARE(command_tests::named<QLineEdit>(spawners, QStringLiteral("pattern_0"))->text(),
                  QStringLiteral("roygbproygbp"));
 
-        dialogs::WinConditionDialog win(doc(), _prompts);
+        dialogs::WinConditionDialog win(_doc(), _prompts);
         QCOMPARE(win.windowTitle(), QStringLiteral("Win Condition"));
         QVERIFY(win.isModal());
         const auto labels = win.findChildren<QLabel *>();
@@ -441,14 +441,14 @@ private Q_SLOTS:
         QFETCH(int, tally);
         QFETCH(QString, first);
         QFETCH(QString, label);
-        test_kit::set_up_level(doc(), [&first](lw::Level &l) {
+        test_kit::set_up_level(_doc(), [&first](lw::Level &l) {
             l.spawn_pattern.fill(QStringLiteral("roygbpro")); // 8 ants each
             l.spawn_pattern[1] = QStringLiteral("rrrrrrr");   // 7
             l.spawn_pattern[0] = first;                       // none unless given
         });
         // Two spawners: 0 + 7 ants; 99 or more: 0 + 7 + 97 × 8 = 783, the rest have no pattern.
-        set_spawners(doc(), tally);
-        dialogs::WinConditionDialog dialog(doc(), _prompts);
+        set_spawners(_doc(), tally);
+        dialogs::WinConditionDialog dialog(_doc(), _prompts);
         QCOMPARE(dialog.findChild<QLabel *>()->text(), label);
     }
 
@@ -472,17 +472,17 @@ private Q_SLOTS:
     void win_condition_save() {
         QFETCH(QString, text);
         QFETCH(QString, stored);
-        test_kit::set_up_level(doc(), [](lw::Level &l) { l.win_condition = QStringLiteral("3"); });
-        const QStringList before = snapshot(level());
-        lw::Level expected = level();
+        test_kit::set_up_level(_doc(), [](lw::Level &l) { l.win_condition = QStringLiteral("3"); });
+        const QStringList before = snapshot(_level());
+        lw::Level expected = _level();
         expected.win_condition = stored;
-        dialogs::WinConditionDialog dialog(doc(), _prompts);
+        dialogs::WinConditionDialog dialog(_doc(), _prompts);
         QCOMPARE(command_tests::only<QLineEdit>(dialog)->text(), QStringLiteral("3"));
         command_tests::only<QLineEdit>(dialog)->setText(text);
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(level()), snapshot(expected));
-        check_step(QStringLiteral("Win Condition"), true, before);
+        QCOMPARE(snapshot(_level()), snapshot(expected));
+        _check_step(QStringLiteral("Win Condition"), true, before);
     }
 
     void exit_limit_data() {
@@ -500,7 +500,7 @@ private Q_SLOTS:
     void exit_limit() {
         QFETCH(QString, text);
         QFETCH(int, limit);
-        test_kit::set_up_level(doc(), [](lw::Level &l) {
+        test_kit::set_up_level(_doc(), [](lw::Level &l) {
             lw::create_grid(l);
             l.exit_limit.fill(-1);
             const QPoint exits[] = {{5, 1}, {20, 2}, {1, 5}};
@@ -510,13 +510,13 @@ private Q_SLOTS:
                 lw::set_grid_exit_limit(l, exits[i].x(), exits[i].y(), limits[i]);
             }
         });
-        QCOMPARE(level().exit_limit[1], 6);
-        const QStringList before = snapshot(level());
-        lw::Level expected = level();
+        QCOMPARE(_level().exit_limit[1], 6);
+        const QStringList before = snapshot(_level());
+        lw::Level expected = _level();
         expected.grid_exit_limit[20][2] = limit;
         expected.exit_limit[1] = limit;
 
-        dialogs::ExitCountDialog dialog(doc(), 20, 2);
+        dialogs::ExitCountDialog dialog(_doc(), 20, 2);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Exit Count"));
         QVERIFY(dialog.isModal());
         QCOMPARE(dialog.cell(), QPoint(20, 2));
@@ -525,8 +525,8 @@ private Q_SLOTS:
         command_tests::only<QLineEdit>(dialog)->setText(text);
         press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(snapshot(level()), snapshot(expected));
-        check_step(QStringLiteral("Exit Limit"), limit != 6, before);
+        QCOMPARE(snapshot(_level()), snapshot(expected));
+        _check_step(QStringLiteral("Exit Limit"), limit != 6, before);
     }
 
     void dialogs_take_the_keyboard_data() {
@@ -547,14 +547,14 @@ private Q_SLOTS:
     void dialogs_take_the_keyboard() {
         QFETCH(QString, kind);
         QFETCH(QString, first_text);
-        set_spawners(doc(), 3);
-        test_kit::set_up_level(doc(), [](lw::Level &l) {
+        set_spawners(_doc(), 3);
+        test_kit::set_up_level(_doc(), [](lw::Level &l) {
             l.spawn_pattern[0] = QStringLiteral("AAAA");
             l.win_condition = QStringLiteral("all");
             l.grid[10][10] = CellType::EXIT;
             lw::set_grid_exit_limit(l, 10, 10, 12);
         });
-        std::unique_ptr<QDialog> dialog = make_dialog(kind);
+        std::unique_ptr<QDialog> dialog = _make_dialog(kind);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -579,11 +579,11 @@ private Q_SLOTS:
     // the other fields.
     void number_fields_show_skipped_text() {
         QFETCH(QString, kind);
-        test_kit::set_up_level(doc(), [](lw::Level &l) {
+        test_kit::set_up_level(_doc(), [](lw::Level &l) {
             l.grid[10][10] = CellType::EXIT;
             lw::set_grid_exit_limit(l, 10, 10, 12);
         });
-        std::unique_ptr<QDialog> dialog = make_dialog(kind);
+        std::unique_ptr<QDialog> dialog = _make_dialog(kind);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
@@ -613,17 +613,17 @@ private Q_SLOTS:
             fields[1]->setText(QStringLiteral("77"));
         press(*dialog, QDialogButtonBox::Ok);
         if (kind == QLatin1String("limits")) {
-            QCOMPARE(level().max_arrows, old.toInt());
-            QCOMPARE(level().max_red, 77);
+            QCOMPARE(_level().max_arrows, old.toInt());
+            QCOMPARE(_level().max_red, 77);
         } else {
-            QCOMPARE(lw::get_grid_exit_limit(level(), 10, 10), 12);
+            QCOMPARE(lw::get_grid_exit_limit(_level(), 10, 10), 12);
         }
     }
 
     // The Options command and the view share this operation: a modal spawner-pattern dialog
     // with the given parent.
     void show_spawner_pattern_dialog_runs_the_dialog() {
-        set_spawners(doc(), 1);
+        set_spawners(_doc(), 1);
         QWidget parent;
         QString title;
         QWidget *seen_parent = nullptr;
@@ -636,13 +636,13 @@ private Q_SLOTS:
             modal = dialog.isModal();
             return int(QDialog::Rejected);
         };
-        const QStringList before = snapshot(level());
-        editor::show_spawner_pattern_dialog(doc(), _prompts, &parent);
+        const QStringList before = snapshot(_level());
+        editor::show_spawner_pattern_dialog(_doc(), _prompts, &parent);
         QVERIFY(spawner_dialog);
         QCOMPARE(title, QStringLiteral("Spawner Patterns"));
         QCOMPARE(seen_parent, &parent);
         QVERIFY(modal);
-        QCOMPARE(snapshot(level()), before);
+        QCOMPARE(snapshot(_level()), before);
     }
 };
 

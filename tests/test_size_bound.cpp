@@ -68,23 +68,23 @@ class TestSizeBound : public QObject {
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
-    lw::LevelDocument &doc() { return *_window->document(); }
-    QWidget *view() { return test_kit::view_of(*_window); }
-    editor::BoardTool &tools() { return *test_kit::tools_of(*_window); }
-    QString note() const { return _window->statusBar()->currentMessage(); }
+    lw::LevelDocument &_doc() { return *_window->document(); }
+    QWidget *_view() { return test_kit::view_of(*_window); }
+    editor::BoardTool &_tools() { return *test_kit::tools_of(*_window); }
+    QString _note() const { return _window->statusBar()->currentMessage(); }
 
-    void paste() {
+    void _paste() {
         auto *action = _window->findChild<QAction *>(QStringLiteral("paste"));
         QVERIFY(action);
         action->trigger();
     }
     // The floating block follows the pointer to the cell and is put down there.
-    void put_down(QPoint cell) {
-        QTest::mouseMove(view(), pixel_of(cell - QPoint(1, 1)));
-        QTest::mouseMove(view(), pixel_of(cell));
-        QCOMPARE(tools().select_tool().block_at(), cell);
-        QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, pixel_of(cell));
-        QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, pixel_of(cell));
+    void _put_down(QPoint cell) {
+        QTest::mouseMove(_view(), pixel_of(cell - QPoint(1, 1)));
+        QTest::mouseMove(_view(), pixel_of(cell));
+        QCOMPARE(_tools().select_tool().block_at(), cell);
+        QTest::mousePress(_view(), Qt::LeftButton, Qt::NoModifier, pixel_of(cell));
+        QTest::mouseRelease(_view(), Qt::LeftButton, Qt::NoModifier, pixel_of(cell));
     }
 
 private Q_SLOTS:
@@ -94,7 +94,7 @@ private Q_SLOTS:
         _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-        view()->setFocus();
+        _view()->setFocus();
     }
 
     void cleanup() {
@@ -122,29 +122,29 @@ private Q_SLOTS:
         QFETCH(bool, floats);
         QFETCH(bool, pasted);
         const QString head = QStringLiteral("S\nsP1=");
-        const qint64 length = level_bytes ? pattern_for_size(doc().level(), level_bytes)
+        const qint64 length = level_bytes ? pattern_for_size(_doc().level(), level_bytes)
                                           : clipboard_units - head.size();
         QGuiApplication::clipboard()->setText(head + QString(length, QLatin1Char('r')));
-        const LevelSnapshot before = LevelSnapshot::take(doc().level());
+        const LevelSnapshot before = LevelSnapshot::take(_doc().level());
 
-        paste();
-        QCOMPARE(tools().select_tool().floating(), floats);
+        _paste();
+        QCOMPARE(_tools().select_tool().floating(), floats);
         if (!floats)
-            QVERIFY2(note().startsWith(QStringLiteral("The clipboard holds more than 1.00 MiB")),
-                     qPrintable(note()));
+            QVERIFY2(_note().startsWith(QStringLiteral("The clipboard holds more than 1.00 MiB")),
+                     qPrintable(_note()));
         else
-            put_down(DEFAULT_SPAWNER);
+            _put_down(DEFAULT_SPAWNER);
 
-        QVERIFY2(doc().can_undo() == pasted, qPrintable(note()));
+        QVERIFY2(_doc().can_undo() == pasted, qPrintable(_note()));
         if (!pasted) {
-            QCOMPARE(LevelSnapshot::take(doc().level()), before);
+            QCOMPARE(LevelSnapshot::take(_doc().level()), before);
             if (floats)
-                QCOMPARE(note(), QStringLiteral("Paste was not done: the level would be larger "
-                                                "than 1.00 MiB when saved."));
+                QCOMPARE(_note(), QStringLiteral("Paste was not done: the level would be larger "
+                                                 "than 1.00 MiB when saved."));
             return;
         }
-        QCOMPARE(doc().undo_text(), QStringLiteral("Paste"));
-        QCOMPARE(doc().level().spawn_pattern[0].size(), length);
+        QCOMPARE(_doc().undo_text(), QStringLiteral("Paste"));
+        QCOMPARE(_doc().level().spawn_pattern[0].size(), length);
         // Saved, the level is a file that the editor reads back whole.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.txt"));
@@ -154,8 +154,8 @@ private Q_SLOTS:
             command_tests::trigger(*_window, QStringLiteral("save_as"));
             QVERIFY(prompts.messages.isEmpty());
         }
-        QCOMPARE(doc().file_path(), path);
-        QVERIFY(doc().is_saved());
+        QCOMPARE(_doc().file_path(), path);
+        QVERIFY(_doc().is_saved());
         QCOMPARE(QFileInfo(path).size(), MAX);
         const std::optional<QString> read = lw::read_level_file(path);
         QVERIFY(read);
@@ -168,13 +168,13 @@ private Q_SLOTS:
     // floating or in the history.
     void a_huge_clipboard_is_refused() {
         QGuiApplication::clipboard()->setText(QString(50'000'000, QLatin1Char('\n')));
-        const LevelSnapshot before = LevelSnapshot::take(doc().level());
-        paste();
-        QVERIFY(!tools().select_tool().floating());
-        QVERIFY(!doc().can_undo());
-        QCOMPARE(LevelSnapshot::take(doc().level()), before);
-        QCOMPARE(note(), QStringLiteral("The clipboard holds more than 1.00 MiB, more than a "
-                                        "level can hold; nothing was pasted."));
+        const LevelSnapshot before = LevelSnapshot::take(_doc().level());
+        _paste();
+        QVERIFY(!_tools().select_tool().floating());
+        QVERIFY(!_doc().can_undo());
+        QCOMPARE(LevelSnapshot::take(_doc().level()), before);
+        QCOMPARE(_note(), QStringLiteral("The clipboard holds more than 1.00 MiB, more than a "
+                                         "level can hold; nothing was pasted."));
     }
 
     // Edits and strokes of the document itself: one that would pass the bound leaves the level
@@ -186,7 +186,7 @@ private Q_SLOTS:
     }
     void the_document_refuses_a_level_over_the_bound() {
         QFETCH(bool, stroke);
-        lw::LevelDocument &document = doc();
+        lw::LevelDocument &document = _doc();
         QSignalSpy refused(&document, &lw::LevelDocument::tooLarge);
         const qint64 over = pattern_for_size(document.level(), MAX + 1);
         const auto grow = [over](lw::Level &level) {
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(LevelSnapshot::take(document.level()), before);
         QVERIFY(!document.can_undo());
         QVERIFY(document.is_saved());
-        QVERIFY(note().contains(QStringLiteral("would be larger than 1.00 MiB")));
+        QVERIFY(_note().contains(QStringLiteral("would be larger than 1.00 MiB")));
         // One unit shorter, the same edit is done.
         QVERIFY(document.edit(QStringLiteral("Patterns"), [over](lw::Level &level) {
             level.spawn_pattern[0] = QString(over - 1, QLatin1Char('g'));
@@ -234,12 +234,12 @@ private Q_SLOTS:
         PromptRecorder prompts(_prompts);
         // A win condition field takes at most 32767 characters: the patterns fill the rest.
         const qint64 win_length = win_condition ? 30000 : 3;
-        const qint64 length = pattern_for_size(doc().level(), MAX) - (win_length - 3);
-        test_kit::set_up_level(doc(), [&](lw::Level &level) {
+        const qint64 length = pattern_for_size(_doc().level(), MAX) - (win_length - 3);
+        test_kit::set_up_level(_doc(), [&](lw::Level &level) {
             level.spawn_pattern[0] = QString(win_condition ? length : 0, QLatin1Char('b'));
             lw::update_grid_spawn_patterns(level);
         });
-        const LevelSnapshot before = LevelSnapshot::take(doc().level());
+        const LevelSnapshot before = LevelSnapshot::take(_doc().level());
         bool still_open = false;
         prompts.answer_dialog = [&](QDialog &dialog) {
             QLineEdit *field =
@@ -261,11 +261,11 @@ private Q_SLOTS:
         if (extra > 0) {
             QCOMPARE(prompts.messages.size(), 1);
             QCOMPARE(prompts.messages[0].title, QStringLiteral("Too Much Text"));
-            QCOMPARE(LevelSnapshot::take(doc().level()), before);
-            QVERIFY(!doc().can_undo());
+            QCOMPARE(LevelSnapshot::take(_doc().level()), before);
+            QVERIFY(!_doc().can_undo());
         } else {
             QVERIFY(prompts.messages.isEmpty());
-            QCOMPARE(lw::level_file_size(doc().level()), MAX);
+            QCOMPARE(lw::level_file_size(_doc().level()), MAX);
         }
     }
 };

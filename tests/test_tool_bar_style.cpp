@@ -19,7 +19,7 @@ class TestToolBarStyle : public QObject {
     Q_OBJECT
 
     // What the window shows: the tool bars' pixels, with whatever style each has now.
-    static QImage bars_picture(QMainWindow &window) {
+    static QImage _bars_picture(QMainWindow &window) {
         QApplication::processEvents();
         return window.grab().toImage();
     }
@@ -60,10 +60,10 @@ private Q_SLOTS:
         }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage before = bars_picture(window);
+        const QImage before = _bars_picture(window);
         for (QToolBar *bar : bars)
             bar->setStyle(new editor::ToolBarStyle(bar));
-        const QImage after = bars_picture(window);
+        const QImage after = _bars_picture(window);
         QCOMPARE(after.size(), before.size());
         QVERIFY(after == before);
     }

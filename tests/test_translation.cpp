@@ -121,7 +121,7 @@ private:
     QStringList _english; // the File menu with no translation installed
     std::map<QString, QString> _german;
 
-    QStringList german_menu() const {
+    QStringList _german_menu() const {
         QStringList texts;
         for (const QString &english : _english) {
             const auto it = _german.find(english);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         const QStringList menu = file_menu_texts(_settings);
         for (const char *word : {"Datei", "Öffnen…", "Speichern", "Speichern unter…", "Beenden"})
             QVERIFY2(menu.contains(QString::fromUtf8(word)), word);
-        QCOMPARE(menu, german_menu());
+        QCOMPARE(menu, _german_menu());
         // The help texts use the same translation.
         QCOMPARE(QCoreApplication::translate("level_widget::LetterKeys", "Spawner"),
                  QStringLiteral("Erzeuger"));
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, language);
         QCOMPARE(editor::install_translations(QLocale(locale)), language);
-        QCOMPARE(file_menu_texts(_settings), language.isEmpty() ? _english : german_menu());
+        QCOMPARE(file_menu_texts(_settings), language.isEmpty() ? _english : _german_menu());
     }
 
     // Switching back to English removes the German translation again.
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(child.exitCode(), 0);
         const QStringList printed = QString::fromUtf8(child.readAllStandardOutput())
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(printed, german ? german_menu() : _english);
+        QCOMPARE(printed, german ? _german_menu() : _english);
     }
 
     // lupdate run on the sources into a copy of the German file must find nothing new or

@@ -49,16 +49,16 @@ class TestUndo : public QObject {
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
-    lw::LevelDocument &doc() { return *_window->document(); }
+    lw::LevelDocument &_doc() { return *_window->document(); }
 
-    void trigger(const QString &menu, const QString &entry) {
+    void _trigger(const QString &menu, const QString &entry) {
         QAction *action = command_tests::menu_action(*_window, menu, entry);
         QVERIFY2(action, qPrintable(entry));
         action->trigger();
     }
 
     // A press-drag-release with the current item through the window's view.
-    void stroke(const QList<QPoint> &cells) {
+    void _stroke(const QList<QPoint> &cells) {
         QWidget *view = test_kit::view_of(*_window);
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier,
                           pixel_of(cells[0].x(), cells[0].y()));
@@ -112,8 +112,8 @@ private Q_SLOTS:
         const QString file = QStringLiteral("/levels/one.txt");
         // Something of its own on the board, so that even a clear changes the level.
         test_kit::set_up_level(
-            doc(), [](lw::Level &l) { l.grid[0][5] = T::GEM; }, file, true);
-        const lw::Level before = doc().level();
+            _doc(), [](lw::Level &l) { l.grid[0][5] = T::GEM; }, file, true);
+        const lw::Level before = _doc().level();
         const QSize view_before = _window->centralWidget()->size();
 
         PromptRecorder prompts(_prompts);
@@ -131,34 +131,34 @@ private Q_SLOTS:
             return ok(dialog);
         };
         if (step == QLatin1String("Paint"))
-            stroke({{0, 0}, {4, 0}, {4, 3}});
+            _stroke({{0, 0}, {4, 0}, {4, 3}});
         else if (step == QLatin1String("Limits"))
-            trigger(QStringLiteral("Options"), QStringLiteral("Edit Limits…"));
+            _trigger(QStringLiteral("Options"), QStringLiteral("Edit Limits…"));
         else if (step == QLatin1String("Spawner Patterns"))
-            trigger(QStringLiteral("Options"), QStringLiteral("Spawner Pattern…"));
+            _trigger(QStringLiteral("Options"), QStringLiteral("Spawner Pattern…"));
         else if (step == QLatin1String("Win Condition"))
-            trigger(QStringLiteral("Options"), QStringLiteral("Win Condition…"));
+            _trigger(QStringLiteral("Options"), QStringLiteral("Win Condition…"));
         else if (step == QLatin1String("Exit Limit"))
             QTest::mouseClick(test_kit::view_of(*_window), Qt::RightButton, Qt::NoModifier,
                               pixel_of(10, 10));
         else if (step == QLatin1String("Board Size"))
-            trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
+            _trigger(QStringLiteral("Options"), QStringLiteral("17×9 Grid"));
         else
-            trigger(QStringLiteral("Edit"), step);
+            _trigger(QStringLiteral("Edit"), step);
 
-        const lw::Level after = doc().level();
+        const lw::Level after = _doc().level();
         QVERIFY(after != before);
-        QVERIFY(!doc().is_saved());
-        QCOMPARE(doc().file_path(), clears_file ? QString() : file);
+        QVERIFY(!_doc().is_saved());
+        QCOMPARE(_doc().file_path(), clears_file ? QString() : file);
         QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
                  QStringLiteral("Undo ") + step);
         QVERIFY(command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
         QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
 
         command_tests::action(*_window, QStringLiteral("undo"))->trigger();
-        QVERIFY(doc().level() == before);
-        QVERIFY(doc().is_saved());
-        QCOMPARE(doc().file_path(), file);
+        QVERIFY(_doc().level() == before);
+        QVERIFY(_doc().is_saved());
+        QCOMPARE(_doc().file_path(), file);
         QCOMPARE(_window->centralWidget()->size(), view_before);
         QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
         QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
@@ -168,18 +168,18 @@ private Q_SLOTS:
         QVERIFY(command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
 
         command_tests::action(*_window, QStringLiteral("redo"))->trigger();
-        QVERIFY(doc().level() == after);
-        QVERIFY(!doc().is_saved());
-        QCOMPARE(doc().file_path(), clears_file ? QString() : file);
+        QVERIFY(_doc().level() == after);
+        QVERIFY(!_doc().is_saved());
+        QCOMPARE(_doc().file_path(), clears_file ? QString() : file);
         QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
     }
 
     // A stroke of many segments is one step; the palette choice is no part of it.
     void stroke_of_many_segments_is_one_step() {
-        const lw::Level before = doc().level();
-        stroke({{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 1}});
+        const lw::Level before = _doc().level();
+        _stroke({{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 1}});
         test_kit::brush_of(*_window)->set_item(T::WATER);
-        stroke({{6, 6}, {8, 6}});
+        _stroke({{6, 6}, {8, 6}});
         const lw::Level after_rocks_only = [&] {
             lw::Level level = before;
             for (const QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0), QPoint(3, 0),
@@ -188,60 +188,60 @@ private Q_SLOTS:
                 level.grid[p.x()][p.y()] = T::ROCK;
             return level;
         }();
-        doc().undo();
-        QVERIFY(doc().level() == after_rocks_only);
+        _doc().undo();
+        QVERIFY(_doc().level() == after_rocks_only);
         QCOMPARE(test_kit::brush_of(*_window)->item(), T::WATER);
-        doc().undo();
-        QVERIFY(doc().level() == before);
-        QVERIFY(!doc().can_undo());
+        _doc().undo();
+        QVERIFY(_doc().level() == before);
+        QVERIFY(!_doc().can_undo());
     }
 
     // A stroke that changes nothing, and an edit that changes nothing, make no step.
     void no_change_no_step() {
-        stroke({{2, 2}});
-        QCOMPARE(doc().undo_text(), QStringLiteral("Paint"));
-        stroke({{2, 2}});
-        QVERIFY(!doc().edit(QStringLiteral("Limits"), [](lw::Level &) {}));
-        doc().undo();
-        QVERIFY(!doc().can_undo());
-        QVERIFY(doc().is_saved());
+        _stroke({{2, 2}});
+        QCOMPARE(_doc().undo_text(), QStringLiteral("Paint"));
+        _stroke({{2, 2}});
+        QVERIFY(!_doc().edit(QStringLiteral("Limits"), [](lw::Level &) {}));
+        _doc().undo();
+        QVERIFY(!_doc().can_undo());
+        QVERIFY(_doc().is_saved());
     }
 
     void redo_is_lost_after_a_new_edit() {
-        stroke({{1, 1}});
-        stroke({{2, 2}});
-        doc().undo();
-        QVERIFY(doc().can_redo());
-        trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
-        QVERIFY(!doc().can_redo());
+        _stroke({{1, 1}});
+        _stroke({{2, 2}});
+        _doc().undo();
+        QVERIFY(_doc().can_redo());
+        _trigger(QStringLiteral("Options"), QStringLiteral("28×16 Grid"));
+        QVERIFY(!_doc().can_redo());
         QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
-        QCOMPARE(doc().undo_text(), QStringLiteral("Board Size"));
-        doc().undo();
-        QCOMPARE(doc().undo_text(), QStringLiteral("Paint"));
-        doc().undo();
-        QVERIFY(!doc().can_undo());
+        QCOMPARE(_doc().undo_text(), QStringLiteral("Board Size"));
+        _doc().undo();
+        QCOMPARE(_doc().undo_text(), QStringLiteral("Paint"));
+        _doc().undo();
+        QVERIFY(!_doc().can_undo());
     }
 
     // Save, edit, undo: saved again and quitting asks nothing; redo: unsaved and quitting asks.
     void saved_state_follows_the_history() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("level.txt"));
-        stroke({{1, 1}});
+        _stroke({{1, 1}});
         PromptRecorder prompts(_prompts);
         prompts.save_paths.push_back(file);
-        trigger(QStringLiteral("File"), QStringLiteral("Save As…"));
-        QVERIFY(doc().is_saved());
-        QCOMPARE(doc().file_path(), file);
+        _trigger(QStringLiteral("File"), QStringLiteral("Save As…"));
+        QVERIFY(_doc().is_saved());
+        QCOMPARE(_doc().file_path(), file);
 
-        stroke({{2, 2}, {5, 2}});
-        QVERIFY(!doc().is_saved());
+        _stroke({{2, 2}, {5, 2}});
+        QVERIFY(!_doc().is_saved());
         command_tests::action(*_window, QStringLiteral("undo"))->trigger();
-        QVERIFY(doc().is_saved());
+        QVERIFY(_doc().is_saved());
         QVERIFY(_window->close());
         QVERIFY(prompts.messages.isEmpty());
 
         command_tests::action(*_window, QStringLiteral("redo"))->trigger();
-        QVERIFY(!doc().is_saved());
+        QVERIFY(!_doc().is_saved());
         prompts.answers.push_back(QMessageBox::Cancel);
         QVERIFY(!_window->close());
         QCOMPARE(prompts.messages.size(), 1);
@@ -250,9 +250,9 @@ private Q_SLOTS:
         // Undoing past the saved state is unsaved too.
         command_tests::action(*_window, QStringLiteral("undo"))->trigger();
         command_tests::action(*_window, QStringLiteral("undo"))->trigger();
-        QVERIFY(!doc().is_saved());
+        QVERIFY(!_doc().is_saved());
         command_tests::action(*_window, QStringLiteral("redo"))->trigger();
-        QVERIFY(doc().is_saved());
+        QVERIFY(_doc().is_saved());
     }
 
     // Opening a level replaces the whole level and starts a fresh history.
@@ -261,21 +261,21 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("level.txt"));
         lw::Level level = test_kit::new_level(lw::GridSize::MIN);
         QVERIFY(lw::write_level_file(file, lw::_encode_level(level)));
-        stroke({{1, 1}});
-        stroke({{2, 2}});
-        doc().undo();
+        _stroke({{1, 1}});
+        _stroke({{2, 2}});
+        _doc().undo();
         PromptRecorder prompts(_prompts);
         prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
-        trigger(QStringLiteral("File"), QStringLiteral("Open…"));
-        QCOMPARE(doc().file_path(), file);
-        QVERIFY(!doc().can_undo() && !doc().can_redo());
+        _trigger(QStringLiteral("File"), QStringLiteral("Open…"));
+        QCOMPARE(_doc().file_path(), file);
+        QVERIFY(!_doc().can_undo() && !_doc().can_redo());
         QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled() &&
                 !command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
         QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
                  QStringLiteral("Undo"));
-        QVERIFY(doc().is_saved());
-        QCOMPARE(doc().width(), 17);
+        QVERIFY(_doc().is_saved());
+        QCOMPARE(_doc().width(), 17);
     }
 
     // The standard keys reach the entries, also with the board focused; without anything to
@@ -286,13 +286,13 @@ private Q_SLOTS:
         test_kit::view_of(*_window)->setFocus();
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
-        stroke({{1, 1}});
-        const lw::Level after = doc().level();
+        _stroke({{1, 1}});
+        const lw::Level after = _doc().level();
         QTest::keySequence(test_kit::view_of(*_window), QKeySequence(QKeySequence::Undo));
-        QVERIFY(doc().level() != after);
-        QVERIFY(doc().is_saved());
+        QVERIFY(_doc().level() != after);
+        QVERIFY(_doc().is_saved());
         QTest::keySequence(test_kit::view_of(*_window), QKeySequence(QKeySequence::Redo));
-        QVERIFY(doc().level() == after);
+        QVERIFY(_doc().level() == after);
         QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
     }
 
@@ -307,12 +307,12 @@ private Q_SLOTS:
                     .contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
-        stroke({{1, 1}});
-        const lw::Level after = doc().level();
-        doc().undo();
-        QVERIFY(doc().level() != after);
+        _stroke({{1, 1}});
+        const lw::Level after = _doc().level();
+        _doc().undo();
+        QVERIFY(_doc().level() != after);
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y, Qt::ControlModifier);
-        QVERIFY(doc().level() == after);
+        QVERIFY(_doc().level() == after);
         QCOMPARE(test_kit::brush_of(*_window)->item(), T::ROCK);
         QTest::keyClick(test_kit::view_of(*_window), Qt::Key_Y);
         QCOMPARE(test_kit::brush_of(*_window)->item(), T::WHITE_ARROW_RIGHT);
@@ -320,7 +320,7 @@ private Q_SLOTS:
 
     // Old steps are dropped past the limit; undoing all that is kept stops there.
     void undo_limit() {
-        lw::LevelDocument &d = doc();
+        lw::LevelDocument &d = _doc();
         for (int i = 0; i < lw::LevelDocument::UNDO_LIMIT + 5; ++i)
             QVERIFY(d.edit(QStringLiteral("Limits"), [i](lw::Level &l) { l.max_red = 1000 + i; }));
         int undone = 0;

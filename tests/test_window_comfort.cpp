@@ -47,7 +47,7 @@ class TestWindowComfort : public QObject {
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
-    editor::MainWindow &shown_window() {
+    editor::MainWindow &_shown_window() {
         _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         _window->show();
         if (!QTest::qWaitForWindowExposed(_window.get()))
@@ -55,7 +55,7 @@ class TestWindowComfort : public QObject {
         return *_window;
     }
 
-    QAction *edit_action(const QString &text) {
+    QAction *_edit_action(const QString &text) {
         for (QAction *menu : _window->menuBar()->actions())
             if (menu->menu() && menu->text() == QLatin1String("Edit"))
                 for (QAction *a : menu->menu()->actions())
@@ -64,7 +64,7 @@ class TestWindowComfort : public QObject {
         return nullptr;
     }
 
-    void move_to(QPoint pos) {
+    void _move_to(QPoint pos) {
         lw::LevelWidget *view = test_kit::view_of(*_window);
         QMouseEvent event(QEvent::MouseMove, pos, view->mapToGlobal(pos), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(bool, scrolls_down);
         QFETCH(bool, scrolls_across);
         _settings->set_cell_size(cs);
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         use_board(static_cast<lw::GridSize>(board));
         const QRect available = w.screen()->availableGeometry();
         QCOMPARE(available.size(), QSize(1366, 768));
@@ -157,8 +157,8 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(int, expected);
         _settings->set_cell_size(stored);
-        editor::MainWindow &w = shown_window();
-        QAction *a = edit_action(action);
+        editor::MainWindow &w = _shown_window();
+        QAction *a = _edit_action(action);
         QVERIFY(a);
         a->trigger();
         QCOMPARE(_settings->get_cell_size(), expected);
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     // Ctrl and the wheel zoom one step per notch; the wheel alone does not zoom.
     void wheel_zoom() {
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         lw::LevelWidget *view = test_kit::view_of(w);
         const auto wheel = [view](int delta, Qt::KeyboardModifiers modifiers) {
             const QPointF at(30, 30);
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QFETCH(int, cs);
         QFETCH(int, board);
         _settings->set_cell_size(cs);
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         use_board(static_cast<lw::GridSize>(board));
         QVERIFY(w.frameGeometry().height() <= w.screen()->availableGeometry().height());
         const auto check_all_entries = [&] {
@@ -252,7 +252,7 @@ private Q_SLOTS:
     // widget: the window shows exactly the picture of that widget.
     void layout_as_before_where_it_fits() {
         _settings->set_cell_size(40);
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         // The largest board that fits the screen at 40 pixels a cell.
         const bool large = w.screen()->availableGeometry().height() >= 1000;
         use_board(large ? lw::GridSize::MID : lw::GridSize::MIN);
@@ -292,15 +292,15 @@ private Q_SLOTS:
     // Zooming never resizes a window the user resized or maximised; one that fits itself
     // still follows the board.
     void zoom_keeps_a_size_the_user_gave() {
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         const QSize user(1100, 700);
         w.resize(user);
         QTRY_COMPARE(w.size(), user);
-        edit_action(QStringLiteral("Zoom Out"))->trigger();
+        _edit_action(QStringLiteral("Zoom Out"))->trigger();
         QCOMPARE(test_kit::view_of(w)->cell_size(), 50);
         QCOMPARE(w.size(), user);
         QCOMPARE(test_kit::view_of(w)->size(), QSize(25 * 50, 14 * 50 + 1));
-        edit_action(QStringLiteral("Actual Size"))->trigger();
+        _edit_action(QStringLiteral("Actual Size"))->trigger();
         QCOMPARE(w.size(), user);
         use_board(lw::GridSize::MIN);
         QCOMPARE(w.size(), user);
@@ -308,17 +308,17 @@ private Q_SLOTS:
         w.showMaximized();
         QTRY_VERIFY(w.isMaximized());
         const QSize maximised = w.size();
-        edit_action(QStringLiteral("Zoom In"))->trigger();
+        _edit_action(QStringLiteral("Zoom In"))->trigger();
         QCOMPARE(w.size(), maximised);
     }
 
     // Fit to Window: the largest cell size at which board and palette fit the window as it is,
     // without scrolling; the window keeps its size.
     void fit_to_window() {
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         w.resize(1000, 700);
         QTRY_COMPARE(w.size(), QSize(1000, 700));
-        edit_action(QStringLiteral("Fit to Window"))->trigger();
+        _edit_action(QStringLiteral("Fit to Window"))->trigger();
         const int cs = test_kit::view_of(w)->cell_size();
         QCOMPARE(w.size(), QSize(1000, 700));
         QCOMPARE(_settings->get_cell_size(), cs);
@@ -334,7 +334,7 @@ private Q_SLOTS:
 
     // Ctrl and the wheel keep the cell under the pointer where it was on the screen.
     void wheel_zoom_keeps_the_cell_under_the_pointer() {
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         w.resize(900, 650);
         QTRY_COMPARE(w.size(), QSize(900, 650));
         lw::ViewScrollArea *area = test_kit::view_area_of(w);
@@ -366,7 +366,7 @@ private Q_SLOTS:
     // board; leaving the board clears the cell part.
     void status_bar_texts() {
         _settings->set_cell_size(40);
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         use_board(lw::GridSize::MIN);
         test_kit::set_up_level(*w.document(), [](lw::Level &level) {
             level.grid[2][3] = T::ORANGE_ARROW_UP;
@@ -392,20 +392,20 @@ private Q_SLOTS:
             {{8 * 40, 4 * 40}, "Column 9, row 5: Ant hill"},
         };
         for (const auto &c : cases) {
-            move_to(c.pixel);
+            _move_to(c.pixel);
             QCOMPARE(cell->text(), QString::fromUtf8(c.text));
         }
         // Below the board: over the gap and the palette the cell part is empty.
-        move_to(QPoint(30, 9 * 40 + 10));
+        _move_to(QPoint(30, 9 * 40 + 10));
         QCOMPARE(cell->text(), QString());
-        move_to(QPoint(12 * 40 + 5, 4 * 40 + 5));
+        _move_to(QPoint(12 * 40 + 5, 4 * 40 + 5));
         QCOMPARE(cell->text(), QStringLiteral("Column 13, row 5: Empty"));
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(test_kit::view_of(w), &leave);
         QCOMPARE(cell->text(), QString());
 
         // A letter key and a placement under the pointer show at once.
-        move_to(QPoint(12 * 40 + 5, 4 * 40 + 5));
+        _move_to(QPoint(12 * 40 + 5, 4 * 40 + 5));
         QTest::keyClick(test_kit::view_of(w), Qt::Key_R);
         QCOMPARE(current->text(), QStringLiteral("Current: Rock"));
         QTest::mouseClick(test_kit::view_of(w), Qt::LeftButton, {},
@@ -419,7 +419,7 @@ private Q_SLOTS:
     // changes, through save, edit, undo and redo; it shows the cell size. The title stays.
     void status_bar_file_and_state() {
         QTemporaryDir dir;
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         QLabel *file = test_kit::status_of(w)->file_label();
         const QString title = w.windowTitle();
         QCOMPARE(file->text(), QStringLiteral("Untitled"));
@@ -445,7 +445,7 @@ private Q_SLOTS:
     // outline only where a click would paint.
     void palette_names_and_hover_outline() {
         _settings->set_cell_size(40);
-        editor::MainWindow &w = shown_window();
+        editor::MainWindow &w = _shown_window();
         use_board(lw::GridSize::MIN);
         lw::LevelWidget *view = test_kit::view_of(w);
         lw::PaletteWidget *palette = test_kit::palette_of(w);
@@ -473,11 +473,11 @@ private Q_SLOTS:
                         .endsWith(QStringLiteral("(key %1)").arg(QChar(char(entry.key)))));
 
         test_kit::brush_of(w)->set_item(T::SPIDER_UP);
-        move_to(QPoint(16 * 40 + 5, 3 * 40 + 5)); // last column: a big spider is refused
+        _move_to(QPoint(16 * 40 + 5, 3 * 40 + 5)); // last column: a big spider is refused
         QCOMPARE(view->hover_cell(), QPoint(16, 3));
         QImage image = view->grab().toImage();
         QCOMPARE(QColor(image.pixel(16 * 40 + 1, 3 * 40 + 1)), QColor(130, 103, 56));
-        move_to(QPoint(15 * 40 + 5, 3 * 40 + 5));
+        _move_to(QPoint(15 * 40 + 5, 3 * 40 + 5));
         const QImage outlined = view->grab().toImage();
         QCOMPARE(QColor(outlined.pixel(15 * 40 + 1, 3 * 40 + 1)), QColor(255, 255, 255));
         QCOMPARE(QColor(outlined.pixel(17 * 40 - 1, 5 * 40 - 1)), QColor(255, 255, 255));

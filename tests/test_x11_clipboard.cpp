@@ -85,7 +85,7 @@ public:
         std::free(owner);
         // A silent owner holds the clipboard and never reads what is asked of it.
         if (_kind != Owner::SILENT)
-            _thread = std::thread([this] { serve(); });
+            _thread = std::thread([this] { _serve(); });
     }
     ~ClipboardOwner() {
         _stop = true;
@@ -93,7 +93,7 @@ public:
             _thread.join();
         if (!_c)
             return;
-        drain();
+        _drain();
         xcb_disconnect(_c);
     }
     bool owns() const { return _owns; }
@@ -101,14 +101,14 @@ public:
 private:
     // Everything the server sent is read before the connection closes: closed with unread data,
     // it is reset, and Xvfb has been seen to reset the next new connection too.
-    void drain() {
+    void _drain() {
         std::free(xcb_get_input_focus_reply(_c, xcb_get_input_focus(_c), nullptr));
         while (xcb_generic_event_t *e = xcb_poll_for_event(_c))
             std::free(e);
     }
 
-    void put(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, int format,
-             const QByteArray &bytes) {
+    void _put(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, int format,
+              const QByteArray &bytes) {
         // Large values go in parts, each within any server's request size; a value of one part
         // (each piece of a transfer) is written in one request, as one new value.
         constexpr qsizetype PART = 64 * 1024;
@@ -123,7 +123,7 @@ private:
         } while (at < bytes.size());
     }
 
-    void notify(const xcb_selection_request_event_t &request, xcb_atom_t property) {
+    void _notify(const xcb_selection_request_event_t &request, xcb_atom_t property) {
         xcb_selection_notify_event_t event{};
         event.response_type = XCB_SELECTION_NOTIFY;
         event.time = request.time;
@@ -136,54 +136,54 @@ private:
         xcb_flush(_c);
     }
 
-    void answer(const xcb_selection_request_event_t &request) {
+    void _answer(const xcb_selection_request_event_t &request) {
         if (request.target == _targets) {
             const xcb_atom_t offered[] = {_targets, _utf8};
-            put(request.requestor, request.property, XCB_ATOM_ATOM, 32,
-                QByteArray(reinterpret_cast<const char *>(offered), sizeof offered));
-            notify(request, request.property);
+            _put(request.requestor, request.property, XCB_ATOM_ATOM, 32,
+                 QByteArray(reinterpret_cast<const char *>(offered), sizeof offered));
+            _notify(request, request.property);
         } else if (request.target != _utf8) {
-            notify(request, XCB_ATOM_NONE);
+            _notify(request, XCB_ATOM_NONE);
         } else if (_kind == Owner::WHOLE) {
-            put(request.requestor, request.property, _utf8, 8, _data);
-            notify(request, request.property);
+            _put(request.requestor, request.property, _utf8, 8, _data);
+            _notify(request, request.property);
         } else {
             // Told when the reader deletes each piece.
             const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(_c, request.requestor, XCB_CW_EVENT_MASK, &events);
             const uint32_t size = uint32_t(_announced);
-            put(request.requestor, request.property, _incr, 32,
-                QByteArray(reinterpret_cast<const char *>(&size), 4));
+            _put(request.requestor, request.property, _incr, 32,
+                 QByteArray(reinterpret_cast<const char *>(&size), 4));
             _sending = request;
             _sent = 0;
             _done = false;
-            notify(request, request.property);
+            _notify(request, request.property);
         }
     }
 
-    void next_piece() {
+    void _next_piece() {
         if (_done || (_kind == Owner::STALLS && _sent > 0))
             return;
         const QByteArray piece = _data.mid(_sent, _piece);
         _done = piece.isEmpty();
-        put(_sending.requestor, _sending.property, _utf8, 8, piece);
+        _put(_sending.requestor, _sending.property, _utf8, 8, piece);
         xcb_flush(_c);
         _sent += piece.size();
     }
 
-    void serve() {
+    void _serve() {
         while (!_stop) {
             pollfd fd{xcb_get_file_descriptor(_c), POLLIN, 0};
             ::poll(&fd, 1, 20);
             while (xcb_generic_event_t *e = xcb_poll_for_event(_c)) {
                 const int type = e->response_type & 0x7f;
                 if (type == XCB_SELECTION_REQUEST) {
-                    answer(*reinterpret_cast<xcb_selection_request_event_t *>(e));
+                    _answer(*reinterpret_cast<xcb_selection_request_event_t *>(e));
                 } else if (type == XCB_PROPERTY_NOTIFY) {
                     const auto *n = reinterpret_cast<xcb_property_notify_event_t *>(e);
                     if (n->window == _sending.requestor && n->atom == _sending.property &&
                         n->state == XCB_PROPERTY_DELETE)
-                        next_piece();
+                        _next_piece();
                 }
                 std::free(e);
             }
