@@ -28,7 +28,7 @@ class TestCloudEndToEnd : public QObject {
     std::unique_ptr<cloud_service::SettingsFileStore> _credentials;
 
     // Links the editor to a fresh account of the service and gives the user id.
-    QString link() {
+    QString _link() {
         const QString code = varnisk_cloud::format_link_code(_server->new_code());
         const std::optional<QString> user = _client->get_user(code);
         return user.value_or(QString());
@@ -67,7 +67,7 @@ private Q_SLOTS:
     }
 
     void save_list_fetch_and_delete() {
-        QVERIFY(!link().isEmpty());
+        QVERIFY(!_link().isEmpty());
         const QString cave = QStringLiteral("RRRRR\nR.a.R\nRRRRR\narrows=3\nwin=all\n");
         const QString hohle = QStringLiteral("Höhle – ✓ 🐜\r\nx=1\r\n");
         QCOMPARE(_client->save_level(QStringLiteral("Cave 3/hard"), cave), QString());
@@ -95,7 +95,7 @@ private Q_SLOTS:
     // Versions, the trash and the stale-save check through the editor's own requests.
     void versions_trash_and_stale_saves() {
         namespace cs = cloud_service;
-        QVERIFY(!link().isEmpty());
+        QVERIFY(!_link().isEmpty());
         CloudClient &client = *_client;
         QCOMPARE(
             cs::save_level_at(client, QStringLiteral("pack/Big  Cave"), QStringLiteral("one"), 0),
@@ -138,10 +138,10 @@ private Q_SLOTS:
     }
 
     void accounts_are_kept_apart() {
-        const QString first = link();
+        const QString first = _link();
         QVERIFY(!first.isEmpty());
         QCOMPARE(_client->save_level(QStringLiteral("Mine"), QStringLiteral("first's")), QString());
-        const QString second = link();
+        const QString second = _link();
         QVERIFY(!second.isEmpty() && second != first);
         QCOMPARE(_client->get_level_list(), QStringList());
         QCOMPARE(_client->get_level(QStringLiteral("Mine")), std::nullopt);
@@ -156,7 +156,7 @@ private Q_SLOTS:
             _dir->filePath(QStringLiteral("quota.sqlite")), options);
         QVERIFY2(_server->started(), qPrintable(_server->error()));
         _client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(_server->port()));
-        QVERIFY(!link().isEmpty());
+        QVERIFY(!_link().isEmpty());
         const QString text(600, QLatin1Char('R'));
         QCOMPARE(_client->save_level(QStringLiteral("One"), text), QString());
         QCOMPARE(_client->save_level(QStringLiteral("Two"), text), std::nullopt);
@@ -170,7 +170,7 @@ private Q_SLOTS:
     }
 
     void an_overlong_level_is_refused() {
-        QVERIFY(!link().isEmpty());
+        QVERIFY(!_link().isEmpty());
         const QString huge(70 * 1024, QLatin1Char('R'));
         QCOMPARE(_client->save_level(QStringLiteral("Huge"), huge), std::nullopt);
         QCOMPARE(_client->get_level_list(), QStringList());

@@ -32,7 +32,7 @@ class TestCloudHistory : public QObject {
     Databases _databases;
     QString _location;
 
-    bool postgresql() const {
+    bool _postgresql() const {
         QFETCH_GLOBAL(bool, pg);
         return pg;
     }
@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::newRow("postgresql") << true;
     }
     void init() {
-        _location = _databases.fresh(postgresql());
+        _location = _databases.fresh(_postgresql());
         QVERIFY2(!_location.isEmpty(), qPrintable(_databases.error()));
     }
 
@@ -236,7 +236,7 @@ private Q_SLOTS:
         const QByteArray key = user_key(new_user_id());
         {
             Raw old(_location);
-            QCOMPARE(create_old_database(old, 2, postgresql(), key), QString());
+            QCOMPARE(create_old_database(old, 2, _postgresql(), key), QString());
         }
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));

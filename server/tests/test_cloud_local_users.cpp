@@ -48,16 +48,16 @@ QByteArray file_bytes(const QString &path) {
 class LinksUnprotected {
 public:
     LinksUnprotected() : _before(file_bytes(PATH).trimmed()) {
-        _ok = _before == "0" || (_before == "1" && put("0"));
+        _ok = _before == "0" || (_before == "1" && _put("0"));
     }
     ~LinksUnprotected() {
         if (_before == "1")
-            put("1");
+            _put("1");
     }
     bool ok() const { return _ok; }
 
 private:
-    static bool put(const QByteArray &value) {
+    static bool _put(const QByteArray &value) {
         QFile file(PATH);
         return file.open(QIODevice::WriteOnly) && file.write(value + '\n') > 0 && file.flush();
     }

@@ -30,9 +30,9 @@ class TestCloudNames : public QObject {
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<TestServer> _server;
 
-    QString db() const { return _dir->filePath(QStringLiteral("cloud.sqlite")); }
-    TestServer &start() {
-        _server = std::make_unique<TestServer>(db());
+    QString _db() const { return _dir->filePath(QStringLiteral("cloud.sqlite")); }
+    TestServer &_start() {
+        _server = std::make_unique<TestServer>(_db());
         if (!_server->started())
             qFatal("cannot start the service: %s", qPrintable(_server->error()));
         return *_server;
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, status);
         QFETCH(QString, replaced);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         QCOMPARE(server.post(for_level("/save-level", user, CAFE), "first café").status, 200);
         QCOMPARE(server.post(for_level("/save-level", user, LEVEL), "first level").status, 200);
@@ -131,7 +131,7 @@ private Q_SLOTS:
     // Every request that finds a level by name finds it by the other form too, and a deleted
     // level cannot come back under a name that reads as a stored one.
     void every_request_finds_a_level_by_either_form() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         QCOMPARE(server.post(for_level("/save-level", user, CAFE_NFD), "one").status, 200);
         QCOMPARE(level_list(server, user), QStringList{CAFE});
@@ -188,10 +188,10 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, reading);
         QFETCH(int, reading_saves);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         {
-            Store store(db());
+            Store store(_db());
             QCOMPARE(store.save_level(varnisk_cloud::user_key(user), stored, "old", 1000, 1),
                      Store::Result::OK);
         }
@@ -219,12 +219,12 @@ private Q_SLOTS:
     // A level that comes back from the trash under a name stored before the rules is seen by
     // the next save of a name that reads the same, also on an account that had only plain names.
     void a_name_back_from_the_trash_is_seen_at_the_next_save() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("first")), "1").status,
                  200);
         {
-            Store store(db());
+            Store store(_db());
             QCOMPARE(store.save_level(varnisk_cloud::user_key(user), QStringLiteral("level "),
                                       "old", 1000, 1),
                      Store::Result::OK);

@@ -133,7 +133,7 @@ class TestCloudNetwork : public QObject {
 
     std::unique_ptr<QTemporaryDir> _dir;
 
-    QString db() const { return _dir->filePath(QStringLiteral("cloud.sqlite")); }
+    QString _db() const { return _dir->filePath(QStringLiteral("cloud.sqlite")); }
 
 private Q_SLOTS:
     void init() { _dir = std::make_unique<QTemporaryDir>(); }
@@ -173,7 +173,7 @@ private Q_SLOTS:
     void unreadable_requests_are_answered_and_the_connection_closed() {
         QFETCH(QByteArray, head);
         QFETCH(int, status);
-        TestServer server(db());
+        TestServer server(_db());
         QVERIFY(server.started());
         const QString user = server.link();
         QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("Kept")), "kept").status,
@@ -193,7 +193,7 @@ private Q_SLOTS:
     }
 
     void chunked_bodies_are_read() {
-        TestServer server(db());
+        TestServer server(_db());
         QVERIFY(server.started());
         const QString user = server.link();
         const QByteArray request =
@@ -217,7 +217,7 @@ private Q_SLOTS:
         options.deadline = DEADLINE;
         options.workers = 2;
         options.queue_limit = 2;
-        TestServer server(db(), {}, nullptr, options);
+        TestServer server(_db(), {}, nullptr, options);
         QVERIFY(server.started());
         const QString user = server.link();
         QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("Kept")), "kept").status,
@@ -226,7 +226,7 @@ private Q_SLOTS:
         {
             QSqlDatabase other =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-            other.setDatabaseName(db());
+            other.setDatabaseName(_db());
             QVERIFY(other.open());
             QSqlQuery lock(other);
             QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")),
@@ -287,7 +287,7 @@ private Q_SLOTS:
         options.deadline = std::chrono::milliseconds(3000);
         options.workers = 1;
         options.queue_limit = 1;
-        TestServer server(db(), {}, nullptr, options);
+        TestServer server(_db(), {}, nullptr, options);
         QVERIFY(server.started());
         const QString user = server.link();
         LogCapture log;
@@ -296,7 +296,7 @@ private Q_SLOTS:
         {
             QSqlDatabase other =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-            other.setDatabaseName(db());
+            other.setDatabaseName(_db());
             QVERIFY(other.open());
             QSqlQuery lock(other);
             QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")),
@@ -337,7 +337,7 @@ private Q_SLOTS:
         const long limit = varnisk_cloud::raise_descriptor_limit();
         if (limit < 2 * FLOOD + 200)
             QSKIP(qPrintable(QStringLiteral("the descriptor limit (%1) is too low").arg(limit)));
-        TestServer server(db());
+        TestServer server(_db());
         QVERIFY(server.started());
         const QString user = server.link();
         QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("Kept")), "kept").status,
@@ -414,7 +414,7 @@ private Q_SLOTS:
         varnisk_cloud::ServerOptions options;
         options.max_connections = 4;
         options.max_connections_per_client = 2;
-        TestServer server(db(), {}, nullptr, options);
+        TestServer server(_db(), {}, nullptr, options);
         QVERIFY(server.started());
         LogCapture log;
         net::io_context ioc;
@@ -491,7 +491,7 @@ private Q_SLOTS:
         options.max_connections = CAP;
         options.max_connections_per_client = CAP;
         options.log_requests = false;
-        TestServer server(db(), {}, nullptr, options);
+        TestServer server(_db(), {}, nullptr, options);
         QVERIFY(server.started());
         const QString user = server.link();
 
@@ -573,14 +573,14 @@ private Q_SLOTS:
         options.workers = 2;
         options.read_workers = 2;
         options.log_requests = false;
-        TestServer server(db(), {}, nullptr, options);
+        TestServer server(_db(), {}, nullptr, options);
         QVERIFY(server.started());
         const QString user = server.link();
         QCOMPARE(server.post(for_level("/save-level", user, QStringLiteral("Kept")), "kept").status,
                  200);
         QSqlDatabase other =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-        other.setDatabaseName(db());
+        other.setDatabaseName(_db());
         QVERIFY(other.open());
         QStringList slow;
         {

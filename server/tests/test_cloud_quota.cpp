@@ -30,17 +30,17 @@ class TestCloudQuota : public QObject {
     Databases _databases;
     QString _location;
 
-    bool postgresql() const {
+    bool _postgresql() const {
         QFETCH_GLOBAL(bool, pg);
         return pg;
     }
     // The key as a literal of the engine, for the recount.
-    QString key_literal(const QByteArray &key) const {
+    QString _key_literal(const QByteArray &key) const {
         const QString hex = QString::fromLatin1(key.toHex());
-        return postgresql() ? QStringLiteral("'\\x%1'::bytea").arg(hex)
-                            : QStringLiteral("X'%1'").arg(hex);
+        return _postgresql() ? QStringLiteral("'\\x%1'::bytea").arg(hex)
+                             : QStringLiteral("X'%1'").arg(hex);
     }
-    qint64 recount(const QByteArray &key) {
+    qint64 _recount(const QByteArray &key) {
         Raw raw(_location);
         return raw.count(
             QStringLiteral(
@@ -49,7 +49,7 @@ class TestCloudQuota : public QObject {
                 " + COALESCE((SELECT SUM(length(data)) FROM level_versions WHERE level_id IN"
                 "  (SELECT id FROM levels WHERE user_key = %1"
                 "   UNION SELECT level_id FROM trash WHERE user_key = %1)), 0)")
-                .arg(key_literal(key)));
+                .arg(_key_literal(key)));
     }
 
 private Q_SLOTS:
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QTest::newRow("postgresql") << true;
     }
     void init() {
-        _location = _databases.fresh(postgresql());
+        _location = _databases.fresh(_postgresql());
         QVERIFY2(!_location.isEmpty(), qPrintable(_databases.error()));
     }
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         };
         const auto check = [&](const char *step) {
             const qint64 kept = bytes_of(store, key);
-            const qint64 counted = recount(key);
+            const qint64 counted = _recount(key);
             if (kept != counted || counted <= 0)
                 qWarning("%s: kept %lld, counted %lld", step, kept, counted);
             return kept == counted && counted > 0;
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(store.save_level(key, name, QByteArray(size, 'n'), 10, T0 + MINUTE, keep,
                                   std::nullopt, &version),
                  result);
-        QCOMPARE(bytes_of(store, key), recount(key));
+        QCOMPARE(bytes_of(store, key), _recount(key));
         QVERIFY(bytes_of(store, key) <= keep.quota_bytes);
         if (result == Result::OK) {
             QVERIFY(bytes_of(store, key) != 600);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(store.restore_version(key, QStringLiteral("A"), 1, T0, keep, &version),
                  Result::OK);
         QCOMPARE(bytes_of(store, key), qint64(1100));
-        QCOMPARE(bytes_of(store, key), recount(key));
+        QCOMPARE(bytes_of(store, key), _recount(key));
     }
 
     // Thousands of saves to one name, and saves and deletes of one name in turn, leave at most
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(trash.size(), 5);
         QCOMPARE(refused, 0); // the trash's cap makes room before the quota is reached
         QCOMPARE(bytes_of(store, key), (texts + 5) * 1024);
-        QCOMPARE(bytes_of(store, key), recount(key));
+        QCOMPARE(bytes_of(store, key), _recount(key));
     }
 
     // An account's bytes are counted when its database is upgraded; on PostgreSQL an instance
@@ -273,7 +273,7 @@ private Q_SLOTS:
             Raw old(_location);
             // The last version without byte counts.
             constexpr int BEFORE_BYTE_COUNTS = 5;
-            QCOMPARE(create_old_database(old, BEFORE_BYTE_COUNTS, postgresql(), key), QString());
+            QCOMPARE(create_old_database(old, BEFORE_BYTE_COUNTS, _postgresql(), key), QString());
             // "one" at version 2, with version 1 kept.
             QCOMPARE(old.exec(QStringLiteral("UPDATE levels SET version = 2 WHERE name = 'one'")),
                      QString());
@@ -298,7 +298,7 @@ private Q_SLOTS:
         // "one" and "pack/two" (3 and 8 bytes), a version of "one", the trashed level and its
         // version.
         QCOMPARE(bytes_of(store, key), qint64(3 + 8 + 40 + 500 + 3000));
-        if (!postgresql())
+        if (!_postgresql())
             return;
         Raw earlier(_location);
         QCOMPARE(earlier.exec(QStringLiteral("SELECT * FROM varnisk_save_level(?, 'one', 'one', ?,"
@@ -306,7 +306,7 @@ private Q_SLOTS:
                               {key, QByteArray(200, 'o')}),
                  QString());
         QCOMPARE(bytes_of(store, key), qint64(3 + 8 + 40 + 500 + 3000 + 200));
-        QCOMPARE(bytes_of(store, key), recount(key));
+        QCOMPARE(bytes_of(store, key), _recount(key));
     }
 
     // Over HTTP, a save past the quota is refused with 403 and a reason; the game's plain save

@@ -47,20 +47,20 @@ class TestCloudSaveConflict : public QObject {
     std::unique_ptr<lw::LevelDocument> _document;
     std::unique_ptr<editor::CloudCommands> _commands;
 
-    std::unique_ptr<cloud_service::CloudClient> client() {
+    std::unique_ptr<cloud_service::CloudClient> _new_client() {
         auto client = std::make_unique<cloud_service::CloudClient>();
         client->set_credentials(_credentials.get());
         client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(_server->port()));
         return client;
     }
 
-    void paint(int x) {
+    void _paint(int x) {
         QVERIFY(_document->edit(QStringLiteral("Paint"), [x](lw::Level &l) {
             lw::fill_with_item(l, CellType::ROCK, x, 3);
         }));
     }
 
-    QString text() const { return lw::_encode_level(_document->level()); }
+    QString _text() const { return lw::_encode_level(_document->level()); }
 
 private Q_SLOTS:
     void init() {
@@ -70,10 +70,10 @@ private Q_SLOTS:
         _server = std::make_unique<cloud_test::TestServer>(
             _dir->filePath(QStringLiteral("cloud.sqlite")));
         QVERIFY2(_server->started(), qPrintable(_server->error()));
-        _client = client();
+        _client = _new_client();
         QVERIFY(_client->get_user(varnisk_cloud::format_link_code(_server->new_code())));
         // Another editor linked to the same account.
-        _someone_else = client();
+        _someone_else = _new_client();
         QCOMPARE(_someone_else->user_id(), _client->user_id());
         _document = std::make_unique<lw::LevelDocument>();
         _commands = std::make_unique<editor::CloudCommands>(_document.get(), *_client, *_settings,
@@ -98,20 +98,20 @@ private Q_SLOTS:
     void a_stale_save_asks_what_to_do() {
         QFETCH(int, choice);
         PromptRecorder prompts(_prompts);
-        paint(2);
+        _paint(2);
         _commands->save_as(NAME);
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.last().text, QStringLiteral("Saved."));
         const editor::CloudCommands::Origin first = _commands->origin();
         QCOMPARE(first.name, NAME);
         QVERIFY(first.version);
-        QCOMPARE(_client->get_level(QStringLiteral("Cave")), text());
+        QCOMPARE(_client->get_level(QStringLiteral("Cave")), _text());
 
         // Someone else saves the level; this editor still knows the first version.
         const QString theirs = QStringLiteral("their level");
         QVERIFY(_someone_else->save_level(NAME, theirs));
-        paint(5);
-        const QString ours = text();
+        _paint(5);
+        const QString ours = _text();
         prompts.choice_answers.push_back(choice);
         prompts.answer_dialog = [](QDialog &dialog) {
             dialog.findChild<QLineEdit *>()->setText(OTHER_NAME);

@@ -34,9 +34,9 @@ class TestCloudServer : public QObject {
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<TestServer> _server;
 
-    QString db() const { return _dir->filePath(QStringLiteral("data/cloud.sqlite")); }
-    TestServer &start(ServiceOptions options = {}) {
-        _server = std::make_unique<TestServer>(db(), options);
+    QString _db() const { return _dir->filePath(QStringLiteral("data/cloud.sqlite")); }
+    TestServer &_start(ServiceOptions options = {}) {
+        _server = std::make_unique<TestServer>(_db(), options);
         if (!_server->started())
             qFatal("cannot start the service: %s", qPrintable(_server->error()));
         return *_server;
@@ -58,7 +58,7 @@ private Q_SLOTS:
     }
     void link_code_gives_a_user_id_once() {
         QFETCH(int, form);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString code = server.new_code();
         QString typed = varnisk_cloud::format_link_code(code);
         if (form == 1)
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void link_code_expires_after_15_minutes() {
         QFETCH(qint64, elapsed);
         QFETCH(int, status);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString code = server.new_code();
         server.advance(elapsed);
         QCOMPARE(server.get("/get-user?game=varnisk&code=" + encode(code)).status, status);
@@ -103,14 +103,14 @@ private Q_SLOTS:
     }
     void unknown_link_codes_are_refused() {
         QFETCH(QString, code);
-        TestServer &server = start();
+        TestServer &server = _start();
         const HttpReply r = server.get("/get-user?game=varnisk&code=" + encode(code));
         QCOMPARE(r.status, 404);
         QVERIFY(!r.body.trimmed().isEmpty());
     }
 
     void wrong_codes_are_throttled_per_address() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const auto wrong = [&](const std::string &source = {}) {
             return http_raw(
                        server.port(),
@@ -144,7 +144,7 @@ private Q_SLOTS:
     // Wrong codes from however many addresses refuse only those addresses: a genuine user
     // elsewhere still links.
     void many_addresses_cannot_stop_genuine_linking() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const auto get_user = [&](const QString &code, const std::string &source) {
             return http_raw(server.port(),
                             "GET /get-user?game=varnisk&code=" + encode(code) +
@@ -169,7 +169,7 @@ private Q_SLOTS:
     }
 
     void failures_outside_the_window_are_forgotten() {
-        TestServer &server = start();
+        TestServer &server = _start();
         for (int round = 0; round < 3; ++round) {
             for (int i = 0; i < 4; ++i)
                 QCOMPARE(server.get("/get-user?game=varnisk&code=ZZZZZZZZZZZZZZZZ").status, 404);
@@ -203,7 +203,7 @@ private Q_SLOTS:
     void levels_round_trip_byte_for_byte() {
         QFETCH(QString, name);
         QFETCH(QByteArray, data);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         const HttpReply saved = server.post(for_level("/save-level", user, name), data);
         QCOMPARE(saved.status, 200);
@@ -220,7 +220,7 @@ private Q_SLOTS:
     }
 
     void list_keeps_the_order_of_first_saves() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         const QString other = server.link();
         for (const char *name : {"A", "B", "C"})
@@ -241,7 +241,7 @@ private Q_SLOTS:
     // The editor lists "pack/Cave" as "Cave" and fetches and deletes it by that part alone, so
     // a second level with that last part is refused rather than hidden behind the first.
     void names_with_a_slash_are_found_by_their_last_part() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         QCOMPARE(save(server, user, QStringLiteral("pack/Cave"), "in pack"), 200);
         QCOMPARE(level_list(server, user), QStringList{"pack/Cave"});
@@ -270,7 +270,7 @@ private Q_SLOTS:
     // The five requests the game and older editors send answer exactly as they always have:
     // status and body byte for byte, through a whole session on one account.
     void the_five_requests_answer_as_before() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString code = server.new_code();
         struct Step {
             const char *method;
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(int, who);
         QFETCH(int, status);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         QCOMPARE(save(server, user, QStringLiteral("Kept"), "kept"), 200);
         const QString id = who == 0   ? varnisk_cloud::new_user_id()
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, target);
         QFETCH(int, status);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         QCOMPARE(save(server, user, QStringLiteral("Kept"), "kept text"), 200);
         target.replace("{U}", user.toLatin1());
@@ -439,7 +439,7 @@ private Q_SLOTS:
     void bodies_over_64_KiB_are_refused() {
         QFETCH(int, size);
         QFETCH(int, status);
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         QCOMPARE(save(server, user, QStringLiteral("Big"), "small"), 200);
         QByteArray data(size, 'R');
@@ -455,7 +455,7 @@ private Q_SLOTS:
         QString user;
         QString pending_code;
         {
-            TestServer first(db(), {}, clock);
+            TestServer first(_db(), {}, clock);
             QVERIFY(first.started());
             user = first.link();
             QCOMPARE(save(first, user, QStringLiteral("One"), "1\n"), 200);
@@ -463,7 +463,7 @@ private Q_SLOTS:
             pending_code = first.new_code();
             first.stop();
         }
-        TestServer second(db(), {}, clock);
+        TestServer second(_db(), {}, clock);
         QVERIFY(second.started());
         QCOMPARE(level_list(second, user), (QStringList{"One", "Two/Deux"}));
         QCOMPARE(second.get(for_level("/get-level", user, QStringLiteral("Deux"))).body,
@@ -472,7 +472,7 @@ private Q_SLOTS:
     }
 
     void concurrent_clients_lose_no_writes() {
-        TestServer &server = start();
+        TestServer &server = _start();
         constexpr int CLIENTS = 12;
         constexpr int LEVELS = 10;
         const QString shared = server.link();
@@ -520,7 +520,7 @@ private Q_SLOTS:
     // The service copies SQLite's log back into the database on a thread of its own; readers that
     // keep using the log must not let it grow without end while saves go on.
     void the_write_ahead_log_stays_bounded_under_steady_saves() {
-        TestServer &server = start();
+        TestServer &server = _start();
         constexpr int WRITERS = 4;
         constexpr int READERS = 4;
         constexpr int SAVES = 500;
@@ -532,7 +532,7 @@ private Q_SLOTS:
         QStringList users;
         for (int w = 0; w < WRITERS; ++w)
             users << server.link();
-        const QString wal = db() + QStringLiteral("-wal");
+        const QString wal = _db() + QStringLiteral("-wal");
         std::atomic<qint64> largest{0};
         std::atomic<int> failures{0};
         std::atomic<int> writing{WRITERS};
@@ -576,7 +576,7 @@ private Q_SLOTS:
     }
 
     void stop_finishes_the_request_in_flight() {
-        TestServer &server = start();
+        TestServer &server = _start();
         const QString user = server.link();
         const QByteArray body = "level text that arrives late";
         const QByteArray head =
@@ -596,7 +596,7 @@ private Q_SLOTS:
         stopper.join();
         QCOMPARE(r.status, 200);
         _server.reset();
-        TestServer again(db());
+        TestServer again(_db());
         QVERIFY(again.started());
         QCOMPARE(again.get(for_level("/get-level", user, QStringLiteral("Late"))).body, body);
     }
@@ -605,7 +605,7 @@ private Q_SLOTS:
         varnisk_cloud::ServerOptions slow;
         slow.stop_grace = std::chrono::seconds(60);
         slow.idle_timeout = std::chrono::seconds(60);
-        TestServer server(db(), {}, nullptr, slow);
+        TestServer server(_db(), {}, nullptr, slow);
         QVERIFY(server.started());
         boost::asio::io_context ioc;
         boost::asio::ip::tcp::socket idle(ioc);

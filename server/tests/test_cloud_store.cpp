@@ -32,13 +32,13 @@ class TestCloudStore : public QObject {
     Databases _databases; // the PostgreSQL server starts on first use, shared by the tests
     QString _location;
 
-    bool postgresql() const {
+    bool _postgresql() const {
         QFETCH_GLOBAL(bool, pg);
         return pg;
     }
 
     // A store on this test's database that has an account; its key in *key.
-    QString linked(Store &store, QByteArray *key) { return link_account(store, key); }
+    QString _linked(Store &store, QByteArray *key) { return link_account(store, key); }
 
 private Q_SLOTS:
     void initTestCase_data() {
@@ -48,7 +48,7 @@ private Q_SLOTS:
     }
 
     void init() {
-        _location = _databases.fresh(postgresql());
+        _location = _databases.fresh(_postgresql());
         QVERIFY2(!_location.isEmpty(), qPrintable(_databases.error()));
     }
 
@@ -56,9 +56,9 @@ private Q_SLOTS:
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));
         QCOMPARE(store.engine(),
-                 postgresql() ? DbLocation::Engine::POSTGRESQL : DbLocation::Engine::SQLITE);
+                 _postgresql() ? DbLocation::Engine::POSTGRESQL : DbLocation::Engine::SQLITE);
         QByteArray key;
-        QVERIFY(!linked(store, &key).isEmpty());
+        QVERIFY(!_linked(store, &key).isEmpty());
         const QByteArray bytes("R\0\xff\r\n", 5);
         QCOMPARE(store.save_level(key, QStringLiteral("A"), bytes, 3, T0), Result::OK);
         QCOMPARE(store.save_level(key, QStringLiteral("pack/B"), "b", 3, T0), Result::OK);
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(Result, result);
         Store store(_location);
         QByteArray key;
-        QVERIFY(!linked(store, &key).isEmpty());
+        QVERIFY(!_linked(store, &key).isEmpty());
         for (const QString &n : existing)
             QCOMPARE(store.save_level(key, n, "old " + n.toUtf8(), 10, T0), Result::OK);
         QCOMPARE(store.save_level(key, name, "new", 10, T0), result);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, found);
         Store store(_location);
         QByteArray key;
-        QVERIFY(!linked(store, &key).isEmpty());
+        QVERIFY(!_linked(store, &key).isEmpty());
         QCOMPARE(store.save_level(key, existing.first(), existing.first().toUtf8(), 10, T0),
                  Result::OK);
         {
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QByteArray key;
         {
             Store store(_location);
-            QVERIFY(!linked(store, &key).isEmpty());
+            QVERIFY(!_linked(store, &key).isEmpty());
         }
         std::atomic<int> failures{0};
         std::vector<std::thread> threads;
@@ -330,12 +330,12 @@ private Q_SLOTS:
     void a_held_lock_gives_busy_by_the_deadline() {
         Store store(_location, 20'000);
         QByteArray key;
-        QVERIFY(!linked(store, &key).isEmpty());
+        QVERIFY(!_linked(store, &key).isEmpty());
         Raw holder(_location);
-        QCOMPARE(
-            holder.exec(postgresql() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")),
-            QString());
-        if (postgresql())
+        QCOMPARE(holder.exec(_postgresql() ? QStringLiteral("BEGIN")
+                                           : QStringLiteral("BEGIN IMMEDIATE")),
+                 QString());
+        if (_postgresql())
             QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE")), QString());
         QElapsedTimer timer;
         timer.start();
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QByteArray key;
         {
             Store store(_location);
-            QVERIFY(!linked(store, &key).isEmpty());
+            QVERIFY(!_linked(store, &key).isEmpty());
         }
         constexpr int WRITERS = 2;
         std::array<Result, WRITERS> results{};
@@ -391,11 +391,11 @@ private Q_SLOTS:
         while (opened < WRITERS)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Raw holder(_location);
-        const QString begun =
-            holder.exec(postgresql() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        const QString begun = holder.exec(_postgresql() ? QStringLiteral("BEGIN")
+                                                        : QStringLiteral("BEGIN IMMEDIATE"));
         const QString locked =
-            postgresql() ? holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE"))
-                         : QString();
+            _postgresql() ? holder.exec(QStringLiteral("LOCK TABLE users IN EXCLUSIVE MODE"))
+                          : QString();
         go.set_value();
         for (std::thread &t : writers)
             t.join();
@@ -413,13 +413,13 @@ private Q_SLOTS:
     // Another thread can cancel a statement that waits (here for a lock, with no deadline to
     // end the wait): the call answers busy at once and the connection stays usable.
     void a_running_statement_can_be_cancelled() {
-        if (!postgresql()) {
+        if (!_postgresql()) {
             QVERIFY(!Store(_location).canceller());
             QSKIP("SQLite's waits end by themselves");
         }
         Store store(_location, 20'000);
         QByteArray key;
-        QVERIFY(!linked(store, &key).isEmpty());
+        QVERIFY(!_linked(store, &key).isEmpty());
         const std::function<void()> cancel = store.canceller();
         QVERIFY(cancel);
         Raw holder(_location);
@@ -444,12 +444,12 @@ private Q_SLOTS:
     // A worker's statement still running at its job's deadline is cancelled by the pool, even
     // one that was given a longer time limit of its own (here the job lifts its deadline).
     void the_pool_cancels_a_statement_running_past_the_deadline() {
-        if (!postgresql())
+        if (!_postgresql())
             QSKIP("SQLite's waits end by themselves");
         QByteArray key;
         {
             Store store(_location);
-            QVERIFY(!linked(store, &key).isEmpty());
+            QVERIFY(!_linked(store, &key).isEmpty());
         }
         // Declared before the pool, whose job uses them until the pool has stopped.
         std::promise<std::pair<Result, qint64>> done;
@@ -480,12 +480,12 @@ private Q_SLOTS:
     // stopped, so the cancel request waits). It must not end the statement of the worker's next
     // job: the worker waits for the cancel to be through before it runs that job.
     void a_late_cancel_does_not_end_the_next_job() {
-        if (!postgresql())
+        if (!_postgresql())
             QSKIP("SQLite has no cancel requests");
         QByteArray key;
         {
             Store store(_location);
-            QVERIFY(!linked(store, &key).isEmpty());
+            QVERIFY(!_linked(store, &key).isEmpty());
         }
         PgServer *server = _databases.server();
         std::promise<Result> first, second;
@@ -535,7 +535,7 @@ private Q_SLOTS:
         const QByteArray key = user_key(new_user_id());
         {
             Raw old(_location);
-            QCOMPARE(create_old_database(old, 1, postgresql(), key), QString());
+            QCOMPARE(create_old_database(old, 1, _postgresql(), key), QString());
         }
         Store store(_location);
         QVERIFY2(store.is_open(), qPrintable(store.error()));
@@ -561,7 +561,7 @@ private Q_SLOTS:
         }
         {
             Raw raw(_location);
-            QCOMPARE(raw.exec(postgresql()
+            QCOMPARE(raw.exec(_postgresql()
                                   ? QStringLiteral("UPDATE schema_version SET version = 99")
                                   : QStringLiteral("PRAGMA user_version=99")),
                      QString());
@@ -592,11 +592,11 @@ private Q_SLOTS:
 
     // A PostgreSQL connection that the server drops is opened again on the next call.
     void a_dropped_connection_is_reopened() {
-        if (!postgresql())
+        if (!_postgresql())
             QSKIP("SQLite has no server that could drop the connection");
         Store store(_location);
         QByteArray key;
-        QVERIFY(!linked(store, &key).isEmpty());
+        QVERIFY(!_linked(store, &key).isEmpty());
         {
             Raw admin(_location);
             QCOMPARE(admin.exec(QStringLiteral(
