@@ -1,4 +1,4 @@
-// The cell image table and the images loaded from it once at start.
+// The cell image table, and the sets of images loaded from it (the editor loads one at start).
 #pragma once
 
 #include "model/cell_types.h"
