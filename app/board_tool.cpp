@@ -103,6 +103,8 @@ void BoardTool::pick(const QPoint &cell) {
 
 QRect BoardTool::board_rect() const { return lw::board_rect(_document->level()); }
 
+const lw::CellImages &BoardTool::images() const { return _view->images(); }
+
 QPoint BoardTool::hover_cell() const { return _view->hover_cell(); }
 
 void BoardTool::set_selection(const QRect &cells) {

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace level_widget {
 class Brush;
+class CellImages;
 class LevelDocument;
 class LevelWidget;
 } // namespace level_widget
@@ -65,6 +66,8 @@ public:
     // The content of the cell, or its ground when it has no content, becomes the current item.
     void pick(const QPoint &cell);
     QRect board_rect() const;
+    // The cell images the view draws with, for what the tools draw over it.
+    const level_widget::CellImages &images() const;
     // The board cell under the pointer, or (-1, -1).
     QPoint hover_cell() const;
     // Runs `step` and repaints what it changed of the active tool's overlay.

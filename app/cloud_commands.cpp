@@ -23,9 +23,9 @@ namespace lw = level_widget;
 
 CloudCommands::CloudCommands(lw::LevelDocument *document, cloud_service::CloudClient &cloud,
                              prefs::Settings &settings, const dialogs::Prompts &prompts,
-                             QWidget *dialog_parent)
+                             QWidget *dialog_parent, const lw::CellImages &images)
     : QObject(document), _document(document), _cloud(cloud), _settings(settings), _prompts(prompts),
-      _parent(dialog_parent) {
+      _images(images), _parent(dialog_parent) {
     // Another level in the window has no cloud level behind it (yet).
     connect(_document, &lw::LevelDocument::historyReset, this, [this] { _origin = Origin(); });
 }
@@ -123,7 +123,8 @@ void CloudCommands::save_as(const QString &name) {
 }
 
 bool CloudCommands::browse(const std::function<bool()> &confirm_discard) {
-    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, _prompts, _parent, &_cloud);
+    dialogs::BrowseDialog dialog(true, _document->level()._grid_size, _prompts, _parent, &_cloud,
+                                 nullptr, _images);
     if (_prompts.run_dialog(dialog) != QDialog::Accepted)
         return false;
     const QString data = dialog.opened_data().value_or(QString());

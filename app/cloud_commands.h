@@ -18,8 +18,9 @@ class CloudClient;
 }
 
 namespace level_widget {
+class CellImages;
 class LevelDocument;
-}
+} // namespace level_widget
 
 namespace prefs {
 class Settings;
@@ -43,10 +44,10 @@ public:
     };
 
     // Copy Recent to Cloud reads the recent files in `settings`; questions and reports go
-    // through `prompts`.
+    // through `prompts`; the browser's previews draw with `images`.
     CloudCommands(level_widget::LevelDocument *document, cloud_service::CloudClient &cloud,
                   prefs::Settings &settings, const dialogs::Prompts &prompts,
-                  QWidget *dialog_parent);
+                  QWidget *dialog_parent, const level_widget::CellImages &images);
 
     Origin origin() const { return _origin; }
 
@@ -79,6 +80,7 @@ private:
     cloud_service::CloudClient &_cloud;
     prefs::Settings &_settings;
     const dialogs::Prompts &_prompts;
+    const level_widget::CellImages &_images;
     QWidget *_parent;
     Origin _origin;
 };

@@ -81,10 +81,12 @@ int run(int argc, char **argv) {
     settings.open();
     // The standard boxes and choosers, through which every question and report goes.
     const dialogs::Prompts prompts;
-    level_widget::_load_images(images_folder());
+    // The cell images, loaded once and drawn by every view, preview and picture of the run.
+    level_widget::CellImages images;
+    images.load(images_folder());
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
-    MainWindow window(settings, prompts);
+    MainWindow window(settings, prompts, nullptr, images);
     window.show();
     // A timer of no delay would fire before the window's first paint.
     after_first_frame(window.view(), [&window, &settings] {

@@ -49,16 +49,17 @@ QString all_files() { return MainWindow::tr("All Files (*)"); }
 } // namespace
 
 MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompts,
-                       std::unique_ptr<cloud_service::CredentialStore> credentials)
-    : _settings(settings), _prompts(prompts), _document(new lw::LevelDocument(this)),
-      _credentials(std::move(credentials)) {
+                       std::unique_ptr<cloud_service::CredentialStore> credentials,
+                       const lw::CellImages &images)
+    : _settings(settings), _prompts(prompts), _images(images),
+      _document(new lw::LevelDocument(this)), _credentials(std::move(credentials)) {
     setWindowTitle(tr("Varnisk Level Editor"));
     if (!_credentials)
         _credentials = std::make_unique<cloud_service::SettingsFileStore>(_settings);
     _cloud.set_credentials(_credentials.get());
     dialogs::show_cloud_wait_notes(_cloud, _prompts);
-    _cloud_commands = new CloudCommands(_document, _cloud, _settings, _prompts, this);
-    _level_widget = new lw::LevelWidget(_document, this, _settings.get_cell_size());
+    _cloud_commands = new CloudCommands(_document, _cloud, _settings, _prompts, this, _images);
+    _level_widget = new lw::LevelWidget(_document, this, _settings.get_cell_size(), _images);
     _board_tool = new BoardTool(_level_widget, _document, _prompts, _level_widget);
     // Named, so that scripts and tests find the parts of the window.
     _level_widget->setObjectName(QStringLiteral("level_view"));
@@ -239,7 +240,7 @@ bool MainWindow::_save_to_file(const QString &path) {
 }
 
 void MainWindow::_action_export_picture() {
-    if (export_picture(_prompts, this, _document->level(), _settings.get_chooser_dir()))
+    if (export_picture(_prompts, this, _document->level(), _settings.get_chooser_dir(), _images))
         _show_note(tr("Picture exported."));
 }
 
@@ -329,7 +330,7 @@ void MainWindow::_action_win_condition() {
 
 void MainWindow::_action_browse_recent() {
     dialogs::BrowseDialog dialog(false, _document->level()._grid_size, _prompts, this, nullptr,
-                                 &_settings);
+                                 &_settings, _images);
     if (_prompts.run_dialog(dialog) != QDialog::Accepted)
         return;
     const QString data = dialog.opened_data().value_or(QString());

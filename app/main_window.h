@@ -8,6 +8,7 @@
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "model/level_state.h"
+#include "view/cell_images.h"
 
 #include <QMainWindow>
 
@@ -50,9 +51,11 @@ class MainWindow : public QMainWindow {
 public:
     // The window reads and writes its settings in `settings` and asks and reports through
     // `prompts`, both of which outlive it. The cloud user id is kept in `credentials`; without
-    // one, in the settings file.
+    // one, in the settings file. The view, the palette, the previews and the pictures draw the
+    // cells with `images`, which outlive the window too.
     MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompts,
-               std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr);
+               std::unique_ptr<cloud_service::CredentialStore> credentials = nullptr,
+               const level_widget::CellImages &images = level_widget::default_cell_images());
     ~MainWindow() override;
     // Keeps the cloud user id in `credentials` from now on (read from it at once), for a store
     // that is chosen once the window is up: asking the platform's store may take a while.
@@ -156,6 +159,7 @@ private:
 
     prefs::Settings &_settings;
     const dialogs::Prompts &_prompts;
+    const level_widget::CellImages &_images;
     level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;

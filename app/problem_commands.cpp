@@ -59,7 +59,7 @@ bool confirm_upload(const dialogs::Prompts &prompts, QWidget *parent, const QStr
 }
 
 bool export_picture(const dialogs::Prompts &prompts, QWidget *parent, const lw::Level &level,
-                    const QString &dir) {
+                    const QString &dir, const lw::CellImages &images) {
     dialogs::PictureDensityDialog density(parent);
     if (prompts.run_dialog(density) != QDialog::Accepted)
         return false;
@@ -71,7 +71,7 @@ bool export_picture(const dialogs::Prompts &prompts, QWidget *parent, const lw::
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
     const QByteArray png =
-        lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, density.scale());
+        lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, density.scale(), images);
     QString error;
     if (png.isEmpty() || !safe_file::write_replacing(path, png, &error)) {
         prompts.show_warning(parent,

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace level_widget {
+class CellImages;
+}
+
 namespace dialogs {
 struct Prompts;
 }
@@ -29,7 +33,9 @@ bool confirm_upload(const dialogs::Prompts &prompts, QWidget *parent, const QStr
 
 // Asks for the density and a file, then writes the level's picture there as PNG (replaced whole
 // or left as it was); failures are reported in a box. True when a picture was written.
+// The picture is drawn with `images`.
 bool export_picture(const dialogs::Prompts &prompts, QWidget *parent,
-                    const level_widget::Level &level, const QString &dir);
+                    const level_widget::Level &level, const QString &dir,
+                    const level_widget::CellImages &images);
 
 } // namespace editor

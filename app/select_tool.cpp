@@ -95,7 +95,7 @@ void SelectTool::paint_overlay(QPainter &painter, int cs) const {
         break;
     case State::MOVING:
     case State::FLOATING:
-        lw::draw_floating_block(painter, _block, _at, cs, _host.board_rect());
+        lw::draw_floating_block(painter, _block, _at, cs, _host.board_rect(), _host.images());
         break;
     case State::IDLE: break;
     }

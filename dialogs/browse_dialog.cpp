@@ -29,8 +29,9 @@ constexpr int PREVIEW_CELL_SIZE = 40;
 
 } // namespace
 
-level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *parent) {
-    auto *preview = new level_widget::LevelWidget(board, parent);
+level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *parent,
+                                         const level_widget::CellImages &images) {
+    auto *preview = new level_widget::LevelWidget(board, parent, images);
     preview->setFixedSize(level_widget::grid_width_of(board) * PREVIEW_CELL_SIZE,
                           level_widget::grid_height_of(board) * PREVIEW_CELL_SIZE);
     return preview;
@@ -51,7 +52,7 @@ QString _base_name(const QString &name) {
 
 BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, const Prompts &prompts,
                            QWidget *parent, cloud_service::CloudClient *client,
-                           prefs::Settings *settings)
+                           prefs::Settings *settings, const level_widget::CellImages &images)
     : QDialog(parent), _prompts(prompts), _cloud(cloud), _board(board), _client(client),
       _settings(settings) {
     Q_ASSERT(cloud ? client != nullptr : settings != nullptr);
@@ -64,7 +65,7 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, const Promp
     // A double-click first makes its row current, then opens it as Open does.
     connect(_list, &QListWidget::itemDoubleClicked, this, &BrowseDialog::_open);
 
-    _preview = _make_preview(board, this);
+    _preview = _make_preview(board, this, images);
 
     _list_error = new QLabel(tr("Could not reach the cloud service."), this);
     _list_error->setObjectName(QLatin1String(LIST_ERROR_NAME));
@@ -205,7 +206,7 @@ void BrowseDialog::_history() {
     const int row = _list->currentRow();
     if (!_cloud || row < 0 || row >= _names.size())
         return;
-    HistoryDialog history(*_client, _names[row], _board, _prompts, this);
+    HistoryDialog history(*_client, _names[row], _board, _prompts, this, _preview->images());
     const int result = _prompts.run_dialog(history);
     if (result == QDialog::Accepted && history.opened_data()) {
         // An older version opens as a level of its own, unsaved.

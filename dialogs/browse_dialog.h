@@ -11,6 +11,7 @@ class QLabel;
 class QListWidget;
 
 #include "model/level_state.h"
+#include "view/cell_images.h"
 
 namespace level_widget {
 class LevelWidget;
@@ -34,10 +35,11 @@ class BrowseDialog : public QDialog {
 public:
     // The preview is drawn on a board of the given size: the size of the level being edited.
     // Cloud mode talks to the service through `client`, which it needs; recent mode lists and
-    // drops the recent files of `settings`, which it needs.
+    // drops the recent files of `settings`, which it needs. The previews draw with `images`.
     BrowseDialog(bool cloud, level_widget::GridSize board, const Prompts &prompts,
                  QWidget *parent = nullptr, cloud_service::CloudClient *client = nullptr,
-                 prefs::Settings *settings = nullptr);
+                 prefs::Settings *settings = nullptr,
+                 const level_widget::CellImages &images = level_widget::default_cell_images());
 
     // The level text and the listed name of the row that was opened; nothing before Open.
     std::optional<QString> opened_data() const { return _opened_data; }
@@ -74,9 +76,10 @@ private:
 };
 
 // The browser's look, which the history dialog shares: the width of its list, and a preview of a
-// board of the size `board` at the browser's cell size.
+// board of the size `board` at the browser's cell size, drawn with `images`.
 inline constexpr int BROWSE_LIST_WIDTH = 250;
-level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *parent);
+level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *parent,
+                                         const level_widget::CellImages &images);
 
 // The part of a listed name after its last path separator: '/' everywhere, and on Windows also
 // '\' and a leading drive prefix such as "C:".

@@ -22,7 +22,8 @@ QString version_row_text(const cloud_service::LevelVersion &version, bool curren
 }
 
 HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &level_name,
-                             level_widget::GridSize board, const Prompts &prompts, QWidget *parent)
+                             level_widget::GridSize board, const Prompts &prompts, QWidget *parent,
+                             const level_widget::CellImages &images)
     : QDialog(parent), _prompts(prompts), _client(client), _level(_base_name(level_name)) {
     setWindowTitle(tr("History of “%1”").arg(level_widget::shown_name(_level)));
     setModal(true);
@@ -31,7 +32,7 @@ HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &
     _list->setFixedWidth(BROWSE_LIST_WIDTH);
     connect(_list, &QListWidget::currentRowChanged, this, &HistoryDialog::_on_select);
 
-    _preview = _make_preview(board, this);
+    _preview = _make_preview(board, this, images);
 
     _error = new QLabel(this);
     _error->setWordWrap(true);

@@ -4,6 +4,7 @@
 
 #include "cloud/cloud_history.h"
 #include "model/level_state.h"
+#include "view/cell_images.h"
 
 #include <QDialog>
 
@@ -24,9 +25,11 @@ class HistoryDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // `level_name` is the level's name as listed; the service is asked for its last part.
+    // `level_name` is the level's name as listed; the service is asked for its last part. The
+    // preview draws with `images`.
     HistoryDialog(cloud_service::CloudClient &client, const QString &level_name,
-                  level_widget::GridSize board, const Prompts &prompts, QWidget *parent = nullptr);
+                  level_widget::GridSize board, const Prompts &prompts, QWidget *parent = nullptr,
+                  const level_widget::CellImages &images = level_widget::default_cell_images());
 
     // The text of the version that was opened; nothing before Open.
     std::optional<QString> opened_data() const { return _opened_data; }

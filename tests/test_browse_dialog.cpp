@@ -140,6 +140,8 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _files;
     QTemporaryDir _images;
+    // The images of the folder above, which the previews draw with.
+    lw::CellImages _cell_images;
     // The client of the dialogs made here; the window's commands use the window's own.
     std::unique_ptr<cloud_service::CloudClient> _client;
     std::unique_ptr<cloud_service::SettingsFileStore> _credentials;
@@ -174,8 +176,8 @@ private Q_SLOTS:
             image.fill(colour);
             QVERIFY(image.save(_images.filePath(file)));
         }
-        lw::_load_images(_images.path());
-        QVERIFY(lw::get_pixmap(CellType::ROCK));
+        _cell_images.load(_images.path());
+        QVERIFY(_cell_images.pixmap(CellType::ROCK));
     }
 
     void init() {
@@ -211,7 +213,8 @@ private Q_SLOTS:
         server.answer(200, "");
         _client->set_base_url(server.base_url());
 
-        BrowseDialog dialog(cloud, _board_size, _prompts, nullptr, _client.get(), _settings.get());
+        BrowseDialog dialog(cloud, _board_size, _prompts, nullptr, _client.get(), _settings.get(),
+                            _cell_images);
         QCOMPARE(dialog.windowTitle(), title);
         QVERIFY(dialog.isModal());
         QCOMPARE(command_tests::only<QListWidget>(dialog)->minimumWidth(), 250);
@@ -275,7 +278,8 @@ private Q_SLOTS:
         QFETCH(QSize, expected);
         _board_size = size;
         _add_recent_level(QStringLiteral("big.txt"), level_text(28, 16, corners(28, 16)));
-        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                            _cell_images);
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->minimumSize(), expected);
         QCOMPARE(command_tests::only<level_widget::LevelWidget>(dialog)->maximumSize(), expected);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
@@ -307,7 +311,8 @@ private Q_SLOTS:
         rocks.insert({std::min(board_w, level_w) - 1, std::min(board_h, level_h) - 1});
         _add_recent_level(QStringLiteral("level.txt"), level_text(level_w, level_h, rocks));
 
-        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                            _cell_images);
         QVERIFY(!command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid());
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const lw::Grid *grid = command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
@@ -334,7 +339,8 @@ private Q_SLOTS:
         _add_recent_level(QStringLiteral("last"), level_text(17, 9, {}));
         QVERIFY(QFile::remove(_file_path(QStringLiteral("gone.txt"))));
 
-        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                            _cell_images);
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"last", "same.txt", "same.txt"}));
         QCOMPARE(command_tests::only<QListWidget>(dialog)->currentRow(), -1);
@@ -342,7 +348,8 @@ private Q_SLOTS:
         QVERIFY(!dialog.opened_name());
 
         for (const auto &[row, path] : {std::pair{1, two}, std::pair{2, one}}) {
-            BrowseDialog each(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+            BrowseDialog each(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                              _cell_images);
             command_tests::only<QListWidget>(each)->setCurrentRow(row);
             command_tests::press(each, QStringLiteral("open"));
             QCOMPARE(each.result(), int(QDialog::Accepted));
@@ -357,7 +364,8 @@ private Q_SLOTS:
         const QString first =
             _add_recent_level(QStringLiteral("first"), level_text(17, 9, {{1, 1}}));
         _add_recent_level(QStringLiteral("second"), level_text(17, 9, {{3, 2}}));
-        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                            _cell_images);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
@@ -388,7 +396,8 @@ private Q_SLOTS:
             _add_recent_level(QStringLiteral("broken.txt"), level_text(25, 14, {}, {{3, 3}}));
         _add_recent_level(QStringLiteral("good.txt"), level_text(25, 14, corners(25, 14)));
 
-        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                            _cell_images);
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"good.txt", "broken.txt"}));
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
@@ -418,7 +427,8 @@ private Q_SLOTS:
         const QString c = _add_recent_level(QStringLiteral("c.txt"), level_text(25, 14, {}));
 
         Prompter prompter(_prompts);
-        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                            _cell_images);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(1);
         const lw::Grid shown = *command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid();
         QCOMPARE(shown[5][5], CellType::ROCK);
@@ -445,7 +455,8 @@ private Q_SLOTS:
         _settings->set_string(prefs::RECENT_PREFIX + QStringLiteral("7"), a);
         QCOMPARE(recent_values(*_settings), (QStringList{a, a}));
 
-        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get());
+        BrowseDialog dialog(false, _board_size, _prompts, nullptr, nullptr, _settings.get(),
+                            _cell_images);
         QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 2);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         command_tests::press(dialog, QStringLiteral("delete"));
@@ -462,7 +473,8 @@ private Q_SLOTS:
         _client->set_credentials(_credentials.get());
         server.answer(200, "caves/deep/Cave 3\r\n\r\n  \r\nplain\r\n");
 
-        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get(), nullptr,
+                            _cell_images);
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{"Cave 3", "plain"}));
         QCOMPARE(server.requests().size(), 1);
@@ -529,7 +541,8 @@ private Q_SLOTS:
         QVERIFY(server.listening());
         _client->set_base_url(server.base_url());
         server.answer(200, "caves/Cave 3\nplain\n");
-        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get(), nullptr,
+                            _cell_images);
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
         const qsizetype before = server.requests().size();
 
@@ -584,7 +597,8 @@ private Q_SLOTS:
         else
             server.answer(status, body);
 
-        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get(), nullptr,
+                            _cell_images);
         QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), rows);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(error);
@@ -607,7 +621,8 @@ private Q_SLOTS:
         FakeHttpServer server;
         _client->set_base_url(server.base_url());
         server.answer(503, "");
-        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get(), nullptr,
+                            _cell_images);
         auto *error = dialog.findChild<QLabel *>(BrowseDialog::LIST_ERROR_NAME);
         QVERIFY(!error->isHidden());
         // One answer serves every request: the trash lists one level, the restore names it,
@@ -634,7 +649,7 @@ private Q_SLOTS:
             _add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
         const QString newer =
             _add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
-        editor::MainWindow window(*_settings, _prompts);
+        editor::MainWindow window(*_settings, _prompts, nullptr, _cell_images);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, QString(), false);
         Prompter prompter(_prompts);
@@ -687,7 +702,7 @@ private Q_SLOTS:
         QFETCH(int, how);
         const QString path = _add_recent_level(QStringLiteral("x.txt"),
                                                how == 2 ? QString() : level_text(17, 9, {}));
-        editor::MainWindow window(*_settings, _prompts);
+        editor::MainWindow window(*_settings, _prompts, nullptr, _cell_images);
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_level(
             doc, [](lw::Level &l) { l.grid[2][3] = CellType::WATER; },
@@ -719,7 +734,7 @@ private Q_SLOTS:
         const QString recent = _add_recent_level(QStringLiteral("r.txt"), level_text(17, 9, {}));
         FakeHttpServer server;
         server.answer(200, "shared/first\nsecond\n");
-        editor::MainWindow window(*_settings, _prompts);
+        editor::MainWindow window(*_settings, _prompts, nullptr, _cell_images);
         window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         test_kit::set_up_file(doc, recent, true);
@@ -752,7 +767,7 @@ private Q_SLOTS:
     void browse_cloud_failed_fetch() {
         FakeHttpServer server;
         server.answer(200, "only\n");
-        editor::MainWindow window(*_settings, _prompts);
+        editor::MainWindow window(*_settings, _prompts, nullptr, _cell_images);
         window.cloud().set_base_url(server.base_url());
         lw::LevelDocument &doc = *window.document();
         const lw::Grid grid = doc.level().grid;
@@ -806,7 +821,8 @@ private Q_SLOTS:
         QVERIFY(server.listening());
         _client->set_base_url(server.base_url());
         server.answer(200, QStringLiteral("dir/report\u202Efdp.exe\nplain\u200B\n").toUtf8());
-        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get());
+        BrowseDialog dialog(true, _board_size, _prompts, nullptr, _client.get(), nullptr,
+                            _cell_images);
         QCOMPARE(row_texts(command_tests::only<QListWidget>(dialog)),
                  (QStringList{QStringLiteral("report\\u{202E}fdp.exe"),
                               QStringLiteral("plain\\u{200B}")}));

@@ -116,12 +116,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = QStringLiteral("rock_1x1.png");
         QVERIFY(copy_built_image(file, dir.path()));
-        level_widget::_load_images(dir.path());
-        const QPixmap *plain = level_widget::get_pixmap(CellType::ROCK);
+        level_widget::CellImages images;
+        images.load(dir.path());
+        const QPixmap *plain = images.pixmap(CellType::ROCK);
         QVERIFY(plain);
-        QCOMPARE(level_widget::get_pixmap(CellType::ROCK, 2.0), plain);
-        QCOMPARE(level_widget::get_pixmap(CellType::GEM, 2.0), nullptr);
-        test_support::load_images();
+        QCOMPARE(images.pixmap(CellType::ROCK, 2.0), plain);
+        QCOMPARE(images.pixmap(CellType::GEM, 2.0), nullptr);
     }
 
     // The raw-pixel file that the editor reads at start holds every picture of the table, pixel
@@ -187,13 +187,13 @@ private Q_SLOTS:
 
         const QString rock = QStringLiteral("rock_1x1.png");
         QVERIFY(copy_built_image(rock, dir.path()));
-        level_widget::_load_images(dir.path());
-        const QPixmap *pixmap = level_widget::get_pixmap(CellType::ROCK);
+        level_widget::CellImages images;
+        images.load(dir.path());
+        const QPixmap *pixmap = images.pixmap(CellType::ROCK);
         QVERIFY(pixmap);
         QCOMPARE(pixmap->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  QImage(QDir(dir.path()).filePath(rock))
                      .convertToFormat(QImage::Format_ARGB32_Premultiplied));
-        test_support::load_images();
     }
 
     // A mix-up of colours or directions in the painter's table shows as two equal pictures.

@@ -58,11 +58,11 @@ lw::LevelDocument *synced() {
     return document.get();
 }
 
-// An editor view of the test's level at the stored cell size, with its brush and its palette
-// below it as the window has them.
+// An editor view of the test's level at the stored cell size, drawn with `images`, with its
+// brush and its palette below it as the window has them.
 struct EditorView : LevelWidget {
-    explicit EditorView(const prefs::Settings &settings)
-        : LevelWidget(synced(), nullptr, settings.get_cell_size()) {
+    EditorView(const prefs::Settings &settings, const lw::CellImages &images)
+        : LevelWidget(synced(), nullptr, settings.get_cell_size(), images) {
         set_brush(&brush);
         sync();
         palette.resize(palette.sizeHint());
@@ -183,18 +183,18 @@ class TestLevelPainting : public QObject {
 private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     QTemporaryDir _flat_images;
-
-    void _use_flat_images() { lw::_load_images(_flat_images.path()); }
+    // The images of the folder above, which the views draw with.
+    lw::CellImages _flat;
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(_flat_images.isValid());
         write_flat_images(_flat_images.path());
+        _flat.load(_flat_images.path());
     }
 
     void init() {
         _settings = std::make_unique<test_support::IsolatedSettings>();
-        _use_flat_images();
         new_level(GridSize::MID, true);
     }
 
@@ -206,40 +206,42 @@ private Q_SLOTS:
 
     // Every image named by the table is in the build's images folder and loads.
     void build_images_all_load() {
-        test_support::load_images();
+        lw::CellImages images;
+        images.load(QStringLiteral(VARNISK_TEST_IMAGES_DIR));
         QCOMPARE(int(lw::CELL_IMAGE().size()), 91);
         std::set<QString> files;
         for (const auto &[kind, file] : lw::CELL_IMAGE()) {
             files.insert(file);
-            QVERIFY2(lw::get_pixmap(kind), qPrintable(file));
+            QVERIFY2(images.pixmap(kind), qPrintable(file));
             const int square = cell_types::is_any_spider(kind) ? 120 : 60;
-            QVERIFY2(lw::get_pixmap(kind)->width() >= square, qPrintable(file));
-            QVERIFY2(lw::get_pixmap(kind)->height() >= square, qPrintable(file));
+            QVERIFY2(images.pixmap(kind)->width() >= square, qPrintable(file));
+            QVERIFY2(images.pixmap(kind)->height() >= square, qPrintable(file));
         }
         QCOMPARE(int(files.size()), 91);
-        QVERIFY(!lw::get_pixmap(T::ROCK_TOP));
-        QVERIFY(!lw::get_pixmap(T::INVALID));
+        QVERIFY(!images.pixmap(T::ROCK_TOP));
+        QVERIFY(!images.pixmap(T::INVALID));
     }
 
     // Loading again empties the map first: kinds whose file is gone lose their image.
     void loading_replaces_the_whole_map() {
         QTemporaryDir some;
+        lw::CellImages images;
         write_flat_images(some.path(), {T::GEM, T::SPAWNER_UP});
-        lw::_load_images(some.path());
-        QVERIFY(!lw::get_pixmap(T::GEM));
-        QVERIFY(!lw::get_pixmap(T::SPAWNER_UP));
-        QVERIFY(lw::get_pixmap(T::SPAWNER_RIGHT));
+        images.load(some.path());
+        QVERIFY(!images.pixmap(T::GEM));
+        QVERIFY(!images.pixmap(T::SPAWNER_UP));
+        QVERIFY(images.pixmap(T::SPAWNER_RIGHT));
         QFile::remove(QDir(some.path()).filePath(QStringLiteral("soap.png")));
         QFile bad(QDir(some.path()).filePath(QStringLiteral("mud.png")));
         QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
         bad.write("not an image");
         bad.close();
-        lw::_load_images(some.path());
-        QVERIFY(!lw::get_pixmap(T::SOAP));
-        QVERIFY(!lw::get_pixmap(T::MUD));
-        lw::_load_images(QDir(some.path()).filePath(QStringLiteral("no-such-folder")));
+        images.load(some.path());
+        QVERIFY(!images.pixmap(T::SOAP));
+        QVERIFY(!images.pixmap(T::MUD));
+        images.load(QDir(some.path()).filePath(QStringLiteral("no-such-folder")));
         for (const auto &entry : lw::CELL_IMAGE())
-            QVERIFY(!lw::get_pixmap(entry.first));
+            QVERIFY(!images.pixmap(entry.first));
     }
 
     void widget_size_data() {
@@ -269,9 +271,9 @@ private Q_SLOTS:
         new_level(board, true);
         std::unique_ptr<LevelWidget> made;
         if (preview)
-            made = std::make_unique<LevelWidget>(board);
+            made = std::make_unique<LevelWidget>(board, nullptr, _flat);
         else
-            made = std::make_unique<EditorView>(*_settings);
+            made = std::make_unique<EditorView>(*_settings, _flat);
         LevelWidget &view = *made;
         const int board_rows = lw::get_grid_height(st());
         // The editor's board keeps its last grid line, one pixel row below the cells.
@@ -288,7 +290,7 @@ private Q_SLOTS:
     // The view starts at the stored cell size and then follows its zoom, not the setting; its
     // size is fixed when asked for, not at every change of the zoom or board.
     void size_follows_only_update_size() {
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         QCOMPARE(view.size(), QSize(1500, 841));
         _settings->set_cell_size(50);
         QCOMPARE(view.cell_size(), 60);
@@ -317,7 +319,7 @@ private Q_SLOTS:
     void unusable_cell_size_setting() {
         QFETCH(QString, stored);
         _settings->set_string(QStringLiteral("editor-size"), stored);
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         QCOMPARE(view.cell_size(), 60);
         QCOMPARE(view.pane(), QSize(1500, 1200));
         const QImage image = paint_view(view);
@@ -344,7 +346,7 @@ private Q_SLOTS:
         QFETCH(int, rows);
         _settings->set_string(QStringLiteral("editor-size"), QStringLiteral("585"));
         new_level(board);
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         QCOMPARE(view.cell_size(), 585);
         QCOMPARE(view.size(), QSize(columns * 585, rows * 585 + 1));
         QVERIFY(view.width() <= 16384 && view.height() <= 16384);
@@ -373,7 +375,7 @@ private Q_SLOTS:
         _settings->set_cell_size(cs);
         new_level(board);
         const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         // One pixel more each way: the last grid lines lie just outside the view.
         QImage image = paint_view(view, view.pane() + QSize(1, 1));
 
@@ -413,7 +415,7 @@ private Q_SLOTS:
         st().grid[2][7] = T::WATER; // row 7 starts at the cross-hair y = 420
         st().overlay_grid[4][7] = T::GRASS;
         st().grid[12][2] = T::LEAF; // column 12 holds the cross-hair x = 750
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QImage image = paint_view(view);
         QCOMPARE(at(image, 180, 200), kind_colour(T::SAND));
         QCOMPARE(at(image, 210, 180), kind_colour(T::SAND));
@@ -446,7 +448,7 @@ private Q_SLOTS:
         st().grid[10][3] = T::RIGHT_SPIDER_UP;
         st().grid[12][3] = T::LEFT_SPIDER_RIGHT;
         st().grid[20][13] = T::SPIDER_UP; // in the last row: reaches into the row below
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QImage image = paint_view(view);
         const auto centre = [&](int x, int y) {
             return at(image, x * cs + cs / 2, y * cs + cs / 2);
@@ -499,7 +501,7 @@ private Q_SLOTS:
         st().grid[exit.x()][exit.y()] = exit_kind;
         st().exit_limit[0] = limit;
         st().grid_exit_limit[exit.x()][exit.y()] = 1; // the label shows the table, not this
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QImage image = paint_view(view);
         QCOMPARE(cell(image, exit.x(), exit.y(), cs), exit_cell(exit_kind, cs, limit));
         QCOMPARE(cell(image, spawner.x(), spawner.y(), cs), spawner_cell(T::SPAWNER_RIGHT, cs, 1));
@@ -522,7 +524,7 @@ private Q_SLOTS:
         st().grid[2][6] = T::GREEN_EXIT;
         st().exit_limit[0] = 12;
         st().exit_limit[1] = 7;
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         QImage image = paint_view(view);
         QCOMPARE(lw::count_items(st()).spawners, 4);
         QCOMPARE(lw::count_items(st()).exits, 2);
@@ -557,7 +559,7 @@ private Q_SLOTS:
         st().grid[1][12] = T::EXIT;
         st().grid[16][8] = T::EXIT;
         st().overlay_grid[20][2] = T::SAND;
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         QCOMPARE(view.size(), QSize(1020, 541));
         const QImage image = paint_view(view, QSize(1680, 1260));
         QCOMPARE(lw::count_items(st()).spawners, 1);
@@ -569,7 +571,7 @@ private Q_SLOTS:
     // The real paint event does the same pass.
     void paint_event_paints() {
         st().grid[0][0] = T::SPAWNER_DOWN;
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QImage image = view.grab().toImage();
         QCOMPARE(at(image, 90, 30), BOARD);
         QCOMPARE(at(image, 30, 30), kind_colour(T::SPAWNER_DOWN));
@@ -585,7 +587,7 @@ private Q_SLOTS:
         st().grid[20][12] = T::RED_EXIT;
         st().exit_limit[1] = 4;
         lw::update_grid_exit_limits(st());
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QString before = lw::_encode_level(document->level());
         QVERIFY(before.contains(QStringLiteral("\nsP2=roygbproygbp\n")));
         QVERIFY(before.contains(QStringLiteral("\neL2=4\n")));
@@ -613,7 +615,7 @@ private Q_SLOTS:
         current_item = T::GEM;
         const int w = lw::get_grid_width(st()), h = lw::get_grid_height(st());
         const int key_y = h * cs + cs;
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QImage image = paint_view(view, view.pane() + QSize(0, 10));
         for (int n = 0; n < 90; ++n) {
             const CellType kind = cell_types::PLACEABLE_TYPES[n];
@@ -652,7 +654,7 @@ private Q_SLOTS:
         _settings->set_cell_size(cs);
         new_level(GridSize::MID, true);
         const int key_y = 14 * cs + cs; // 900 at 60
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         QImage image = paint_view(view);
         for (int x : {0, 1, cs / 2, cs - 1, cs, cs + 2})
             for (int y : {key_y - 3, key_y - 2, key_y - 1})
@@ -679,7 +681,7 @@ private Q_SLOTS:
 
     // Fixed places of the palette at 60 on 25×14.
     void palette_landmarks() {
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QImage image = paint_view(view);
         QCOMPARE(at(image, 1440 + 30, 900 + 30), kind_colour(T::PURPLE_TRAP));
         QCOMPARE(at(image, 1440, 930), BLACK);
@@ -701,21 +703,23 @@ private Q_SLOTS:
                 continue;
             QFile::copy(build.filePath(file), QDir(folder.path()).filePath(file));
         }
-        lw::_load_images(folder.path());
-        QVERIFY(lw::get_pixmap(T::EXIT));
-        QVERIFY(lw::get_pixmap(T::SPAWNER_UP));
-        QVERIFY(!lw::get_pixmap(T::RED_EXIT));
-        QVERIFY(!lw::get_pixmap(T::SPAWNER_LEFT));
+        lw::CellImages images;
+        images.load(folder.path());
+        QVERIFY(images.pixmap(T::EXIT));
+        QVERIFY(images.pixmap(T::SPAWNER_UP));
+        QVERIFY(!images.pixmap(T::RED_EXIT));
+        QVERIFY(!images.pixmap(T::SPAWNER_LEFT));
 
-        const auto paint_level = [this](const std::vector<std::pair<QPoint, CellType>> &items,
-                                        const std::vector<int> &limits) {
+        const auto paint_level = [this,
+                                  &images](const std::vector<std::pair<QPoint, CellType>> &items,
+                                           const std::vector<int> &limits) {
             new_level(GridSize::MID);
             cross_hairs_on = false;
             for (const auto &[p, kind] : items)
                 st().grid[p.x()][p.y()] = kind;
             for (size_t i = 0; i < limits.size(); ++i)
                 st().exit_limit[i] = limits[i];
-            EditorView view(*_settings);
+            EditorView view(*_settings, images);
             return paint_view(view);
         };
 
@@ -761,7 +765,7 @@ private Q_SLOTS:
                 if (n <= lw::TABLE_SIZE)
                     st().exit_limit[n - 1] = n;
             }
-        EditorView view(*_settings);
+        EditorView view(*_settings, _flat);
         const QImage image = paint_view(view);
         QCOMPARE(lw::count_items(st()).exits, 120);
         QCOMPARE(cell(image, 98 % 28, 98 / 28, 60), exit_cell(T::EXIT, 60, 99));
@@ -772,7 +776,7 @@ private Q_SLOTS:
     }
 
     void preview_without_grids_draws_nothing() {
-        LevelWidget preview(GridSize::MID);
+        LevelWidget preview(GridSize::MID, nullptr, _flat);
         const QImage image = paint_view(preview);
         QCOMPARE(count_colour(image, UNPAINTED), image.width() * image.height());
     }
@@ -781,7 +785,7 @@ private Q_SLOTS:
     // no cross-hairs or palette, and leaves the edited level alone.
     void preview_leaves_the_level_alone() {
         new_level(GridSize::MIN, true);
-        EditorView editor_view(*_settings);
+        EditorView editor_view(*_settings, _flat);
         paint_view(editor_view);
         QCOMPARE(lw::count_items(st()).spawners, 1);
         QCOMPARE(lw::count_items(st()).exits, 1);
@@ -796,7 +800,7 @@ private Q_SLOTS:
         content[20][0] = T::ROCK; // beyond the 17×9 board
         overlay[0][1] = T::MUD;
         overlay[17][1] = T::MUD; // beyond the board too
-        LevelWidget preview(GridSize::MIN);
+        LevelWidget preview(GridSize::MIN, nullptr, _flat);
         preview.set_preview_grids(content, overlay);
         QCOMPARE(preview.size(), QSize(680, 360));
         const QImage image = paint_view(preview, QSize(1120, 700));

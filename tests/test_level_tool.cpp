@@ -409,6 +409,9 @@ void TestLevelTool::program_paints_without_widgets() {
 #else
     const QString file = _path("busy-export.lvl");
     write_file(file, lw::_encode_level(busy_level()).toUtf8());
+    // The images the program reads, beside it in the build.
+    lw::CellImages images;
+    images.load(QStringLiteral(VARNISK_TEST_IMAGES_DIR));
     lw::Level level;
     lw::_decode_level(level, QString::fromUtf8(file_bytes(file)));
     const QString loads = _path("loads");
@@ -431,7 +434,7 @@ void TestLevelTool::program_paints_without_widgets() {
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(file_bytes(out),
-                 lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, scale));
+                 lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, scale, images));
     }
     QByteArray record;
     for (const QString &name : QDir(loads).entryList({"ld.*"}, QDir::Files))

@@ -238,7 +238,8 @@ void TestProblemsPanel::export_picture() {
     // No suffix given: the picture gets one.
     const QByteArray written = file_bytes(file + ".png");
     QCOMPARE(QImage::fromData(written).size(), QSize(3000, 1680));
-    QCOMPARE(written, lw::level_picture_png(window.document()->level(), 60, 2));
+    QCOMPARE(written, lw::level_picture_png(window.document()->level(), 60, 2,
+                                            test_kit::view_of(window)->images()));
 
     // Cancelled at the density or at the chooser, nothing is written.
     prompts.answer_dialog = {};

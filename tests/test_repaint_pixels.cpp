@@ -119,8 +119,8 @@ private:
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     QTemporaryDir _see_through, _opaque_ground;
 
-    void _load(bool opaque_ground) {
-        lw::_load_images(opaque_ground ? _opaque_ground.path() : _see_through.path());
+    QString _folder(bool opaque_ground) const {
+        return opaque_ground ? _opaque_ground.path() : _see_through.path();
     }
 
 private Q_SLOTS:
@@ -155,10 +155,11 @@ private Q_SLOTS:
         QFETCH(qreal, ratio);
         QFETCH(bool, cross_hairs);
         QFETCH(bool, opaque_ground);
-        _load(opaque_ground);
+        lw::CellImages images;
+        images.load(_folder(opaque_ground));
         lw::LevelDocument document;
         document.replace(busy_level(), QString(), true);
-        lw::LevelWidget view(&document);
+        lw::LevelWidget view(&document, nullptr, cell_types::DEFAULT_CELL_SIZE, images);
         lw::Brush brush;
         view.set_brush(&brush);
         lw::PaletteWidget palette(&view, &brush);
@@ -186,7 +187,7 @@ private Q_SLOTS:
         check_repaints("first");
         use_size(cs + 13);
         check_repaints("after a zoom");
-        _load(!opaque_ground);
+        images.load(_folder(!opaque_ground));
         check_repaints("after loading other images");
     }
 };

@@ -271,7 +271,8 @@ private Q_SLOTS:
         {
             QPainter painter(&expected);
             view->paint(painter);
-            lw::paint_palette(painter, cs, columns, rows, test_kit::brush_of(w)->item());
+            lw::paint_palette(painter, cs, columns, rows, test_kit::brush_of(w)->item(),
+                              test_kit::view_of(w)->images());
         }
         const QImage shown = w.grab(QRect(w.centralWidget()->pos(), before))
                                  .toImage()

@@ -345,6 +345,8 @@ int render(const Options &options, QIODevice &err, const QString &images_folder)
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         return trouble(err, QCoreApplication::translate("level_tool", "%1 is no folder.")
                                 .arg(shown(QDir::toNativeSeparators(folder))));
+    // The cell images of this run, loaded at the first picture.
+    lw::CellImages images;
     bool images_loaded = false;
     int status = EXIT_OK;
     // The pictures made so far, by where they went: two files of the same name in different
@@ -370,14 +372,15 @@ int render(const Options &options, QIODevice &err, const QString &images_folder)
             continue;
         }
         if (!images_loaded) {
-            lw::_load_images(images_folder);
-            if (!lw::get_pixmap(cell_types::CellType::SPAWNER_UP))
+            images.load(images_folder);
+            if (!images.pixmap(cell_types::CellType::SPAWNER_UP))
                 return trouble(err, QCoreApplication::translate(
                                         "level_tool", "The cell images are missing from %1.")
                                         .arg(shown(QDir::toNativeSeparators(images_folder))));
             images_loaded = true;
         }
-        const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale);
+        const QByteArray png =
+            lw::level_picture_png(read->level, options.cell_size, options.scale, images);
         if (png.isEmpty()) {
             status = trouble(err, shown(QDir::toNativeSeparators(file)) + QStringLiteral(": ") +
                                       QCoreApplication::translate(

@@ -51,7 +51,7 @@ template <typename In, typename Run> void for_each_run(int from, int to, In in, 
 } // namespace
 
 BoardCells board_cells(const Grid *grid, const Grid *overlay, int w, int h,
-                       const std::array<int, TABLE_SIZE> *exit_limits) {
+                       const std::array<int, TABLE_SIZE> *exit_limits, const CellImages &images) {
     BoardCells cells;
     cells.w = w;
     cells.h = h;
@@ -82,16 +82,16 @@ BoardCells board_cells(const Grid *grid, const Grid *overlay, int w, int h,
                 }
             }
             // Kinds without an image draw nothing, and no label either.
-            if (look.content == CellType::EMPTY || !get_pixmap(look.content))
+            if (look.content == CellType::EMPTY || !images.pixmap(look.content))
                 look.labelled = false;
         }
     return cells;
 }
 
-BoardCells board_cells(const Level &level) {
+BoardCells board_cells(const Level &level, const CellImages &images) {
     const bool has_grids = !level.grid.empty() && !level.overlay_grid.empty();
     return board_cells(has_grids ? &level.grid : nullptr, has_grids ? &level.overlay_grid : nullptr,
-                       get_grid_width(level), get_grid_height(level), &level.exit_limit);
+                       get_grid_width(level), get_grid_height(level), &level.exit_limit, images);
 }
 
 QRect BoardPainter::extent(int x, int y, const CellLook &look, int cs) {
@@ -102,8 +102,8 @@ QRect BoardPainter::extent(int x, int y, const CellLook &look, int cs) {
     return r;
 }
 
-void BoardPainter::_classify(const BoardCells &cells, int cs, qreal ratio, bool cross_hairs,
-                             const QRect &cells_wanted) {
+void BoardPainter::_classify(const BoardCells &cells, int cs, qreal ratio, const CellImages &images,
+                             bool cross_hairs, const QRect &cells_wanted) {
     const int w = cells.w, h = cells.h;
     _kinds.assign(static_cast<size_t>(w) * h, BARE);
     // What earlier cells in scan order draw into: a label reaching into the next cell, a big
@@ -114,7 +114,7 @@ void BoardPainter::_classify(const BoardCells &cells, int cs, qreal ratio, bool 
             const CellLook &look = cells.at(x, y);
             if (!look.labelled && !is_big_spider(look.content))
                 continue;
-            if (look.content == CellType::EMPTY || !get_pixmap(look.content, ratio))
+            if (look.content == CellType::EMPTY || !images.pixmap(look.content, ratio))
                 continue;
             const QRect reach = extent(x, y, look, cs);
             const int x0 = std::max(0, floor_div(reach.left(), cs));
@@ -135,16 +135,16 @@ void BoardPainter::_classify(const BoardCells &cells, int cs, qreal ratio, bool 
             const CellLook &look = cells.at(x, y);
             quint8 &kind = _kinds[static_cast<size_t>(y) * w + x];
             // An opaque ground hides everything beneath it.
-            if (look.ground != CellType::EMPTY && cell_image_opaque(look.ground, ratio)) {
+            if (look.ground != CellType::EMPTY && images.opaque(look.ground, ratio)) {
                 kind = COVERED;
                 continue;
             }
             const bool crossed = cross_hairs && ((mx >= x * cs && mx < x * cs + cs) ||
                                                  (my >= y * cs && my < y * cs + cs));
-            if ((look.ground == CellType::EMPTY || !get_pixmap(look.ground, ratio)) &&
+            if ((look.ground == CellType::EMPTY || !images.pixmap(look.ground, ratio)) &&
                 look.content != CellType::EMPTY && !is_big_spider(look.content) && !crossed &&
                 !_reached[static_cast<size_t>(y) * cells.draw_w + x] &&
-                get_pixmap(look.content, ratio))
+                images.pixmap(look.content, ratio))
                 kind = TILE;
         }
 }
@@ -200,8 +200,8 @@ void BoardPainter::_paint_bare_board(QPainter &painter, int w, int h, int cs, bo
         paint_cross_hairs(lines, w, h, cs);
 }
 
-void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, bool cross_hairs,
-                         const QRegion *region) {
+void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs,
+                         const CellImages &images, bool cross_hairs, const QRegion *region) {
     if (!cells.has_grids)
         return;
     const int w = cells.w, h = cells.h;
@@ -222,8 +222,8 @@ void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, boo
             wanted_cells &=
                 QRect(QPoint(floor_div(area.left(), cs), floor_div(area.top(), cs)),
                       QPoint(floor_div(area.right(), cs), floor_div(area.bottom(), cs)));
-        _tiles.begin(cs, static_cast<int>(ratio));
-        _classify(cells, cs, ratio, cross_hairs, wanted_cells);
+        _tiles.begin(cs, static_cast<int>(ratio), images);
+        _classify(cells, cs, ratio, images, cross_hairs, wanted_cells);
         _paint_bare_board(painter, w, h, cs, cross_hairs, wanted_cells);
     } else {
         _kinds.clear();
@@ -238,7 +238,7 @@ void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, boo
             const QRect target(x * cs, y * cs, cs, cs);
             if (!wanted(target))
                 continue;
-            if (const QPixmap *pixmap = get_pixmap(ground, ratio))
+            if (const QPixmap *pixmap = images.pixmap(ground, ratio))
                 draw_cell_image(painter, *pixmap, ground, target);
         }
 
@@ -249,7 +249,7 @@ void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs, boo
             const CellLook &look = cells.at(x, y);
             if (look.content == CellType::EMPTY)
                 continue;
-            const QPixmap *pixmap = get_pixmap(look.content, ratio);
+            const QPixmap *pixmap = images.pixmap(look.content, ratio);
             if (!pixmap || !wanted(extent(x, y, look, cs)))
                 continue;
             if (tiles && _kinds[static_cast<size_t>(y) * w + x] == TILE) {

@@ -18,6 +18,8 @@ class QRegion;
 
 namespace level_widget {
 
+class CellImages;
+
 // What one cell shows: its two layers and its label (a spawner's number or an exit's limit).
 struct CellLook {
     CellType content = CellType::EMPTY;
@@ -47,11 +49,11 @@ struct BoardCells {
 // the table's end show no label, and neither do kinds without an image.
 // Null grids: none.
 BoardCells board_cells(const Grid *grid, const Grid *overlay, int w, int h,
-                       const std::array<int, TABLE_SIZE> *exit_limits);
+                       const std::array<int, TABLE_SIZE> *exit_limits, const CellImages &images);
 
 // The same for a level: its whole board with its own exit limits (no grids while the level has
 // none).
-BoardCells board_cells(const Level &level);
+BoardCells board_cells(const Level &level, const CellImages &images);
 
 class BoardPainter {
 public:
@@ -63,16 +65,17 @@ public:
     // pixel ratio, and the double-density images are used at 2 and above). Without a region
     // everything is drawn; with one, whatever may reach into it (the caller clips). The red
     // cross-hairs through the board's centre, when asked for, lie under the cells.
-    void paint(QPainter &painter, const BoardCells &cells, int cs, bool cross_hairs = false,
-               const QRegion *region = nullptr);
+    // The cells' images come from `images`.
+    void paint(QPainter &painter, const BoardCells &cells, int cs, const CellImages &images,
+               bool cross_hairs = false, const QRegion *region = nullptr);
 
 private:
     // What a cell needs beneath its item: the bare board (fill and grid lines) from the shared
     // pass, nothing (an opaque ground covers it), or its kept picture, which has it.
     enum CellKind : quint8 { BARE, COVERED, TILE };
     // The kinds of the cells among `cells_wanted` (x, y in cells); the others are left bare.
-    void _classify(const BoardCells &cells, int cs, qreal ratio, bool cross_hairs,
-                   const QRect &cells_wanted);
+    void _classify(const BoardCells &cells, int cs, qreal ratio, const CellImages &images,
+                   bool cross_hairs, const QRect &cells_wanted);
     // The board colour and grid lines under the bare cells among `cells_wanted` (x, y in
     // cells), the board's right and bottom edges and the cross-hairs.
     void _paint_bare_board(QPainter &painter, int w, int h, int cs, bool cross_hairs,

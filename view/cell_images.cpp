@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <future>
 #include <optional>
 
@@ -18,37 +19,8 @@ using T = CellType;
 
 namespace {
 
-using PixmapMap = std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1>;
-
-// Indexed by the CellType's number; an empty pixmap means no image.
-PixmapMap &pixmaps() {
-    static PixmapMap map;
-    return map;
-}
-
-// The double-density pictures, read on first use: nothing yet, or the pixmap (empty when the
-// file did not load).
-std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> &double_pixmaps() {
-    static std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> map;
-    return map;
-}
-
-// Whether a kind's plain [0] and double-density [1] image is opaque in its square: -1 not yet
-// known, else 0 or 1.
-std::array<std::array<qint8, 2>, cell_types::CELL_TYPE_COUNT + 1> &opaque_squares() {
-    static std::array<std::array<qint8, 2>, cell_types::CELL_TYPE_COUNT + 1> known;
-    return known;
-}
-
-int &generation() {
-    static int count = 0;
-    return count;
-}
-
-QString &image_folder() {
-    static QString folder;
-    return folder;
-}
+// The process-wide count of loads, from which each load takes its generation.
+std::atomic<int> loads{0};
 
 // The table's file name of a kind, or an empty text.
 QString file_of(CellType kind) {
@@ -150,35 +122,53 @@ namespace {
 // Images decoded by the loader, by the CellType's number, ready to become pixmaps.
 using Decoded = std::vector<std::pair<int, QImage>>;
 
-std::future<Decoded> &pending() {
-    static std::future<Decoded> decoding;
-    return decoding;
+} // namespace
+
+struct CellImages::Store {
+    // Indexed by the CellType's number; an empty pixmap means no image.
+    std::array<QPixmap, cell_types::CELL_TYPE_COUNT + 1> pixmaps;
+    // The double-density pictures, read on first use: nothing yet, or the pixmap (empty when
+    // the file did not load).
+    std::array<std::optional<QPixmap>, cell_types::CELL_TYPE_COUNT + 1> double_pixmaps;
+    // Whether a kind's plain [0] and double-density [1] image is opaque in its square: -1 not
+    // yet known, else 0 or 1.
+    std::array<std::array<qint8, 2>, cell_types::CELL_TYPE_COUNT + 1> opaque_squares;
+    QString folder;
+    std::future<Decoded> pending;
+};
+
+CellImages::CellImages() : _store(std::make_unique<Store>()) {
+    for (auto &known : _store->opaque_squares)
+        known = {-1, -1};
+}
+
+CellImages::~CellImages() {
+    if (_store->pending.valid())
+        _store->pending.wait();
 }
 
 // Takes over what the loader decoded, waiting for it if need be.
-void finish_loading() {
-    if (!pending().valid())
+void CellImages::_finish_loading() const {
+    if (!_store->pending.valid())
         return;
-    for (auto &[n, image] : pending().get())
-        pixmaps()[n] = QPixmap::fromImage(std::move(image));
+    for (auto &[n, image] : _store->pending.get())
+        _store->pixmaps[n] = QPixmap::fromImage(std::move(image));
 }
-
-} // namespace
 
 QString images_folder_beside_program() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
 }
 
-void _load_images(const QString &folder) {
-    finish_loading(); // an earlier load is completed, then replaced as a whole
-    for (QPixmap &p : pixmaps())
+void CellImages::load(const QString &folder) {
+    _finish_loading(); // an earlier load is completed, then replaced as a whole
+    for (QPixmap &p : _store->pixmaps)
         p = QPixmap();
-    for (std::optional<QPixmap> &p : double_pixmaps())
+    for (std::optional<QPixmap> &p : _store->double_pixmaps)
         p.reset();
-    for (auto &known : opaque_squares())
+    for (auto &known : _store->opaque_squares)
         known = {-1, -1};
-    image_folder() = folder;
-    ++generation();
+    _store->folder = folder;
+    _generation = ++loads;
     // The raw pixels of the bundle file cost next to nothing and are read here. Only a picture
     // that the bundle lacks is decoded from its PNG file, on a thread beside the rest of the
     // start-up (building the window), and waited for at the first look-up; pixmaps are made
@@ -191,11 +181,11 @@ void _load_images(const QString &folder) {
         if (image.isNull())
             missing.emplace_back(kind, file);
         else
-            pixmaps()[static_cast<int>(kind)] = QPixmap::fromImage(image);
+            _store->pixmaps[static_cast<int>(kind)] = QPixmap::fromImage(image);
     }
     if (missing.empty())
         return;
-    pending() = std::async(std::launch::async, [missing = std::move(missing), dir] {
+    _store->pending = std::async(std::launch::async, [missing = std::move(missing), dir] {
         Decoded decoded;
         for (const auto &[kind, file] : missing) {
             QImage image;
@@ -209,28 +199,45 @@ void _load_images(const QString &folder) {
     });
 }
 
-const QPixmap *get_pixmap(CellType t) {
-    finish_loading();
+const QPixmap *CellImages::pixmap(CellType t) const {
+    _finish_loading();
     const int n = static_cast<int>(t);
-    if (n < 1 || n > cell_types::CELL_TYPE_COUNT || pixmaps()[n].isNull())
+    if (n < 1 || n > cell_types::CELL_TYPE_COUNT || _store->pixmaps[n].isNull())
         return nullptr;
-    return &pixmaps()[n];
+    return &_store->pixmaps[n];
 }
 
-int images_generation() { return generation(); }
-
-const QPixmap *get_pixmap(CellType t, qreal device_pixel_ratio) {
-    const QPixmap *plain = get_pixmap(t);
+const QPixmap *CellImages::pixmap(CellType t, qreal device_pixel_ratio) const {
+    const QPixmap *plain = pixmap(t);
     if (!plain || device_pixel_ratio <= 1)
         return plain;
-    std::optional<QPixmap> &slot = double_pixmaps()[static_cast<int>(t)];
+    std::optional<QPixmap> &slot = _store->double_pixmaps[static_cast<int>(t)];
     if (!slot) {
         QPixmap pixmap;
-        if (pixmap.load(QDir(image_folder()).filePath(double_density_file(file_of(t)))))
+        if (pixmap.load(QDir(_store->folder).filePath(double_density_file(file_of(t)))))
             pixmap.setDevicePixelRatio(2);
         slot = pixmap;
     }
     return slot->isNull() ? plain : &*slot;
+}
+
+CellImages &default_cell_images() {
+    static CellImages images;
+    return images;
+}
+
+void _load_images(const QString &folder) { default_cell_images().load(folder); }
+
+const QPixmap *get_pixmap(CellType t) { return default_cell_images().pixmap(t); }
+
+int images_generation() { return default_cell_images().generation(); }
+
+const QPixmap *get_pixmap(CellType t, qreal device_pixel_ratio) {
+    return default_cell_images().pixmap(t, device_pixel_ratio);
+}
+
+bool cell_image_opaque(CellType t, qreal device_pixel_ratio) {
+    return default_cell_images().opaque(t, device_pixel_ratio);
 }
 
 namespace {
@@ -242,12 +249,12 @@ int source_square(CellType kind, const QPixmap &pixmap) {
 
 } // namespace
 
-bool cell_image_opaque(CellType t, qreal device_pixel_ratio) {
-    const QPixmap *pixmap = get_pixmap(t, device_pixel_ratio);
+bool CellImages::opaque(CellType t, qreal device_pixel_ratio) const {
+    const QPixmap *pixmap = this->pixmap(t, device_pixel_ratio);
     if (!pixmap)
         return false;
     const int n = static_cast<int>(t);
-    qint8 &known = opaque_squares()[n][pixmap == &pixmaps()[n] ? 0 : 1];
+    qint8 &known = _store->opaque_squares[n][pixmap == &_store->pixmaps[n] ? 0 : 1];
     if (known < 0) {
         const int square = source_square(t, *pixmap);
         const QImage image = pixmap->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -59,20 +59,21 @@ bool CellTiles::usable_for(const QPainter &painter) {
     return plain_32_bit_pixels(engine->paintDevice());
 }
 
-void CellTiles::begin(int cs, int ratio) {
+void CellTiles::begin(int cs, int ratio, const CellImages &images) {
     ++_paint;
-    if (cs == _cs && ratio == _ratio && images_generation() == _images)
+    _images = &images;
+    if (cs == _cs && ratio == _ratio && images.generation() == _generation)
         return;
     _cs = cs;
     _ratio = ratio;
-    _images = images_generation();
+    _generation = images.generation();
     _tiles.clear();
     _bytes = 0;
     _uses.assign(cell_types::CELL_TYPE_COUNT + 1, 0);
 }
 
 void CellTiles::paint_cell(QPainter &painter, const QPoint &at, int cs,
-                           cell_types::CellType content) {
+                           cell_types::CellType content, const CellImages &images) {
     const QRect square(at, QSize(cs, cs));
     // The same steps, in the same order, as the board takes for a cell: fill, vertical line,
     // horizontal line, the item.
@@ -83,7 +84,7 @@ void CellTiles::paint_cell(QPainter &painter, const QPoint &at, int cs,
         lines.horizontal(at.x(), at.x() + cs - 1, at.y(), Qt::black);
     }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    if (const QPixmap *pixmap = get_pixmap(content, ratio))
+    if (const QPixmap *pixmap = images.pixmap(content, ratio))
         draw_cell_image(painter, *pixmap, content, square);
 }
 
@@ -91,7 +92,7 @@ void CellTiles::draw(QPainter &painter, const QPoint &at, cell_types::CellType c
     if (const QImage *tile = _tile(content))
         painter.drawImage(at, *tile);
     else
-        paint_cell(painter, at, _cs, content);
+        paint_cell(painter, at, _cs, content, *_images);
 }
 
 const QImage *CellTiles::_tile(cell_types::CellType content) {
@@ -118,7 +119,7 @@ const QImage *CellTiles::_tile(cell_types::CellType content) {
     tile.image.setDevicePixelRatio(_ratio);
     {
         QPainter painter(&tile.image);
-        paint_cell(painter, QPoint(0, 0), _cs, content);
+        paint_cell(painter, QPoint(0, 0), _cs, content, *_images);
     }
     tile.used = _paint;
     _bytes += tile.image.sizeInBytes();

@@ -20,6 +20,8 @@ class QPoint;
 
 namespace level_widget {
 
+class CellImages;
+
 class CellTiles {
 public:
     // Whether the painter's pixels are those of a picture painted apart and copied in: a raster
@@ -27,9 +29,9 @@ public:
     // at most, fully opaque, drawing over, and with no smoothing of pixmaps.
     static bool usable_for(const QPainter &painter);
 
-    // Starts a paint at cell size `cs` and a whole device pixel ratio; pictures of another size,
-    // ratio or set of cell images are dropped.
-    void begin(int cs, int ratio);
+    // Starts a paint at cell size `cs` and a whole device pixel ratio with `images`, which
+    // outlive the paint; pictures of another size, ratio or set of cell images are dropped.
+    void begin(int cs, int ratio, const CellImages &images);
 
     // Draws the cell whose top left corner is `at` (view pixels) with item `content` as the
     // board shows it with nothing around it. A picture is made at the item's second use and
@@ -38,7 +40,7 @@ public:
 
     // The cell painted in place: the board colour, the left and top grid lines, the item.
     static void paint_cell(QPainter &painter, const QPoint &at, int cs,
-                           cell_types::CellType content);
+                           cell_types::CellType content, const CellImages &images);
 
 private:
     struct Tile {
@@ -50,7 +52,8 @@ private:
     // longest unused first; false when there is not enough.
     bool _make_room(qint64 bytes);
 
-    int _cs = 0, _ratio = 0, _images = -1;
+    const CellImages *_images = nullptr;
+    int _cs = 0, _ratio = 0, _generation = -1;
     quint64 _paint = 0;
     qint64 _bytes = 0;
     QHash<int, Tile> _tiles;

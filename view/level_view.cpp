@@ -71,8 +71,9 @@ int usable_cell_size(int stored) {
     return stored >= 1 && stored <= MAX_USABLE_CELL_SIZE ? stored : DEFAULT_CELL_SIZE;
 }
 
-LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_cell_size)
-    : QWidget(parent), _preview(false), _document(document) {
+LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_cell_size,
+                         const CellImages &images)
+    : QWidget(parent), _preview(false), _images(images), _document(document) {
     _zoom = new Zoom(stored_cell_size, this);
     _shown = std::make_unique<DocumentBoard>(*_document, *_zoom);
     // The editor's board keeps one pixel row more: its last grid line, which the palette
@@ -88,7 +89,8 @@ LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_ce
     _update_size();
 }
 
-LevelWidget::LevelWidget(GridSize board, QWidget *parent) : QWidget(parent), _preview(true) {
+LevelWidget::LevelWidget(GridSize board, QWidget *parent, const CellImages &images)
+    : QWidget(parent), _preview(true), _images(images) {
     auto preview = std::make_unique<PreviewBoard>(board, _prev_grid, _prev_overlay_grid);
     installEventFilter(preview.get());
     _shown = std::move(preview);
@@ -153,11 +155,11 @@ void LevelWidget::paint_region(QPainter &painter, const QRegion &region) {
 }
 
 void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
-    const BoardCells cells = _shown->cells();
+    const BoardCells cells = _shown->cells(_images);
     if (!cells.has_grids)
         return;
     const int cs = cell_size();
-    _board.paint(painter, cells, cs, _cross_hairs, region);
+    _board.paint(painter, cells, cs, _images, _cross_hairs, region);
     const QRect area = region ? region->boundingRect().adjusted(-1, -1, 1, 1) : QRect();
     if (!_highlight.empty())
         paint_highlight(painter, _highlight, cs);
@@ -200,7 +202,7 @@ QRegion LevelWidget::changed_region() {
     now.h = _grid_h();
     now.cross_hairs = _cross_hairs;
     now.hover = _hover_rect();
-    BoardCells cells = _shown->cells();
+    BoardCells cells = _shown->cells(_images);
     if (cells.has_grids) {
         now.draw_w = cells.draw_w;
         now.draw_h = cells.draw_h;

@@ -8,6 +8,7 @@
 #include "model/level_state.h"
 #include "view/board_painter.h"
 #include "view/brush.h"
+#include "view/cell_images.h"
 #include "view/shown_board.h"
 
 #include <QRegion>
@@ -30,11 +31,17 @@ class LevelWidget : public QWidget {
 
 public:
     // A view of the document's level, with the palette and input, at the stored cell size
-    // (one that no board can be drawn at gives the default).
+    // (one that no board can be drawn at gives the default). Both kinds of view draw the cells
+    // with `images`, which outlive the view.
     explicit LevelWidget(LevelDocument *document, QWidget *parent = nullptr,
-                         int stored_cell_size = cell_types::DEFAULT_CELL_SIZE);
+                         int stored_cell_size = cell_types::DEFAULT_CELL_SIZE,
+                         const CellImages &images = default_cell_images());
     // A preview of grids handed over by set_preview_grids, drawn on a board of the given size.
-    explicit LevelWidget(GridSize board, QWidget *parent = nullptr);
+    explicit LevelWidget(GridSize board, QWidget *parent = nullptr,
+                         const CellImages &images = default_cell_images());
+
+    // The cell images the view draws with.
+    const CellImages &images() const { return _images; }
 
     LevelDocument *document() const { return _document; }
     // Editor mode: the zoom the board is drawn at; it starts at the stored cell size. Null in
@@ -124,6 +131,7 @@ private:
 
     // Preview mode (true) or editor mode (false).
     const bool _preview;
+    const CellImages &_images;
     LevelDocument *const _document = nullptr;
     Zoom *_zoom = nullptr;
     std::unique_ptr<ShownBoard> _shown;

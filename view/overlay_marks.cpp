@@ -26,7 +26,7 @@ void draw_cells_outline(QPainter &painter, const QRect &cells, int cs, bool dash
 }
 
 void draw_floating_block(QPainter &painter, const CellBlock &block, const QPoint &at, int cs,
-                         const QRect &board) {
+                         const QRect &board, const CellImages &images) {
     const QRect cells = QRect(at, QSize(block.width, block.height)) & board;
     if (cells.isEmpty())
         return;
@@ -45,7 +45,8 @@ void draw_floating_block(QPainter &painter, const CellBlock &block, const QPoint
                 }
                 const int i = block.index(x, y);
                 const CellType kind = layer == 1 ? block.ground[i] : block.content[i];
-                const QPixmap *pixmap = kind == CellType::EMPTY ? nullptr : get_pixmap(kind, ratio);
+                const QPixmap *pixmap =
+                    kind == CellType::EMPTY ? nullptr : images.pixmap(kind, ratio);
                 if (!pixmap)
                     continue;
                 const int span = is_big_spider(kind) ? 2 * cs : cs;

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace level_widget {
 
+class CellImages;
+
 // A light and a dark line around the board cells of `cells` (x, y in cells); dashed for a
 // selection, plain for a rubber band. It stays within three pixels around the cells.
 void draw_cells_outline(QPainter &painter, const QRect &cells, int cs, bool dashed);
@@ -18,6 +20,6 @@ void draw_cells_outline(QPainter &painter, const QRect &cells, int cs, bool dash
 // The block's cells, slightly transparent, with their top left cell at board cell `at`, and
 // their outline. Cells off the board are not drawn.
 void draw_floating_block(QPainter &painter, const CellBlock &block, const QPoint &at, int cs,
-                         const QRect &board);
+                         const QRect &board, const CellImages &images);
 
 } // namespace level_widget

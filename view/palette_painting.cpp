@@ -24,7 +24,8 @@ int palette_rows(int w) { return (PLACEABLE_COUNT + w - 1) / w; }
 
 } // namespace
 
-void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
+void paint_palette(QPainter &painter, int cs, int w, int h, CellType current,
+                   const CellImages &images) {
     const PaletteGeometry palette(cs, w, h);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const auto fill = [&] {
@@ -36,7 +37,7 @@ void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
     const auto paint_entry = [&](int n) {
         const CellType kind = PLACEABLE_TYPES[n];
         const QRect slot = palette.entry_rect(n);
-        if (const QPixmap *pixmap = get_pixmap(kind, ratio))
+        if (const QPixmap *pixmap = images.pixmap(kind, ratio))
             draw_cell_image(painter, *pixmap, kind, slot);
         if (kind == current) {
             painter.setPen(QPen(FRAME_RED, 3));
@@ -67,7 +68,7 @@ void paint_palette(QPainter &painter, int cs, int w, int h, CellType current) {
         if (near.contains(slot))
             continue;
         const CellType kind = PLACEABLE_TYPES[n];
-        if (const QPixmap *pixmap = get_pixmap(kind, ratio))
+        if (const QPixmap *pixmap = images.pixmap(kind, ratio))
             draw_cell_image(painter, *pixmap, kind, slot);
     }
     {

@@ -9,8 +9,11 @@ class QPainter;
 
 namespace level_widget {
 
+class CellImages;
+
 // Paints the palette straight onto the painter: the fill, each entry's image and its frame,
 // the current entry's frame in red.
-void paint_palette(QPainter &painter, int cs, int w, int h, cell_types::CellType current);
+void paint_palette(QPainter &painter, int cs, int w, int h, cell_types::CellType current,
+                   const CellImages &images);
 
 } // namespace level_widget

@@ -75,7 +75,7 @@ void PaletteWidget::paint(QPainter &painter) {
     painter.save();
     painter.translate(0, -_board_height());
     paint_palette(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
-                  _brush->item());
+                  _brush->item(), _board->images());
     painter.restore();
 }
 

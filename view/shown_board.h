@@ -22,9 +22,9 @@ public:
     // The limits that the exits' labels show; null: each exit shows its place in scan order.
     virtual const std::array<int, TABLE_SIZE> *exit_limits() const = 0;
 
-    // The board's cells as they are to be painted now.
-    BoardCells cells() const {
-        return board_cells(grid(), overlay(), width(), height(), exit_limits());
+    // The board's cells as they are to be painted now with `images`.
+    BoardCells cells(const CellImages &images) const {
+        return board_cells(grid(), overlay(), width(), height(), exit_limits(), images);
     }
 };
 

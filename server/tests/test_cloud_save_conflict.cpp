@@ -10,6 +10,7 @@
 #include "model/placement.h"
 #include "tests/command_test_helpers.h"
 #include "tests/test_support.h"
+#include "view/cell_images.h"
 
 #include "credentials.h"
 #include "server_fixture.h"
@@ -38,6 +39,8 @@ class TestCloudSaveConflict : public QObject {
     // The prompts handed to the windows and dialogs under test.
 
     dialogs::Prompts _prompts;
+    // No browser is opened here: an empty set serves.
+    lw::CellImages _images;
 
     std::unique_ptr<test_support::IsolatedSettings> _settings;
     std::unique_ptr<QTemporaryDir> _dir;
@@ -77,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(_someone_else->user_id(), _client->user_id());
         _document = std::make_unique<lw::LevelDocument>();
         _commands = std::make_unique<editor::CloudCommands>(_document.get(), *_client, *_settings,
-                                                            _prompts, nullptr);
+                                                            _prompts, nullptr, _images);
     }
     void cleanup() {
         _commands.reset();
