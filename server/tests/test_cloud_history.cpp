@@ -21,7 +21,10 @@ namespace {
 QByteArray text_of(Store &store, const QByteArray &key, const QString &name, qint64 version) {
     QByteArray data;
     const Result r = store.get_version(key, name, version, &data);
-    return r == Result::OK ? data : "<" + QByteArray(QTest::toString(r)) + ">";
+    if (r == Result::OK)
+        return data;
+    const std::unique_ptr<char[]> shown(QTest::toString(r));
+    return "<" + QByteArray(shown.get()) + ">";
 }
 
 } // namespace
