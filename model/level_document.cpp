@@ -154,6 +154,16 @@ QString bound() { return QLocale().formattedDataSize(MAX_LEVEL_BYTES); }
 FileOutcome done() { return {true, QString()}; }
 FileOutcome failed(const QString &message) { return {false, message}; }
 
+QString larger_than_bound() {
+    return LevelDocument::tr("The level would be larger than %1 when saved.").arg(bound());
+}
+
+FileOutcome too_large_to_open() {
+    return failed(
+        LevelDocument::tr("Could not open the level: it would be larger than %1 when saved.")
+            .arg(bound()));
+}
+
 } // namespace
 
 std::optional<Level> LevelDocument::_decode(const QString &text, ReadReport *report) {
@@ -185,10 +195,7 @@ void LevelDocument::_take(Level level, const QString &file_path, bool saved,
 }
 
 FileOutcome LevelDocument::check_text(const QString &text) {
-    if (!_decode(text, nullptr))
-        return failed(
-            tr("Could not open the level: it would be larger than %1 when saved.").arg(bound()));
-    return done();
+    return _decode(text, nullptr) ? done() : too_large_to_open();
 }
 
 FileOutcome LevelDocument::open(const QString &path) {
@@ -200,7 +207,7 @@ FileOutcome LevelDocument::open(const QString &path) {
     ReadReport report;
     std::optional<Level> level = _decode(*text, &report);
     if (!level)
-        return check_text(*text);
+        return too_large_to_open();
     _take(std::move(*level), path, true, report);
     Q_EMIT loaded(path, bytes, report);
     return done();
@@ -210,7 +217,7 @@ FileOutcome LevelDocument::open_text(const QString &text, const QString &path, b
     ReadReport report;
     std::optional<Level> level = _decode(text, &report);
     if (!level)
-        return check_text(text);
+        return too_large_to_open();
     _take(std::move(*level), path, saved, report);
     const QByteArray bytes =
         path.isEmpty() ? QByteArray() : safe_file::read_bounded(path).value_or(QByteArray());
@@ -240,7 +247,7 @@ FileOutcome LevelDocument::reload() {
     if (text) {
         level = _decode(*text, &report);
         if (!level)
-            error = tr("The level would be larger than %1 when saved.").arg(bound());
+            error = larger_than_bound();
     }
     if (!level) {
         // The level no longer matches its file.
@@ -254,15 +261,13 @@ FileOutcome LevelDocument::reload() {
 }
 
 FileOutcome LevelDocument::check_recovered(const QString &text) {
-    if (!_decode(text, nullptr))
-        return failed(tr("The level would be larger than %1 when saved.").arg(bound()));
-    return done();
+    return _decode(text, nullptr) ? done() : failed(larger_than_bound());
 }
 
 FileOutcome LevelDocument::restore(const QString &text, const QString &file_path) {
     std::optional<Level> level = _decode(text, nullptr);
     if (!level)
-        return check_recovered(text);
+        return failed(larger_than_bound());
     _take(std::move(*level), file_path, false, ReadReport());
     return done();
 }
