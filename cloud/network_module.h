@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cloud/cloud_service.h"
+#include "cloud/interface_addresses.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,8 +29,8 @@ struct NetworkModule {
     // waits for the reply within the limits, showing the wait note if set (see CloudClient).
     HttpExchange (*exchange)(const QUrl &target, const QByteArray *body, const Limits &limits,
                              const WaitNote &note);
-    // The machine's first IPv4 address, as text; empty when there is none.
-    QString (*local_ipv4_address)();
+    // The machine's network interfaces with their addresses.
+    std::vector<InterfaceEntry> (*interfaces)();
 };
 
 // The module, loaded at the first call from the program's folder; null (with a warning on the
