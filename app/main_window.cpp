@@ -35,6 +35,7 @@
 #include <QLocale>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace editor {
@@ -117,6 +118,7 @@ void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore>
 // The view goes before the document it shows.
 MainWindow::~MainWindow() {
     _document->disconnect(this);
+    _problems_panel->toggleViewAction()->disconnect(this);
     delete _level_widget;
 }
 
@@ -251,6 +253,12 @@ void MainWindow::_build_problems_panel() {
     _problems->setObjectName(QStringLiteral("level_problems"));
     _problems_panel = new ProblemsPanel(_problems, this);
     _problems_panel->dock_into(this, _settings);
+    // The window makes room for the panel as it makes room for the board, so that the board
+    // scrolls no more than the screen makes it.
+    connect(_problems_panel->toggleViewAction(), &QAction::toggled, this, [this] {
+        // Once the layout has taken the panel in or out.
+        QTimer::singleShot(0, this, &MainWindow::_update_window_size);
+    });
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
     const auto show_count = [this] { _status->show_problems(int(_problems->problems().size())); };
     connect(_problems, &LevelProblems::problemsChanged, this, show_count);

@@ -32,7 +32,7 @@ public:
     void setVisible(bool visible) override;
 
     // Docks the panel into the window as it was left at the last start (shown or not, on which
-    // side; hidden on the right at first) and keeps that in the settings from now on.
+    // side; hidden below the board at first) and keeps that in the settings from now on.
     void dock_into(QMainWindow *window, prefs::Settings &settings);
 
 Q_SIGNALS:
