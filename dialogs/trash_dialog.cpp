@@ -90,6 +90,7 @@ void TrashDialog::_restore() {
     }
     _restored = true;
     _load();
+    Q_EMIT levelRestored();
 }
 
 } // namespace dialogs
