@@ -220,14 +220,15 @@ void MainWindow::_update_tabs() {
     }
 }
 
-void MainWindow::offer_recovery() {
+bool MainWindow::offer_recovery() {
     const int before = _documents->count();
-    _documents->current().guard->offer_recovery([this]() -> DocumentGuard * {
+    const bool restored = _documents->current().guard->offer_recovery([this]() -> DocumentGuard * {
         _open_target();
         return _documents->current().guard;
     });
     // A restore that failed leaves no empty tab behind.
     _drop_unused_target(before);
+    return restored;
 }
 
 void MainWindow::_open_target() {
