@@ -352,6 +352,29 @@ private Q_SLOTS:
         QVERIFY(_set().at(0).document->is_saved());
     }
 
+    // Dragging a tab moves its level in the order; the current level stays current.
+    void dragging_a_tab_moves_it() {
+        const QStringList files = {_file(QStringLiteral("a.txt"), 1),
+                                   _file(QStringLiteral("b.txt"), 2),
+                                   _file(QStringLiteral("c.txt"), 3)};
+        _show();
+        _window->open_files(files);
+        QTabBar *tabs = _tabs();
+        const QPoint from = tabs->tabRect(0).center();
+        const QPoint to = tabs->tabRect(2).center() + QPoint(tabs->tabRect(2).width() / 4, 0);
+        QTest::mousePress(tabs, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(tabs, from + (to - from) * step / 10);
+        QTest::mouseRelease(tabs, Qt::LeftButton, Qt::NoModifier, to);
+        QTRY_COMPARE(_set().at(2).document->file_path(), files[0]);
+        QCOMPARE(_set().at(0).document->file_path(), files[1]);
+        QCOMPARE(_set().at(1).document->file_path(), files[2]);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(tabs->tabText(i), QFileInfo(_set().at(i).document->file_path()).fileName());
+        QCOMPARE(_set().current_index(), tabs->currentIndex());
+        QCOMPARE(test_kit::view_of(*_window)->document(), _window->document());
+    }
+
     void files_in_arguments_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("files"); // relative to the working folder
