@@ -4,7 +4,9 @@
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
 #include "app/main_window.h"
+#include "app/paint_tools.h"
 #include "app/problems_panel.h"
+#include "app/replace_command.h"
 #include "app/selection_commands.h"
 #include "app/tool.h"
 #include "app/tool_bar_style.h"
@@ -13,6 +15,7 @@
 #include "view/level_view.h"
 #include "view/zoom.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -122,6 +125,10 @@ void build_window_menus(MainWindow &window) {
                    QKeySequence::Paste),
          selection("delete", MainWindow::tr("Delete"), &SelectionCommands::delete_selection,
                    QKeySequence::Delete),
+         Command{"replace_item",
+                 text(MainWindow::tr("Replace Item…")),
+                 {QKeySequence(Qt::CTRL | Qt::Key_H)},
+                 [self, tools] { replace_item_command(*tools, self->_prompts, self); }},
          separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
          turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
          turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),
@@ -147,6 +154,16 @@ void build_window_menus(MainWindow &window) {
     tool_bar->setStyle(new ToolBarStyle(tool_bar));
     for (const char *name : tool_names)
         tool_bar->addAction(self->_actions->action(name));
+    // Rectangles paint only their border while this is on (Shift at the press does too).
+    auto *border = new QAction(MainWindow::tr("Border Only"), tool_bar);
+    border->setObjectName(QStringLiteral("rectangle_border"));
+    border->setCheckable(true);
+    border->setToolTip(MainWindow::tr("Rectangle paints only the border (also with Shift)"));
+    QObject::connect(border, &QAction::toggled, self, [tools](bool on) {
+        static_cast<RectangleTool &>(tools->tool(Kind::RECTANGLE)).set_border_only(on);
+    });
+    tool_bar->addSeparator();
+    tool_bar->addAction(border);
 
     Command panel;
     panel.existing = self->_problems_panel->toggleViewAction();

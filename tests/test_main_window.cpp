@@ -75,6 +75,7 @@ const MenuEntry MENU_TABLE[] = {
     {"Edit", "Copy", "Ctrl+C"},
     {"Edit", "Paste", "Ctrl+V"},
     {"Edit", "Delete", "Del"},
+    {"Edit", "Replace Item…", "Ctrl+H"},
     {"Edit", nullptr, ""},
     {"Edit", "Mirror Horizontally", ""},
     {"Edit", "Mirror Vertically", ""},
