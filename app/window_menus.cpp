@@ -147,6 +147,18 @@ void build_window_menus(MainWindow &window) {
         tool.checked = [tools, kind] { return tools->kind() == kind; };
         tool_commands.push_back(std::move(tool));
     }
+    // Rectangles paint only their border while this is on (Shift at the press does too).
+    auto *border = new QAction(MainWindow::tr("Border Only"), self);
+    border->setObjectName(QStringLiteral("rectangle_border"));
+    border->setCheckable(true);
+    border->setToolTip(MainWindow::tr("Rectangle paints only the border (also with Shift)"));
+    QObject::connect(border, &QAction::toggled, self, [tools](bool on) {
+        static_cast<RectangleTool &>(tools->tool(Kind::RECTANGLE)).set_border_only(on);
+    });
+    tool_commands.push_back(separator());
+    Command border_entry;
+    border_entry.existing = border;
+    tool_commands.push_back(border_entry);
     self->_actions->add_menu(bar, MainWindow::tr("Tools"), std::move(tool_commands));
     QToolBar *tool_bar = self->addToolBar(MainWindow::tr("Tools"));
     tool_bar->setObjectName(QStringLiteral("tools"));
@@ -154,14 +166,6 @@ void build_window_menus(MainWindow &window) {
     tool_bar->setStyle(new ToolBarStyle(tool_bar));
     for (const char *name : tool_names)
         tool_bar->addAction(self->_actions->action(name));
-    // Rectangles paint only their border while this is on (Shift at the press does too).
-    auto *border = new QAction(MainWindow::tr("Border Only"), tool_bar);
-    border->setObjectName(QStringLiteral("rectangle_border"));
-    border->setCheckable(true);
-    border->setToolTip(MainWindow::tr("Rectangle paints only the border (also with Shift)"));
-    QObject::connect(border, &QAction::toggled, self, [tools](bool on) {
-        static_cast<RectangleTool &>(tools->tool(Kind::RECTANGLE)).set_border_only(on);
-    });
     tool_bar->addSeparator();
     tool_bar->addAction(border);
 

@@ -87,6 +87,8 @@ const MenuEntry MENU_TABLE[] = {
     {"Tools", "Fill", "Ctrl+3"},
     {"Tools", "Select", "Ctrl+4"},
     {"Tools", "Pick", "Ctrl+5"},
+    {"Tools", nullptr, ""},
+    {"Tools", "Border Only", ""},
     {"Options", "28×16 Grid", ""},
     {"Options", "25×14 Grid", ""},
     {"Options", "17×9 Grid", ""},
