@@ -1,0 +1,28 @@
+// The keys the user gives the window's commands: read from the settings when the menus are made,
+// and changed in the Keyboard Shortcuts dialog, which saves them there.
+#pragma once
+
+class QWidget;
+
+namespace dialogs {
+struct Prompts;
+}
+
+namespace prefs {
+class Settings;
+}
+
+namespace editor {
+
+class ActionTable;
+
+// Gives the table's commands the keys kept in `settings`; cheap enough for the start, before the
+// menus are made.
+void load_keyboard_shortcuts(ActionTable &table, const prefs::Settings &settings);
+
+// Shows the Keyboard Shortcuts dialog over `parent`; on OK gives the commands their new keys and
+// keeps those that differ from a command's own in `settings`.
+void edit_keyboard_shortcuts(ActionTable &table, prefs::Settings &settings,
+                             const dialogs::Prompts &prompts, QWidget *parent);
+
+} // namespace editor
