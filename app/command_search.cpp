@@ -135,6 +135,8 @@ void CommandSearch::_show_matches(const QString &typed) {
     _list->setCurrentItem(first);
     if (first)
         _list->scrollToItem(first);
+    if (isVisible())
+        _place();
 }
 
 void CommandSearch::_place() {
@@ -143,8 +145,14 @@ void CommandSearch::_place() {
     if (const auto *main = qobject_cast<QMainWindow *>(window); main && main->menuWidget())
         top = main->menuWidget()->geometry().bottom() + 1;
     const int width = std::min(600, std::max(window->width() - 24, 240));
-    const int rows = _list->sizeHintForRow(0) > 0 ? _list->sizeHintForRow(0) : 20;
-    const int height = _field->sizeHint().height() + rows * SHOWN_ROWS + 24;
+    // As many rows as there are matches, up to a dozen.
+    const int row_height = _list->sizeHintForRow(0) > 0 ? _list->sizeHintForRow(0) : 20;
+    const int rows = std::clamp(_list->topLevelItemCount(), 1, SHOWN_ROWS);
+    _list->setVisible(_list->topLevelItemCount() > 0);
+    const QMargins margins = layout()->contentsMargins();
+    int height = 2 * frameWidth() + margins.top() + margins.bottom() + _field->sizeHint().height();
+    if (!_list->isHidden())
+        height += layout()->spacing() + row_height * rows + 2 * _list->frameWidth() + 2;
     setGeometry((window->width() - width) / 2, top + 8, width,
                 std::min(height, std::max(window->height() - top - 16, 80)));
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs/ok_cancel.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -77,6 +78,7 @@ ShortcutsDialog::ShortcutsDialog(std::vector<ShortcutRow> rows, QWidget *parent)
     _filter_field = new QLineEdit(this);
     _filter_field->setObjectName(QStringLiteral("shortcut_filter"));
     _filter_field->setClearButtonEnabled(true);
+    _filter_field->installEventFilter(this);
     _list = new QTreeWidget(this);
     _list->setObjectName(QStringLiteral("shortcut_list"));
     _list->setHeaderLabels({tr("Command"), tr("Keys")});
@@ -168,7 +170,7 @@ ShortcutsDialog::ShortcutsDialog(std::vector<ShortcutRow> rows, QWidget *parent)
     if (!_rows.empty())
         _list->setCurrentItem(_list->topLevelItem(0));
     _update_rows();
-    _list->setFocus();
+    _filter_field->setFocus();
 }
 
 int ShortcutsDialog::_current() const {
@@ -276,6 +278,22 @@ void ShortcutsDialog::_filter(const QString &text) {
 // A key field records every key, Tab and Escape too; here Tab and Shift+Tab still move on, and
 // Escape goes back to the list, so the keyboard never stays caught in a field.
 bool ShortcutsDialog::eventFilter(QObject *watched, QEvent *event) {
+    // In the filter the arrows move in the list, and Enter goes on to the chosen command's key.
+    if (event->type() == QEvent::KeyPress && watched == _filter_field) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: QCoreApplication::sendEvent(_list, event); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (_current() >= 0)
+                _key->setFocus(Qt::TabFocusReason);
+            return true;
+        default: return false;
+        }
+    }
     if (event->type() == QEvent::KeyPress && (watched == _key || watched == _alternative)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;

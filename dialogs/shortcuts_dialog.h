@@ -1,5 +1,6 @@
-// Options › Keyboard Shortcuts…: every command of the window with its keys, a key and an
-// alternative key to record for the chosen one, its own keys back for one or all, and the
+// Options › Keyboard Shortcuts…: every command of the window with its keys, a filter (its
+// arrows move in the list, Enter goes on to the key), a key and an alternative key to record
+// for the chosen one, its own keys back for one or all, and the
 // conflicts in words. OK is offered only while no two commands share a key and no command has a
 // key that the board and the palette keep for themselves.
 #pragma once
