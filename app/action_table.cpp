@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 
 namespace editor {
 
@@ -11,6 +12,21 @@ QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Co
     _menus.push_back({bar->addMenu(title), std::move(commands), {}});
     _fill(_menus.back());
     return _menus.back().menu;
+}
+
+void ActionTable::add_unlisted(QWidget *owner, std::vector<Command> commands) {
+    for (Command &command : commands) {
+        auto *action = new QAction(command.title(), owner);
+        action->setObjectName(QLatin1String(command.name));
+        const auto changed = _changed.find(action->objectName());
+        action->setShortcuts(changed == _changed.end() ? command.keys : changed->second);
+        if (command.run)
+            connect(action, &QAction::triggered, this, command.run);
+        owner->addAction(action);
+        _actions[QLatin1String(command.name)] = action;
+        _update(action, command);
+        _unlisted.emplace_back(action, std::move(command));
+    }
 }
 
 QAction *ActionTable::action(const char *name) const {
@@ -37,6 +53,9 @@ const Command *ActionTable::_find(const QString &name) const {
         for (const Command &command : menu.commands)
             if (command.name && name == QLatin1String(command.name))
                 return &command;
+    for (const auto &[action, command] : _unlisted)
+        if (name == QLatin1String(command.name))
+            return &command;
     return nullptr;
 }
 
@@ -68,6 +87,11 @@ std::vector<CommandInfo> ActionTable::commands() const {
             infos.push_back({name, without_mnemonic(menu.menu->title()), without_mnemonic(title),
                              command.keys, keys(name)});
         }
+    for (const auto &[action, command] : _unlisted) {
+        const QString name = QLatin1String(command.name);
+        infos.push_back(
+            {name, QString(), without_mnemonic(command.title()), command.keys, keys(name)});
+    }
     return infos;
 }
 
@@ -144,6 +168,8 @@ void ActionTable::_update(QAction *action, const Command &command) {
 }
 
 void ActionTable::refresh() {
+    for (const auto &[action, command] : _unlisted)
+        _update(action, command);
     for (Menu &menu : _menus) {
         bool same = true;
         for (size_t i = 0; i < menu.commands.size() && same; ++i)

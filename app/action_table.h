@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace editor {
 
@@ -68,13 +69,17 @@ public:
 
     // Adds a menu titled `title` to `bar`, holding the commands; gives the menu.
     QMenu *add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands);
+    // Commands that no menu holds, as actions of `owner` (the window): their keys work wherever
+    // the window's do, and refresh() keeps them in line like the menus' entries.
+    void add_unlisted(QWidget *owner, std::vector<Command> commands);
     // The action of the named command, or null while its menu does not hold it.
     QAction *action(const char *name) const;
     // Every action's text, enabled and checked state from its command; a menu whose entries
     // come and go is filled again when the entries it shows change.
     void refresh();
 
-    // Every named command of every menu in menu order, whether its menu holds it now or not.
+    // Every named command of every menu in menu order, whether its menu holds it now or not,
+    // then the commands that no menu holds (with no menu's title).
     std::vector<CommandInfo> commands() const;
     // The named command's keys: the user's where the user gave it some, else its own.
     QList<QKeySequence> keys(const QString &name) const;
@@ -98,6 +103,7 @@ private:
     const Command *_find(const QString &name) const;
 
     std::vector<Menu> _menus;
+    std::vector<std::pair<QAction *, Command>> _unlisted;
     std::map<QString, QAction *> _actions;
     std::map<QString, QList<QKeySequence>> _changed;
 };

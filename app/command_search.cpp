@@ -1,6 +1,7 @@
 #include "app/command_search.h"
 
 #include "app/action_table.h"
+#include "app/keyboard_shortcuts.h"
 #include "app/main_window.h"
 #include "model/item_names.h"
 #include "view/brush.h"
@@ -96,9 +97,8 @@ void CommandSearch::_collect() {
         QStringList keys;
         for (const QKeySequence &key : command.keys)
             keys << key.toString(QKeySequence::NativeText);
-        _entries.push_back({MainWindow::tr("%1 › %2").arg(command.menu, command.title),
-                            command.title, keys.join(QStringLiteral(", ")), command.name,
-                            cell_types::CellType::INVALID, action->isEnabled()});
+        _entries.push_back({command_path(command), command.title, keys.join(QStringLiteral(", ")),
+                            command.name, cell_types::CellType::INVALID, action->isEnabled()});
     }
     const QString palette = MainWindow::tr("Palette");
     for (const cell_types::CellType item : cell_types::PLACEABLE_TYPES) {

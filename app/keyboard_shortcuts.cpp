@@ -8,6 +8,11 @@
 
 namespace editor {
 
+QString command_path(const CommandInfo &command) {
+    return command.menu.isEmpty() ? command.title
+                                  : MainWindow::tr("%1 › %2").arg(command.menu, command.title);
+}
+
 void load_keyboard_shortcuts(ActionTable &table, const prefs::Settings &settings) {
     for (const auto &[name, text] : settings.get_shortcuts()) {
         QList<QKeySequence> keys = QKeySequence::listFromString(text, QKeySequence::PortableText);
@@ -20,8 +25,7 @@ void edit_keyboard_shortcuts(ActionTable &table, prefs::Settings &settings,
                              const dialogs::Prompts &prompts, QWidget *parent) {
     std::vector<dialogs::ShortcutRow> rows;
     for (const CommandInfo &command : table.commands())
-        rows.push_back({command.name, MainWindow::tr("%1 › %2").arg(command.menu, command.title),
-                        command.default_keys, command.keys});
+        rows.push_back({command.name, command_path(command), command.default_keys, command.keys});
     dialogs::ShortcutsDialog dialog(std::move(rows), parent);
     if (prompts.run_dialog(dialog) != QDialog::Accepted)
         return;

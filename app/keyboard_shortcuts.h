@@ -2,6 +2,8 @@
 // and changed in the Keyboard Shortcuts dialog, which saves them there.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace dialogs {
@@ -15,6 +17,11 @@ class Settings;
 namespace editor {
 
 class ActionTable;
+struct CommandInfo;
+
+// Where the command is found, as the dialog and the command search show it: "Edit › Copy", or
+// the command's text alone for one that no menu holds.
+QString command_path(const CommandInfo &command);
 
 // Gives the table's commands the keys kept in `settings`; cheap enough for the start, before the
 // menus are made.
