@@ -28,8 +28,8 @@ QString tips_text() {
            QLatin1Char('\n');
 }
 
-// The letter keys from the view's own table, then the two stepping keys, then the commands'
-// keys that are not written in their menus' standard way.
+// The letter keys from the view's own table, then the two stepping keys, then the keys of the
+// turns, the picture, the cloud and the command search as the user has them now.
 QString key_controls_text(const std::vector<CommandInfo> &commands) {
     QString text;
     for (const level_widget::LetterKey &entry : level_widget::LETTER_KEYS)

@@ -267,12 +267,14 @@ void ShortcutsDialog::_filter(const QString &text) {
         item->setHidden(!wanted.isEmpty() && !item->text(0).contains(wanted, Qt::CaseInsensitive) &&
                         !item->text(1).contains(wanted, Qt::CaseInsensitive));
     }
-    if (_list->currentItem() && _list->currentItem()->isHidden())
-        for (int i = 0; i < _list->topLevelItemCount(); ++i)
-            if (!_list->topLevelItem(i)->isHidden()) {
-                _list->setCurrentItem(_list->topLevelItem(i));
-                break;
-            }
+    // The chosen command is always one in view, or none when the filter leaves none.
+    if (!_list->currentItem() || _list->currentItem()->isHidden()) {
+        QTreeWidgetItem *shown = nullptr;
+        for (int i = 0; i < _list->topLevelItemCount() && !shown; ++i)
+            if (!_list->topLevelItem(i)->isHidden())
+                shown = _list->topLevelItem(i);
+        _list->setCurrentItem(shown);
+    }
 }
 
 // A key field records every key, Tab and Escape too; here Tab and Shift+Tab still move on, and
