@@ -298,6 +298,19 @@ private Q_SLOTS:
             QVERIFY(ok->isEnabled());
             _record(dialog, QStringLiteral("Mirror Vertically"), QKeySequence("Ctrl+Z"));
             QVERIFY(conflicts->text().contains(QStringLiteral("Edit › Undo")));
+
+            // Two chords pressed one after the other make one key; one that the search's key
+            // begins would leave the window waiting after Ctrl+K.
+            _click(dialog, "shortcut_clear");
+            _record(dialog, QStringLiteral("Mirror Vertically"), QKeySequence("Ctrl+K"));
+            QTest::keyClick(command_tests::named<QKeySequenceEdit>(dialog, "shortcut_key"),
+                            Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(conflicts->text(),
+                     QStringLiteral("%1 for Help › Find Command… is the start of %2 for Edit › "
+                                    "Mirror Vertically; give one of them another key.")
+                         .arg(QKeySequence("Ctrl+K").toString(QKeySequence::NativeText),
+                              QKeySequence("Ctrl+K, Ctrl+X").toString(QKeySequence::NativeText)));
+            QVERIFY(!ok->isEnabled());
             QTest::mouseClick(
                 command_tests::only<QDialogButtonBox>(dialog)->button(QDialogButtonBox::Cancel),
                 Qt::LeftButton);
