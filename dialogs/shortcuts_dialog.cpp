@@ -91,6 +91,7 @@ ShortcutsDialog::ShortcutsDialog(std::vector<ShortcutRow> rows, QWidget *parent)
     _filter_field->installEventFilter(this);
     _list = new QTreeWidget(this);
     _list->setObjectName(QStringLiteral("shortcut_list"));
+    _list->setAccessibleName(tr("Commands and their keys"));
     _list->setHeaderLabels({tr("Command"), tr("Keys")});
     _list->setRootIsDecorated(false);
     _list->setUniformRowHeights(true);

@@ -214,11 +214,12 @@ private Q_SLOTS:
         QVERIFY(named > 40);
     }
 
-    // A key recorded by key presses holds at once, is kept in the settings and holds in the
-    // next window too; the command's old key no longer runs it.
+    // A key recorded by key presses holds at once, in the process's other windows too, is kept
+    // in the settings and holds in the next window; the command's old key no longer runs it.
     void changed_key_kept_for_the_next_window() {
         {
             PromptRecorder prompts(_prompts);
+            editor::MainWindow other(*_settings, _prompts);
             _show_window();
             const int result = _in_dialog(prompts, [](QDialog &dialog) {
                 auto *list = command_tests::named<QTreeWidget>(dialog, "shortcut_list");
@@ -233,6 +234,11 @@ private Q_SLOTS:
             QCOMPARE(result, int(QDialog::Accepted));
             QCOMPARE(_action("mirror_horizontally")->shortcuts(),
                      QList<QKeySequence>{QKeySequence("Ctrl+Alt+M")});
+            QCOMPARE(
+                command_tests::action(other, QStringLiteral("mirror_horizontally"))->shortcuts(),
+                QList<QKeySequence>{QKeySequence("Ctrl+Alt+M")});
+            QCOMPARE(command_tests::action(other, QStringLiteral("mirror_vertically"))->shortcuts(),
+                     QList<QKeySequence>{QKeySequence("Ctrl+Shift+V")});
         }
         _window.reset();
         QCOMPARE(_settings->get_shortcuts(),
