@@ -803,6 +803,14 @@
         <source>%1 is the key of both %2 and %3.</source>
         <translation>%1 ist die Taste von %2 und von %3.</translation>
     </message>
+    <message>
+        <source>%1 for %2 is the start of %3 for %4; give one of them another key.</source>
+        <translation>%1 für %2 ist der Anfang von %3 für %4; geben Sie einem von beiden eine andere Taste.</translation>
+    </message>
+    <message>
+        <source>Commands and their keys</source>
+        <translation>Befehle und ihre Tasten</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::SizeBound</name>
@@ -967,6 +975,14 @@
     <message>
         <source>Type the name of a command or an item</source>
         <translation>Namen eines Befehls oder Elements eingeben</translation>
+    </message>
+    <message>
+        <source>Find a command or an item</source>
+        <translation>Einen Befehl oder ein Element suchen</translation>
+    </message>
+    <message>
+        <source>Matching commands and items</source>
+        <translation>Passende Befehle und Elemente</translation>
     </message>
 </context>
 <context>
