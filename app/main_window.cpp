@@ -4,6 +4,8 @@
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
 #include "app/document_guard.h"
+#include "app/editor.h"
+#include "app/folder_panel.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
 #include "app/macos_help_menu.h"
@@ -102,6 +104,9 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
     _update_window_size();
     unset_macos_help_menu();
+    // The folder panel left open at the last start comes back once the window is up.
+    if (FolderPanel::remembered(_settings))
+        after_first_frame(_level_widget, [this] { _folder_panel_made(); });
 }
 
 void MainWindow::offer_recovery() { _guard->offer_recovery(); }
@@ -244,6 +249,45 @@ void MainWindow::_action_export_picture() {
         _show_note(tr("Picture exported."));
 }
 
+void MainWindow::_action_open_folder() {
+    const QString folder =
+        _prompts.folder_name(this, tr("Open Folder"), _settings.get_chooser_dir());
+    if (folder.isEmpty())
+        return;
+    _folder_panel_made()->show_folder(folder);
+}
+
+FolderPanel *MainWindow::_folder_panel_made() {
+    if (_folder_panel)
+        return _folder_panel;
+    _folder_panel = new FolderPanel(_settings, _prompts, _images, this);
+    _folder_panel->dock_into(this);
+    connect(_folder_panel, &FolderPanel::openRequested, this,
+            [this](const QString &path) { _open_level_files({path}); });
+    connect(_folder_panel, &FolderPanel::checked, this,
+            [this](const std::vector<FileProblems> &files) {
+                _problems_panel->show_files(files);
+                _problems_panel->show();
+                _problems_panel->raise();
+            });
+    return _folder_panel;
+}
+
+// One level at a time: the last of the files is the one that stays open.
+void MainWindow::_open_level_files(const QStringList &paths) {
+    for (const QString &path : paths) {
+        if (path == document()->file_path())
+            continue;
+        if (!_confirm_discard())
+            return;
+        if (const lw::FileOutcome opened = document()->open(path); !opened) {
+            _prompts.show_warning(this, tr("Error"), opened.message);
+            continue;
+        }
+        _update_window_size();
+    }
+}
+
 // ---- Problems ----
 
 void MainWindow::_build_problems_panel() {
@@ -252,6 +296,8 @@ void MainWindow::_build_problems_panel() {
     _problems_panel = new ProblemsPanel(_problems, this);
     _problems_panel->dock_into(this, _settings);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
+    connect(_problems_panel, &ProblemsPanel::fileChosen, this,
+            [this](const QString &path) { _open_level_files({path}); });
     const auto show_count = [this] { _status->show_problems(int(_problems->problems().size())); };
     connect(_problems, &LevelProblems::problemsChanged, this, show_count);
     show_count();

@@ -39,6 +39,7 @@ class ActionTable;
 class BoardTool;
 class SelectionCommands;
 class DocumentGuard;
+class FolderPanel;
 class LevelProblems;
 class ProblemsPanel;
 class StatusLine;
@@ -113,6 +114,12 @@ private:
     bool _save_level_as();
     bool _save_to_file(const QString &path);
     void _action_export_picture();
+    // File › Open Folder…: the folder panel, made at its first use.
+    void _action_open_folder();
+    FolderPanel *_folder_panel_made();
+    FolderPanel *_folder_panel = nullptr;
+    // Opens level files as File › Open does, for the folder panel and the files handed over.
+    void _open_level_files(const QStringList &paths);
     // Outlines the cells of the chosen problem and scrolls them into view.
     void _show_problem_cells(const std::vector<QPoint> &cells);
 
