@@ -1,5 +1,6 @@
 #include "app/editor.h"
 
+#include "app/instance_link.h"
 #include "app/main_window.h"
 #include "app/translation.h"
 #include "cloud/credential_store.h"
@@ -74,6 +75,11 @@ int run(int argc, char **argv) {
     // A save beyond the file-size limit is reported like any failed write.
     safe_file::ignore_file_size_signal();
     QApplication app(argc, argv);
+    // Files for the editor that is running already go to it, unless a window of its own is
+    // asked for.
+    if (const StartArguments start = start_arguments(QCoreApplication::arguments());
+        !start.new_window && hand_to_running_editor(start.files))
+        return 0;
     install_translations(QLocale());
     QApplication::setWindowIcon(window_icon(images_folder()));
     // The one settings store of the run, handed to whatever reads or writes settings.
@@ -94,6 +100,9 @@ int run(int argc, char **argv) {
         window.offer_recovery();
         window.set_credentials(cloud_service::choose_credential_store(
             settings, cloud_service::platform_credential_store()));
+        // Later starts hand their files to this window.
+        take_handed_files(&window,
+                          [&window](const QStringList &files) { window.open_handed_files(files); });
     });
     return app.exec();
 }

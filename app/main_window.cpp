@@ -111,6 +111,15 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
 
 void MainWindow::offer_recovery() { _guard->offer_recovery(); }
 
+void MainWindow::open_handed_files(const QStringList &paths) {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    _open_level_files(paths);
+}
+
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
     if (!credentials)
         return;

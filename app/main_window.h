@@ -75,6 +75,8 @@ public:
     level_widget::LevelWidget *view() const { return _level_widget; }
     // Offers the recovery copies that an editor killed or crashed left behind.
     void offer_recovery();
+    // Opens level files that another start of the editor handed over, and comes to the front.
+    void open_handed_files(const QStringList &paths);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
