@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
@@ -60,6 +61,25 @@ void after_first_frame(QWidget *widget, std::function<void()> work) {
     new FirstFrame(widget, std::move(work));
 }
 
+QStringList files_in_arguments(const QStringList &arguments) {
+    // Options whose value is the next argument rather than after "=".
+    static const QStringList with_value = {QStringLiteral("--cloud-url")};
+    QStringList files;
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+        } else if (options && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            if (with_value.contains(argument))
+                ++i;
+        } else if (!argument.isEmpty()) {
+            files << QFileInfo(argument).absoluteFilePath();
+        }
+    }
+    return files;
+}
+
 QString images_folder() { return level_widget::images_folder_beside_program(); }
 
 QIcon window_icon(const QString &folder) {
@@ -77,8 +97,8 @@ int run(int argc, char **argv) {
     QApplication app(argc, argv);
     // Files for the editor that is running already go to it, unless a window of its own is
     // asked for.
-    if (const StartArguments start = start_arguments(QCoreApplication::arguments());
-        !start.new_window && hand_to_running_editor(start.files))
+    const QStringList files = files_in_arguments(QCoreApplication::arguments());
+    if (!wants_new_window(QCoreApplication::arguments()) && hand_to_running_editor(files))
         return 0;
     install_translations(QLocale());
     QApplication::setWindowIcon(window_icon(images_folder()));
@@ -93,6 +113,8 @@ int run(int argc, char **argv) {
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
     MainWindow window(settings, prompts, nullptr, images);
+    // Each file named on the command line in a tab of its own, the window fitted to the last.
+    window.open_files(files);
     window.show();
     // A timer of no delay would fire before the window's first paint.
     after_first_frame(window.view(), [&window, &settings] {

@@ -30,20 +30,14 @@ constexpr int HAND_OVER_MS = 5000;
 
 } // namespace
 
-StartArguments start_arguments(const QStringList &arguments) {
-    StartArguments start;
-    bool options = true;
+bool wants_new_window(const QStringList &arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (options && argument == QLatin1String("--"))
-            options = false;
-        else if (options && argument == QLatin1String("--new-window"))
-            start.new_window = true;
-        else if (!options || !argument.startsWith(QLatin1Char('-')) ||
-                 argument == QLatin1String("-"))
-            start.files.append(argument);
+        if (arguments[i] == QLatin1String("--"))
+            return false;
+        if (arguments[i] == QLatin1String("--new-window"))
+            return true;
     }
-    return start;
+    return false;
 }
 
 QString instance_socket_name() {

@@ -14,21 +14,14 @@ class QObject;
 
 namespace editor {
 
-// What the command line asks for: the level files to open (as given) and whether the editor is
-// to start on its own even when one is running.
-struct StartArguments {
-    QStringList files;
-    bool new_window = false;
-};
-
-// Reads the program's arguments (the program's name first). Options other than --new-window
-// are left to others; "--" ends the options.
-StartArguments start_arguments(const QStringList &arguments);
+// Whether the program's arguments (its name first) ask for an editor of its own, even when one
+// is running: --new-window among the options, which "--" ends.
+bool wants_new_window(const QStringList &arguments);
 
 // The socket of this user's editors; empty when no private place for it can be had.
 QString instance_socket_name();
 
-// Hands the files (made absolute against the working folder) to this user's running editor;
+// Hands the files (absolute paths) to this user's running editor;
 // true once it has taken them. Cheap when no editor runs: on Unix nothing is loaded unless the
 // socket is there.
 bool hand_to_running_editor(const QStringList &files);

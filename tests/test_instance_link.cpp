@@ -100,26 +100,20 @@ private:
 
 void TestInstanceLink::arguments_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("new_window");
-    QTest::newRow("nothing") << QStringList{"varnisk-editor"} << QStringList() << false;
-    QTest::newRow("files") << QStringList{"varnisk-editor", "a.txt", "/b.txt"}
-                           << QStringList{"a.txt", "/b.txt"} << false;
-    QTest::newRow("new window") << QStringList{"varnisk-editor", "--new-window", "a.txt"}
-                                << QStringList{"a.txt"} << true;
-    QTest::newRow("after --") << QStringList{"varnisk-editor", "--", "--new-window", "-x"}
-                              << QStringList{"--new-window", "-x"} << false;
-    QTest::newRow("other options")
-        << QStringList{"varnisk-editor", "-x", "a.txt"} << QStringList{"a.txt"} << false;
+    QTest::newRow("nothing") << QStringList{"varnisk-editor"} << false;
+    QTest::newRow("files") << QStringList{"varnisk-editor", "a.txt", "/b.txt"} << false;
+    QTest::newRow("before files") << QStringList{"varnisk-editor", "--new-window", "a.txt"} << true;
+    QTest::newRow("after files") << QStringList{"varnisk-editor", "a.txt", "--new-window"} << true;
+    QTest::newRow("a file after --")
+        << QStringList{"varnisk-editor", "--", "--new-window"} << false;
+    QTest::newRow("program name only") << QStringList{"--new-window"} << false;
 }
 
 void TestInstanceLink::arguments() {
     QFETCH(QStringList, arguments);
-    QFETCH(QStringList, files);
     QFETCH(bool, new_window);
-    const editor::StartArguments start = editor::start_arguments(arguments);
-    QCOMPARE(start.files, files);
-    QCOMPARE(start.new_window, new_window);
+    QCOMPARE(editor::wants_new_window(arguments), new_window);
 }
 
 void TestInstanceLink::second_start_hands_files_to_the_first() {
