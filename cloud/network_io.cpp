@@ -1,5 +1,8 @@
-// The network module's code: HTTP exchanges and the local address, on QtNetwork.
+// The network module's code: HTTP exchanges and the local address, on QtNetwork (its local
+// sockets are in cloud/local_socket_io.cpp).
 #include "cloud/network_module.h"
+
+#include "cloud/local_socket_io.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -147,7 +150,7 @@ std::vector<InterfaceEntry> interfaces() {
     return table;
 }
 
-const NetworkModule MODULE{exchange, interfaces};
+const NetworkModule MODULE{exchange, interfaces, send_local, listen_local};
 
 } // namespace
 

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>FolderEntry</name>
+    <message>
+        <source>The file is larger than %1, the largest level file the editor opens.</source>
+        <translation>Die Datei ist größer als %1, die größte Level-Datei, die der Editor öffnet.</translation>
+    </message>
+    <message>
+        <source>The reader found no board of a level in this file.</source>
+        <translation>In dieser Datei wurde kein Spielfeld eines Levels gefunden.</translation>
+    </message>
+</context>
+<context>
     <name>ItemNames</name>
     <message>
         <source>Spawner, up</source>
@@ -774,6 +785,61 @@
     </message>
 </context>
 <context>
+    <name>dialogs::ShortcutsDialog</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Befehl</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Reset</source>
+        <translation>&amp;Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset &amp;All</source>
+        <translation>&amp;Alle zurücksetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcut:</source>
+        <translation>&amp;Tastenkürzel:</translation>
+    </message>
+    <message>
+        <source>Al&amp;ternative:</source>
+        <translation>Alter&amp;native:</translation>
+    </message>
+    <message>
+        <source>%1 for %2: the board and the palette keep this key; choose one with Ctrl or Alt.</source>
+        <translation>%1 für %2: Diese Taste gehört dem Spielfeld und der Palette; wählen Sie eine mit Strg oder Alt.</translation>
+    </message>
+    <message>
+        <source>%1 is the key of both %2 and %3.</source>
+        <translation>%1 ist die Taste von %2 und von %3.</translation>
+    </message>
+    <message>
+        <source>%1 for %2 is the start of %3 for %4; give one of them another key.</source>
+        <translation>%1 für %2 ist der Anfang von %3 für %4; geben Sie einem von beiden eine andere Taste.</translation>
+    </message>
+    <message>
+        <source>Commands and their keys</source>
+        <translation>Befehle und ihre Tasten</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::SizeBound</name>
     <message>
         <source>Too Much Text</source>
@@ -932,6 +998,21 @@
     </message>
 </context>
 <context>
+    <name>editor::CommandSearch</name>
+    <message>
+        <source>Type the name of a command or an item</source>
+        <translation>Namen eines Befehls oder Elements eingeben</translation>
+    </message>
+    <message>
+        <source>Find a command or an item</source>
+        <translation>Einen Befehl oder ein Element suchen</translation>
+    </message>
+    <message>
+        <source>Matching commands and items</source>
+        <translation>Passende Befehle und Elemente</translation>
+    </message>
+</context>
+<context>
     <name>editor::DocumentGuard</name>
     <message>
         <source>%1 was changed by another program and has been reloaded.</source>
@@ -1021,6 +1102,63 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Fill</source>
         <translation>Füllen</translation>
+    </message>
+</context>
+<context>
+    <name>editor::FolderPanel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>By name</source>
+        <translation>Nach Name</translation>
+    </message>
+    <message>
+        <source>By date</source>
+        <translation>Nach Datum</translation>
+    </message>
+    <message>
+        <source>By problems</source>
+        <translation>Nach Problemen</translation>
+    </message>
+    <message>
+        <source>&amp;Sort:</source>
+        <translation>&amp;Sortieren:</translation>
+    </message>
+    <message>
+        <source>Check All</source>
+        <translation>Alle prüfen</translation>
+    </message>
+    <message>
+        <source>Level files</source>
+        <translation>Level-Dateien</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Ordner: %1</translation>
+    </message>
+    <message>
+        <source>It has not been read yet.</source>
+        <translation>Sie wurde noch nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>Open Level</source>
+        <translation>Level öffnen</translation>
+    </message>
+    <message>
+        <source>%1 may not be a level file.
+%2
+
+Open it anyway?</source>
+        <translation>%1 ist vielleicht keine Level-Datei.
+%2
+
+Trotzdem öffnen?</translation>
     </message>
 </context>
 <context>
@@ -1349,6 +1487,26 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
     </message>
     <message>
+        <source>%1 › %2</source>
+        <translation>%1 › %2</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts…</source>
+        <translation>Tastenkürzel…</translation>
+    </message>
+    <message>
+        <source>Find Command…</source>
+        <translation>Befehl suchen…</translation>
+    </message>
+    <message>
+        <source>Options › Keyboard Shortcuts… shows and changes the keys of every command.</source>
+        <translation>Optionen › Tastenkürzel… zeigt und ändert die Tasten jedes Befehls.</translation>
+    </message>
+    <message>
         <source>Replace Item…</source>
         <translation>Element ersetzen…</translation>
     </message>
@@ -1399,6 +1557,14 @@ Vor dem Beenden speichern?</translation>
     <message>
         <source>Previous Tab</source>
         <translation>Vorheriger Tab</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open Folder…</source>
+        <translation>Ordner öffnen…</translation>
     </message>
 </context>
 <context>
@@ -1509,6 +1675,26 @@ Vor dem Beenden speichern?</translation>
     <message>
         <source>Warning</source>
         <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>1 error</source>
+        <translation>1 Fehler</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 Warnungen</translation>
     </message>
 </context>
 <context>
@@ -1965,6 +2151,49 @@ Rückgabewert:
     <message>
         <source>The level would be larger than %1 when saved.</source>
         <translation>Das Level wäre gespeichert größer als %1.</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LevelFolderModel</name>
+    <message>
+        <source>1 error</source>
+        <translation>1 Fehler</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 Warnungen</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>Wird gelesen…</translation>
+    </message>
+    <message>
+        <source>%1×%2 — %3</source>
+        <translation>%1×%2 — %3</translation>
+    </message>
+    <message>
+        <source>Not a level</source>
+        <translation>Kein Level</translation>
+    </message>
+    <message>
+        <source>Too large for a level</source>
+        <translation>Zu groß für ein Level</translation>
+    </message>
+    <message>
+        <source>Cannot be read</source>
+        <translation>Nicht lesbar</translation>
     </message>
 </context>
 <context>
