@@ -81,7 +81,9 @@ void TestLevelFolder::shows_levels_and_other_files() {
     write(_path("broken.txt"), level_text(lw::GridSize::MIN, false));
     write(_path("notes.txt"), "Levels to do this week:\n- the castle\n- the bridge\n");
     // A damaged level is still a level, with a warning for what the reader skipped.
-    write(_path("damaged.txt"), "R#" + level_text(lw::GridSize::MID, true));
+    QByteArray damaged = level_text(lw::GridSize::MID, true);
+    damaged.insert(damaged.indexOf('\n') + 1, "~");
+    write(_path("damaged.txt"), damaged);
     write(_path("huge.txt"), QByteArray(lw::MAX_LEVEL_BYTES + 1, 'R'));
     write(_path(".hidden.txt"), level_text(lw::GridSize::MID, true));
     Model model(_images);
