@@ -193,9 +193,17 @@ void build_window_menus(MainWindow &window) {
          command("win_condition", MainWindow::tr("Win Condition…"),
                  &MainWindow::_action_win_condition),
          separator(), panel, separator(),
-         Command{"keyboard_shortcuts", text(MainWindow::tr("Keyboard Shortcuts…")), {}, [self] {
+         Command{"keyboard_shortcuts",
+                 text(MainWindow::tr("Keyboard Shortcuts…")),
+                 {},
+                 [self] {
                      edit_keyboard_shortcuts(*self->_actions, self->_settings, self->_prompts,
                                              self);
+                 }},
+         Command{"cloud_service", text(MainWindow::tr("Cloud Service…")), {}, [self] {
+                     if (const auto note = choose_cloud_service(self->_cloud, self->_settings,
+                                                                self->_prompts, self))
+                         self->_show_note(*note);
                  }}});
 
     self->_actions->add_menu(

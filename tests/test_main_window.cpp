@@ -101,6 +101,7 @@ const MenuEntry MENU_TABLE[] = {
     {"Options", "Problems", ""},
     {"Options", nullptr, ""},
     {"Options", "Keyboard Shortcuts…", ""},
+    {"Options", "Cloud Service…", ""},
     {"Recent", "Browse Recent…", ""},
     {"Recent", "Clear Missing Recent…", ""},
     {"Recent", "Clear All Recent…", ""},
