@@ -54,6 +54,7 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
             with_overlay([&] { active().drag(QPoint(x, y)); });
     });
     connect(view, &lw::LevelWidget::cellReleased, this, [this] {
+        _pressing = false;
         if (!std::exchange(_press_taken, false))
             with_overlay([&] { active().release(); });
     });
@@ -62,6 +63,7 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
     connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::_key_pressed);
     connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::_level_reset);
     connect(document, &lw::LevelDocument::historyReset, this, &BoardTool::_level_reset);
+    connect(document, &lw::LevelDocument::aboutToStep, this, &BoardTool::_stop_press);
     view->set_overlay_painter([this](QPainter &painter, int cs) { _paint_overlay(painter, cs); });
 }
 
@@ -125,8 +127,26 @@ void BoardTool::cancel() {
     });
 }
 
+void BoardTool::set_layers(lw::Layers layers) {
+    if (layers == _layers)
+        return;
+    _layers = layers;
+    // A floating block shows what it would leave on the board with the new layers.
+    for (const QRect &cells : active().overlay_cells())
+        _view->update_cells(cells);
+    Q_EMIT layersChanged(layers);
+}
+
+void BoardTool::_stop_press() {
+    if (!_pressing || _press_taken || !active().busy())
+        return;
+    with_overlay([&] { active().cancel(); });
+    _press_taken = true;
+}
+
 void BoardTool::_pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const QPoint cell(x, y);
+    _pressing = true;
     _press_taken = true;
     if (modifiers & Qt::AltModifier) {
         pick(cell);

@@ -3,6 +3,7 @@
 #include "app/action_table.h"
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
+#include "app/layer_choice.h"
 #include "app/main_window.h"
 #include "app/problems_panel.h"
 #include "app/selection_commands.h"
@@ -48,11 +49,13 @@ void build_window_menus(MainWindow &window) {
             name, text(title), {QKeySequence(key)}, [commands, run] { (commands->*run)(); }};
     };
     const auto turn = [&](const char *name, Turn turn) {
-        return Command{name,
-                       text(SelectionCommands::turn_name(turn)),
-                       {},
-                       [commands, turn] { commands->turn(turn); },
-                       [commands, turn] { return commands->can_turn(turn); }};
+        Command entry{name,
+                      text(SelectionCommands::turn_name(turn)),
+                      {},
+                      [commands, turn] { commands->turn(turn); },
+                      [commands, turn] { return commands->can_turn(turn); }};
+        entry.tip = [commands, turn] { return commands->why_not_turn(turn); };
+        return entry;
     };
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
@@ -140,13 +143,15 @@ void build_window_menus(MainWindow &window) {
         tool.checked = [tools, kind] { return tools->kind() == kind; };
         tool_commands.push_back(std::move(tool));
     }
-    self->_actions->add_menu(bar, MainWindow::tr("Tools"), std::move(tool_commands));
+    QMenu *tools_menu =
+        self->_actions->add_menu(bar, MainWindow::tr("Tools"), std::move(tool_commands));
     QToolBar *tool_bar = self->addToolBar(MainWindow::tr("Tools"));
     tool_bar->setObjectName(QStringLiteral("tools"));
     tool_bar->setMovable(false);
     tool_bar->setStyle(new ToolBarStyle(tool_bar));
     for (const char *name : tool_names)
         tool_bar->addAction(self->_actions->action(name));
+    add_layer_choice(*self, tools_menu, *tools);
 
     Command panel;
     panel.existing = self->_problems_panel->toggleViewAction();
@@ -212,7 +217,9 @@ void build_window_menus(MainWindow &window) {
     QObject::connect(self->_level_widget->zoom(), &lw::Zoom::changed, self, refresh);
     QObject::connect(tools, &BoardTool::selectionChanged, self, refresh);
     QObject::connect(tools, &BoardTool::kindChanged, self, refresh);
+    QObject::connect(tools, &BoardTool::liftedChanged, self, refresh);
     QObject::connect(tools, &BoardTool::kindChanged, self, [self] { self->_update_status(); });
+    QObject::connect(tools, &BoardTool::selectionChanged, self, [self] { self->_update_status(); });
     QObject::connect(self->_cloud_commands, &CloudCommands::linkChanged, self, refresh);
 }
 
