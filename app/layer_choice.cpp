@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -18,6 +19,7 @@ namespace {
 
 const char *const CONTEXT = "editor::LayerChoice";
 const char *const TITLE = QT_TRANSLATE_NOOP("editor::LayerChoice", "Layers");
+const char *const LABEL = QT_TRANSLATE_NOOP("editor::LayerChoice", "Layers:");
 
 QString tr_text(const char *text) { return QCoreApplication::translate(CONTEXT, text); }
 
@@ -46,6 +48,7 @@ void add_layer_choice(QMainWindow &window, QMenu *tools_menu, BoardTool &tools) 
     bar->setObjectName(QStringLiteral("layers"));
     bar->setMovable(false);
     bar->setStyle(new ToolBarStyle(bar));
+    bar->addWidget(new QLabel(tr_text(LABEL), bar));
     QMenu *menu = tools_menu->addMenu(tr_text(TITLE));
     menu->setObjectName(QStringLiteral("layers_menu"));
     menu->setToolTipsVisible(true);

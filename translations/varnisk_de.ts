@@ -949,6 +949,10 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <source>Copy, cut, delete, move and paste the ground alone; the items stay</source>
         <translation>Nur den Boden kopieren, ausschneiden, löschen, verschieben und einfügen; die Dinge bleiben</translation>
     </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Ebenen:</translation>
+    </message>
 </context>
 <context>
     <name>editor::LevelFile</name>
