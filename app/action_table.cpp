@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace editor {
 
@@ -15,6 +16,20 @@ QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Co
     _menus.back().menu->installEventFilter(this);
     _fill(_menus.back());
     return _menus.back().menu;
+}
+
+void ActionTable::add_unlisted(QWidget *owner, std::vector<Command> commands) {
+    for (Command &command : commands) {
+        auto *action = new QAction(command.title(), owner);
+        action->setObjectName(QLatin1String(command.name));
+        action->setShortcuts(command.keys);
+        if (command.run)
+            connect(action, &QAction::triggered, this, command.run);
+        owner->addAction(action);
+        _actions[QLatin1String(command.name)] = action;
+        _update(action, command);
+        _unlisted.emplace_back(action, std::move(command));
+    }
 }
 
 QAction *ActionTable::action(const char *name) const {
@@ -100,6 +115,8 @@ bool ActionTable::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ActionTable::refresh() {
+    for (const auto &[action, command] : _unlisted)
+        _update(action, command);
     for (Menu &menu : _menus) {
         bool same = true;
         for (size_t i = 0; i < menu.commands.size() && same; ++i)

@@ -61,6 +61,9 @@ public:
 
     // For the tools.
     level_widget::LevelDocument &document() const { return *_document; }
+    // The tools edit `document` from now on: what the active tool had under way stops and the
+    // selection goes, as they belonged to the level before.
+    void set_document(level_widget::LevelDocument *document);
     cell_types::CellType item() const;
     // Whether `item` may be placed at `cell`: a big spider not in the last column or row.
     bool fits(cell_types::CellType item, const QPoint &cell) const;
@@ -106,6 +109,7 @@ private:
     // Undo or redo is coming: a press under way stops first, as Escape stops it, and the rest
     // of it goes to no tool, so that the level is the one the history step gives.
     void _stop_press();
+    void _follow_document();
 
     level_widget::LevelWidget *_view;
     level_widget::LevelDocument *_document;
