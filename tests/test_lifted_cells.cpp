@@ -48,6 +48,7 @@ class TestLiftedCells : public QObject {
     QAction *_action(const char *name) {
         return command_tests::action(*_window, QString::fromLatin1(name));
     }
+    // Runs the command through its menu action.
     void _run(const char *name) {
         QAction *action = _action(name);
         QVERIFY2(action && action->isEnabled(), name);
@@ -122,9 +123,10 @@ private Q_SLOTS:
         _move({10, 5});
         _key(Qt::Key_V, Qt::ControlModifier);
         QVERIFY(_tools().select_tool().floating());
-        _run("mirror_horizontally");
+        // Through the commands' keys.
+        QTest::keySequence(_view(), _action("mirror_horizontally")->shortcut());
         QVERIFY(_action("rotate_clockwise")->isEnabled());
-        _run("rotate_clockwise");
+        QTest::keySequence(_view(), _action("rotate_clockwise")->shortcut());
         QVERIFY(_doc().level() == before);
         QVERIFY(!_doc().can_undo());
         QVERIFY(_tools().select_tool().floating());
