@@ -3,6 +3,7 @@
 #include "app/action_table.h"
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
+#include "app/colour_letters.h"
 #include "app/main_window.h"
 #include "app/problems_panel.h"
 #include "app/selection_commands.h"
@@ -150,6 +151,9 @@ void build_window_menus(MainWindow &window) {
 
     Command panel;
     panel.existing = self->_problems_panel->toggleViewAction();
+    Command letters;
+    letters.existing = make_colour_letters_action(self->_level_widget, self->_palette,
+                                                  self->_settings, self);
     self->_actions->add_menu(
         bar, MainWindow::tr("Options"),
         {command("grid16", MainWindow::tr("28×16 Grid"), &MainWindow::_action_grid16),
@@ -160,7 +164,7 @@ void build_window_menus(MainWindow &window) {
                  &MainWindow::_action_spawner_pattern),
          command("win_condition", MainWindow::tr("Win Condition…"),
                  &MainWindow::_action_win_condition),
-         separator(), panel});
+         separator(), panel, letters});
 
     self->_actions->add_menu(
         bar, MainWindow::tr("Recent"),

@@ -111,6 +111,13 @@ void LevelWidget::set_cross_hairs(bool on) {
     update();
 }
 
+void LevelWidget::set_colour_letters(bool on) {
+    if (on == _board.colour_letters())
+        return;
+    _board.set_colour_letters(on);
+    update();
+}
+
 int LevelWidget::cell_size() const { return _shown->cell_size(); }
 
 int LevelWidget::_grid_w() const { return _shown->width(); }

@@ -62,6 +62,9 @@ public:
     void set_brush(const Brush *brush);
     bool cross_hairs() const { return _cross_hairs; }
     void set_cross_hairs(bool on);
+    // Whether each coloured item carries the letter of its colour (off at first).
+    bool colour_letters() const { return _board.colour_letters(); }
+    void set_colour_letters(bool on);
 
 Q_SIGNALS:
     // A press on board cell (x, y), with the button and the modifier keys held.

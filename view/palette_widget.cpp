@@ -75,8 +75,15 @@ void PaletteWidget::paint(QPainter &painter) {
     painter.save();
     painter.translate(0, -_board_height());
     paint_palette(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
-                  _brush->item(), _board->images());
+                  _brush->item(), _board->images(), _colour_letters ? &_marks : nullptr);
     painter.restore();
+}
+
+void PaletteWidget::set_colour_letters(bool on) {
+    if (on == _colour_letters)
+        return;
+    _colour_letters = on;
+    update();
 }
 
 CellType PaletteWidget::item_at(const QPoint &pos) const {

@@ -7,6 +7,7 @@
 
 #include "model/cell_types.h"
 #include "view/brush.h"
+#include "view/colour_marks.h"
 #include "view/level_view.h"
 
 #include <QWidget>
@@ -35,6 +36,9 @@ public:
     // Draws the palette as a paint event does, in this widget's pixels; the empty row above
     // the entries is left unpainted.
     void paint(QPainter &painter);
+    // Whether each coloured entry carries the letter of its colour (off at first).
+    void set_colour_letters(bool on);
+    bool colour_letters() const { return _colour_letters; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -52,6 +56,8 @@ private:
 
     LevelWidget *_board;
     Brush *_brush;
+    ColourMarks _marks;
+    bool _colour_letters = false;
 };
 
 } // namespace level_widget
