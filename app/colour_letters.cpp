@@ -12,10 +12,10 @@ namespace editor {
 const char *const COLOUR_LETTERS_KEY = "colour-letters";
 
 QAction *make_colour_letters_action(level_widget::LevelWidget *board,
-                                    level_widget::PaletteWidget *palette,
-                                    prefs::Settings &settings, QObject *parent) {
-    auto *action = new QAction(
-        QCoreApplication::translate("editor::MainWindow", "Colour Letters"), parent);
+                                    level_widget::PaletteWidget *palette, prefs::Settings &settings,
+                                    QObject *parent) {
+    auto *action =
+        new QAction(QCoreApplication::translate("editor::MainWindow", "Colour Letters"), parent);
     action->setObjectName(QStringLiteral("colour_letters"));
     action->setCheckable(true);
     const QString key = QLatin1String(COLOUR_LETTERS_KEY);

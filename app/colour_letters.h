@@ -22,7 +22,7 @@ extern const char *const COLOUR_LETTERS_KEY;
 // A checkable action, named "colour_letters", that turns the letters on and off in `board` and
 // `palette` and keeps its state in `settings`; it starts as the settings say. Owned by `parent`.
 QAction *make_colour_letters_action(level_widget::LevelWidget *board,
-                                    level_widget::PaletteWidget *palette,
-                                    prefs::Settings &settings, QObject *parent);
+                                    level_widget::PaletteWidget *palette, prefs::Settings &settings,
+                                    QObject *parent);
 
 } // namespace editor

@@ -13,8 +13,8 @@ std::array<char, CELL_TYPE_COUNT> make_letters() {
     static const struct {
         const char *prefix;
         char letter;
-    } COLOURS[] = {{"RED_", 'r'},   {"ORANGE_", 'o'}, {"YELLOW_", 'y'}, {"GREEN_", 'g'},
-                   {"BLUE_", 'b'},  {"PURPLE_", 'p'}, {"WHITE_", 'w'}};
+    } COLOURS[] = {{"RED_", 'r'},  {"ORANGE_", 'o'}, {"YELLOW_", 'y'}, {"GREEN_", 'g'},
+                   {"BLUE_", 'b'}, {"PURPLE_", 'p'}, {"WHITE_", 'w'}};
     std::array<char, CELL_TYPE_COUNT> letters{};
     for (int i = 0; i < CELL_TYPE_COUNT; ++i) {
         const char *name = cell_type_name(static_cast<CellType>(i));
