@@ -152,8 +152,8 @@ void build_window_menus(MainWindow &window) {
     Command panel;
     panel.existing = self->_problems_panel->toggleViewAction();
     Command letters;
-    letters.existing = make_colour_letters_action(self->_level_widget, self->_palette,
-                                                  self->_settings, self);
+    letters.existing =
+        make_colour_letters_action(self->_level_widget, self->_palette, self->_settings, self);
     self->_actions->add_menu(
         bar, MainWindow::tr("Options"),
         {command("grid16", MainWindow::tr("28×16 Grid"), &MainWindow::_action_grid16),

@@ -344,8 +344,9 @@ void TestLevelTool::render_with_colour_letters() {
         QPainter painter(&painted);
         view.paint(painter);
     }
-    QCOMPARE(marked, painted.copy(QRect(QPoint(0, 0), marked.size()))
-                         .convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(
+        marked,
+        painted.copy(QRect(QPoint(0, 0), marked.size())).convertToFormat(QImage::Format_ARGB32));
 }
 
 // Several files into one folder: each picture named after its file, the same as rendering it

@@ -388,9 +388,8 @@ int render(const Options &options, QIODevice &err, const QString &images_folder)
                                         .arg(shown(QDir::toNativeSeparators(images_folder))));
             images_loaded = true;
         }
-        const QByteArray png =
-            lw::level_picture_png(read->level, options.cell_size, options.scale, images,
-                                  options.colour_letters);
+        const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale,
+                                                     images, options.colour_letters);
         if (png.isEmpty()) {
             status = trouble(err, shown(QDir::toNativeSeparators(file)) + QStringLiteral(": ") +
                                       QCoreApplication::translate(

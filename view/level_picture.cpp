@@ -62,8 +62,8 @@ QImage level_picture(const Level &level, int cell_size, int scale, const CellIma
                          colour_letters, QImage::Format_ARGB32_Premultiplied);
 }
 
-QByteArray level_picture_png(const Level &level, int cell_size, int scale,
-                             const CellImages &images, bool colour_letters) {
+QByteArray level_picture_png(const Level &level, int cell_size, int scale, const CellImages &images,
+                             bool colour_letters) {
     const BoardCells cells = board_cells(level, images);
     if (!cells.has_grids) {
         // Nothing painted: a transparent picture, in Qt's own writer.
@@ -76,8 +76,8 @@ QByteArray level_picture_png(const Level &level, int cell_size, int scale,
     }
     // The board covers the whole picture, every pixel of it: it is painted opaque, with no
     // alpha to fill first or to drop after.
-    return opaque_png(
-        paint_picture(level, cells, cell_size, scale, images, colour_letters, QImage::Format_RGB32));
+    return opaque_png(paint_picture(level, cells, cell_size, scale, images, colour_letters,
+                                    QImage::Format_RGB32));
 }
 
 } // namespace level_widget

@@ -24,7 +24,7 @@ QImage level_picture(const Level &level, int cell_size, int scale, const CellIma
                      bool colour_letters = false);
 
 // The same picture as a PNG file's bytes; empty when it could not be made.
-QByteArray level_picture_png(const Level &level, int cell_size, int scale,
-                             const CellImages &images, bool colour_letters = false);
+QByteArray level_picture_png(const Level &level, int cell_size, int scale, const CellImages &images,
+                             bool colour_letters = false);
 
 } // namespace level_widget
