@@ -148,6 +148,9 @@ void build_window_menus(MainWindow &window) {
     tool_bar->setStyle(new ToolBarStyle(tool_bar));
     for (const char *name : tool_names)
         tool_bar->addAction(self->_actions->action(name));
+    // The button that shows the tools a narrow window leaves out has no text of its own.
+    if (auto *more = tool_bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(MainWindow::tr("More tools"));
 
     Command panel;
     panel.existing = self->_problems_panel->toggleViewAction();

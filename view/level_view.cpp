@@ -3,6 +3,7 @@
 #include "model/int_text.h"
 #include "model/item_names.h"
 #include "model/level_document.h"
+#include "view/accessible_factory.h"
 #include "view/board_look.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
@@ -86,6 +87,8 @@ LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_ce
     connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
     // The pointer is followed without a button held, for the hover outline.
     setMouseTracking(true);
+    // Screen readers see the board as a table of cells (view/board_accessible.h).
+    install_accessible_factory();
     _update_size();
 }
 
@@ -267,6 +270,15 @@ void LevelWidget::_set_hover(const QPoint &pos) {
     _hover = cell;
     refresh();
     Q_EMIT hoverChanged(cell.x(), cell.y());
+    if (cell.x() >= 0)
+        _set_focus_cell(cell);
+}
+
+void LevelWidget::_set_focus_cell(const QPoint &cell) {
+    if (cell == _focus_cell)
+        return;
+    _focus_cell = cell;
+    Q_EMIT focusCellChanged(cell);
 }
 
 void LevelWidget::leaveEvent(QEvent *event) {
@@ -302,6 +314,7 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
         return;
     const auto [mx, my] = _cell_at(pos);
     _pressed_cell = {mx, my};
+    _set_focus_cell(QPoint(mx, my));
     Q_EMIT cellPressed(mx, my, event->button(), event->modifiers());
 }
 

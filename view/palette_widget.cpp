@@ -1,5 +1,6 @@
 #include "view/palette_widget.h"
 
+#include "view/accessible_factory.h"
 #include "view/letter_keys.h"
 #include "view/palette_geometry.h"
 #include "view/palette_painting.h"
@@ -30,6 +31,8 @@ PaletteWidget::PaletteWidget(LevelWidget *board, Brush *brush, QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(brush, &Brush::itemChanged, this, [this] { update(); });
+    // Screen readers see the palette as a list of items (view/palette_accessible.h).
+    install_accessible_factory();
     update_size();
 }
 
@@ -84,6 +87,11 @@ void PaletteWidget::set_colour_letters(bool on) {
         return;
     _colour_letters = on;
     update();
+}
+
+QRect PaletteWidget::entry_rect(int index) const {
+    const PaletteGeometry geometry(_board->cell_size(), columns_for(width()), _board->_grid_h());
+    return geometry.entry_rect(index).translated(0, -_board_height());
 }
 
 CellType PaletteWidget::item_at(const QPoint &pos) const {

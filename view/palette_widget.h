@@ -31,6 +31,10 @@ public:
     int height_for(int width, int cell_size) const;
     // The palette item under a position in this widget, or INVALID.
     cell_types::CellType item_at(const QPoint &pos) const;
+    // Where the palette entry with this index (in PLACEABLE_TYPES) lies in this widget.
+    QRect entry_rect(int index) const;
+    // The brush whose item the palette frames and chooses.
+    Brush *brush() const { return _brush; }
     // Takes the board's cell size and width anew (the layout then gives it its height).
     void update_size();
     // Draws the palette as a paint event does, in this widget's pixels; the empty row above
