@@ -13,6 +13,7 @@
 #include "prefs/recent_files.h"
 #include "view/level_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -34,7 +35,7 @@ level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *
     auto *preview = new level_widget::LevelWidget(board, parent, images);
     preview->setFixedSize(level_widget::grid_width_of(board) * PREVIEW_CELL_SIZE,
                           level_widget::grid_height_of(board) * PREVIEW_CELL_SIZE);
-    preview->setAccessibleName(BrowseDialog::tr("Preview"));
+    preview->setAccessibleName(QCoreApplication::translate("dialogs::BrowseDialog", "Preview"));
     return preview;
 }
 

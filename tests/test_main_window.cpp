@@ -95,6 +95,7 @@ const MenuEntry MENU_TABLE[] = {
     {"Options", "Win Condition…", ""},
     {"Options", nullptr, ""},
     {"Options", "Problems", ""},
+    {"Options", "Colour Letters", ""},
     {"Recent", "Browse Recent…", ""},
     {"Recent", "Clear Missing Recent…", ""},
     {"Recent", "Clear All Recent…", ""},
