@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 
 namespace editor {
 
@@ -11,6 +12,20 @@ QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Co
     _menus.push_back({bar->addMenu(title), std::move(commands), {}});
     _fill(_menus.back());
     return _menus.back().menu;
+}
+
+void ActionTable::add_unlisted(QWidget *owner, std::vector<Command> commands) {
+    for (Command &command : commands) {
+        auto *action = new QAction(command.title(), owner);
+        action->setObjectName(QLatin1String(command.name));
+        action->setShortcuts(command.keys);
+        if (command.run)
+            connect(action, &QAction::triggered, this, command.run);
+        owner->addAction(action);
+        _actions[QLatin1String(command.name)] = action;
+        _update(action, command);
+        _unlisted.emplace_back(action, std::move(command));
+    }
 }
 
 QAction *ActionTable::action(const char *name) const {
@@ -80,6 +95,8 @@ void ActionTable::_update(QAction *action, const Command &command) {
 }
 
 void ActionTable::refresh() {
+    for (const auto &[action, command] : _unlisted)
+        _update(action, command);
     for (Menu &menu : _menus) {
         bool same = true;
         for (size_t i = 0; i < menu.commands.size() && same; ++i)

@@ -60,12 +60,29 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
     connect(view, &lw::LevelWidget::hoverChanged, this,
             [this](int x, int y) { with_overlay([&] { active().hover(QPoint(x, y)); }); });
     connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::_key_pressed);
-    connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::_level_reset);
-    connect(document, &lw::LevelDocument::historyReset, this, &BoardTool::_level_reset);
+    _follow_document();
     view->set_overlay_painter([this](QPainter &painter, int cs) { _paint_overlay(painter, cs); });
 }
 
 BoardTool::~BoardTool() = default;
+
+void BoardTool::_follow_document() {
+    connect(_document, &lw::LevelDocument::sizeChanged, this, &BoardTool::_level_reset);
+    connect(_document, &lw::LevelDocument::historyReset, this, &BoardTool::_level_reset);
+}
+
+void BoardTool::set_document(lw::LevelDocument *document) {
+    if (!document || document == _document)
+        return;
+    with_overlay([&] {
+        active().deactivate();
+        set_selection(QRect());
+    });
+    _press_taken = false;
+    disconnect(_document, nullptr, this, nullptr);
+    _document = document;
+    _follow_document();
+}
 
 void BoardTool::set_kind(Kind kind) {
     if (kind == _kind)

@@ -192,6 +192,16 @@ void TestAccessibility::cells_follow_the_board_size() {
     command_tests::trigger(*_window, QStringLiteral("grid16"));
     QCOMPARE(table->rowCount(), 16);
     QCOMPARE(name_of(table->cellAt(15, 27)), QStringLiteral("Column 28, row 16: Empty"));
+
+    // A new level in its own tab: the table reads that one, and edits of it.
+    lw::LevelDocument *first = _window->document();
+    command_tests::trigger(*_window, QStringLiteral("new"));
+    QVERIFY(_window->document() != first);
+    QCOMPARE(_board()->tableInterface(), table);
+    QCOMPARE(table->rowCount(), 16);
+    QCOMPARE(name_of(table->cellAt(1, 3)), QStringLiteral("Column 4, row 2: Empty"));
+    _window->document()->edit("Paint", [](lw::Level &level) { level.grid[3][1] = T::GEM; });
+    QCOMPARE(name_of(table->cellAt(1, 3)), QStringLiteral("Column 4, row 2: Gem"));
 }
 
 void TestAccessibility::palette_is_a_list_of_items() {

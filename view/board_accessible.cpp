@@ -97,12 +97,24 @@ BoardAccessible::BoardAccessible(LevelWidget *board)
     board->installEventFilter(_watch.get());
     Watch *watch = _watch.get();
     QObject::connect(board, &LevelWidget::focusCellChanged, watch, [this] { _announce_focus(); });
-    LevelDocument *document = board->document();
-    QObject::connect(document, &LevelDocument::changed, watch, [this] { _announce_changes(); });
-    QObject::connect(document, &LevelDocument::sizeChanged, watch, [this] { _announce_size(); });
+    // Another document in the view is another table.
+    QObject::connect(board, &LevelWidget::documentChanged, watch, [this] {
+        _watch_document();
+        _announce_size();
+    });
+    _watch_document();
     _last_said = _said_now();
     _said_w = columnCount();
     _said_h = rowCount();
+}
+
+void BoardAccessible::_watch_document() {
+    _document_watch = std::make_unique<QObject>();
+    LevelDocument *document = _board->document();
+    QObject::connect(document, &LevelDocument::changed, _document_watch.get(),
+                     [this] { _announce_changes(); });
+    QObject::connect(document, &LevelDocument::sizeChanged, _document_watch.get(),
+                     [this] { _announce_size(); });
 }
 
 BoardAccessible::~BoardAccessible() {

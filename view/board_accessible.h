@@ -85,6 +85,8 @@ private:
     // After a change of the document: the changed cells announced, and the table's data.
     void _announce_changes();
     void _announce_size();
+    // Follows the edits and the size of the view's present document.
+    void _watch_document();
     void _announce_focus();
     // The kept cell at (column, row), if it was made.
     QAccessibleInterface *_kept(int column, int row) const;
@@ -93,6 +95,8 @@ private:
 
     QPointer<LevelWidget> _board;
     std::unique_ptr<Watch> _watch;
+    // Receives the present document's signals; made anew for each document.
+    std::unique_ptr<QObject> _document_watch;
     // The cells made so far, by row × MAX_GRID_WIDTH + column, as the cache's ids.
     mutable std::map<int, QAccessible::Id> _cells;
     // What every cell said when the last change was announced; empty until then.

@@ -92,6 +92,22 @@ LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_ce
     _update_size();
 }
 
+void LevelWidget::set_document(LevelDocument *document) {
+    if (_preview || !document || document == _document)
+        return;
+    disconnect(_document, nullptr, this, nullptr);
+    _document = document;
+    _shown = std::make_unique<DocumentBoard>(*_document, *_zoom);
+    connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
+    // The outline of a problem belongs to the level it was chosen in.
+    _highlight.clear();
+    _pressed_cell.reset();
+    _update_size();
+    changed_region();
+    update();
+    Q_EMIT documentChanged();
+}
+
 LevelWidget::LevelWidget(GridSize board, QWidget *parent, const CellImages &images)
     : QWidget(parent), _preview(true), _images(images) {
     auto preview = std::make_unique<PreviewBoard>(board, _prev_grid, _prev_overlay_grid);

@@ -44,6 +44,9 @@ public:
     const CellImages &images() const { return _images; }
 
     LevelDocument *document() const { return _document; }
+    // Editor mode: shows `document` from now on (at the same zoom), with its board size; the
+    // whole view is drawn again. Nothing in preview mode.
+    void set_document(LevelDocument *document);
     // Editor mode: the zoom the board is drawn at; it starts at the stored cell size. Null in
     // preview mode.
     Zoom *zoom() const { return _zoom; }
@@ -80,6 +83,8 @@ Q_SIGNALS:
     void keyPressed(QKeyEvent *event);
     // focus_cell() changed.
     void focusCellChanged(QPoint cell);
+    // Editor mode: set_document() gave the view another document.
+    void documentChanged();
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
     // `at` in view pixels.
     void zoomRequested(int steps, QPointF at);
@@ -141,7 +146,7 @@ private:
     // Preview mode (true) or editor mode (false).
     const bool _preview;
     const CellImages &_images;
-    LevelDocument *const _document = nullptr;
+    LevelDocument *_document = nullptr;
     Zoom *_zoom = nullptr;
     std::unique_ptr<ShownBoard> _shown;
     // The pixel rows below the board that the view takes in: the editor's last grid line.
