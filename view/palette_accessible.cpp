@@ -76,11 +76,9 @@ private:
 
 } // namespace
 
-class PaletteAccessible::Watch : public QObject {};
-
 PaletteAccessible::PaletteAccessible(PaletteWidget *palette)
     : QAccessibleWidget(palette, QAccessible::List), _palette(palette),
-      _watch(std::make_unique<Watch>()), _announced(palette->brush()->item()) {
+      _watch(std::make_unique<QObject>()), _announced(palette->brush()->item()) {
     QObject::connect(palette->brush(), &Brush::itemChanged, _watch.get(),
                      [this] { _announce_current(); });
 }

@@ -35,12 +35,12 @@ public:
     QAccessibleInterface *focusChild() const override;
 
 private:
-    class Watch;
     // After the brush's item changed: the items whose selection changed announced.
     void _announce_current();
 
     QPointer<PaletteWidget> _palette;
-    std::unique_ptr<Watch> _watch;
+    // Receives the brush's signals for the list.
+    std::unique_ptr<QObject> _watch;
     // The items made so far, as the cache's ids (0: not made).
     mutable std::array<QAccessible::Id, cell_types::PLACEABLE_COUNT> _items{};
     cell_types::CellType _announced;
