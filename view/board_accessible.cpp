@@ -92,7 +92,7 @@ private:
 };
 
 BoardAccessible::BoardAccessible(LevelWidget *board)
-    : QAccessibleWidget(board, QAccessible::Table), _board(board),
+    : QAccessibleWidget(board, QAccessible::Table), _board(board), _alive(board),
       _watch(std::make_unique<Watch>(this)) {
     board->installEventFilter(_watch.get());
     Watch *watch = _watch.get();
@@ -118,13 +118,15 @@ void BoardAccessible::_watch_document() {
 }
 
 BoardAccessible::~BoardAccessible() {
-    if (_board)
-        _board->removeEventFilter(_watch.get());
+    // The widget may be on its way out (its interface goes with it): only its QObject part is
+    // still there.
+    if (QObject *alive = _alive.data())
+        alive->removeEventFilter(_watch.get());
     for (const auto &[key, id] : _cells)
         QAccessible::deleteAccessibleInterface(id);
 }
 
-LevelWidget *BoardAccessible::board() const { return _board; }
+LevelWidget *BoardAccessible::board() const { return _alive ? _board : nullptr; }
 
 void *BoardAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TableInterface)
@@ -135,7 +137,7 @@ void *BoardAccessible::interface_cast(QAccessible::InterfaceType type) {
 QAccessible::Role BoardAccessible::role() const { return QAccessible::Table; }
 
 QString BoardAccessible::text(QAccessible::Text t) const {
-    if (!_board)
+    if (!_alive)
         return QString();
     if (t == QAccessible::Name)
         return _board->accessibleName().isEmpty() ? tr("Board") : _board->accessibleName();
@@ -144,9 +146,9 @@ QString BoardAccessible::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
-int BoardAccessible::columnCount() const { return _board ? _board->document()->width() : 0; }
+int BoardAccessible::columnCount() const { return _alive ? _board->document()->width() : 0; }
 
-int BoardAccessible::rowCount() const { return _board ? _board->document()->height() : 0; }
+int BoardAccessible::rowCount() const { return _alive ? _board->document()->height() : 0; }
 
 int BoardAccessible::childCount() const { return columnCount() * rowCount(); }
 
@@ -165,7 +167,7 @@ int BoardAccessible::indexOfChild(const QAccessibleInterface *child) const {
 }
 
 QAccessibleInterface *BoardAccessible::childAt(int x, int y) const {
-    if (!_board)
+    if (!_alive)
         return nullptr;
     const QPoint at = _board->mapFromGlobal(QPoint(x, y));
     const int cs = _board->cell_size();
@@ -175,7 +177,7 @@ QAccessibleInterface *BoardAccessible::childAt(int x, int y) const {
 }
 
 QAccessibleInterface *BoardAccessible::focusChild() const {
-    if (!_board)
+    if (!_alive)
         return nullptr;
     const QPoint cell = _board->focus_cell();
     return cell.x() < 0 ? nullptr : cellAt(cell.y(), cell.x());
@@ -227,7 +229,7 @@ QRect BoardAccessible::cell_rect(int column, int row) const {
 }
 
 bool BoardAccessible::is_focus_cell(int column, int row) const {
-    return _board && _board->focus_cell() == QPoint(column, row);
+    return _alive && _board->focus_cell() == QPoint(column, row);
 }
 
 BoardAccessible::Said BoardAccessible::_said(int column, int row) const {
@@ -254,7 +256,7 @@ QAccessibleInterface *BoardAccessible::_kept(int column, int row) const {
 }
 
 void BoardAccessible::_announce_changes() {
-    if (!_board)
+    if (!_alive)
         return;
     const int w = columnCount(), h = rowCount();
     // Nobody listens: what the cells say is looked at again once somebody does.
@@ -294,7 +296,7 @@ void BoardAccessible::_announce_changes() {
 }
 
 void BoardAccessible::_announce_size() {
-    if (!_board)
+    if (!_alive)
         return;
     _drop_cells_outside();
     _last_said = _said_now();
@@ -307,7 +309,7 @@ void BoardAccessible::_announce_size() {
 }
 
 void BoardAccessible::_announce_focus() {
-    if (!_board || !_board->hasFocus() || !QAccessible::isActive())
+    if (!_alive || !_board->hasFocus() || !QAccessible::isActive())
         return;
     if (QAccessibleInterface *cell = focusChild()) {
         QAccessibleEvent focus(cell, QAccessible::Focus);

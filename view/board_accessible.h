@@ -93,7 +93,9 @@ private:
     // Forgets the kept cells outside the board.
     void _drop_cells_outside();
 
-    QPointer<LevelWidget> _board;
+    LevelWidget *const _board;
+    // Whether the widget is still there.
+    QPointer<QObject> _alive;
     std::unique_ptr<Watch> _watch;
     // Receives the present document's signals; made anew for each document.
     std::unique_ptr<QObject> _document_watch;

@@ -77,7 +77,7 @@ private:
 } // namespace
 
 PaletteAccessible::PaletteAccessible(PaletteWidget *palette)
-    : QAccessibleWidget(palette, QAccessible::List), _palette(palette),
+    : QAccessibleWidget(palette, QAccessible::List), _palette(palette), _alive(palette),
       _watch(std::make_unique<QObject>()), _announced(palette->brush()->item()) {
     QObject::connect(palette->brush(), &Brush::itemChanged, _watch.get(),
                      [this] { _announce_current(); });
@@ -89,12 +89,12 @@ PaletteAccessible::~PaletteAccessible() {
             QAccessible::deleteAccessibleInterface(id);
 }
 
-PaletteWidget *PaletteAccessible::palette() const { return _palette; }
+PaletteWidget *PaletteAccessible::palette() const { return _alive ? _palette : nullptr; }
 
 QAccessible::Role PaletteAccessible::role() const { return QAccessible::List; }
 
 QString PaletteAccessible::text(QAccessible::Text t) const {
-    if (!_palette)
+    if (!_alive)
         return QString();
     if (t == QAccessible::Name)
         return _palette->accessibleName().isEmpty() ? tr("Palette") : _palette->accessibleName();
@@ -103,10 +103,10 @@ QString PaletteAccessible::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
-int PaletteAccessible::childCount() const { return _palette ? PLACEABLE_COUNT : 0; }
+int PaletteAccessible::childCount() const { return _alive ? PLACEABLE_COUNT : 0; }
 
 QAccessibleInterface *PaletteAccessible::child(int index) const {
-    if (!_palette || index < 0 || index >= PLACEABLE_COUNT)
+    if (!_alive || index < 0 || index >= PLACEABLE_COUNT)
         return nullptr;
     if (QAccessibleInterface *kept =
             _items[index] ? QAccessible::accessibleInterface(_items[index]) : nullptr)
@@ -124,21 +124,21 @@ int PaletteAccessible::indexOfChild(const QAccessibleInterface *child) const {
 }
 
 QAccessibleInterface *PaletteAccessible::childAt(int x, int y) const {
-    if (!_palette)
+    if (!_alive)
         return nullptr;
     const int index = placeable_index(_palette->item_at(_palette->mapFromGlobal(QPoint(x, y))));
     return index >= 0 ? child(index) : nullptr;
 }
 
 QAccessibleInterface *PaletteAccessible::focusChild() const {
-    if (!_palette)
+    if (!_alive)
         return nullptr;
     const int index = placeable_index(_palette->brush()->item());
     return index >= 0 ? child(index) : nullptr;
 }
 
 void PaletteAccessible::_announce_current() {
-    if (!_palette)
+    if (!_alive)
         return;
     const CellType before = _announced;
     _announced = _palette->brush()->item();

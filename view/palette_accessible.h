@@ -38,7 +38,9 @@ private:
     // After the brush's item changed: the items whose selection changed announced.
     void _announce_current();
 
-    QPointer<PaletteWidget> _palette;
+    PaletteWidget *const _palette;
+    // Whether the widget is still there.
+    QPointer<QObject> _alive;
     // Receives the brush's signals for the list.
     std::unique_ptr<QObject> _watch;
     // The items made so far, as the cache's ids (0: not made).
