@@ -49,6 +49,7 @@ const MenuEntry MENU_TABLE[] = {
     {"File", "New", "Ctrl+N"},
     {"File", "Open…", "Ctrl+O"},
     {"File", "Open Recent…", ""},
+    {"File", "Open Folder…", ""},
     {"File", "Save", "Ctrl+S"},
     {"File", "Save As…", "Ctrl+Shift+S"},
     {"File", "Export Picture…", "Ctrl+Shift+E"},
@@ -89,6 +90,8 @@ const MenuEntry MENU_TABLE[] = {
     {"Tools", "Pick", "Ctrl+5"},
     {"Tools", nullptr, ""},
     {"Tools", "Border Only", ""},
+    {"Tools", nullptr, ""},
+    {"Tools", "Layers", ""},
     {"Options", "28×16 Grid", ""},
     {"Options", "25×14 Grid", ""},
     {"Options", "17×9 Grid", ""},
@@ -359,8 +362,9 @@ private Q_SLOTS:
         const bool idle = history || text.startsWith(QStringLiteral("Rotate 90°"));
         QCOMPARE(a->isEnabled(), !idle);
         // The tools are chosen one at a time; the entries that show and hide the Problems panel
-        // and the colour letters carry a check mark too.
-        QCOMPARE(a->isCheckable(), menu == QLatin1String("Tools") ||
+        // and the colour letters carry a check mark too. The layers the Select tool takes are a
+        // submenu of their own.
+        QCOMPARE(a->isCheckable(), (menu == QLatin1String("Tools") && !a->menu()) ||
                                        text == QLatin1String("Problems") ||
                                        text == QLatin1String("Colour Letters"));
     }
