@@ -27,6 +27,7 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _problems->setAccessibleDescription(tr("Problems of the level"));
     _file->setAccessibleDescription(tr("Level file"));
     _cell_size->setAccessibleDescription(tr("Cell size"));
+    _selection->setAccessibleDescription(tr("Selection size"));
     bar->addWidget(_cell, 1);
     bar->addPermanentWidget(_file);
     bar->addPermanentWidget(_tool);

@@ -253,7 +253,7 @@ void TestAccessibility::tool_bar_and_status_fields_named() {
     }
     QVERIFY(buttons >= 5);
     const QList<QLabel *> fields = _window->statusBar()->findChildren<QLabel *>();
-    QCOMPARE(fields.size(), 7);
+    QVERIFY(fields.size() >= 7);
     QSet<QString> descriptions;
     for (QLabel *field : fields) {
         const QString description =

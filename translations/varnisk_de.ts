@@ -1936,6 +1936,10 @@ Vor dem Beenden speichern?</translation>
         <source>Cell size</source>
         <translation>Feldgröße</translation>
     </message>
+    <message>
+        <source>Selection size</source>
+        <translation>Größe der Auswahl</translation>
+    </message>
 </context>
 <context>
     <name>level_tool</name>
@@ -2144,7 +2148,7 @@ Optionen:
   --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
   --scale S          render: 1, oder 2 für ein Bild doppelter Pixeldichte (Vorgabe 1).
   --colour-letters   render: der Buchstabe seiner Farbe (r, o, y, g, b, p, w) auf
-                     jedem farbigen Teil, wie Optionen > Farbbuchstaben das Feld zeigt.
+                     jedem farbigen Teil, wie Optionen &gt; Farbbuchstaben das Feld zeigt.
   -h, --help         Diese Hilfe zeigen und beenden.
   --version          Die Version zeigen und beenden.
 
