@@ -96,6 +96,7 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     connect(_level_widget, &lw::LevelWidget::hoverChanged, this, &MainWindow::_update_status);
     connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
+    connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
     _fit = new WindowFit(this, _level_widget, _view_area, _palette, _settings);
     connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
     _build_problems_panel();

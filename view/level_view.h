@@ -63,6 +63,11 @@ public:
     // The brush whose item the hover outline follows (two cells square for a big spider); none:
     // a one-cell outline.
     void set_brush(const Brush *brush);
+    // Whether a click places the brush's item (the painting tools): then the hover outline takes
+    // a refused look over a cell where the placement rules refuse the item. Off at first.
+    void set_hover_places(bool on);
+    // Whether the hover outline has the refused look now.
+    bool hover_refused() const;
     bool cross_hairs() const { return _cross_hairs; }
     void set_cross_hairs(bool on);
 
@@ -141,6 +146,7 @@ private:
     // The pixel rows below the board that the view takes in: the editor's last grid line.
     int _below_board = 0;
     const Brush *_brush = nullptr;
+    bool _hover_places = false;
     bool _cross_hairs = false;
     // The cell of the press under way, if any.
     std::optional<std::pair<int, int>> _pressed_cell;
@@ -158,6 +164,7 @@ private:
         int cs = 0, w = 0, h = 0, draw_w = 0, draw_h = 0;
         bool cross_hairs = false;
         QRect hover;
+        bool hover_refused = false;
         std::vector<CellLook> cells;
     } _recorded;
 };
