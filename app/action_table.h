@@ -1,6 +1,8 @@
 // The window's commands as one table: for each its name, menu text, keys, what it runs and when
 // it is enabled, checked or shown. Menus are built from the table, and refresh() brings every
 // action's text and state back in line with it, so that no command keeps its state by hand.
+// The keys the user gives a command replace its own in the table, so that they hold for an
+// action made again too (the Cloud menu's entries come and go).
 #pragma once
 
 #include <QKeySequence>
@@ -46,6 +48,19 @@ struct Command {
 
 inline Command separator() { return Command(); }
 
+// A command as the keyboard settings and the command search list it.
+struct CommandInfo {
+    QString name;
+    // Its menu's title and its text now, without the marks of their mnemonics.
+    QString menu;
+    QString title;
+    QList<QKeySequence> default_keys;
+    QList<QKeySequence> keys;
+};
+
+// The text without the "&" that marks a mnemonic ("&&" stands for one "&").
+QString without_mnemonic(const QString &text);
+
 class ActionTable : public QObject {
     Q_OBJECT
 
@@ -63,6 +78,18 @@ public:
     // come and go is filled again when the entries it shows change.
     void refresh();
 
+    // Every named command of every menu in menu order, whether its menu holds it now or not,
+    // then the commands that no menu holds (with no menu's title).
+    std::vector<CommandInfo> commands() const;
+    // The named command's keys: the user's where the user gave it some, else its own.
+    QList<QKeySequence> keys(const QString &name) const;
+    // Gives the named command `keys` from now on, on its action at once and whenever the action
+    // is made again; keys the same as its own make it keep its own. A name that no menu holds
+    // yet keeps the keys for when one does.
+    void set_keys(const QString &name, const QList<QKeySequence> &keys);
+    // The keys the user gave commands in place of their own, by name.
+    const std::map<QString, QList<QKeySequence>> &changed_keys() const { return _changed; }
+
 private:
     struct Menu {
         QMenu *menu;
@@ -73,10 +100,12 @@ private:
     void _fill(Menu &menu);
     QAction *_make_action(Menu &menu, const Command &command);
     static void _update(QAction *action, const Command &command);
+    const Command *_find(const QString &name) const;
 
     std::vector<Menu> _menus;
     std::vector<std::pair<QAction *, Command>> _unlisted;
     std::map<QString, QAction *> _actions;
+    std::map<QString, QList<QKeySequence>> _changed;
 };
 
 } // namespace editor
