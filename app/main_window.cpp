@@ -315,6 +315,7 @@ void MainWindow::_update_status() {
                            level.overlay_grid[cell.x()][cell.y()]);
     _status->show_current(_board_tool->item());
     _status->show_tool(_board_tool->active().name());
+    _status->show_selection(_board_tool->selection().size());
     _status->show_board(document()->width(), document()->height());
     _status->show_file(document()->file_path(), document()->is_saved());
     _status->show_cell_size(_level_widget->cell_size());
