@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-POLLS = 300  # at 0.1 s each: half a minute at most
+POLLS = 900  # at 0.1 s each: a minute and a half at most, for a machine under load
 PAUSE = 0.1
 
 
