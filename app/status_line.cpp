@@ -15,13 +15,24 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _tool = new QLabel(bar);
     _current = new QLabel(bar);
     _board = new QLabel(bar);
+    _selection = new QLabel(bar);
     _problems = new QLabel(bar);
     _file = new QLabel(bar);
     _cell_size = new QLabel(bar);
+    // What each field is, for screen readers, which read the field's text as its name.
+    _cell->setAccessibleDescription(tr("Cell under the pointer"));
+    _tool->setAccessibleDescription(tr("Editing tool"));
+    _current->setAccessibleDescription(tr("Current item"));
+    _board->setAccessibleDescription(tr("Board size"));
+    _problems->setAccessibleDescription(tr("Problems of the level"));
+    _file->setAccessibleDescription(tr("Level file"));
+    _cell_size->setAccessibleDescription(tr("Cell size"));
+    _selection->setAccessibleDescription(tr("Selection size"));
     bar->addWidget(_cell, 1);
     bar->addPermanentWidget(_file);
     bar->addPermanentWidget(_tool);
     bar->addPermanentWidget(_current);
+    bar->addPermanentWidget(_selection);
     bar->addPermanentWidget(_board);
     bar->addPermanentWidget(_cell_size);
     bar->addPermanentWidget(_problems);
@@ -46,6 +57,12 @@ void StatusLine::show_tool(const QString &name) { _tool->setText(tr("Tool: %1").
 
 void StatusLine::show_board(int width, int height) {
     _board->setText(tr("Board: %1 × %2").arg(width).arg(height));
+}
+
+void StatusLine::show_selection(const QSize &size) {
+    _selection->setText(
+        size.isEmpty() ? QString() : tr("Selection: %1 × %2").arg(size.width()).arg(size.height()));
+    _selection->setVisible(!size.isEmpty());
 }
 
 void StatusLine::show_problems(int count) { _problems->setText(problem_count_text(count)); }

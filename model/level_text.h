@@ -27,7 +27,9 @@ bool is_copied_cells(QStringView text);
 // The block that a text describes: its rows are the lines before the first key line (after the
 // first line of block_text where there is one; older copies lack it), as wide as the widest (at
 // most 28 × 16 cells); sP and eL lines give its spawners' patterns and its exits' limits in
-// scan order. Never rejects a text; the block is empty when no row holds a cell.
+// scan order; an exit without its line gets PLACED_EXIT_LIMIT and a spawner without its line the
+// default pattern, as when they are painted. Never rejects a text; the block is empty when no
+// row holds a cell.
 CellBlock block_from_text(QStringView text);
 
 } // namespace level_widget
