@@ -526,8 +526,13 @@ void MainWindow::_build_problems_panel() {
     _problems_panel = new ProblemsPanel(problems, this);
     _problems_panel->dock_into(this, _settings);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
-    connect(_problems_panel, &ProblemsPanel::fileChosen, this,
-            [this](const QString &path) { open_files({path}); });
+    // A file of the folder's problems opens as from the folder panel, which lists it.
+    connect(_problems_panel, &ProblemsPanel::fileChosen, this, [this](const QString &path) {
+        if (_folder_panel)
+            _folder_panel->open_file(path);
+        else
+            open_files({path});
+    });
     _status->show_problems(int(problems->problems().size()));
 }
 
