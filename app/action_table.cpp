@@ -5,11 +5,128 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <map>
+#include <set>
+
 namespace editor {
 
+bool platform_shows_mnemonics() {
+#ifdef Q_OS_MACOS
+    return false;
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+// The letters of a text that may be its mnemonic, lower case, by preference: the first letters
+// of its words, then the others; each once.
+QString candidates(const QString &text) {
+    QString letters;
+    for (const bool word_start : {true, false})
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i).toLower();
+            if (text.at(i).isLetterOrNumber() && !letters.contains(c) &&
+                (!word_start || i == 0 || !text.at(i - 1).isLetterOrNumber()))
+                letters.append(c);
+        }
+    return letters;
+}
+
+// Gives text `i` one of its letters: a free one if it has one, else one that an earlier text
+// gives up for another of its own (an augmenting path of a bipartite matching).
+bool assign(int i, const std::vector<QString> &wants, std::map<QChar, int> &holder,
+            std::set<QChar> &visited, std::vector<QChar> &letter) {
+    for (const QChar c : wants[i])
+        if (!holder.count(c)) {
+            holder[c] = i;
+            letter[i] = c;
+            return true;
+        }
+    for (const QChar c : wants[i]) {
+        if (!visited.insert(c).second)
+            continue;
+        if (assign(holder.at(c), wants, holder, visited, letter)) {
+            holder[c] = i;
+            letter[i] = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<int> mnemonic_positions(const QStringList &texts, const QString &taken) {
+    std::vector<int> positions(texts.size(), -1);
+    if (!platform_shows_mnemonics())
+        return positions;
+    std::vector<QString> wants;
+    for (const QString &text : texts) {
+        QString free;
+        for (const QChar c : candidates(text))
+            if (!taken.contains(c))
+                free.append(c);
+        wants.push_back(free);
+    }
+    std::map<QChar, int> holder;
+    std::vector<QChar> letter(texts.size());
+    for (int i = 0; i < int(texts.size()); ++i) {
+        std::set<QChar> visited;
+        assign(i, wants, holder, visited, letter);
+    }
+    for (int i = 0; i < int(texts.size()); ++i) {
+        if (letter[i].isNull())
+            continue;
+        const QString &text = texts[i];
+        // The letter's first place at a word's start, else its first place at all.
+        int at = -1;
+        for (int j = 0; j < text.size() && at < 0; ++j)
+            if (text.at(j).toLower() == letter[i] && (j == 0 || !text.at(j - 1).isLetterOrNumber()))
+                at = j;
+        for (int j = 0; j < text.size() && at < 0; ++j)
+            if (text.at(j).toLower() == letter[i])
+                at = j;
+        positions[i] = at;
+    }
+    return positions;
+}
+
+QString with_mnemonic(const QString &text, int position) {
+    QString marked;
+    marked.reserve(text.size() + 2);
+    for (int i = 0; i < text.size(); ++i) {
+        if (i == position)
+            marked.append(QLatin1Char('&'));
+        if (text.at(i) == QLatin1Char('&'))
+            marked.append(QLatin1Char('&'));
+        marked.append(text.at(i));
+    }
+    return marked;
+}
+
+QString without_mnemonic(const QString &text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
 QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
-    _menus.push_back({bar->addMenu(title), std::move(commands), {}});
+    _menus.push_back({bar->addMenu(title), std::move(commands), {}, title});
     _fill(_menus.back());
+    // The titles' letters are chosen anew with each title.
+    QStringList titles;
+    for (const Menu &menu : _menus)
+        titles << menu.title;
+    const std::vector<int> at = mnemonic_positions(titles);
+    for (size_t i = 0; i < _menus.size(); ++i)
+        _menus[i].menu->setTitle(with_mnemonic(titles[int(i)], at[i]));
     return _menus.back().menu;
 }
 
@@ -68,12 +185,37 @@ void ActionTable::_fill(Menu &menu) {
         _make_action(menu, command);
         menu.holds[i] = true;
     }
+    _mark(menu);
+}
+
+void ActionTable::_mark(Menu &menu) {
+    QString taken;
+    QStringList texts;
+    std::vector<QAction *> actions;
+    for (size_t i = 0; i < menu.commands.size(); ++i) {
+        const Command &command = menu.commands[i];
+        if (!menu.holds[i])
+            continue;
+        // An action made elsewhere keeps its text, and the letter of its own mnemonic if any.
+        if (command.existing) {
+            const QKeySequence own = QKeySequence::mnemonic(command.existing->text());
+            if (!own.isEmpty())
+                taken.append(QKeySequence(own[0].key()).toString().toLower());
+        } else if (command.name) {
+            if (QAction *found = action(command.name)) {
+                texts << command.title();
+                actions.push_back(found);
+            }
+        }
+    }
+    const std::vector<int> at = mnemonic_positions(texts, taken);
+    for (size_t i = 0; i < actions.size(); ++i)
+        actions[i]->setText(with_mnemonic(texts[int(i)], at[i]));
 }
 
 void ActionTable::_update(QAction *action, const Command &command) {
     if (!command.name || command.existing)
         return;
-    action->setText(command.title());
     action->setEnabled(!command.enabled || command.enabled());
     if (command.checked)
         action->setChecked(command.checked());
@@ -92,6 +234,7 @@ void ActionTable::refresh() {
             if (command.name && !command.existing)
                 if (QAction *found = action(command.name))
                     _update(found, command);
+        _mark(menu);
     }
 }
 

@@ -1,6 +1,8 @@
 // The window's commands as one table: for each its name, menu text, keys, what it runs and when
 // it is enabled, checked or shown. Menus are built from the table, and refresh() brings every
 // action's text and state back in line with it, so that no command keeps its state by hand.
+// Where the platform shows mnemonics, the table gives every menu title and entry one of its own
+// (Alt+F opens File), chosen from the shown text, so that translations need no "&" of theirs.
 #pragma once
 
 #include <QKeySequence>
@@ -45,6 +47,20 @@ struct Command {
 
 inline Command separator() { return Command(); }
 
+// Mnemonics for the entries of one menu (or the titles of a bar): for each text the position of
+// its letter, or -1. As many texts as can get a letter of their own that `taken` (lower case)
+// does not hold; each prefers the first letters of its words, in order, then its other letters,
+// and keeps a letter it chose unless a later text has no other and it has another left.
+// Where the platform shows no mnemonics, every position is -1.
+std::vector<int> mnemonic_positions(const QStringList &texts, const QString &taken = QString());
+// The text with the mnemonic mark before the letter at `position` (none for -1); a "&" of the
+// text itself is kept as a plain "&".
+QString with_mnemonic(const QString &text, int position);
+// The text as shown: its mnemonic mark taken out ("&&" stays one "&").
+QString without_mnemonic(const QString &text);
+// Whether this platform's menus show mnemonics (macOS: none).
+bool platform_shows_mnemonics();
+
 class ActionTable : public QObject {
     Q_OBJECT
 
@@ -64,11 +80,14 @@ private:
         QMenu *menu;
         std::vector<Command> commands;
         std::vector<bool> holds; // which commands are in the menu now
+        QString title;
     };
 
     void _fill(Menu &menu);
     QAction *_make_action(Menu &menu, const Command &command);
     static void _update(QAction *action, const Command &command);
+    // Gives the menu's entries their mnemonics, in the order they are shown.
+    void _mark(Menu &menu);
 
     std::vector<Menu> _menus;
     std::map<QString, QAction *> _actions;

@@ -4,6 +4,7 @@
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
 #include "app/document_guard.h"
+#include "app/focus_cycle.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
 #include "app/macos_help_menu.h"
@@ -35,6 +36,7 @@
 #include <QLocale>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace editor {
@@ -80,6 +82,7 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     _status = new StatusLine(statusBar());
     _status->setObjectName(QStringLiteral("status_line"));
     connect(_level_widget, &lw::LevelWidget::hoverChanged, this, &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::cursorMoved, this, &MainWindow::_update_status);
     connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
@@ -97,6 +100,11 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
             prefs::add_to_recent(_settings, path);
     });
     _build_problems_panel();
+    _focus_cycle = new FocusCycle(this, _level_widget);
+    _focus_cycle->add([this] { return _palette; });
+    _focus_cycle->add([this]() -> QWidget * {
+        return _problems_panel->isVisible() ? _problems_panel->list() : nullptr;
+    });
     // Declared with the window as its friend (app/window_menus.h).
     build_window_menus(*this);
     connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
@@ -129,7 +137,7 @@ QString MainWindow::_size_menu_string() const {
 void MainWindow::_update_window_size() { _fit->update_window_size(); }
 
 void MainWindow::_update_status() {
-    const QPoint cell = _level_widget->hover_cell();
+    const QPoint cell = _level_widget->pointed_cell();
     const lw::Level &level = _document->level();
     if (cell.x() < 0 || cell.x() >= _document->width() || cell.y() >= _document->height())
         _status->clear_cell();

@@ -39,6 +39,7 @@ class ActionTable;
 class BoardTool;
 class SelectionCommands;
 class DocumentGuard;
+class FocusCycle;
 class LevelProblems;
 class ProblemsPanel;
 class StatusLine;
@@ -74,6 +75,9 @@ public:
     level_widget::LevelWidget *view() const { return _level_widget; }
     // Offers the recovery copies that an editor killed or crashed left behind.
     void offer_recovery();
+    // The areas that F6 and Shift+F6 go round: the board, the palette, the Problems panel; a
+    // panel of the window's adds itself with FocusCycle::add.
+    FocusCycle *focus_cycle() const { return _focus_cycle; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -172,6 +176,7 @@ private:
 
     // The window's size around the board, and the zoom.
     WindowFit *_fit;
+    FocusCycle *_focus_cycle;
 };
 
 } // namespace editor

@@ -13,6 +13,7 @@
 #include "view/level_view.h"
 #include "view/zoom.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -204,6 +205,18 @@ void build_window_menus(MainWindow &window) {
          command("tips", MainWindow::tr("Tips"), &MainWindow::_action_tips),
          command("key_controls", MainWindow::tr("Key Controls"),
                  &MainWindow::_action_key_controls)});
+
+    // The board's context menu, opened from the keyboard where the cell has no settings: the
+    // commands on the selection and the clipboard, and the turns.
+    tools->set_context_menu([self](QMenu &menu) {
+        for (const char *name :
+             {"cut", "copy", "paste", "delete", "select_all", "", "mirror_horizontally",
+              "mirror_vertically", "rotate_180", "rotate_clockwise", "rotate_counter_clockwise"})
+            if (!*name)
+                menu.addSeparator();
+            else if (QAction *action = self->_actions->action(name))
+                menu.addAction(action);
+    });
 
     // What the enabled states and texts follow.
     const auto refresh = [self] { self->_actions->refresh(); };

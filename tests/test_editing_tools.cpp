@@ -123,12 +123,13 @@ private Q_SLOTS:
         QCOMPARE(_window->toolBarArea(bar), Qt::TopToolBarArea);
         QStringList names;
         for (QAction *action : bar->actions())
-            names << action->text();
+            names << command_tests::shown(action);
         QCOMPARE(names, (QStringList{"Paint", "Rectangle", "Fill", "Select", "Pick"}));
         QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
                  QStringLiteral("Tool: Paint"));
         for (QAction *action : bar->actions()) {
-            QCOMPARE(command_tests::menu_action(*_window, "Tools", action->text()), action);
+            QCOMPARE(command_tests::menu_action(*_window, "Tools", command_tests::shown(action)),
+                     action);
             // No shortcut of a tool is a plain key.
             QVERIFY(action->shortcut()[0].keyboardModifiers() != Qt::NoModifier);
         }

@@ -75,6 +75,11 @@ Q_SIGNALS:
     // A key pressed while the view has the focus, Tab included. A receiver that uses the key
     // accepts the event; one that nobody accepts goes on to the parent.
     void keyPressed(QKeyEvent *event);
+    // A key that a window shortcut would take, offered to the view first: a receiver that
+    // accepts it gets it as keyPressed instead.
+    void keyOffered(QKeyEvent *event);
+    // The keyboard's cell cursor moved to board cell (x, y), or was shown there.
+    void cursorMoved(int x, int y);
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
     // `at` in view pixels.
     void zoomRequested(int steps, QPointF at);
@@ -87,6 +92,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 public:
@@ -120,13 +127,28 @@ public:
     // (-1, -1) when there is none.
     QPoint hover_cell() const { return _hover; }
 
+    // The keyboard's cell cursor: always a board cell, shown (in the hover outline's shape, in
+    // colours of its own) while the view has the focus once the keyboard moved it or brought the
+    // focus here.
+    QPoint cursor_cell() const { return _cursor; }
+    bool cursor_shown() const { return _cursor_on && hasFocus(); }
+    // Moves the cursor to the cell, kept on the board, and shows it.
+    void set_cursor_cell(const QPoint &cell);
+    // The cell that the pointer or the cursor moved onto last, which the status bar names;
+    // (-1, -1) when that was the pointer and it left the board.
+    QPoint pointed_cell() const;
+
 private:
     // The board cell under a view position, clamped to the board.
     std::pair<int, int> _cell_at(const QPoint &pos) const;
     void _set_hover(const QPoint &pos);
 
     // The outline of the cell that a click would paint, in view pixels; empty for none.
-    QRect _hover_rect() const;
+    QRect _hover_rect() const { return _outline_rect(_hover); }
+    // The cursor's outline while it is shown, else empty.
+    QRect _cursor_rect() const { return cursor_shown() ? _outline_rect(_cursor) : QRect(); }
+    // The outline of what the brush would cover from `cell`; empty off the board.
+    QRect _outline_rect(const QPoint &cell) const;
     void _paint(QPainter &painter, const QRegion *region);
 
     // Preview mode (true) or editor mode (false).
@@ -145,6 +167,9 @@ private:
     std::optional<Grid> _prev_overlay_grid;
     BoardPainter _board;
     QPoint _hover{-1, -1};
+    QPoint _cursor{0, 0};
+    bool _cursor_on = false;
+    bool _cursor_moved_last = false;
     std::vector<QPoint> _highlight;
     OverlayPainter _overlay;
     int _wheel_eighths = 0; // wheel turns below one notch, kept for the next
@@ -154,7 +179,7 @@ private:
         bool valid = false;
         int cs = 0, w = 0, h = 0, draw_w = 0, draw_h = 0;
         bool cross_hairs = false;
-        QRect hover;
+        QRect hover, cursor;
         std::vector<CellLook> cells;
     } _recorded;
 };
