@@ -87,6 +87,7 @@ LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_ce
     // The size is fixed by _update_size when the owner asks, as after a board-size change.
     // Only what an edit changed is repainted (changed_region).
     connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
+    connect(this, &LevelWidget::cursorMoved, this, [this] { refresh(); });
     // The pointer is followed without a button held, for the hover outline.
     setMouseTracking(true);
     _update_size();
@@ -211,7 +212,8 @@ void LevelWidget::set_cursor_cell(const QPoint &cell) {
         return;
     _cursor = to;
     _cursor_on = true;
-    refresh();
+    // The repaint follows the signal (as the document's changes do), so that holding the
+    // view's signals back leaves the region to changed_region().
     Q_EMIT cursorMoved(to.x(), to.y());
 }
 
