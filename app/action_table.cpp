@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 
 #include <map>
 #include <set>
@@ -130,6 +131,20 @@ QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Co
     return _menus.back().menu;
 }
 
+void ActionTable::add_unlisted(QWidget *owner, std::vector<Command> commands) {
+    for (Command &command : commands) {
+        auto *action = new QAction(command.title(), owner);
+        action->setObjectName(QLatin1String(command.name));
+        action->setShortcuts(command.keys);
+        if (command.run)
+            connect(action, &QAction::triggered, this, command.run);
+        owner->addAction(action);
+        _actions[QLatin1String(command.name)] = action;
+        _update(action, command);
+        _unlisted.emplace_back(action, std::move(command));
+    }
+}
+
 QAction *ActionTable::action(const char *name) const {
     const auto it = _actions.find(QLatin1String(name));
     return it == _actions.end() ? nullptr : it->second;
@@ -222,6 +237,10 @@ void ActionTable::_update(QAction *action, const Command &command) {
 }
 
 void ActionTable::refresh() {
+    for (const auto &[action, command] : _unlisted) {
+        action->setText(command.title());
+        _update(action, command);
+    }
     for (Menu &menu : _menus) {
         bool same = true;
         for (size_t i = 0; i < menu.commands.size() && same; ++i)

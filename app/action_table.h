@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace editor {
 
@@ -69,6 +70,9 @@ public:
 
     // Adds a menu titled `title` to `bar`, holding the commands; gives the menu.
     QMenu *add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands);
+    // Commands that no menu holds, as actions of `owner` (the window): their keys work wherever
+    // the window's do, and refresh() keeps them in line like the menus' entries.
+    void add_unlisted(QWidget *owner, std::vector<Command> commands);
     // The action of the named command, or null while its menu does not hold it.
     QAction *action(const char *name) const;
     // Every action's text, enabled and checked state from its command; a menu whose entries
@@ -90,6 +94,7 @@ private:
     void _mark(Menu &menu);
 
     std::vector<Menu> _menus;
+    std::vector<std::pair<QAction *, Command>> _unlisted;
     std::map<QString, QAction *> _actions;
 };
 

@@ -67,12 +67,30 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
         if (_cursor_keys->wants(event))
             event->accept();
     });
-    connect(document, &lw::LevelDocument::sizeChanged, this, &BoardTool::_level_reset);
-    connect(document, &lw::LevelDocument::historyReset, this, &BoardTool::_level_reset);
+    _follow_document();
     view->set_overlay_painter([this](QPainter &painter, int cs) { _paint_overlay(painter, cs); });
 }
 
 BoardTool::~BoardTool() = default;
+
+void BoardTool::_follow_document() {
+    connect(_document, &lw::LevelDocument::sizeChanged, this, &BoardTool::_level_reset);
+    connect(_document, &lw::LevelDocument::historyReset, this, &BoardTool::_level_reset);
+}
+
+void BoardTool::set_document(lw::LevelDocument *document) {
+    if (!document || document == _document)
+        return;
+    with_overlay([&] {
+        active().deactivate();
+        set_selection(QRect());
+    });
+    _press_taken = false;
+    _cursor_keys->drop_anchor();
+    disconnect(_document, nullptr, this, nullptr);
+    _document = document;
+    _follow_document();
+}
 
 void BoardTool::set_kind(Kind kind) {
     if (kind == _kind)

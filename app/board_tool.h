@@ -62,6 +62,9 @@ public:
 
     // For the tools.
     level_widget::LevelDocument &document() const { return *_document; }
+    // The tools edit `document` from now on: what the active tool had under way stops and the
+    // selection goes, as they belonged to the level before.
+    void set_document(level_widget::LevelDocument *document);
     cell_types::CellType item() const;
     // Whether `item` may be placed at `cell`: a big spider not in the last column or row.
     bool fits(cell_types::CellType item, const QPoint &cell) const;
@@ -105,6 +108,7 @@ private:
     template <typename Dialog> void right_click(Dialog dialog);
     void _paint_overlay(QPainter &painter, int cs) const;
     void _level_reset();
+    void _follow_document();
 
     level_widget::LevelWidget *_view;
     level_widget::LevelDocument *_document;

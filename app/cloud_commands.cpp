@@ -122,7 +122,7 @@ void CloudCommands::save_as(const QString &name) {
     }
 }
 
-bool CloudCommands::browse(const std::function<bool()> &confirm_discard) {
+bool CloudCommands::browse(const std::function<CloudCommands *()> &target) {
     dialogs::BrowseDialog dialog(true, _document->level()._grid_size, _prompts, _parent, &_cloud,
                                  nullptr, _images);
     if (_prompts.run_dialog(dialog) != QDialog::Accepted)
@@ -134,14 +134,16 @@ bool CloudCommands::browse(const std::function<bool()> &confirm_discard) {
         _prompts.show_warning(_parent, tr("Error"), check.message);
         return false;
     }
-    if (!confirm_discard())
+    CloudCommands *into = target();
+    if (!into)
         return false;
     // A cloud level has no file here until it is saved.
-    if (const lw::FileOutcome opened = _document->open_text(data, QString(), false); !opened) {
+    if (const lw::FileOutcome opened = into->_document->open_text(data, QString(), false);
+        !opened) {
         _prompts.show_warning(_parent, tr("Error"), opened.message);
         return false;
     }
-    _origin = {dialog.opened_name().value_or(QString()), dialog.opened_version()};
+    into->_origin = {dialog.opened_name().value_or(QString()), dialog.opened_version()};
     return true;
 }
 

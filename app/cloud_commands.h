@@ -58,9 +58,10 @@ public:
     // Saves the level under the name, asking before it replaces another level and when the
     // cloud level changed since it was last seen.
     void save_as(const QString &name);
-    // Cloud › Browse Cloud…: the level chosen in the cloud browser becomes the edited level,
-    // unsaved and without a file, once `confirm_discard` agrees. True when it was opened.
-    bool browse(const std::function<bool()> &confirm_discard);
+    // Cloud › Browse Cloud…: the level chosen in the cloud browser is opened, unsaved and
+    // without a file, into the level of the commands that `target` gives once a level was
+    // chosen (none: it is not opened). True when it was opened.
+    bool browse(const std::function<CloudCommands *()> &target);
     // Cloud › Copy Recent to Cloud…: every recent file that holds a level, under its file name.
     void copy_recent();
 

@@ -109,7 +109,7 @@ void DocumentGuard::_removed_from_disk() {
                     .arg(QFileInfo(path).fileName()));
 }
 
-bool DocumentGuard::offer_recovery() {
+bool DocumentGuard::offer_recovery(const std::function<DocumentGuard *()> &next_level) {
     QList<recovery::SkippedCopy> skipped;
     const QList<recovery::RecoveryCopy> copies = _recovery.take_orphans(&skipped);
     // Each copy's level, checked before anything is asked.
@@ -132,7 +132,7 @@ bool DocumentGuard::offer_recovery() {
     }
     bool restored = false;
     for (const recovery::RecoveryCopy &copy : std::as_const(offered)) {
-        if (restored) {
+        if (restored && !next_level) {
             _recovery.release_orphan(copy.id);
             continue;
         }
@@ -150,14 +150,16 @@ bool DocumentGuard::offer_recovery() {
             _recovery.drop_orphan(copy.id);
             continue;
         }
-        if (answer != QMessageBox::Yes || !_document->restore(copy.text, copy.file)) {
+        DocumentGuard *into =
+            answer == QMessageBox::Yes ? (next_level ? next_level() : this) : nullptr;
+        if (!into || !into->_document->restore(copy.text, copy.file)) {
             _recovery.release_orphan(copy.id);
             continue;
         }
         // The restored level is unsaved: a copy of this run takes the old one's place before
         // that goes.
-        _recovery.write_now();
-        _recovery.wait_for_writes();
+        into->_recovery.write_now();
+        into->_recovery.wait_for_writes();
         _recovery.drop_orphan(copy.id);
         restored = true;
     }

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace level_widget {
@@ -39,7 +41,11 @@ public:
     // other copies wait for the next start. Copies that cannot be offered (too large, unreadable,
     // no level, or a level that would pass the size bound) are set aside and named, with the
     // reason, in one warning first. Gives true when a copy was restored.
-    bool offer_recovery();
+    // With `next_level`, every copy the user restores goes into a level of its own: the one of
+    // the guard that `next_level` gives when asked (none: the copy waits for the next start).
+    bool offer_recovery(const std::function<DocumentGuard *()> &next_level = {});
+
+    level_widget::LevelDocument *document() const { return _document; }
 
 Q_SIGNALS:
     // A short note for the window (a reload, a file that went away).

@@ -4,6 +4,7 @@
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
 #include "app/document_guard.h"
+#include "app/document_set.h"
 #include "app/focus_cycle.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
@@ -32,12 +33,22 @@
 #include "view/zoom.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMimeData>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUndoGroup>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -54,15 +65,18 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
                        std::unique_ptr<cloud_service::CredentialStore> credentials,
                        const lw::CellImages &images)
     : _settings(settings), _prompts(prompts), _images(images),
-      _document(new lw::LevelDocument(this)), _credentials(std::move(credentials)) {
+      _credentials(std::move(credentials)) {
     setWindowTitle(tr("Varnisk Level Editor"));
+    setAcceptDrops(true);
     if (!_credentials)
         _credentials = std::make_unique<cloud_service::SettingsFileStore>(_settings);
     _cloud.set_credentials(_credentials.get());
     dialogs::show_cloud_wait_notes(_cloud, _prompts);
-    _cloud_commands = new CloudCommands(_document, _cloud, _settings, _prompts, this, _images);
-    _level_widget = new lw::LevelWidget(_document, this, _settings.get_cell_size(), _images);
-    _board_tool = new BoardTool(_level_widget, _document, _prompts, _level_widget);
+    _documents = new DocumentSet([this](OpenLevel &level) { _equip(level); }, this);
+    _documents->setObjectName(QStringLiteral("documents"));
+    lw::LevelDocument *first = _documents->document();
+    _level_widget = new lw::LevelWidget(first, this, _settings.get_cell_size(), _images);
+    _board_tool = new BoardTool(_level_widget, first, _prompts, _level_widget);
     // Named, so that scripts and tests find the parts of the window.
     _level_widget->setObjectName(QStringLiteral("level_view"));
     _board_tool->setObjectName(QStringLiteral("board_tool"));
@@ -84,21 +98,9 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     connect(_level_widget, &lw::LevelWidget::hoverChanged, this, &MainWindow::_update_status);
     connect(_level_widget, &lw::LevelWidget::cursorMoved, this, &MainWindow::_update_status);
     connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
-    connect(_document, &lw::LevelDocument::changed, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
-    connect(_document, &lw::LevelDocument::savedChanged, this, &MainWindow::_update_status);
-    connect(_document, &lw::LevelDocument::filePathChanged, this, &MainWindow::_update_status);
-    connect(_document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
-    _fit = new WindowFit(this, _level_widget, _view_area, _palette, _document, _settings);
+    _fit = new WindowFit(this, _level_widget, _view_area, _palette, _settings);
     connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
-    _guard = new DocumentGuard(_document, _prompts, this);
-    _guard->setObjectName(QStringLiteral("document_guard"));
-    connect(_guard, &DocumentGuard::note, this, &MainWindow::_show_note);
-    // A level opened from a file makes it the newest recent file.
-    connect(_document, &lw::LevelDocument::loaded, this, [this](const QString &path) {
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            prefs::add_to_recent(_settings, path);
-    });
     _build_problems_panel();
     _focus_cycle = new FocusCycle(this, _level_widget);
     _focus_cycle->add([this] { return _palette; });
@@ -107,12 +109,165 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     });
     // Declared with the window as its friend (app/window_menus.h).
     build_window_menus(*this);
-    connect(_document, &lw::LevelDocument::sizeChanged, this, &MainWindow::_update_window_size);
+    connect(_documents, &DocumentSet::currentChanged, this, &MainWindow::_follow_current);
+    for (auto signal : {&DocumentSet::added, &DocumentSet::removed, &DocumentSet::nameChanged})
+        connect(_documents, signal, this, &MainWindow::_update_tabs);
+    connect(_documents, &DocumentSet::moved, this, &MainWindow::_update_tabs);
     _update_window_size();
     unset_macos_help_menu();
 }
 
-void MainWindow::offer_recovery() { _guard->offer_recovery(); }
+lw::LevelDocument *MainWindow::document() const { return _documents->document(); }
+
+MainWindow::CloudOrigin MainWindow::cloud_origin() const {
+    return _documents->current().cloud->origin();
+}
+
+bool MainWindow::_is_current(const lw::LevelDocument *document) const {
+    return _documents && _documents->document() == document;
+}
+
+void MainWindow::_equip(OpenLevel &level) {
+    lw::LevelDocument *document = level.document;
+    level.guard = new DocumentGuard(document, _prompts, this);
+    level.guard->setObjectName(QStringLiteral("document_guard"));
+    connect(level.guard, &DocumentGuard::note, this, &MainWindow::_show_note);
+    level.problems = new LevelProblems(document, document);
+    level.problems->setObjectName(QStringLiteral("level_problems"));
+    level.cloud = new CloudCommands(document, _cloud, _settings, _prompts, this, _images);
+    const auto refresh = [this] {
+        if (_actions)
+            _actions->refresh();
+    };
+    connect(level.cloud, &CloudCommands::linkChanged, this, refresh);
+    LevelProblems *problems = level.problems;
+    connect(problems, &LevelProblems::problemsChanged, this, [this, problems] {
+        if (_documents && _documents->current().problems == problems)
+            _status->show_problems(int(problems->problems().size()));
+    });
+    // What the status line, the menus and the window's size show follows the current level.
+    const auto if_current = [this, document](void (MainWindow::*update)()) {
+        return [this, document, update] {
+            if (_is_current(document))
+                (this->*update)();
+        };
+    };
+    for (auto signal : {&lw::LevelDocument::changed, &lw::LevelDocument::historyChanged})
+        connect(document, signal, this, if_current(&MainWindow::_update_status));
+    connect(document, &lw::LevelDocument::savedChanged, this,
+            if_current(&MainWindow::_update_status));
+    connect(document, &lw::LevelDocument::filePathChanged, this,
+            if_current(&MainWindow::_update_status));
+    connect(document, &lw::LevelDocument::sizeChanged, this,
+            if_current(&MainWindow::_update_window_size));
+    connect(document, &lw::LevelDocument::sizeChanged, this, [this, document] {
+        if (_is_current(document) && _actions)
+            _actions->refresh();
+    });
+    connect(document, &lw::LevelDocument::tooLarge, this, &MainWindow::_note_too_large);
+    // A level opened from a file makes it the newest recent file.
+    connect(document, &lw::LevelDocument::loaded, this, [this](const QString &path) {
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            prefs::add_to_recent(_settings, path);
+    });
+}
+
+void MainWindow::_follow_current() {
+    const OpenLevel &level = _documents->current();
+    _board_tool->set_document(level.document);
+    _level_widget->set_document(level.document);
+    _problems_panel->set_problems(level.problems);
+    _status->show_problems(int(level.problems->problems().size()));
+    if (_tabs)
+        _tabs->setCurrentIndex(_documents->current_index());
+    _update_window_size();
+    _actions->refresh();
+    _update_status();
+}
+
+void MainWindow::_update_tabs() {
+    const int count = _documents->count();
+    if (!_tabs && count < 2)
+        return;
+    if (!_tabs) {
+        _tabs = new QTabBar(centralWidget());
+        _tabs->setObjectName(QStringLiteral("level_tabs"));
+        _tabs->setDocumentMode(true);
+        _tabs->setMovable(true);
+        _tabs->setTabsClosable(true);
+        _tabs->setExpanding(false);
+        // The keys stay with the board: Tab and Space choose palette items there.
+        _tabs->setFocusPolicy(Qt::NoFocus);
+        static_cast<QVBoxLayout *>(centralWidget()->layout())->insertWidget(0, _tabs);
+        connect(_tabs, &QTabBar::currentChanged, this, [this](int index) {
+            if (index >= 0 && index < _documents->count())
+                _documents->set_current(index);
+        });
+        connect(_tabs, &QTabBar::tabMoved, this,
+                [this](int from, int to) { _documents->move(from, to); });
+        connect(_tabs, &QTabBar::tabCloseRequested, this, [this](int index) {
+            _documents->set_current(index);
+            _action_close_tab();
+        });
+    }
+    const QSignalBlocker quiet(_tabs);
+    while (_tabs->count() > count)
+        _tabs->removeTab(_tabs->count() - 1);
+    while (_tabs->count() < count)
+        _tabs->addTab(QString());
+    for (int i = 0; i < count; ++i) {
+        const lw::LevelDocument &document = *_documents->at(i).document;
+        _tabs->setTabText(i, DocumentSet::tab_name(document));
+        _tabs->setTabToolTip(i, QDir::toNativeSeparators(document.file_path()));
+    }
+    _tabs->setCurrentIndex(_documents->current_index());
+    const bool shown = count > 1;
+    if (_tabs->isVisibleTo(this) != shown) {
+        _tabs->setVisible(shown);
+        _update_window_size();
+    }
+}
+
+void MainWindow::offer_recovery() {
+    const int before = _documents->count();
+    _documents->current().guard->offer_recovery([this]() -> DocumentGuard * {
+        _open_target();
+        return _documents->current().guard;
+    });
+    // A restore that failed leaves no empty tab behind.
+    _drop_unused_target(before);
+}
+
+void MainWindow::_open_target() {
+    if (_documents->is_untouched(_documents->current_index()))
+        return;
+    _documents->set_current(_documents->add());
+}
+
+void MainWindow::_drop_unused_target(int count_before) {
+    const int index = _documents->current_index();
+    if (_documents->count() > count_before && _documents->is_untouched(index))
+        _documents->remove(index);
+}
+
+void MainWindow::open_files(const QStringList &paths) {
+    for (const QString &path : paths) {
+        if (const int open = _documents->index_of_file(path); open >= 0) {
+            _documents->set_current(open);
+            continue;
+        }
+        const int before = _documents->count();
+        const int previous = _documents->current_index();
+        _open_target();
+        if (const lw::FileOutcome opened = document()->open(path); !opened) {
+            _drop_unused_target(before);
+            _documents->set_current(std::min(previous, _documents->count() - 1));
+            _prompts.show_warning(this, tr("Error"), opened.message);
+            continue;
+        }
+        _update_window_size();
+    }
+}
 
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
     if (!credentials)
@@ -122,9 +277,12 @@ void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore>
     _actions->refresh();
 }
 
-// The view goes before the document it shows.
+// The view goes before the documents it shows.
 MainWindow::~MainWindow() {
-    _document->disconnect(this);
+    for (int i = 0; i < _documents->count(); ++i)
+        _documents->at(i).document->disconnect(this);
+    _documents->disconnect(this);
+    _documents->undo_group()->disconnect(this);
     delete _level_widget;
 }
 
@@ -138,16 +296,16 @@ void MainWindow::_update_window_size() { _fit->update_window_size(); }
 
 void MainWindow::_update_status() {
     const QPoint cell = _level_widget->pointed_cell();
-    const lw::Level &level = _document->level();
-    if (cell.x() < 0 || cell.x() >= _document->width() || cell.y() >= _document->height())
+    const lw::Level &level = document()->level();
+    if (cell.x() < 0 || cell.x() >= document()->width() || cell.y() >= document()->height())
         _status->clear_cell();
     else
         _status->show_cell(cell.x(), cell.y(), level.grid[cell.x()][cell.y()],
                            level.overlay_grid[cell.x()][cell.y()]);
     _status->show_current(_board_tool->item());
     _status->show_tool(_board_tool->active().name());
-    _status->show_board(_document->width(), _document->height());
-    _status->show_file(_document->file_path(), _document->is_saved());
+    _status->show_board(document()->width(), document()->height());
+    _status->show_file(document()->file_path(), document()->is_saved());
     _status->show_cell_size(_level_widget->cell_size());
 }
 
@@ -166,7 +324,7 @@ void MainWindow::showEvent(QShowEvent *event) {
 // Save is the default answer, so that Enter never throws work away; the caller goes on only
 // when the level was saved or the user chose to discard it.
 bool MainWindow::_confirm_discard() {
-    if (_document->is_saved())
+    if (document()->is_saved())
         return true;
     switch (_prompts.message(this, QMessageBox::Question, tr("Unsaved Changes"),
                              tr("You have unsaved changes. Discard them?"),
@@ -187,34 +345,105 @@ void MainWindow::_note_too_large(const QString &step) {
 void MainWindow::_action_quit() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    if (_confirm_discard())
+    if (_confirm_quit())
         event->accept();
     else
         event->ignore();
 }
 
-// ---- File ----
+bool MainWindow::_confirm_quit() {
+    std::vector<int> unsaved;
+    for (int i = 0; i < _documents->count(); ++i)
+        if (!_documents->at(i).document->is_saved())
+            unsaved.push_back(i);
+    if (unsaved.empty())
+        return true;
+    if (unsaved.size() == 1) {
+        _documents->set_current(unsaved.front());
+        return _confirm_discard();
+    }
+    QStringList names;
+    for (const int i : unsaved) {
+        const QString &path = _documents->at(i).document->file_path();
+        names << (path.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(path));
+    }
+    // Save All is the default answer, so that Enter never throws work away.
+    const int answer =
+        _prompts.choose(this, tr("Unsaved Changes"),
+                        tr("These levels have unsaved changes:\n\n%1\n\nSave them before quitting?")
+                            .arg(names.join(QLatin1Char('\n'))),
+                        {tr("Save All"), tr("Discard All"), tr("Cancel")}, 0);
+    if (answer == 1)
+        return true;
+    if (answer != 0)
+        return false;
+    // Each level in turn, shown while it is saved; one that is not saved keeps the window open.
+    for (const int i : unsaved) {
+        _documents->set_current(i);
+        if (!_save_level())
+            return false;
+    }
+    return true;
+}
 
-// The default level on the board of the present size, without a file, with a fresh history.
-void MainWindow::_action_new() {
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event) {
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drag's source waits until the drop returns: the files open once it has.
+    QTimer::singleShot(0, this, [this, paths] { open_files(paths); });
+}
+
+// ---- Tabs ----
+
+void MainWindow::_action_close_tab() {
     if (!_confirm_discard())
         return;
-    _document->replace(lw::new_level(_document->level()._grid_size), QString(), true);
+    if (_documents->count() > 1) {
+        _documents->remove(_documents->current_index());
+        return;
+    }
+    // The window always holds a level: the last one gives way to a new one.
+    document()->replace(lw::new_level(document()->level()._grid_size), QString(), true);
+}
+
+void MainWindow::_action_next_tab() {
+    _documents->set_current((_documents->current_index() + 1) % _documents->count());
+}
+
+void MainWindow::_action_previous_tab() {
+    const int count = _documents->count();
+    _documents->set_current((_documents->current_index() + count - 1) % count);
+}
+
+// ---- File ----
+
+// The default level on the board of the present size, without a file, with a fresh history,
+// in a tab of its own.
+void MainWindow::_action_new() {
+    const lw::GridSize size = document()->level()._grid_size;
+    _documents->set_current(_documents->add());
+    document()->replace(lw::new_level(size), QString(), true);
 }
 
 void MainWindow::_action_open() {
-    if (!_confirm_discard())
-        return;
     const QString path =
         _prompts.open_file_name(this, tr("Open Level"), _settings.get_chooser_dir(), all_files());
     if (path.isEmpty())
         return;
-    if (const lw::FileOutcome opened = _document->open(path); !opened) {
-        _prompts.show_warning(this, tr("Error"), opened.message);
-        return;
-    }
-    _settings.set_chooser_dir(QFileInfo(path).path());
-    _update_window_size();
+    open_files({path});
+    if (_documents->index_of_file(path) >= 0)
+        _settings.set_chooser_dir(QFileInfo(path).path());
 }
 
 void MainWindow::_action_save() { _save_level(); }
@@ -222,9 +451,9 @@ void MainWindow::_action_save() { _save_level(); }
 void MainWindow::_action_save_as() { _save_level_as(); }
 
 bool MainWindow::_save_level() {
-    if (_document->file_path().isEmpty())
+    if (document()->file_path().isEmpty())
         return _save_level_as();
-    return _save_to_file(_document->file_path());
+    return _save_to_file(document()->file_path());
 }
 
 bool MainWindow::_save_level_as() {
@@ -238,31 +467,28 @@ bool MainWindow::_save_level_as() {
 }
 
 bool MainWindow::_save_to_file(const QString &path) {
-    if (const lw::FileOutcome saved = _document->save(path); !saved) {
+    if (const lw::FileOutcome saved = document()->save(path); !saved) {
         _prompts.show_warning(this, tr("Error"), saved.message);
         return false;
     }
-    if (const int errors = _problems->errors())
+    if (const int errors = _documents->current().problems->errors())
         _show_note(saved_with_errors_note(errors));
     return true;
 }
 
 void MainWindow::_action_export_picture() {
-    if (export_picture(_prompts, this, _document->level(), _settings.get_chooser_dir(), _images))
+    if (export_picture(_prompts, this, document()->level(), _settings.get_chooser_dir(), _images))
         _show_note(tr("Picture exported."));
 }
 
 // ---- Problems ----
 
 void MainWindow::_build_problems_panel() {
-    _problems = new LevelProblems(_document, this);
-    _problems->setObjectName(QStringLiteral("level_problems"));
-    _problems_panel = new ProblemsPanel(_problems, this);
+    LevelProblems *problems = _documents->current().problems;
+    _problems_panel = new ProblemsPanel(problems, this);
     _problems_panel->dock_into(this, _settings);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
-    const auto show_count = [this] { _status->show_problems(int(_problems->problems().size())); };
-    connect(_problems, &LevelProblems::problemsChanged, this, show_count);
-    show_count();
+    _status->show_problems(int(problems->problems().size()));
 }
 
 void MainWindow::_show_problem_cells(const std::vector<QPoint> &cells) {
@@ -288,18 +514,18 @@ void MainWindow::_action_toggle_crosshairs() {
 
 // A clear leaves the level without a file; undoing it brings the file back.
 void MainWindow::_action_clear() {
-    _document->edit(
+    document()->edit(
         tr("Clear All"), [](lw::Level &level) { lw::clear_level(level); }, QString());
 }
 
 void MainWindow::_clear_with(CellType fill_type, const QString &step) {
-    _document->edit(
+    document()->edit(
         step, [fill_type](lw::Level &level) { lw::clear_with_content(level, fill_type); },
         QString());
 }
 
 void MainWindow::_clear_ground(CellType ground, const QString &step) {
-    _document->edit(
+    document()->edit(
         step, [ground](lw::Level &level) { lw::clear_with_ground(level, ground); }, QString());
 }
 
@@ -311,7 +537,7 @@ void MainWindow::_action_clear_mud() { _clear_ground(CellType::MUD, tr("Clear wi
 // ---- Options ----
 
 void MainWindow::_resize_board(int size) {
-    _document->edit(tr("Board Size"), [size](lw::Level &level) {
+    document()->edit(tr("Board Size"), [size](lw::Level &level) {
         lw::resize_grid(level, static_cast<lw::GridSize>(size));
     });
 }
@@ -321,23 +547,23 @@ void MainWindow::_action_grid14() { _resize_board(static_cast<int>(lw::GridSize:
 void MainWindow::_action_grid9() { _resize_board(static_cast<int>(lw::GridSize::MIN)); }
 
 void MainWindow::_action_edit_limits() {
-    dialogs::EditLimitsDialog dialog(*_document, this);
+    dialogs::EditLimitsDialog dialog(*document(), this);
     _prompts.run_dialog(dialog);
 }
 
 void MainWindow::_action_spawner_pattern() {
-    show_spawner_pattern_dialog(*_document, _prompts, this);
+    show_spawner_pattern_dialog(*document(), _prompts, this);
 }
 
 void MainWindow::_action_win_condition() {
-    dialogs::WinConditionDialog dialog(*_document, _prompts, this);
+    dialogs::WinConditionDialog dialog(*document(), _prompts, this);
     _prompts.run_dialog(dialog);
 }
 
 // ---- Recent ----
 
 void MainWindow::_action_browse_recent() {
-    dialogs::BrowseDialog dialog(false, _document->level()._grid_size, _prompts, this, nullptr,
+    dialogs::BrowseDialog dialog(false, document()->level()._grid_size, _prompts, this, nullptr,
                                  &_settings, _images);
     if (_prompts.run_dialog(dialog) != QDialog::Accepted)
         return;
@@ -349,9 +575,14 @@ void MainWindow::_action_browse_recent() {
         _prompts.show_warning(this, tr("Error"), check.message);
         return;
     }
-    if (!_confirm_discard())
+    if (const int open = _documents->index_of_file(name); open >= 0) {
+        _documents->set_current(open);
         return;
-    if (const lw::FileOutcome opened = _document->open_text(data, name, true); !opened) {
+    }
+    const int before = _documents->count();
+    _open_target();
+    if (const lw::FileOutcome opened = document()->open_text(data, name, true); !opened) {
+        _drop_unused_target(before);
         _prompts.show_warning(this, tr("Error"), opened.message);
         return;
     }
@@ -378,16 +609,24 @@ void MainWindow::_action_clear_all_recent() {
 
 // ---- Cloud ----
 
-void MainWindow::_action_link_cloud() { _cloud_commands->link(); }
+void MainWindow::_action_link_cloud() { _documents->current().cloud->link(); }
 
-void MainWindow::_action_save_cloud() { _cloud_commands->save(); }
+void MainWindow::_action_save_cloud() { _documents->current().cloud->save(); }
 
 void MainWindow::_action_browse_cloud() {
-    if (_cloud_commands->browse([this] { return _confirm_discard(); }))
-        _update_window_size();
+    const int before = _documents->count();
+    const bool opened = _documents->current().cloud->browse([this] {
+        _open_target();
+        return _documents->current().cloud;
+    });
+    if (!opened) {
+        _drop_unused_target(before);
+        return;
+    }
+    _update_window_size();
 }
 
-void MainWindow::_action_copy_to_cloud() { _cloud_commands->copy_recent(); }
+void MainWindow::_action_copy_to_cloud() { _documents->current().cloud->copy_recent(); }
 
 // ---- Help ----
 

@@ -1,7 +1,8 @@
 // The editor's one window: it hosts the level view, the palette, the status line and the
-// Problems panel, and runs the file, edit, options and help commands. It owns the editor's one
-// level document. Its menus are built from one table (app/window_menus.h), the cloud commands
-// and the window's fitting live in units of their own.
+// Problems panel, and runs the file, edit, options and help commands. It holds the open levels
+// (app/document_set.h), one tab each, and points its one view, palette and status line at the
+// current one. Its menus are built from one table (app/window_menus.h), the cloud commands and
+// the window's fitting live in units of their own.
 #pragma once
 
 #include "app/cloud_commands.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class QMenu;
+class QTabBar;
 
 namespace dialogs {
 struct Prompts;
@@ -39,8 +41,10 @@ class ActionTable;
 class BoardTool;
 class SelectionCommands;
 class DocumentGuard;
+class DocumentSet;
 class FocusCycle;
 class LevelProblems;
+struct OpenLevel;
 class ProblemsPanel;
 class StatusLine;
 class WindowFit;
@@ -62,18 +66,25 @@ public:
     // that is chosen once the window is up: asking the platform's store may take a while.
     void set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials);
 
-    // The level being edited, its file and its history.
-    level_widget::LevelDocument *document() const { return _document; }
+    // The level being edited (the current tab's), its file and its history.
+    level_widget::LevelDocument *document() const;
+    // Every open level, one tab each, and which one is current.
+    DocumentSet *documents() const { return _documents; }
+    // Opens each level file in a tab of its own, or switches to the tab that already holds it;
+    // the last one opened becomes current. An untouched Untitled level's tab is reused. A file
+    // that cannot be opened is reported with the usual message and the others still open.
+    void open_files(const QStringList &paths);
     // The window's client of the cloud service, which its dialogs and commands use.
     cloud_service::CloudClient &cloud() { return _cloud; }
 
     // The cloud level the edited level came from or was last saved as.
     using CloudOrigin = CloudCommands::Origin;
-    CloudOrigin cloud_origin() const { return _cloud_commands->origin(); }
+    CloudOrigin cloud_origin() const;
 
     // The editor's view of the level: the board, with the palette below it.
     level_widget::LevelWidget *view() const { return _level_widget; }
-    // Offers the recovery copies that an editor killed or crashed left behind.
+    // Offers the recovery copies that an editor killed or crashed left behind, each one the
+    // user restores in a tab of its own.
     void offer_recovery();
     // The areas that F6 and Shift+F6 go round: the board, the palette, the Problems panel; a
     // panel of the window's adds itself with FocusCycle::add.
@@ -82,27 +93,45 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Level files dropped on the window open in tabs.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     level_widget::LevelWidget *_level_widget;
     // The editing tools on the view, the selection and the commands on it.
     BoardTool *_board_tool;
     SelectionCommands *_selection_commands;
-    // Recovery copies of the level and the watch on its file.
-    DocumentGuard *_guard;
     // The board's scroll area, and the palette below it.
     level_widget::ViewScrollArea *_view_area;
     level_widget::PaletteWidget *_palette;
     StatusLine *_status;
-    // The level's problems, listed in the dockable Problems panel.
-    LevelProblems *_problems;
+    // The current level's problems, listed in the dockable Problems panel.
     ProblemsPanel *_problems_panel;
     // The menus, the Tools tool bar and every command's enabled state, from one table.
     ActionTable *_actions = nullptr;
 
     QString _size_menu_string() const;
     void _update_window_size();
+    // The unsaved-changes question for the current level; true when it may go.
     bool _confirm_discard();
+    // Quitting: the question for the one unsaved level, or one list of them all.
+    bool _confirm_quit();
+    // Gives the per-level parts to a new document of the set.
+    void _equip(OpenLevel &level);
+    bool _is_current(const level_widget::LevelDocument *document) const;
+    // The view, tools, panel and status line follow the current level.
+    void _follow_current();
+    // The level a file, a browser or a recovery copy opens into: the current one when it is an
+    // untouched Untitled level, else a new tab, made current.
+    void _open_target();
+    // Takes away the tab _open_target() added when nothing was opened into it after all.
+    void _drop_unused_target(int count_before);
+    // The tab bar above the board, made when a second level opens; hidden with one.
+    void _update_tabs();
+    void _action_close_tab();
+    void _action_next_tab();
+    void _action_previous_tab();
     // A short note at the foot of the window.
     void _show_note(const QString &text);
     void _action_quit();
@@ -164,10 +193,10 @@ private:
     prefs::Settings &_settings;
     const dialogs::Prompts &_prompts;
     const level_widget::CellImages &_images;
-    level_widget::LevelDocument *_document;
     std::unique_ptr<cloud_service::CredentialStore> _credentials;
     cloud_service::CloudClient _cloud;
-    CloudCommands *_cloud_commands;
+    DocumentSet *_documents = nullptr;
+    QTabBar *_tabs = nullptr;
     void _clear_ground(cell_types::CellType ground, const QString &step);
     void _resize_board(int size);
     // The status note on an edit that the size bound refused.

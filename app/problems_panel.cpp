@@ -34,6 +34,18 @@ ProblemsPanel::ProblemsPanel(LevelProblems *problems, QWidget *parent)
     connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::_refill);
 }
 
+void ProblemsPanel::set_problems(LevelProblems *problems) {
+    if (!problems || problems == _problems)
+        return;
+    disconnect(_problems, nullptr, this, nullptr);
+    _problems = problems;
+    connect(problems, &LevelProblems::problemsChanged, this, &ProblemsPanel::_refill);
+    // What was chosen belonged to the other level.
+    if (_list)
+        _list->setCurrentItem(nullptr);
+    _refill();
+}
+
 QTreeWidget *ProblemsPanel::list() {
     _make_list();
     return _list;

@@ -24,6 +24,8 @@ class ProblemsPanel : public QDockWidget {
 
 public:
     ProblemsPanel(LevelProblems *problems, QWidget *parent = nullptr);
+    // Lists the problems of another level from now on.
+    void set_problems(LevelProblems *problems);
 
     // The list, made when the panel is first shown or asked for it: a panel that stays hidden
     // costs nothing at start.

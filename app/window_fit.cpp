@@ -26,10 +26,9 @@ const QSize FRAME_ALLOWANCE(16, 40);
 } // namespace
 
 WindowFit::WindowFit(QMainWindow *window, lw::LevelWidget *view, lw::ViewScrollArea *area,
-                     lw::PaletteWidget *palette, lw::LevelDocument *document,
-                     prefs::Settings &settings)
+                     lw::PaletteWidget *palette, prefs::Settings &settings)
     : QObject(window), _window(window), _view(view), _area(area), _palette(palette),
-      _document(document), _settings(settings) {
+      _settings(settings) {
     connect(_view->zoom(), &lw::Zoom::changed, this, &WindowFit::_zoom_changed);
     connect(_view, &lw::LevelWidget::zoomRequested, this, &WindowFit::zoom_around);
 }
@@ -86,7 +85,7 @@ void WindowFit::update_window_size() {
 
 void WindowFit::zoom_fit() {
     const QSize pane = _window->centralWidget()->size();
-    const int w = _document->width(), h = _document->height();
+    const int w = _view->document()->width(), h = _view->document()->height();
     _keep_window_size = true;
     _view->zoom()->fit([&](int cs) {
         return w * cs <= pane.width() &&

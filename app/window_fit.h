@@ -26,11 +26,11 @@ class WindowFit : public QObject {
     Q_OBJECT
 
 public:
-    // Fits `window`, whose central widget holds `area` (showing `view`) above `palette`; keeps
-    // the zoom in `settings` for the next start.
+    // Fits `window`, whose central widget holds `area` (showing `view`, and the board of the
+    // view's document) above `palette`; keeps the zoom in `settings` for the next start.
     WindowFit(QMainWindow *window, level_widget::LevelWidget *view,
               level_widget::ViewScrollArea *area, level_widget::PaletteWidget *palette,
-              level_widget::LevelDocument *document, prefs::Settings &settings);
+              prefs::Settings &settings);
 
     // The window fits its contents, but never opens larger than the screen's available area;
     // the view then scrolls inside it. A window the user sized keeps its size.
@@ -59,7 +59,6 @@ private:
     level_widget::LevelWidget *_view;
     level_widget::ViewScrollArea *_area;
     level_widget::PaletteWidget *_palette;
-    level_widget::LevelDocument *_document;
     prefs::Settings &_settings;
     bool _fitted_with_frame = false;
     // The size the window last gave itself; another one was given by the user.

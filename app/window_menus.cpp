@@ -3,6 +3,7 @@
 #include "app/action_table.h"
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
+#include "app/document_set.h"
 #include "app/main_window.h"
 #include "app/problems_panel.h"
 #include "app/selection_commands.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QUndoGroup>
 
 #include <utility>
 #include <vector>
@@ -58,7 +60,9 @@ void build_window_menus(MainWindow &window) {
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
         redo_keys.append(lw::extra_redo_key());
-    lw::LevelDocument *document = self->_document;
+    // Undo and redo act on the current level's history.
+    DocumentSet *documents = self->_documents;
+    QUndoGroup *history = documents->undo_group();
 
     self->_actions->add_menu(
         bar, MainWindow::tr("File"),
@@ -76,21 +80,22 @@ void build_window_menus(MainWindow &window) {
     self->_actions->add_menu(
         bar, MainWindow::tr("Edit"),
         {Command{"undo",
-                 [document] {
-                     const QString step = document->undo_text();
+                 [history] {
+                     const QString step = history->undoText();
                      return step.isEmpty() ? MainWindow::tr("Undo")
                                            : MainWindow::tr("Undo %1").arg(step);
                  },
-                 QKeySequence::keyBindings(QKeySequence::Undo), [document] { document->undo(); },
-                 [document] { return document->can_undo(); }},
+                 QKeySequence::keyBindings(QKeySequence::Undo),
+                 [documents] { documents->document()->undo(); },
+                 [history] { return history->canUndo(); }},
          Command{"redo",
-                 [document] {
-                     const QString step = document->redo_text();
+                 [history] {
+                     const QString step = history->redoText();
                      return step.isEmpty() ? MainWindow::tr("Redo")
                                            : MainWindow::tr("Redo %1").arg(step);
                  },
-                 redo_keys, [document] { document->redo(); },
-                 [document] { return document->can_redo(); }},
+                 redo_keys, [documents] { documents->document()->redo(); },
+                 [history] { return history->canRedo(); }},
          separator(),
          Command{"toggle_size",
                  [self] { return self->_size_menu_string(); },
@@ -206,6 +211,19 @@ void build_window_menus(MainWindow &window) {
          command("key_controls", MainWindow::tr("Key Controls"),
                  &MainWindow::_action_key_controls)});
 
+    // The tabs' commands, by their keys alone: the menus stay as they are.
+    self->_actions->add_unlisted(
+        self,
+        {command("close_tab", MainWindow::tr("Close"), &MainWindow::_action_close_tab,
+                 keys("Ctrl+W")),
+         command("next_tab", MainWindow::tr("Next Tab"), &MainWindow::_action_next_tab,
+                 {QKeySequence(QStringLiteral("Ctrl+Tab")),
+                  QKeySequence(QStringLiteral("Ctrl+PgDown"))}),
+         command("previous_tab", MainWindow::tr("Previous Tab"), &MainWindow::_action_previous_tab,
+                 {QKeySequence(QStringLiteral("Ctrl+Shift+Tab")),
+                  QKeySequence(QStringLiteral("Ctrl+Shift+Backtab")),
+                  QKeySequence(QStringLiteral("Ctrl+PgUp"))})});
+
     // The board's context menu, opened from the keyboard where the cell has no settings: the
     // commands on the selection and the clipboard, and the turns.
     tools->set_context_menu([self](QMenu &menu) {
@@ -220,13 +238,16 @@ void build_window_menus(MainWindow &window) {
 
     // What the enabled states and texts follow.
     const auto refresh = [self] { self->_actions->refresh(); };
-    QObject::connect(self->_document, &lw::LevelDocument::historyChanged, self, refresh);
-    QObject::connect(self->_document, &lw::LevelDocument::sizeChanged, self, refresh);
+    QObject::connect(history, &QUndoGroup::canUndoChanged, self, refresh);
+    QObject::connect(history, &QUndoGroup::canRedoChanged, self, refresh);
+    QObject::connect(history, &QUndoGroup::undoTextChanged, self, refresh);
+    QObject::connect(history, &QUndoGroup::redoTextChanged, self, refresh);
+    for (auto signal : {&DocumentSet::added, &DocumentSet::removed, &DocumentSet::currentChanged})
+        QObject::connect(documents, signal, self, refresh);
     QObject::connect(self->_level_widget->zoom(), &lw::Zoom::changed, self, refresh);
     QObject::connect(tools, &BoardTool::selectionChanged, self, refresh);
     QObject::connect(tools, &BoardTool::kindChanged, self, refresh);
     QObject::connect(tools, &BoardTool::kindChanged, self, [self] { self->_update_status(); });
-    QObject::connect(self->_cloud_commands, &CloudCommands::linkChanged, self, refresh);
 }
 
 } // namespace editor

@@ -1,6 +1,7 @@
 // The level browser in recent and cloud mode: its layout, the list, the preview at every board
 // size, Open and Delete, the message when the cloud cannot be reached, and the two main-window
 // commands that load the opened level.
+#include "app/document_set.h"
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
@@ -642,16 +643,16 @@ private Q_SLOTS:
     }
 
     // Opening from the recent browser makes the file current, saved and the newest recent
-    // entry, and replaces the level once the unsaved changes may go (Cancel there keeps them);
-    // Save then writes to that file.
+    // entry, in a tab of its own beside the unsaved level, which keeps its changes; Save then
+    // writes to that file.
     void browse_recent_opens_file() {
         const QString older =
             _add_recent_level(QStringLiteral("older.txt"), level_text(17, 9, corners(17, 9)));
         const QString newer =
             _add_recent_level(QStringLiteral("newer.txt"), level_text(28, 16, {}));
         editor::MainWindow window(*_settings, _prompts, nullptr, _cell_images);
-        lw::LevelDocument &doc = *window.document();
-        test_kit::set_up_file(doc, QString(), false);
+        lw::LevelDocument &unsaved = *window.document();
+        test_kit::set_up_file(unsaved, QString(), false);
         Prompter prompter(_prompts);
         prompter.drive = [&](BrowseDialog &dialog) {
             [&] {
@@ -660,16 +661,15 @@ private Q_SLOTS:
             }();
             return open_row(1)(dialog);
         };
-        prompter.answers = {QMessageBox::Cancel, QMessageBox::Discard};
-        command_tests::trigger(window, QStringLiteral("browse_recent"));
-        QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.messages[0].title, QStringLiteral("Unsaved Changes"));
-        QVERIFY(doc.file_path().isEmpty());
-        QVERIFY(!doc.is_saved());
         command_tests::trigger(window, QStringLiteral("browse_recent"));
 
-        QCOMPARE(prompter.dialogs_run.size(), 2);
-        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(prompter.dialogs_run.size(), 1);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(window.documents()->count(), 2);
+        QVERIFY(unsaved.file_path().isEmpty());
+        QVERIFY(!unsaved.is_saved());
+        lw::LevelDocument &doc = *window.document();
+        QVERIFY(&doc != &unsaved);
         QCOMPARE(doc.file_path(), older);
         QVERIFY(doc.is_saved());
         QVERIFY(!doc.can_undo()); // a fresh history
@@ -736,8 +736,8 @@ private Q_SLOTS:
         server.answer(200, "shared/first\nsecond\n");
         editor::MainWindow window(*_settings, _prompts, nullptr, _cell_images);
         window.cloud().set_base_url(server.base_url());
-        lw::LevelDocument &doc = *window.document();
-        test_kit::set_up_file(doc, recent, true);
+        lw::LevelDocument &recent_doc = *window.document();
+        test_kit::set_up_file(recent_doc, recent, true);
         const QString level = level_text(17, 9, {{3, 4}});
 
         Prompter prompter(_prompts);
@@ -749,6 +749,12 @@ private Q_SLOTS:
 
         QCOMPARE(prompter.dialogs_run.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
+        // The level with a file keeps its tab; the cloud level has a new one.
+        QCOMPARE(window.documents()->count(), 2);
+        QCOMPARE(window.documents()->at(0).document, &recent_doc);
+        QCOMPARE(recent_doc.file_path(), recent);
+        QVERIFY(recent_doc.is_saved());
+        const lw::LevelDocument &doc = *window.document();
         QVERIFY(doc.file_path().isEmpty());
         QVERIFY(!doc.is_saved());
         QCOMPARE(doc.level()._grid_size, lw::GridSize::MIN);

@@ -1,5 +1,6 @@
 // The File menu's Open…, Save and Save As… commands and the level file layer beneath them:
 // document state, chooser folder, recent-file list, window size, line ends and failures.
+#include "app/document_set.h"
 #include "app/main_window.h"
 #include "model/level_file.h"
 #include "model/level_state.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -229,11 +231,11 @@ private Q_SLOTS:
     // ---- The unsaved-changes question ----
 
     void question_save_answer_data() {
-        QTest::addColumn<QString>("command"); // what asked: quit, open or new
+        QTest::addColumn<QString>("command"); // what asked: quit or close (the tab)
         QTest::addColumn<QString>("file");    // the level's file: "" for none
         QTest::addColumn<QString>("chosen");  // what the save chooser gives: "" for cancel
         QTest::addColumn<bool>("goes_on");
-        for (const char *command : {"quit", "open", "new"}) {
+        for (const char *command : {"quit", "close"}) {
             QTest::addRow("%s, with a file", command) << command << "level.txt"
                                                       << "" << true;
             QTest::addRow("%s, no file, path chosen", command) << command << ""
@@ -268,10 +270,8 @@ private Q_SLOTS:
 
         if (command == QLatin1String("quit"))
             _file_action(QStringLiteral("Quit"))->trigger();
-        else if (command == QLatin1String("open"))
-            _file_action(QStringLiteral("Open…"))->trigger();
         else
-            _file_action(QStringLiteral("New"))->trigger();
+            QTest::keyClick(_window.get(), Qt::Key_W, Qt::ControlModifier);
 
         QCOMPARE(prompts.messages.first().title, QStringLiteral("Unsaved Changes"));
         QCOMPARE(prompts.save_calls.size(), own.isEmpty() ? 1 : 0);
@@ -290,10 +290,9 @@ private Q_SLOTS:
             QCOMPARE(prompts.messages.last().title, QStringLiteral("Error"));
         if (command == QLatin1String("quit")) {
             QCOMPARE(_window->isVisible(), !goes_on);
-        } else if (command == QLatin1String("open")) {
-            QCOMPARE(prompts.open_calls.size(), goes_on ? 1 : 0);
-            QCOMPARE(_doc().file_path(), goes_on ? other : own);
         } else {
+            // The last tab closed gives way to a new level.
+            QCOMPARE(_window->documents()->count(), 1);
             QCOMPARE(_doc().file_path(), goes_on ? QString() : own);
             QCOMPARE(_doc().level().max_red == 42, !goes_on);
         }
@@ -339,7 +338,8 @@ private Q_SLOTS:
     }
 
     // File → New (Ctrl+N): the default level on the present board size, without a file, saved,
-    // with a fresh history; with unsaved changes it asks first, and Cancel keeps everything.
+    // with a fresh history, in a tab of its own; the level before keeps its tab and its changes,
+    // and nothing is asked.
     void new_level() {
         QAction *new_action = _file_action(QStringLiteral("New"));
         QVERIFY(new_action);
@@ -348,107 +348,103 @@ private Q_SLOTS:
         test_kit::set_up_level(_doc(), [](lw::Level &l) { lw::resize_grid(l, lw::GridSize::MIN); });
         QVERIFY(_doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 42; }));
         const DocumentState before = DocumentState::of(*_window, *_settings);
-        {
-            PromptRecorder prompts(_prompts);
-            prompts.answers.push_back(QMessageBox::Cancel);
-            new_action->trigger();
-            QCOMPARE(prompts.messages.size(), 1);
-            COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
-        }
+        lw::LevelDocument *edited = _window->document();
         PromptRecorder prompts(_prompts);
-        prompts.answers.push_back(QMessageBox::Discard);
         new_action->trigger();
-        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(_window->documents()->count(), 2);
+        QCOMPARE(_window->documents()->current_index(), 1);
+        QVERIFY(_window->document() != edited);
         QVERIFY(LevelSnapshot::take(_level()) ==
                 LevelSnapshot::take(test_kit::new_level(lw::GridSize::MIN)));
         QCOMPARE(_doc().file_path(), QString());
         QVERIFY(_doc().is_saved());
         QVERIFY(!_doc().can_undo() && !_doc().can_redo());
-        // Nothing unsaved now: New asks nothing.
-        new_action->trigger();
-        QCOMPARE(prompts.messages.size(), 1);
+        // The edited level is as it was, in the first tab.
+        _window->documents()->set_current(0);
+        QCOMPARE(_window->document(), edited);
+        QVERIFY(DocumentState::of(*_window, *_settings).level == before.level);
+        QCOMPARE(_doc().file_path(), before.current_file);
+        QVERIFY(!_doc().is_saved());
+        QCOMPARE(_level().max_red, 42);
     }
 
     // ---- Open ----
 
     void open_that_stops_changes_nothing_data() {
         QTest::addColumn<bool>("saved");
-        QTest::addColumn<QMessageBox::StandardButton>("answer"); // to the discard question
-        QTest::addColumn<bool>("chooser_shown");
-        QTest::newRow("discard refused") << false << QMessageBox::Cancel << false;
-        QTest::newRow("discard box closed") << false << QMessageBox::NoButton << false;
-        QTest::newRow("chooser cancelled after discard") << false << QMessageBox::Discard << true;
-        QTest::newRow("chooser cancelled, nothing unsaved")
-            << true << QMessageBox::NoButton << true;
+        QTest::newRow("unsaved changes") << false;
+        QTest::newRow("nothing unsaved") << true;
     }
 
+    // Open asks nothing before its chooser, whatever is unsaved (the level opens in a tab of
+    // its own); a cancelled chooser changes nothing.
     void open_that_stops_changes_nothing() {
         QFETCH(bool, saved);
-        QFETCH(QMessageBox::StandardButton, answer);
-        QFETCH(bool, chooser_shown);
         _set_up_edited_level(saved);
         const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts(_prompts);
-        prompts.answers.push_back(answer);
         _make_file(QStringLiteral("choose/never.txt"), small_level_text().toUtf8());
-        if (!chooser_shown)
-            prompts.open_paths.push_back(_path(QStringLiteral("choose/never.txt")));
 
         QAction *open = _file_action(QStringLiteral("Open…"));
         QVERIFY(open);
         QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
         open->trigger();
 
-        if (saved) {
-            QVERIFY(prompts.messages.isEmpty());
-        } else {
-            QCOMPARE(prompts.messages.size(), 1);
-            const command_tests::MessageCall &box = prompts.messages.first();
-            QCOMPARE(box.parent, _window.get());
-            QCOMPARE(box.icon, QMessageBox::Question);
-            QCOMPARE(box.title, QStringLiteral("Unsaved Changes"));
-            QCOMPARE(box.text, QStringLiteral("You have unsaved changes. Discard them?"));
-            QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        }
-        QCOMPARE(prompts.open_calls.size(), chooser_shown ? 1 : 0);
-        if (chooser_shown)
-            _check_chooser(prompts.open_calls.first(), QStringLiteral("Open Level"),
-                           _path(QStringLiteral("choose")));
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(prompts.open_calls.size(), 1);
+        _check_chooser(prompts.open_calls.first(), QStringLiteral("Open Level"),
+                       _path(QStringLiteral("choose")));
+        QCOMPARE(_window->documents()->count(), 1);
         COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
     }
 
     void open_small_level_data() {
+        QTest::addColumn<bool>("untouched");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("nothing unsaved") << true;
-        QTest::newRow("unsaved changes discarded") << false;
+        QTest::newRow("untouched Untitled level") << true << true;
+        QTest::newRow("level with a file") << false << true;
+        QTest::newRow("unsaved changes") << false << false;
     }
 
+    // An untouched Untitled level gives its tab to the file; any other level keeps its own and
+    // the file opens in a new one.
     void open_small_level() {
+        QFETCH(bool, untouched);
         QFETCH(bool, saved);
-        _set_up_edited_level(saved);
+        if (!untouched)
+            _set_up_edited_level(saved);
+        const DocumentState before = DocumentState::of(*_window, *_settings);
         const QString text = small_level_text();
         const QString file = _make_file(QStringLiteral("levels/small"), stored_bytes(text));
         const QMap<QString, QString> recent_before = recent_entries(*_settings);
         const int window_height_before = _window->height();
         PromptRecorder prompts(_prompts);
-        prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
 
         _file_action(QStringLiteral("Open…"))->trigger();
 
-        QCOMPARE(prompts.messages.size(), saved ? 0 : 1);
+        QVERIFY(prompts.messages.isEmpty());
         QCOMPARE(prompts.open_calls.size(), 1);
+        QCOMPARE(_window->documents()->count(), untouched ? 1 : 2);
+        QCOMPARE(_window->documents()->current_index(), untouched ? 0 : 1);
         QCOMPARE(_doc().file_path(), file);
         QCOMPARE(_doc().is_saved(), true);
         QCOMPARE(_settings->get_chooser_dir(), _path(QStringLiteral("levels")));
         QCOMPARE(prefs::get_recent_files(*_settings).value(0), file);
         QMap<QString, QString> recent_expected = recent_before;
-        recent_expected.insert(QStringLiteral("RecentFile23"), file);
+        // The newest entry after the two recent files the edited level set up, or the first.
+        recent_expected.insert(
+            untouched ? QStringLiteral("RecentFile21") : QStringLiteral("RecentFile23"), file);
         QCOMPARE(recent_entries(*_settings), recent_expected);
 
-        // The window fits the 17 × 9 board at cell size 60.
+        // The window fits the 17 × 9 board at cell size 60, with the tabs above it when there
+        // are two.
         QCOMPARE(_level()._grid_size, lw::GridSize::MIN);
-        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 968));
+        const auto *tabs = _window->findChild<QTabBar *>(QStringLiteral("level_tabs"));
+        QCOMPARE(tabs != nullptr && tabs->isVisibleTo(_window.get()), !untouched);
+        const int tabs_height = untouched ? 0 : tabs->sizeHint().height();
+        QCOMPARE(_window->centralWidget()->size(), QSize(1020, 968 + tabs_height));
         QCOMPARE(_window->width(), 1020);
         QVERIFY(_window->height() < window_height_before);
 
@@ -477,7 +473,19 @@ private Q_SLOTS:
         const LevelSnapshot decoded = LevelSnapshot::take(read);
         QVERIFY2(opened == decoded, qPrintable(opened.difference(decoded)));
 
-        // Nothing is unsaved any more: closing asks nothing.
+        // The level before is in its tab as it was.
+        if (!untouched) {
+            _window->documents()->set_current(0);
+            COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), [&] {
+                DocumentState expected = before;
+                expected.recent = recent_entries(*_settings);
+                expected.chooser_dir = _settings->get_chooser_dir();
+                expected.view_size = _window->centralWidget()->size();
+                return expected;
+            }());
+        }
+        // Closing asks only about the level that was left unsaved.
+        prompts.answers.push_back(QMessageBox::Discard);
         QVERIFY(_window->close());
         QCOMPARE(prompts.messages.size(), saved ? 0 : 1);
     }
@@ -594,13 +602,14 @@ private Q_SLOTS:
         QVERIFY(_doc().edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_red = 1; }));
         const DocumentState before = DocumentState::of(*_window, *_settings);
         PromptRecorder prompts(_prompts);
-        prompts.answers.push_back(QMessageBox::Discard);
         prompts.open_paths.push_back(file);
 
         _file_action(QStringLiteral("Open…"))->trigger();
 
-        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(prompts.messages.size(), 1);
         _check_error(prompts.messages.last(), QStringLiteral("Could not open file:\n"), file);
+        // No tab is left for the file that did not open.
+        QCOMPARE(_window->documents()->count(), 1);
         COMPARE_DOCUMENT_STATE(DocumentState::of(*_window, *_settings), before);
         // The history is kept too: the edit can still be undone, back to the saved level.
         QCOMPARE(_doc().undo_text(), QStringLiteral("Limits"));

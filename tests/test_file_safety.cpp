@@ -2,6 +2,7 @@
 // file (pipes, sockets, endless devices, folders, files far too large, and links to each), and
 // saves that fail in every real way. Nothing blocks, every refusal says why, no level is lost.
 #include "app/document_guard.h"
+#include "app/document_set.h"
 #include "app/main_window.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
@@ -184,14 +185,14 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         if (command == QLatin1String("open")) {
-            // Even after agreeing to discard the changes, a refused file keeps the level.
-            prompts.answers.push_back(QMessageBox::Discard);
+            // A refused file keeps the level, and leaves no tab for itself.
             prompts.open_paths.push_back(hostile);
             command_tests::trigger(*_window, QStringLiteral("open"));
             const qint64 ms = clock.elapsed();
             QVERIFY2(ms < AT_ONCE_MS, qPrintable(QStringLiteral("%1 ms").arg(ms)));
-            QCOMPARE(prompts.messages.size(), 2);
-            const command_tests::MessageCall &box = prompts.messages[1];
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(_window->documents()->count(), 1);
+            const command_tests::MessageCall &box = prompts.messages[0];
             QCOMPARE(box.title, QStringLiteral("Error"));
             QVERIFY2(box.text.startsWith(QStringLiteral("Could not open file:\n") +
                                          QDir::toNativeSeparators(hostile) + QLatin1Char('\n')),
@@ -296,14 +297,16 @@ private Q_SLOTS:
     void changes_on_disk() {
         const QString file = _path(QStringLiteral("level.txt"));
         QVERIFY(command_tests::write_bytes(file, GOOD_LEVEL));
+        // A new untouched level, whose tab the file takes.
+        test_kit::set_up_file(*_window->document(), QString(), true);
         PromptRecorder prompts(_prompts);
-        prompts.answers = {QMessageBox::Discard, QMessageBox::No, QMessageBox::Cancel};
+        prompts.answers = {QMessageBox::No, QMessageBox::Cancel};
         prompts.open_paths.push_back(file);
         command_tests::trigger(*_window, QStringLiteral("open"));
+        QCOMPARE(_window->documents()->count(), 1);
         QCOMPARE(_window->document()->file_path(), file);
-        command_tests::named<editor::DocumentGuard>(*_window, QStringLiteral("document_guard"))
-            ->file_watch()
-            .set_settle_delay(50);
+        _window->document()->findChild<editor::DocumentGuard *>()->file_watch().set_settle_delay(
+            50);
         level_widget::LevelDocument &document = *_window->document();
         auto status = [this] {
             const QStatusBar *bar = _window->findChild<QStatusBar *>();
@@ -316,7 +319,7 @@ private Q_SLOTS:
             command_tests::trigger(*_window, QStringLiteral("save"));
         }
         QTest::qWait(800);
-        QCOMPARE(prompts.messages.size(), 1); // the question before opening
+        QVERIFY(prompts.messages.isEmpty());
         QCOMPARE(status(), QString());
         QVERIFY(document.is_saved());
 
@@ -326,13 +329,13 @@ private Q_SLOTS:
                                               "been reloaded."));
         QCOMPARE(document.level().max_arrows, 9);
         QVERIFY(document.is_saved());
-        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages.isEmpty());
 
         QVERIFY(document.edit(QStringLiteral("Limits"),
                               [](level_widget::Level &l) { l.max_arrows = 4; }));
         QVERIFY(command_tests::write_bytes(file, "E  S\nmaxArrows=8\n"));
-        QTRY_COMPARE(prompts.messages.size(), 2);
-        QCOMPARE(prompts.messages[1].title, QStringLiteral("File Changed"));
+        QTRY_COMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].title, QStringLiteral("File Changed"));
         QCOMPARE(document.level().max_arrows, 4); // kept editing
 
         QVERIFY(QFile::remove(file));
@@ -342,8 +345,8 @@ private Q_SLOTS:
         document.undo();
         QVERIFY(!document.is_saved());
         QVERIFY(!_window->close());
-        QCOMPARE(prompts.messages.size(), 3);
-        QCOMPARE(prompts.messages[2].text,
+        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(prompts.messages[1].text,
                  QStringLiteral("You have unsaved changes. Discard them?"));
     }
 };

@@ -913,6 +913,17 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     </message>
 </context>
 <context>
+    <name>editor::DocumentSet</name>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>%1 ●</source>
+        <translation>%1 ●</translation>
+    </message>
+</context>
+<context>
     <name>editor::FillTool</name>
     <message>
         <source>Fill</source>
@@ -1243,6 +1254,46 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>%1 was not done: the level would be larger than %2 when saved.</source>
         <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>These levels have unsaved changes:
+
+%1
+
+Save them before quitting?</source>
+        <translation>Diese Level haben ungespeicherte Änderungen:
+
+%1
+
+Vor dem Beenden speichern?</translation>
+    </message>
+    <message>
+        <source>Save All</source>
+        <translation>Alle speichern</translation>
+    </message>
+    <message>
+        <source>Discard All</source>
+        <translation>Alle verwerfen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Next Tab</source>
+        <translation>Nächster Tab</translation>
+    </message>
+    <message>
+        <source>Previous Tab</source>
+        <translation>Vorheriger Tab</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,21 @@ LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_ce
     _update_size();
 }
 
+void LevelWidget::set_document(LevelDocument *document) {
+    if (_preview || !document || document == _document)
+        return;
+    disconnect(_document, nullptr, this, nullptr);
+    _document = document;
+    _shown = std::make_unique<DocumentBoard>(*_document, *_zoom);
+    connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
+    // The outline of a problem belongs to the level it was chosen in.
+    _highlight.clear();
+    _pressed_cell.reset();
+    _update_size();
+    changed_region();
+    update();
+}
+
 LevelWidget::LevelWidget(GridSize board, QWidget *parent, const CellImages &images)
     : QWidget(parent), _preview(true), _images(images) {
     auto preview = std::make_unique<PreviewBoard>(board, _prev_grid, _prev_overlay_grid);
@@ -204,9 +219,13 @@ QRect LevelWidget::_outline_rect(const QPoint &cell) const {
     return QRect(cell.x() * cs, cell.y() * cs, span * cs + 1, span * cs + 1);
 }
 
+QPoint LevelWidget::_on_board(const QPoint &cell) const {
+    return QPoint(std::clamp(cell.x(), 0, std::max(0, _grid_w() - 1)),
+                  std::clamp(cell.y(), 0, std::max(0, _grid_h() - 1)));
+}
+
 void LevelWidget::set_cursor_cell(const QPoint &cell) {
-    const QPoint to(std::clamp(cell.x(), 0, std::max(0, _grid_w() - 1)),
-                    std::clamp(cell.y(), 0, std::max(0, _grid_h() - 1)));
+    const QPoint to = _on_board(cell);
     _cursor_moved_last = true;
     if (to == _cursor && _cursor_on)
         return;
@@ -218,7 +237,7 @@ void LevelWidget::set_cursor_cell(const QPoint &cell) {
 }
 
 QPoint LevelWidget::pointed_cell() const {
-    return _cursor_moved_last && cursor_shown() ? _cursor : _hover;
+    return _cursor_moved_last && cursor_shown() ? cursor_cell() : _hover;
 }
 
 void LevelWidget::focusInEvent(QFocusEvent *event) {
@@ -226,7 +245,7 @@ void LevelWidget::focusInEvent(QFocusEvent *event) {
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
         reason == Qt::ShortcutFocusReason)
-        set_cursor_cell(_cursor);
+        set_cursor_cell(cursor_cell());
     if (_cursor_on)
         refresh();
     QWidget::focusInEvent(event);

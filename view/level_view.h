@@ -44,6 +44,9 @@ public:
     const CellImages &images() const { return _images; }
 
     LevelDocument *document() const { return _document; }
+    // Editor mode: shows `document` from now on (at the same zoom), with its board size; the
+    // whole view is drawn again. Nothing in preview mode.
+    void set_document(LevelDocument *document);
     // Editor mode: the zoom the board is drawn at; it starts at the stored cell size. Null in
     // preview mode.
     Zoom *zoom() const { return _zoom; }
@@ -130,7 +133,7 @@ public:
     // The keyboard's cell cursor: always a board cell, shown (in the hover outline's shape, in
     // colours of its own) while the view has the focus once the keyboard moved it or brought the
     // focus here.
-    QPoint cursor_cell() const { return _cursor; }
+    QPoint cursor_cell() const { return _on_board(_cursor); }
     bool cursor_shown() const { return _cursor_on && hasFocus(); }
     // Moves the cursor to the cell, kept on the board, and shows it.
     void set_cursor_cell(const QPoint &cell);
@@ -146,7 +149,9 @@ private:
     // The outline of the cell that a click would paint, in view pixels; empty for none.
     QRect _hover_rect() const { return _outline_rect(_hover); }
     // The cursor's outline while it is shown, else empty.
-    QRect _cursor_rect() const { return cursor_shown() ? _outline_rect(_cursor) : QRect(); }
+    QRect _cursor_rect() const { return cursor_shown() ? _outline_rect(cursor_cell()) : QRect(); }
+    // The cell, or the nearest board cell (a smaller board may have come meanwhile).
+    QPoint _on_board(const QPoint &cell) const;
     // The outline of what the brush would cover from `cell`; empty off the board.
     QRect _outline_rect(const QPoint &cell) const;
     void _paint(QPainter &painter, const QRegion *region);
@@ -154,7 +159,7 @@ private:
     // Preview mode (true) or editor mode (false).
     const bool _preview;
     const CellImages &_images;
-    LevelDocument *const _document = nullptr;
+    LevelDocument *_document = nullptr;
     Zoom *_zoom = nullptr;
     std::unique_ptr<ShownBoard> _shown;
     // The pixel rows below the board that the view takes in: the editor's last grid line.
