@@ -204,26 +204,20 @@ void ActionTable::_fill(Menu &menu) {
 }
 
 void ActionTable::_mark(Menu &menu) {
-    QString taken;
     QStringList texts;
     std::vector<QAction *> actions;
     for (size_t i = 0; i < menu.commands.size(); ++i) {
         const Command &command = menu.commands[i];
-        if (!menu.holds[i])
+        if (!menu.holds[i] || (!command.name && !command.existing))
             continue;
-        // An action made elsewhere keeps its text, and the letter of its own mnemonic if any.
-        if (command.existing) {
-            const QKeySequence own = QKeySequence::mnemonic(command.existing->text());
-            if (!own.isEmpty())
-                taken.append(QKeySequence(own[0].key()).toString().toLower());
-        } else if (command.name) {
-            if (QAction *found = action(command.name)) {
-                texts << command.title();
-                actions.push_back(found);
-            }
-        }
+        // An action made elsewhere gets its letter from the text it has, without a mark.
+        QAction *found = command.existing ? command.existing : action(command.name);
+        if (!found)
+            continue;
+        texts << (command.existing ? without_mnemonic(found->text()) : command.title());
+        actions.push_back(found);
     }
-    const std::vector<int> at = mnemonic_positions(texts, taken);
+    const std::vector<int> at = mnemonic_positions(texts);
     for (size_t i = 0; i < actions.size(); ++i)
         actions[i]->setText(with_mnemonic(texts[int(i)], at[i]));
 }

@@ -42,7 +42,8 @@ struct Command {
     std::function<bool()> checked;
     // Empty: always in its menu; otherwise the menu holds the entry only while it gives true.
     std::function<bool()> shown;
-    // An action made elsewhere (a dock's toggle), put into the menu as it is.
+    // An action made elsewhere (a dock's toggle), put into the menu as it is but for the
+    // mnemonic that its text gets.
     QAction *existing = nullptr;
 };
 

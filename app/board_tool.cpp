@@ -43,6 +43,7 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
       _dialog_parent(dialog_parent), _brush(new lw::Brush(this)) {
     _brush->setObjectName(QStringLiteral("brush"));
     view->set_brush(_brush);
+    view->set_hover_places(true); // Paint comes first
     _tools[static_cast<int>(Kind::PAINT)] = std::make_unique<PaintTool>(*this);
     _tools[static_cast<int>(Kind::RECTANGLE)] = std::make_unique<RectangleTool>(*this);
     _tools[static_cast<int>(Kind::FILL)] = std::make_unique<FillTool>(*this);
@@ -100,6 +101,8 @@ void BoardTool::set_kind(Kind kind) {
         _kind = kind;
     });
     _cursor_keys->drop_anchor();
+    // The tools that place the item show where it would be refused.
+    _view->set_hover_places(kind == Kind::PAINT || kind == Kind::RECTANGLE || kind == Kind::FILL);
     Q_EMIT kindChanged(kind);
 }
 
@@ -155,6 +158,7 @@ void BoardTool::cancel() {
 void BoardTool::_pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const QPoint cell(x, y);
     _press_taken = true;
+    _press_modifiers = modifiers;
     if (modifiers & Qt::AltModifier) {
         pick(cell);
         return;

@@ -70,6 +70,10 @@ public:
     bool fits(cell_types::CellType item, const QPoint &cell) const;
     // The content of the cell, or its ground when it has no content, becomes the current item.
     void pick(const QPoint &cell);
+    // The modifier keys held at the press under way (or the last one).
+    Qt::KeyboardModifiers press_modifiers() const { return _press_modifiers; }
+    // A short message for the status bar, through note().
+    void show_note(const QString &text) { Q_EMIT note(text); }
     QRect board_rect() const;
     // The cell images the view draws with, for what the tools draw over it.
     const level_widget::CellImages &images() const;
@@ -97,6 +101,8 @@ public:
 Q_SIGNALS:
     void kindChanged(Kind kind);
     void selectionChanged();
+    // A short message for the status bar: why an item was refused, what a fill changed.
+    void note(const QString &text);
 
 private:
     void _edit_exit_limit(int x, int y);
@@ -120,6 +126,7 @@ private:
     QRect _selection;
     // An Alt press or a right-click that opened settings: its drag and release go to no tool.
     bool _press_taken = false;
+    Qt::KeyboardModifiers _press_modifiers;
     std::unique_ptr<CursorKeys> _cursor_keys;
     std::function<void(QMenu &)> _fill_context;
 };

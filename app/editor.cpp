@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
@@ -59,6 +60,25 @@ void after_first_frame(QWidget *widget, std::function<void()> work) {
     new FirstFrame(widget, std::move(work));
 }
 
+QStringList files_in_arguments(const QStringList &arguments) {
+    // Options whose value is the next argument rather than after "=".
+    static const QStringList with_value = {QStringLiteral("--cloud-url")};
+    QStringList files;
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+        } else if (options && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            if (with_value.contains(argument))
+                ++i;
+        } else if (!argument.isEmpty()) {
+            files << QFileInfo(argument).absoluteFilePath();
+        }
+    }
+    return files;
+}
+
 QString images_folder() { return level_widget::images_folder_beside_program(); }
 
 QIcon window_icon(const QString &folder) {
@@ -87,6 +107,8 @@ int run(int argc, char **argv) {
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
     MainWindow window(settings, prompts, nullptr, images);
+    // Each file named on the command line in a tab of its own, the window fitted to the last.
+    window.open_files(files_in_arguments(QCoreApplication::arguments()));
     window.show();
     // A timer of no delay would fire before the window's first paint.
     after_first_frame(window.view(), [&window, &settings] {

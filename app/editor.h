@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,6 +17,12 @@ inline const QString VERSION = QStringLiteral(VARNISK_VERSION);
 // Starts the editor: application object, translations, window icon, settings, cloud user id, cell
 // images, main window, event loop. Gives the process exit code.
 int run(int argc, char **argv);
+
+// The level files named on a command line (`arguments` as the program got them, its own name
+// first), as absolute paths in their order: every argument that is no option. An option starts
+// with "-"; "--" ends the options, and what follows is files whatever it starts with. The
+// options that take their value as the next argument skip it too.
+QStringList files_in_arguments(const QStringList &arguments);
 
 // How long start-up work waits for the first frame before it runs anyway.
 constexpr int FIRST_FRAME_WAIT_MS = 2000;

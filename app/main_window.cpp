@@ -99,6 +99,7 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     connect(_level_widget, &lw::LevelWidget::cursorMoved, this, &MainWindow::_update_status);
     connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
+    connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
     _fit = new WindowFit(this, _level_widget, _view_area, _palette, _settings);
     connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
     _build_problems_panel();
@@ -174,13 +175,16 @@ void MainWindow::_equip(OpenLevel &level) {
 
 void MainWindow::_follow_current() {
     const OpenLevel &level = _documents->current();
+    const QSize board = _level_widget->size();
     _board_tool->set_document(level.document);
     _level_widget->set_document(level.document);
     _problems_panel->set_problems(level.problems);
     _status->show_problems(int(level.problems->problems().size()));
     if (_tabs)
         _tabs->setCurrentIndex(_documents->current_index());
-    _update_window_size();
+    // A board of the same size fits the window as it is.
+    if (_level_widget->size() != board)
+        _update_window_size();
     _actions->refresh();
     _update_status();
 }
@@ -228,14 +232,15 @@ void MainWindow::_update_tabs() {
     }
 }
 
-void MainWindow::offer_recovery() {
+bool MainWindow::offer_recovery() {
     const int before = _documents->count();
-    _documents->current().guard->offer_recovery([this]() -> DocumentGuard * {
+    const bool restored = _documents->current().guard->offer_recovery([this]() -> DocumentGuard * {
         _open_target();
         return _documents->current().guard;
     });
     // A restore that failed leaves no empty tab behind.
     _drop_unused_target(before);
+    return restored;
 }
 
 void MainWindow::_open_target() {

@@ -84,8 +84,9 @@ public:
     // The editor's view of the level: the board, with the palette below it.
     level_widget::LevelWidget *view() const { return _level_widget; }
     // Offers the recovery copies that an editor killed or crashed left behind, each one the
-    // user restores in a tab of its own.
-    void offer_recovery();
+    // user restores in a tab of its own (an untouched Untitled level's tab is reused). Gives
+    // true when a copy was restored.
+    bool offer_recovery();
     // The areas that F6 and Shift+F6 go round: the board, the palette, the Problems panel; a
     // panel of the window's adds itself with FocusCycle::add.
     FocusCycle *focus_cycle() const { return _focus_cycle; }

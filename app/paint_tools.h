@@ -39,7 +39,9 @@ private:
 };
 
 // Press, drag, release: the rectangle of cells is filled with the current item as one step,
-// under the placement rules of each cell. A rubber band shows it while dragging.
+// under the placement rules of each cell, or only its border where the tool bar's choice is on
+// or Shift is held at the press. A rubber band shows it while dragging; the status bar then says
+// what changed.
 class RectangleTool : public Tool {
     Q_DECLARE_TR_FUNCTIONS(editor::RectangleTool)
 
@@ -53,15 +55,22 @@ public:
     bool busy() const override { return _active; }
     void paint_overlay(QPainter &painter, int cs) const override;
     QRegion overlay_cells() const override;
+    // The tool bar's choice: every rectangle paints only its border.
+    void set_border_only(bool on);
+    bool border_only() const { return _border_choice; }
 
 private:
     QRect _band() const;
 
     bool _active = false;
+    bool _border_choice = false;
+    bool _border_only = false; // of the rectangle under way
     QPoint _anchor, _corner;
 };
 
-// A click fills the connected area of cells that show the same as the clicked one.
+// A click fills the connected area of cells that show the same as the clicked one in both
+// layers; with Shift, those that are the same in the layer the item goes on. The status bar
+// then says what changed and what the placement rules refused.
 class FillTool : public Tool {
     Q_DECLARE_TR_FUNCTIONS(editor::FillTool)
 

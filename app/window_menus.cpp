@@ -5,7 +5,9 @@
 #include "app/cloud_commands.h"
 #include "app/document_set.h"
 #include "app/main_window.h"
+#include "app/paint_tools.h"
 #include "app/problems_panel.h"
+#include "app/replace_command.h"
 #include "app/selection_commands.h"
 #include "app/tool.h"
 #include "app/tool_bar_style.h"
@@ -128,6 +130,10 @@ void build_window_menus(MainWindow &window) {
                    QKeySequence::Paste),
          selection("delete", MainWindow::tr("Delete"), &SelectionCommands::delete_selection,
                    QKeySequence::Delete),
+         Command{"replace_item",
+                 text(MainWindow::tr("Replace Item…")),
+                 {QKeySequence(Qt::CTRL | Qt::Key_H)},
+                 [self, tools] { replace_item_command(*tools, self->_prompts, self); }},
          separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
          turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
          turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),
@@ -146,6 +152,18 @@ void build_window_menus(MainWindow &window) {
         tool.checked = [tools, kind] { return tools->kind() == kind; };
         tool_commands.push_back(std::move(tool));
     }
+    // Rectangles paint only their border while this is on (Shift at the press does too).
+    auto *border = new QAction(MainWindow::tr("Border Only"), self);
+    border->setObjectName(QStringLiteral("rectangle_border"));
+    border->setCheckable(true);
+    border->setToolTip(MainWindow::tr("Rectangle paints only the border (also with Shift)"));
+    QObject::connect(border, &QAction::toggled, self, [tools](bool on) {
+        static_cast<RectangleTool &>(tools->tool(Kind::RECTANGLE)).set_border_only(on);
+    });
+    tool_commands.push_back(separator());
+    Command border_entry;
+    border_entry.existing = border;
+    tool_commands.push_back(border_entry);
     self->_actions->add_menu(bar, MainWindow::tr("Tools"), std::move(tool_commands));
     QToolBar *tool_bar = self->addToolBar(MainWindow::tr("Tools"));
     tool_bar->setObjectName(QStringLiteral("tools"));
@@ -153,6 +171,8 @@ void build_window_menus(MainWindow &window) {
     tool_bar->setStyle(new ToolBarStyle(tool_bar));
     for (const char *name : tool_names)
         tool_bar->addAction(self->_actions->action(name));
+    tool_bar->addSeparator();
+    tool_bar->addAction(border);
 
     Command panel;
     panel.existing = self->_problems_panel->toggleViewAction();

@@ -3,12 +3,17 @@
 //   recovery_driver edit <level file>   opens the file, edits the level through the document,
 //                                       prints {"level": <level text>} once the recovery copy is
 //                                       on the disk, and then runs until it is killed.
+//   recovery_driver edit-tabs <file>... opens each file in a tab, edits each level, prints
+//                                       {"levels": [<level text>...]} once every tab's recovery
+//                                       copy is on the disk, and then runs until it is killed.
 //   recovery_driver restore             offers the recovery copies it finds, answering Yes,
 //                                       prints {"asked": [...], "restored": bool, "level": ...,
-//                                       "file": ..., "saved": bool} and exits cleanly.
+//                                       "file": ..., "saved": bool, "tabs": [{"level": ...,
+//                                       "file": ..., "saved": bool}...]} and exits cleanly.
 //
 // The recovery folder is the user's data folder: the test points XDG_DATA_HOME elsewhere.
 #include "app/document_guard.h"
+#include "app/document_set.h"
 #include "app/main_window.h"
 #include "dialogs/prompts.h"
 #include "model/level_document.h"
@@ -24,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace lw = level_widget;
 using cell_types::CellType;
@@ -64,6 +70,34 @@ int edit(editor::MainWindow &window, dialogs::Prompts &prompts, const QString &f
     return QApplication::exec();
 }
 
+// Opens the files in tabs and edits each level as edit() does its one.
+int edit_tabs(editor::MainWindow &window, const QStringList &files) {
+    window.open_files(files);
+    const editor::DocumentSet &set = *window.documents();
+    if (set.count() != files.size())
+        return 2;
+    const auto written = std::make_shared<int>(0);
+    for (int i = 0; i < set.count(); ++i) {
+        lw::LevelDocument *document = set.at(i).document;
+        document->edit(QStringLiteral("Limits"),
+                       [i](lw::Level &level) { level.max_arrows = 40 + i; });
+        document->edit(QStringLiteral("Paint"), [i](lw::Level &level) {
+            lw::fill_with_item(level, CellType::ROCK, 3 + i, 1);
+        });
+        recovery::RecoveryStore &store = set.at(i).guard->recovery();
+        store.set_delay(100);
+        QObject::connect(&store, &recovery::RecoveryStore::copyWritten, [&set, written] {
+            if (++*written != set.count())
+                return;
+            QJsonArray levels;
+            for (int t = 0; t < set.count(); ++t)
+                levels.append(lw::_encode_level(set.at(t).document->level()));
+            print({{QStringLiteral("levels"), levels}});
+        });
+    }
+    return QApplication::exec();
+}
+
 int restore(editor::MainWindow &window, dialogs::Prompts &prompts) {
     QJsonArray asked;
     prompts.message = [&asked](QWidget *, QMessageBox::Icon, const QString &title,
@@ -71,18 +105,26 @@ int restore(editor::MainWindow &window, dialogs::Prompts &prompts) {
         asked.append(title + QStringLiteral(": ") + text);
         return QMessageBox::Yes;
     };
-    const bool restored =
-        command_tests::named<editor::DocumentGuard>(window, QStringLiteral("document_guard"))
-            ->offer_recovery();
+    const bool restored = window.offer_recovery();
     const lw::LevelDocument *document = window.document();
+    QJsonArray tabs;
+    for (int i = 0; i < window.documents()->count(); ++i) {
+        const lw::LevelDocument *tab = window.documents()->at(i).document;
+        tabs.append(QJsonObject{{QStringLiteral("level"), lw::_encode_level(tab->level())},
+                                {QStringLiteral("file"), tab->file_path()},
+                                {QStringLiteral("saved"), tab->is_saved()}});
+    }
     print({{QStringLiteral("asked"), asked},
            {QStringLiteral("restored"), restored},
            {QStringLiteral("level"), lw::_encode_level(document->level())},
            {QStringLiteral("file"), document->file_path()},
-           {QStringLiteral("saved"), document->is_saved()}});
-    // A clean exit: closing the window, the unsaved level is discarded.
+           {QStringLiteral("saved"), document->is_saved()},
+           {QStringLiteral("tabs"), tabs}});
+    // A clean exit: closing the window, the unsaved levels are discarded.
     prompts.message = [](QWidget *, QMessageBox::Icon, const QString &, const QString &,
                          QMessageBox::StandardButtons) { return QMessageBox::Discard; };
+    prompts.choose = [](QWidget *, const QString &, const QString &, const QStringList &buttons,
+                        int) { return int(buttons.indexOf(QStringLiteral("Discard All"))); };
     if (!window.close())
         return 3;
     return 0;
@@ -103,6 +145,8 @@ int main(int argc, char **argv) {
         editor::MainWindow window(settings, prompts);
         if (args.size() == 3 && args[1] == QLatin1String("edit"))
             result = edit(window, prompts, args[2]);
+        else if (args.size() >= 3 && args[1] == QLatin1String("edit-tabs"))
+            result = edit_tabs(window, args.mid(2));
         else if (args.size() == 2 && args[1] == QLatin1String("restore"))
             result = restore(window, prompts);
     }

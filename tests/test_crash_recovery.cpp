@@ -140,6 +140,48 @@ private Q_SLOTS:
         QCOMPARE(after.value(QStringLiteral("restored")).toBool(true), false);
 #endif
     }
+
+    // Every unsaved tab of a killed editor is offered back at the next start, each in a tab of
+    // its own, unsaved, with its file.
+    void every_unsaved_tab_comes_back_in_its_own_tab() {
+#ifndef Q_OS_UNIX
+        QSKIP("kills the editor with SIGKILL");
+#else
+        QStringList files;
+        for (const char *name : {"levels/one.txt", "levels/two.txt"}) {
+            files << _tmp->filePath(QLatin1String(name));
+            QVERIFY(QDir().mkpath(QFileInfo(files.back()).path()));
+            QFile f(files.back());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(level_bytes());
+        }
+        QProcess *editor = _start(QStringList{QStringLiteral("edit-tabs")} + files);
+        const QJsonArray levels = _line_of(editor).value(QStringLiteral("levels")).toArray();
+        QCOMPARE(levels.size(), 2);
+        QVERIFY(levels[0].toString() != levels[1].toString());
+        QCOMPARE(_copies().size(), 2);
+        ::kill(pid_t(editor->processId()), SIGKILL);
+        QVERIFY(editor->waitForFinished(5000));
+
+        const QJsonObject next = _run_restore();
+        QCOMPARE(next.value(QStringLiteral("asked")).toArray().size(), 2);
+        QCOMPARE(next.value(QStringLiteral("restored")).toBool(), true);
+        const QJsonArray tabs = next.value(QStringLiteral("tabs")).toArray();
+        QCOMPARE(tabs.size(), 2);
+        // Newest first or not, each level comes back with its own file.
+        for (const QJsonValue &value : tabs) {
+            const QJsonObject tab = value.toObject();
+            const int which = int(files.indexOf(tab.value(QStringLiteral("file")).toString()));
+            QVERIFY2(which >= 0, qPrintable(tab.value(QStringLiteral("file")).toString()));
+            QCOMPARE(tab.value(QStringLiteral("level")).toString(), levels[which].toString());
+            QCOMPARE(tab.value(QStringLiteral("saved")).toBool(true), false);
+        }
+        QVERIFY(tabs[0].toObject().value(QStringLiteral("file")) !=
+                tabs[1].toObject().value(QStringLiteral("file")));
+        // That editor exited cleanly: nothing is left to offer.
+        QCOMPARE(_copies(), QStringList());
+#endif
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCrashRecovery)

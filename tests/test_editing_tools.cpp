@@ -121,13 +121,19 @@ private Q_SLOTS:
         auto *bar = _window->findChild<QToolBar *>(QStringLiteral("tools"));
         QVERIFY(bar);
         QCOMPARE(_window->toolBarArea(bar), Qt::TopToolBarArea);
+        // The tools, then the choices that go with them.
+        QList<QAction *> tools;
         QStringList names;
         for (QAction *action : bar->actions())
-            names << command_tests::shown(action);
+            if (action->objectName().startsWith(QLatin1String("tool_"))) {
+                tools << action;
+                names << command_tests::shown(action);
+            }
         QCOMPARE(names, (QStringList{"Paint", "Rectangle", "Fill", "Select", "Pick"}));
+        QCOMPARE(bar->actions().mid(0, 5), tools);
         QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
                  QStringLiteral("Tool: Paint"));
-        for (QAction *action : bar->actions()) {
+        for (QAction *action : tools) {
             QCOMPARE(command_tests::menu_action(*_window, "Tools", command_tests::shown(action)),
                      action);
             // No shortcut of a tool is a plain key.
@@ -137,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(_tools().kind(), Kind::SELECT);
         QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
                  QStringLiteral("Tool: Select"));
-        QVERIFY(bar->actions()[3]->isChecked());
+        QVERIFY(tools[3]->isChecked());
 
         _key(Qt::Key_H);
         QCOMPARE(name(_brush()->item()), name(T::EXIT));

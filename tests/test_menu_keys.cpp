@@ -95,9 +95,6 @@ private Q_SLOTS:
                 if (entry->isSeparator())
                     continue;
                 const QKeySequence letter = mnemonic(entry->text());
-                // The Problems panel's entry comes from its dock, which names it itself.
-                if (entry->objectName().isEmpty() && letter.isEmpty())
-                    continue;
                 QVERIFY2(!letter.isEmpty(), qPrintable(entry->text()));
                 QVERIFY2(!letters.contains(letter), qPrintable(entry->text()));
                 letters << letter;

@@ -2,6 +2,7 @@
 // history and saved state, closing a tab and quitting with unsaved levels, copying between tabs
 // and files dropped on the window.
 #include "app/document_set.h"
+#include "app/editor.h"
 #include "app/main_window.h"
 #include "model/level_document.h"
 #include "model/level_file.h"
@@ -349,6 +350,59 @@ private Q_SLOTS:
         QCOMPARE(target.undo_text(), QStringLiteral("Paste"));
         // The level copied from is as it was.
         QVERIFY(_set().at(0).document->is_saved());
+    }
+
+    // Dragging a tab moves its level in the order; the current level stays current.
+    void dragging_a_tab_moves_it() {
+        const QStringList files = {_file(QStringLiteral("a.txt"), 1),
+                                   _file(QStringLiteral("b.txt"), 2),
+                                   _file(QStringLiteral("c.txt"), 3)};
+        _show();
+        _window->open_files(files);
+        QTabBar *tabs = _tabs();
+        const QPoint from = tabs->tabRect(0).center();
+        const QPoint to = tabs->tabRect(2).center() + QPoint(tabs->tabRect(2).width() / 4, 0);
+        QTest::mousePress(tabs, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(tabs, from + (to - from) * step / 10);
+        QTest::mouseRelease(tabs, Qt::LeftButton, Qt::NoModifier, to);
+        QTRY_COMPARE(_set().at(2).document->file_path(), files[0]);
+        QCOMPARE(_set().at(0).document->file_path(), files[1]);
+        QCOMPARE(_set().at(1).document->file_path(), files[2]);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(tabs->tabText(i), QFileInfo(_set().at(i).document->file_path()).fileName());
+        QCOMPARE(_set().current_index(), tabs->currentIndex());
+        QCOMPARE(test_kit::view_of(*_window)->document(), _window->document());
+    }
+
+    void files_in_arguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files"); // relative to the working folder
+        QTest::newRow("none") << QStringList{"varnisk-editor"} << QStringList();
+        QTest::newRow("files in order")
+            << QStringList{"varnisk-editor", "b.txt", "/levels/a.txt", "sub/c"}
+            << QStringList{"b.txt", "/levels/a.txt", "sub/c"};
+        QTest::newRow("options are no files")
+            << QStringList{"varnisk-editor", "--new-window", "a.txt", "-x", "--cloud-url=http://h"}
+            << QStringList{"a.txt"};
+        QTest::newRow("an option's value is no file")
+            << QStringList{"varnisk-editor", "--cloud-url", "http://h", "a.txt"}
+            << QStringList{"a.txt"};
+        QTest::newRow("after -- everything is a file")
+            << QStringList{"varnisk-editor", "--", "--new-window", "-", "a.txt"}
+            << QStringList{"--new-window", "-", "a.txt"};
+        QTest::newRow("a lone dash is a file")
+            << QStringList{"varnisk-editor", "-"} << QStringList{"-"};
+    }
+
+    // The files named on the command line, made absolute, in their order.
+    void files_in_arguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QStringList expected;
+        for (const QString &file : std::as_const(files))
+            expected << QDir::current().absoluteFilePath(file);
+        QCOMPARE(editor::files_in_arguments(arguments), expected);
     }
 
     // Level files dropped on the window open in tabs.

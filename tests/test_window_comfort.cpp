@@ -442,8 +442,8 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), title);
     }
 
-    // Palette entries tell their names in a tool tip; a press on the hover cell shows the
-    // outline only where a click would paint.
+    // Palette entries tell their names in a tool tip; the hover outline covers what a click
+    // would paint, and has a refused look where the item cannot go.
     void palette_names_and_hover_outline() {
         _settings->set_cell_size(40);
         editor::MainWindow &w = _shown_window();
@@ -474,10 +474,13 @@ private Q_SLOTS:
                         .endsWith(QStringLiteral("(key %1)").arg(QChar(char(entry.key)))));
 
         test_kit::brush_of(w)->set_item(T::SPIDER_UP);
-        _move_to(QPoint(16 * 40 + 5, 3 * 40 + 5)); // last column: a big spider is refused
+        // Last column: a big spider is refused, and the pointed cell alone has the refused look.
+        _move_to(QPoint(16 * 40 + 5, 3 * 40 + 5));
         QCOMPARE(view->hover_cell(), QPoint(16, 3));
+        QVERIFY(view->hover_refused());
         QImage image = view->grab().toImage();
-        QCOMPARE(QColor(image.pixel(16 * 40 + 1, 3 * 40 + 1)), QColor(130, 103, 56));
+        QCOMPARE(QColor(image.pixel(16 * 40 + 1, 3 * 40 + 1)), QColor(255, 80, 80));
+        QCOMPARE(QColor(image.pixel(16 * 40 + 1, 4 * 40 + 5)), QColor(130, 103, 56));
         _move_to(QPoint(15 * 40 + 5, 3 * 40 + 5));
         const QImage outlined = view->grab().toImage();
         QCOMPARE(QColor(outlined.pixel(15 * 40 + 1, 3 * 40 + 1)), QColor(255, 255, 255));

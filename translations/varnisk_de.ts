@@ -464,6 +464,33 @@
     </message>
 </context>
 <context>
+    <name>PlacementRules</name>
+    <message>
+        <source>Arrows can&apos;t go on grass</source>
+        <translation>Pfeile können nicht auf Gras liegen</translation>
+    </message>
+    <message>
+        <source>Spiders can&apos;t go on grass</source>
+        <translation>Spinnen können nicht auf Gras stehen</translation>
+    </message>
+    <message>
+        <source>Arrows can&apos;t go on mud</source>
+        <translation>Pfeile können nicht auf Schlamm liegen</translation>
+    </message>
+    <message>
+        <source>Tunnels can&apos;t go on mud</source>
+        <translation>Tunnel können nicht auf Schlamm liegen</translation>
+    </message>
+    <message>
+        <source>Sand covers leaf holes</source>
+        <translation>Sand bedeckt Blattlöcher</translation>
+    </message>
+    <message>
+        <source>A big spider needs 2 × 2 cells: not in the last column or row</source>
+        <translation>Eine große Spinne braucht 2 × 2 Zellen: nicht in der letzten Spalte oder Zeile</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::BrowseDialog</name>
     <message>
         <source>Varnisk Cloud Levels</source>
@@ -704,6 +731,33 @@
     </message>
 </context>
 <context>
+    <name>dialogs::ReplaceItemDialog</name>
+    <message>
+        <source>Replace Item</source>
+        <translation>Element ersetzen</translation>
+    </message>
+    <message>
+        <source>%1 (1 cell)</source>
+        <translation>%1 (1 Zelle)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 cells)</source>
+        <translation>%1 (%2 Zellen)</translation>
+    </message>
+    <message>
+        <source>&amp;Replace:</source>
+        <translation>&amp;Ersetzen:</translation>
+    </message>
+    <message>
+        <source>&amp;With:</source>
+        <translation>&amp;Durch:</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Nichts</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::SizeBound</name>
     <message>
         <source>Too Much Text</source>
@@ -921,6 +975,29 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>%1 ●</source>
         <translation>%1 ●</translation>
+    </message>
+</context>
+<context>
+    <name>editor::EditNotes</name>
+    <message>
+        <source>%1: 1 cell changed</source>
+        <translation>%1: 1 Zelle geändert</translation>
+    </message>
+    <message>
+        <source>%1: %2 cells changed</source>
+        <translation>%1: %2 Zellen geändert</translation>
+    </message>
+    <message>
+        <source>; %1 refused: %2</source>
+        <translation>; %1 abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>; 1 item removed: %1</source>
+        <translation>; 1 Element entfernt: %1</translation>
+    </message>
+    <message>
+        <source>; %1 items removed: %2</source>
+        <translation>; %1 Elemente entfernt: %2</translation>
     </message>
 </context>
 <context>
@@ -1256,6 +1333,18 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
         <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
     </message>
     <message>
+        <source>Replace Item…</source>
+        <translation>Element ersetzen…</translation>
+    </message>
+    <message>
+        <source>Border Only</source>
+        <translation>Nur Rand</translation>
+    </message>
+    <message>
+        <source>Rectangle paints only the border (also with Shift)</source>
+        <translation>Rechteck malt nur den Rand (auch mit Umschalt)</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
@@ -1411,6 +1500,29 @@ Vor dem Beenden speichern?</translation>
     <message>
         <source>Rectangle</source>
         <translation>Rechteck</translation>
+    </message>
+</context>
+<context>
+    <name>editor::ReplaceCommand</name>
+    <message>
+        <source>The selection holds nothing to replace.</source>
+        <translation>Die Auswahl enthält nichts zu ersetzen.</translation>
+    </message>
+    <message>
+        <source>The board holds nothing to replace.</source>
+        <translation>Das Spielfeld enthält nichts zu ersetzen.</translation>
+    </message>
+    <message>
+        <source>In the selection</source>
+        <translation>In der Auswahl</translation>
+    </message>
+    <message>
+        <source>On the whole board</source>
+        <translation>Auf dem ganzen Spielfeld</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "model/int_text.h"
 #include "model/item_names.h"
 #include "model/level_document.h"
+#include "model/placement_rules.h"
 #include "view/board_look.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
@@ -25,6 +26,8 @@ namespace {
 
 const QColor HOVER_LIGHT(255, 255, 255);
 const QColor HOVER_DARK(0, 0, 0);
+const QColor REFUSED_LIGHT(255, 80, 80);
+const QColor REFUSED_DARK(120, 0, 0);
 const QColor HIGHLIGHT(255, 0, 255);
 // The keyboard's cursor: the hover outline's lines, in amber and dark blue.
 const QColor CURSOR_LIGHT(255, 190, 0);
@@ -125,6 +128,19 @@ void LevelWidget::set_brush(const Brush *brush) {
     refresh();
 }
 
+void LevelWidget::set_hover_places(bool on) {
+    _hover_places = on;
+    refresh();
+}
+
+bool LevelWidget::hover_refused() const {
+    if (!_hover_places || !_brush || !_document || _hover.x() < 0 || _hover.x() >= _grid_w() ||
+        _hover.y() >= _grid_h())
+        return false;
+    return refusal(_document->level(), _brush->item(), _hover.x(), _hover.y()) !=
+           PlacementRule::NONE;
+}
+
 void LevelWidget::set_cross_hairs(bool on) {
     _cross_hairs = on;
     update();
@@ -184,9 +200,18 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
         paint_highlight(painter, _highlight, cs);
     const QRect hover = _hover_rect();
     if (!hover.isEmpty() && (!region || hover.intersects(area))) {
+        const bool refused = hover_refused();
         CrispLines lines(painter);
-        lines.outline(hover.x(), hover.y(), hover.width() - 1, HOVER_LIGHT, 2);
-        lines.outline(hover.x() + 2, hover.y() + 2, hover.width() - 5, HOVER_DARK);
+        if (!refused) {
+            lines.outline(hover.x(), hover.y(), hover.width() - 1, HOVER_LIGHT, 2);
+            lines.outline(hover.x() + 2, hover.y() + 2, hover.width() - 5, HOVER_DARK);
+        } else {
+            // Red and wider, with a bar across the middle as on a no-entry sign.
+            lines.outline(hover.x(), hover.y(), hover.width() - 1, REFUSED_LIGHT, 3);
+            lines.outline(hover.x() + 3, hover.y() + 3, hover.width() - 7, REFUSED_DARK);
+            const int inset = hover.width() / 4, mid = hover.y() + hover.height() / 2;
+            lines.horizontal(hover.x() + inset, hover.right() - inset, mid - 1, REFUSED_LIGHT, 3);
+        }
     }
     const QRect cursor = _cursor_rect();
     if (!cursor.isEmpty() && (!region || cursor.intersects(area))) {
@@ -208,14 +233,18 @@ void LevelWidget::update_cells(const QRect &cells) {
     update(cell_pixels(cells, cs).adjusted(-3, -3, 3, 3));
 }
 
-QRect LevelWidget::_outline_rect(const QPoint &cell) const {
+QRect LevelWidget::_outline_rect(const QPoint &cell, bool refused) const {
     if (cell.x() < 0 || cell.y() < 0)
         return QRect();
     const int cs = cell_size();
-    const int span = _brush && is_big_spider(_brush->item()) ? 2 : 1;
-    // A big spider is placed over 2 × 2 cells and refused in the last column or row.
-    if (cell.x() + span > _grid_w() || cell.y() + span > _grid_h())
-        return QRect();
+    int span = _brush && is_big_spider(_brush->item()) ? 2 : 1;
+    // A big spider is placed over 2 × 2 cells and refused in the last column or row, where its
+    // outline is the pointed cell's alone: refused when a click places it, else none.
+    if (cell.x() + span > _grid_w() || cell.y() + span > _grid_h()) {
+        if (!refused)
+            return QRect();
+        span = 1;
+    }
     return QRect(cell.x() * cs, cell.y() * cs, span * cs + 1, span * cs + 1);
 }
 
@@ -268,6 +297,7 @@ QRegion LevelWidget::changed_region() {
     now.cross_hairs = _cross_hairs;
     now.hover = _hover_rect();
     now.cursor = _cursor_rect();
+    now.hover_refused = hover_refused();
     BoardCells cells = _shown->cells(_images);
     if (cells.has_grids) {
         now.draw_w = cells.draw_w;
@@ -302,7 +332,7 @@ QRegion LevelWidget::changed_region() {
         }
     }
     // The hover outline follows the pointer and the brush's item (a big spider's is 2 × 2).
-    if (before.hover != after.hover) {
+    if (before.hover != after.hover || before.hover_refused != after.hover_refused) {
         changed += before.hover.adjusted(-1, -1, 1, 1);
         changed += after.hover.adjusted(-1, -1, 1, 1);
     }

@@ -63,6 +63,11 @@ public:
     // The brush whose item the hover outline follows (two cells square for a big spider); none:
     // a one-cell outline.
     void set_brush(const Brush *brush);
+    // Whether a click places the brush's item (the painting tools): then the hover outline takes
+    // a refused look over a cell where the placement rules refuse the item. Off at first.
+    void set_hover_places(bool on);
+    // Whether the hover outline has the refused look now.
+    bool hover_refused() const;
     bool cross_hairs() const { return _cross_hairs; }
     void set_cross_hairs(bool on);
 
@@ -147,13 +152,16 @@ private:
     void _set_hover(const QPoint &pos);
 
     // The outline of the cell that a click would paint, in view pixels; empty for none.
-    QRect _hover_rect() const { return _outline_rect(_hover); }
+    QRect _hover_rect() const { return _outline_rect(_hover, hover_refused()); }
     // The cursor's outline while it is shown, else empty.
-    QRect _cursor_rect() const { return cursor_shown() ? _outline_rect(cursor_cell()) : QRect(); }
+    QRect _cursor_rect() const {
+        return cursor_shown() ? _outline_rect(cursor_cell(), false) : QRect();
+    }
     // The cell, or the nearest board cell (a smaller board may have come meanwhile).
     QPoint _on_board(const QPoint &cell) const;
-    // The outline of what the brush would cover from `cell`; empty off the board.
-    QRect _outline_rect(const QPoint &cell) const;
+    // The outline of what the brush would cover from `cell`; empty off the board. A refused
+    // big spider's is its one cell's.
+    QRect _outline_rect(const QPoint &cell, bool refused) const;
     void _paint(QPainter &painter, const QRegion *region);
 
     // Preview mode (true) or editor mode (false).
@@ -165,6 +173,7 @@ private:
     // The pixel rows below the board that the view takes in: the editor's last grid line.
     int _below_board = 0;
     const Brush *_brush = nullptr;
+    bool _hover_places = false;
     bool _cross_hairs = false;
     // The cell of the press under way, if any.
     std::optional<std::pair<int, int>> _pressed_cell;
@@ -185,6 +194,7 @@ private:
         int cs = 0, w = 0, h = 0, draw_w = 0, draw_h = 0;
         bool cross_hairs = false;
         QRect hover, cursor;
+        bool hover_refused = false;
         std::vector<CellLook> cells;
     } _recorded;
 };
