@@ -107,15 +107,21 @@ QString with_mnemonic(const QString &text, int position) {
     return marked;
 }
 
-QString without_mnemonic(const QString &text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        shown.append(text.at(i));
+QStringList with_mnemonics(const QStringList &texts) {
+    QString taken;
+    QStringList plain;
+    for (const QString &text : texts) {
+        const QKeySequence own = QKeySequence::mnemonic(text);
+        if (!own.isEmpty())
+            taken.append(QKeySequence(own[0].key()).toString().toLower());
+        plain << (own.isEmpty() ? without_mnemonic(text) : QString());
     }
-    return shown;
+    QStringList marked = texts;
+    const std::vector<int> at = mnemonic_positions(plain, taken);
+    for (int i = 0; i < texts.size(); ++i)
+        if (QKeySequence::mnemonic(texts[i]).isEmpty())
+            marked[i] = with_mnemonic(plain[i], at[size_t(i)]);
+    return marked;
 }
 
 QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
@@ -125,9 +131,9 @@ QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Co
     QStringList titles;
     for (const Menu &menu : _menus)
         titles << menu.title;
-    const std::vector<int> at = mnemonic_positions(titles);
+    const QStringList marked = with_mnemonics(titles);
     for (size_t i = 0; i < _menus.size(); ++i)
-        _menus[i].menu->setTitle(with_mnemonic(titles[int(i)], at[i]));
+        _menus[i].menu->setTitle(marked[int(i)]);
     return _menus.back().menu;
 }
 
@@ -135,7 +141,8 @@ void ActionTable::add_unlisted(QWidget *owner, std::vector<Command> commands) {
     for (Command &command : commands) {
         auto *action = new QAction(command.title(), owner);
         action->setObjectName(QLatin1String(command.name));
-        action->setShortcuts(command.keys);
+        const auto changed = _changed.find(action->objectName());
+        action->setShortcuts(changed == _changed.end() ? command.keys : changed->second);
         if (command.run)
             connect(action, &QAction::triggered, this, command.run);
         owner->addAction(action);
@@ -150,9 +157,78 @@ QAction *ActionTable::action(const char *name) const {
     return it == _actions.end() ? nullptr : it->second;
 }
 
+QString without_mnemonic(const QString &text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+                plain += text[++i];
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+const Command *ActionTable::_find(const QString &name) const {
+    for (const Menu &menu : _menus)
+        for (const Command &command : menu.commands)
+            if (command.name && name == QLatin1String(command.name))
+                return &command;
+    for (const auto &[action, command] : _unlisted)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+QList<QKeySequence> ActionTable::keys(const QString &name) const {
+    if (const auto it = _changed.find(name); it != _changed.end())
+        return it->second;
+    const Command *command = _find(name);
+    return command ? command->keys : QList<QKeySequence>();
+}
+
+void ActionTable::set_keys(const QString &name, const QList<QKeySequence> &keys) {
+    const Command *command = _find(name);
+    if (command && keys == command->keys)
+        _changed.erase(name);
+    else
+        _changed[name] = keys;
+    if (const auto it = _actions.find(name); it != _actions.end())
+        it->second->setShortcuts(keys);
+}
+
+std::vector<CommandInfo> ActionTable::commands() const {
+    std::vector<CommandInfo> infos;
+    for (const Menu &menu : _menus)
+        for (const Command &command : menu.commands) {
+            if (!command.name)
+                continue;
+            const QString name = QLatin1String(command.name);
+            const QString title = command.existing ? command.existing->text() : command.title();
+            infos.push_back({name, without_mnemonic(menu.menu->title()), without_mnemonic(title),
+                             command.keys, keys(name)});
+        }
+    for (const auto &[action, command] : _unlisted) {
+        const QString name = QLatin1String(command.name);
+        infos.push_back(
+            {name, QString(), without_mnemonic(command.title()), command.keys, keys(name)});
+    }
+    return infos;
+}
+
 QAction *ActionTable::_make_action(Menu &menu, const Command &command) {
     if (command.existing) {
         menu.menu->addAction(command.existing);
+        if (command.name) {
+            const QString name = QLatin1String(command.name);
+            if (command.existing->objectName().isEmpty())
+                command.existing->setObjectName(name);
+            _actions[name] = command.existing;
+            if (_changed.count(name))
+                command.existing->setShortcuts(_changed.at(name));
+        }
         return command.existing;
     }
     if (!command.name)
@@ -170,8 +246,11 @@ QAction *ActionTable::_make_action(Menu &menu, const Command &command) {
         action = menu.menu->addAction(command.title());
     }
     action->setObjectName(QLatin1String(command.name));
-    if (!command.keys.isEmpty())
-        action->setShortcuts(command.keys);
+    const auto changed = _changed.find(action->objectName());
+    const QList<QKeySequence> &shortcuts =
+        changed == _changed.end() ? command.keys : changed->second;
+    if (!shortcuts.isEmpty())
+        action->setShortcuts(shortcuts);
     if (command.run)
         connect(action, &QAction::triggered, this, command.run);
     _actions[QLatin1String(command.name)] = action;
@@ -210,16 +289,17 @@ void ActionTable::_mark(Menu &menu) {
         const Command &command = menu.commands[i];
         if (!menu.holds[i] || (!command.name && !command.existing))
             continue;
-        // An action made elsewhere gets its letter from the text it has, without a mark.
+        // An action made elsewhere keeps the mark its text has, or gets one.
         QAction *found = command.existing ? command.existing : action(command.name);
         if (!found)
             continue;
-        texts << (command.existing ? without_mnemonic(found->text()) : command.title());
+        texts << (command.existing ? found->text() : command.title());
         actions.push_back(found);
     }
-    const std::vector<int> at = mnemonic_positions(texts);
+    const QStringList marked = with_mnemonics(texts);
     for (size_t i = 0; i < actions.size(); ++i)
-        actions[i]->setText(with_mnemonic(texts[int(i)], at[i]));
+        if (actions[i]->text() != marked[int(i)])
+            actions[i]->setText(marked[int(i)]);
 }
 
 void ActionTable::_update(QAction *action, const Command &command) {

@@ -1,7 +1,9 @@
 // The window's commands as one table: for each its name, menu text, keys, what it runs and when
 // it is enabled, checked or shown. Menus are built from the table, and refresh() brings every
 // action's text and state back in line with it, so that no command keeps its state by hand.
-// Where the platform shows mnemonics, the table gives every menu title and entry one of its own
+// The keys the user gives a command replace its own in the table, so that they hold for an
+// action made again too (the Cloud menu's entries come and go). Where the platform shows
+// mnemonics, the table gives every menu title and entry that has none a letter of its own
 // (Alt+F opens File), chosen from the shown text, so that translations need no "&" of theirs.
 #pragma once
 
@@ -9,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -58,10 +61,23 @@ std::vector<int> mnemonic_positions(const QStringList &texts, const QString &tak
 // The text with the mnemonic mark before the letter at `position` (none for -1); a "&" of the
 // text itself is kept as a plain "&".
 QString with_mnemonic(const QString &text, int position);
-// The text as shown: its mnemonic mark taken out ("&&" stays one "&").
-QString without_mnemonic(const QString &text);
+// The texts of one menu (or the titles of a bar), each with a mnemonic: a text with a mark of
+// its own keeps it, the others get free letters by mnemonic_positions.
+QStringList with_mnemonics(const QStringList &texts);
 // Whether this platform's menus show mnemonics (macOS: none).
 bool platform_shows_mnemonics();
+// A command as the keyboard settings and the command search list it.
+struct CommandInfo {
+    QString name;
+    // Its menu's title and its text now, without the marks of their mnemonics.
+    QString menu;
+    QString title;
+    QList<QKeySequence> default_keys;
+    QList<QKeySequence> keys;
+};
+
+// The text without the "&" that marks a mnemonic ("&&" stands for one "&").
+QString without_mnemonic(const QString &text);
 
 class ActionTable : public QObject {
     Q_OBJECT
@@ -80,6 +96,18 @@ public:
     // come and go is filled again when the entries it shows change.
     void refresh();
 
+    // Every named command of every menu in menu order, whether its menu holds it now or not,
+    // then the commands that no menu holds (with no menu's title).
+    std::vector<CommandInfo> commands() const;
+    // The named command's keys: the user's where the user gave it some, else its own.
+    QList<QKeySequence> keys(const QString &name) const;
+    // Gives the named command `keys` from now on, on its action at once and whenever the action
+    // is made again; keys the same as its own make it keep its own. A name that no menu holds
+    // yet keeps the keys for when one does.
+    void set_keys(const QString &name, const QList<QKeySequence> &keys);
+    // The keys the user gave commands in place of their own, by name.
+    const std::map<QString, QList<QKeySequence>> &changed_keys() const { return _changed; }
+
 private:
     struct Menu {
         QMenu *menu;
@@ -93,10 +121,12 @@ private:
     static void _update(QAction *action, const Command &command);
     // Gives the menu's entries their mnemonics, in the order they are shown.
     void _mark(Menu &menu);
+    const Command *_find(const QString &name) const;
 
     std::vector<Menu> _menus;
     std::vector<std::pair<QAction *, Command>> _unlisted;
     std::map<QString, QAction *> _actions;
+    std::map<QString, QList<QKeySequence>> _changed;
 };
 
 } // namespace editor

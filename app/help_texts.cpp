@@ -1,5 +1,6 @@
 #include "app/help_texts.h"
 
+#include "app/action_table.h"
 #include "app/editor.h"
 #include "app/main_window.h"
 #include "cloud/network_module.h"
@@ -27,8 +28,9 @@ QString tips_text() {
            QLatin1Char('\n');
 }
 
-// The letter keys from the view's own table, then the two stepping keys.
-QString key_controls_text() {
+// The letter keys from the view's own table, then the two stepping keys, then the keys of the
+// turns, the picture, the cloud and the command search as the user has them now.
+QString key_controls_text(const std::vector<CommandInfo> &commands) {
     QString text;
     for (const level_widget::LetterKey &entry : level_widget::LETTER_KEYS)
         text += MainWindow::tr("%1 - %2").arg(level_widget::key_letter_of(entry.item),
@@ -36,6 +38,28 @@ QString key_controls_text() {
                 QLatin1Char('\n');
     text += MainWindow::tr("Tab - Next") + QLatin1Char('\n');
     text += MainWindow::tr("Space - Previous") + QLatin1Char('\n');
+    static const char *const listed[] = {"mirror_horizontally",
+                                         "mirror_vertically",
+                                         "rotate_180",
+                                         "rotate_clockwise",
+                                         "rotate_counter_clockwise",
+                                         "export_picture",
+                                         "save_cloud",
+                                         "browse_cloud",
+                                         "find_command"};
+    QString command_keys;
+    for (const char *name : listed)
+        for (const CommandInfo &command : commands)
+            if (command.name == QLatin1String(name) && !command.keys.isEmpty())
+                command_keys +=
+                    MainWindow::tr("%1 - %2").arg(
+                        command.keys.first().toString(QKeySequence::NativeText), command.title) +
+                    QLatin1Char('\n');
+    if (!command_keys.isEmpty())
+        text += QLatin1Char('\n') + command_keys;
+    text += MainWindow::tr("Options › Keyboard Shortcuts… shows and changes the keys of every "
+                           "command.") +
+            QLatin1Char('\n');
     return text;
 }
 

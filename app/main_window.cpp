@@ -644,7 +644,7 @@ void MainWindow::_action_testing_help() {
 void MainWindow::_action_tips() { _prompts.show_information(this, tr("Tips"), tips_text()); }
 
 void MainWindow::_action_key_controls() {
-    _prompts.show_information(this, tr("Key Controls"), key_controls_text());
+    _prompts.show_information(this, tr("Key Controls"), key_controls_text(_actions->commands()));
 }
 
 } // namespace editor

@@ -3,7 +3,9 @@
 #include "app/action_table.h"
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
+#include "app/command_search.h"
 #include "app/document_set.h"
+#include "app/keyboard_shortcuts.h"
 #include "app/main_window.h"
 #include "app/paint_tools.h"
 #include "app/problems_panel.h"
@@ -37,6 +39,7 @@ void build_window_menus(MainWindow &window) {
     using Kind = BoardTool::Kind;
     QMenuBar *bar = self->menuBar();
     self->_actions = new ActionTable(self);
+    load_keyboard_shortcuts(*self->_actions, self->_settings);
     const auto text = [](const QString &title) { return [title] { return title; }; };
     const auto keys = [](const char *shortcut) {
         return QList<QKeySequence>{QKeySequence(QLatin1String(shortcut))};
@@ -52,10 +55,8 @@ void build_window_menus(MainWindow &window) {
         return Command{
             name, text(title), {QKeySequence(key)}, [commands, run] { (commands->*run)(); }};
     };
-    const auto turn = [&](const char *name, Turn turn) {
-        return Command{name,
-                       text(SelectionCommands::turn_name(turn)),
-                       {},
+    const auto turn = [&](const char *name, Turn turn, const char *shortcut) {
+        return Command{name, text(SelectionCommands::turn_name(turn)), keys(shortcut),
                        [commands, turn] { commands->turn(turn); },
                        [commands, turn] { return commands->can_turn(turn); }};
     };
@@ -75,7 +76,7 @@ void build_window_menus(MainWindow &window) {
          command("save_as", MainWindow::tr("Save As…"), &MainWindow::_action_save_as,
                  keys("Ctrl+Shift+S")),
          command("export_picture", MainWindow::tr("Export Picture…"),
-                 &MainWindow::_action_export_picture),
+                 &MainWindow::_action_export_picture, keys("Ctrl+Shift+E")),
          separator(),
          command("quit", MainWindow::tr("Quit"), &MainWindow::_action_quit, keys("Ctrl+Q"))});
 
@@ -134,10 +135,13 @@ void build_window_menus(MainWindow &window) {
                  text(MainWindow::tr("Replace Item…")),
                  {QKeySequence(Qt::CTRL | Qt::Key_H)},
                  [self, tools] { replace_item_command(*tools, self->_prompts, self); }},
-         separator(), turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY),
-         turn("mirror_vertically", Turn::MIRROR_VERTICALLY), turn("rotate_180", Turn::ROTATE_180),
-         turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE),
-         turn("rotate_counter_clockwise", Turn::ROTATE_COUNTER_CLOCKWISE)});
+         separator(),
+         // With Shift, so that no letter of the palette is taken.
+         turn("mirror_horizontally", Turn::MIRROR_HORIZONTALLY, "Ctrl+Shift+H"),
+         turn("mirror_vertically", Turn::MIRROR_VERTICALLY, "Ctrl+Shift+V"),
+         turn("rotate_180", Turn::ROTATE_180, "Ctrl+Shift+T"),
+         turn("rotate_clockwise", Turn::ROTATE_CLOCKWISE, "Ctrl+Shift+R"),
+         turn("rotate_counter_clockwise", Turn::ROTATE_COUNTER_CLOCKWISE, "Ctrl+Shift+L")});
 
     // Tool shortcuts leave the letter keys, Tab and Space to the palette.
     const char *const tool_names[BoardTool::KIND_COUNT] = {"tool_paint", "tool_rectangle",
@@ -175,6 +179,7 @@ void build_window_menus(MainWindow &window) {
     tool_bar->addAction(border);
 
     Command panel;
+    panel.name = "toggle_problems";
     panel.existing = self->_problems_panel->toggleViewAction();
     self->_actions->add_menu(
         bar, MainWindow::tr("Options"),
@@ -186,7 +191,11 @@ void build_window_menus(MainWindow &window) {
                  &MainWindow::_action_spawner_pattern),
          command("win_condition", MainWindow::tr("Win Condition…"),
                  &MainWindow::_action_win_condition),
-         separator(), panel});
+         separator(), panel, separator(),
+         Command{"keyboard_shortcuts", text(MainWindow::tr("Keyboard Shortcuts…")), {}, [self] {
+                     edit_keyboard_shortcuts(*self->_actions, self->_settings, self->_prompts,
+                                             self);
+                 }}});
 
     self->_actions->add_menu(
         bar, MainWindow::tr("Recent"),
@@ -213,10 +222,10 @@ void build_window_menus(MainWindow &window) {
                                   &MainWindow::_action_copy_to_cloud),
                           true),
                     cloud(command("save_cloud", MainWindow::tr("Save to Cloud…"),
-                                  &MainWindow::_action_save_cloud),
+                                  &MainWindow::_action_save_cloud, keys("Ctrl+Shift+U")),
                           true),
                     cloud(command("browse_cloud", MainWindow::tr("Browse Cloud…"),
-                                  &MainWindow::_action_browse_cloud),
+                                  &MainWindow::_action_browse_cloud, keys("Ctrl+Shift+B")),
                           true),
                     cloud(command("relink_cloud", MainWindow::tr("Re-link to Cloud…"),
                                   &MainWindow::_action_link_cloud),
@@ -228,8 +237,19 @@ void build_window_menus(MainWindow &window) {
         {command("about", MainWindow::tr("About"), &MainWindow::_action_about),
          command("testing_help", MainWindow::tr("Testing Help"), &MainWindow::_action_testing_help),
          command("tips", MainWindow::tr("Tips"), &MainWindow::_action_tips),
-         command("key_controls", MainWindow::tr("Key Controls"),
-                 &MainWindow::_action_key_controls)});
+         command("key_controls", MainWindow::tr("Key Controls"), &MainWindow::_action_key_controls),
+         // The search is made the first time it is asked for.
+         Command{
+             "find_command",
+             text(MainWindow::tr("Find Command…")),
+             {QKeySequence(QStringLiteral("Ctrl+Shift+P")), QKeySequence(QStringLiteral("Ctrl+K"))},
+             [self] {
+                 auto *search = self->findChild<CommandSearch *>(QStringLiteral("command_search"),
+                                                                 Qt::FindDirectChildrenOnly);
+                 if (!search)
+                     search = new CommandSearch(*self->_actions, *self->_board_tool->brush(), self);
+                 search->open();
+             }}});
 
     // The tabs' commands, by their keys alone: the menus stay as they are.
     self->_actions->add_unlisted(

@@ -99,6 +99,32 @@ int Settings::get_cell_size() const {
 }
 void Settings::set_cell_size(int size) { set_int(QStringLiteral("editor-size"), size); }
 
+namespace {
+
+const QString SHORTCUTS = QStringLiteral("Shortcuts");
+
+QString shortcut_key(const QString &command) { return SHORTCUTS + QLatin1Char('/') + command; }
+
+} // namespace
+
+// One group, read in one go at start.
+std::map<QString, QString> Settings::get_shortcuts() const {
+    std::map<QString, QString> shortcuts;
+    if (!_store)
+        return shortcuts;
+    _store->beginGroup(SHORTCUTS);
+    for (const QString &command : _store->childKeys())
+        shortcuts[command] = _store->value(command).toString();
+    _store->endGroup();
+    return shortcuts;
+}
+
+void Settings::set_shortcut(const QString &command, const QString &keys) {
+    set_string(shortcut_key(command), keys);
+}
+
+void Settings::remove_shortcut(const QString &command) { remove(shortcut_key(command)); }
+
 Settings &default_store() {
     static Settings store;
     return store;

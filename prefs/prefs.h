@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 class QSettings;
@@ -55,6 +56,13 @@ public:
     void set_user_id(const QString &user_id);
     int get_cell_size() const;
     void set_cell_size(int size);
+
+    // The keys the user gave commands in place of their own, by the command's name, each as
+    // the portable text of its key sequences ("Ctrl+Shift+H; F5", empty for no keys).
+    std::map<QString, QString> get_shortcuts() const;
+    void set_shortcut(const QString &command, const QString &keys);
+    // The command has its own keys again.
+    void remove_shortcut(const QString &command);
 
 private:
     void _open(std::unique_ptr<QSettings> opened);

@@ -183,6 +183,66 @@ private Q_SLOTS:
         QCOMPARE(texts(), (QStringList{"&Undo Paint", "&Redo", "&Cut", "C&opy", "Clear &All"}));
         QCOMPARE(QKeySequence::mnemonic(table.action("copy")->text()),
                  QKeySequence(Qt::ALT | Qt::Key_O));
+        // A text that brings its own mark keeps it, and its letter is no other's.
+        QCOMPARE(editor::with_mnemonics({"Sa&ve", "Save As", "Cut && Paste"}),
+                 (QStringList{"Sa&ve", "&Save As", "&Cut && Paste"}));
+    }
+
+    // Keys given before the menus are made, and after, hold on the actions and on an action
+    // made again when its entry comes back; keys the same as the command's own are no change.
+    // The table lists every named command, shown or not, with its menu and both keys.
+    void user_keys_outlast_the_action() {
+        QMenuBar bar;
+        ActionTable table(&bar);
+        bool linked = false;
+        QAction outside(QStringLiteral("Out&side"));
+        table.set_keys(QStringLiteral("save"), {QKeySequence(QStringLiteral("F2"))});
+        Command save{"save",
+                     [] { return QStringLiteral("&Save"); },
+                     {QKeySequence(QStringLiteral("Ctrl+S"))},
+                     {}};
+        Command upload{"upload",
+                       [] { return QStringLiteral("Upload"); },
+                       {QKeySequence(QStringLiteral("Ctrl+U"))},
+                       {}};
+        upload.shown = [&] { return linked; };
+        Command kept;
+        kept.name = "kept";
+        kept.existing = &outside;
+        table.add_menu(&bar, QStringLiteral("&File && More"), {save, upload, kept});
+        QCOMPARE(table.action("save")->shortcuts(), QList<QKeySequence>{QKeySequence("F2")});
+
+        table.set_keys(QStringLiteral("upload"), {QKeySequence("F3"), QKeySequence("F4")});
+        table.set_keys(QStringLiteral("kept"), {QKeySequence("F5")});
+        QCOMPARE(outside.shortcuts(), QList<QKeySequence>{QKeySequence("F5")});
+        QCOMPARE(table.action("kept"), &outside);
+        linked = true;
+        table.refresh();
+        QCOMPARE(table.action("upload")->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("F3"), QKeySequence("F4")}));
+        linked = false;
+        table.refresh();
+        linked = true;
+        table.refresh();
+        QCOMPARE(table.action("upload")->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("F3"), QKeySequence("F4")}));
+
+        table.set_keys(QStringLiteral("save"), save.keys);
+        QCOMPARE(table.action("save")->shortcuts(), save.keys);
+        QCOMPARE(table.changed_keys().size(), size_t(2));
+        QVERIFY(!table.changed_keys().count(QStringLiteral("save")));
+
+        linked = false;
+        table.refresh();
+        QStringList listed;
+        for (const editor::CommandInfo &info : table.commands())
+            listed << QStringList{info.name, info.menu, info.title,
+                                  QKeySequence::listToString(info.default_keys),
+                                  QKeySequence::listToString(info.keys)}
+                          .join(QLatin1Char('|'));
+        QCOMPARE(listed, (QStringList{"save|File & More|Save|Ctrl+S|Ctrl+S",
+                                      "upload|File & More|Upload|Ctrl+U|F3; F4",
+                                      "kept|File & More|Outside||F5"}));
     }
 };
 

@@ -335,7 +335,18 @@ private Q_SLOTS:
                                          "Z - Spider\nB - Baby Spider\nX - Right Spider\n"
                                          "E - Left Spider\nW - Water\nL - Leaf\nU - Tunnel\n"
                                          "G - Gem\nC - Crater\nN - Sand\nM - Mud\nA - Grass\n"
-                                         "O - Soap\nTab - Next\nSpace - Previous\n";
+                                         "O - Soap\nTab - Next\nSpace - Previous\n\n"
+                                         "Ctrl+Shift+H - Mirror Horizontally\n"
+                                         "Ctrl+Shift+V - Mirror Vertically\n"
+                                         "Ctrl+Shift+T - Rotate 180°\n"
+                                         "Ctrl+Shift+R - Rotate 90° Clockwise\n"
+                                         "Ctrl+Shift+L - Rotate 90° Counter-clockwise\n"
+                                         "Ctrl+Shift+E - Export Picture…\n"
+                                         "Ctrl+Shift+U - Save to Cloud…\n"
+                                         "Ctrl+Shift+B - Browse Cloud…\n"
+                                         "Ctrl+Shift+P - Find Command…\n"
+                                         "Options › Keyboard Shortcuts… shows and changes the "
+                                         "keys of every command.\n";
     }
 
     void help_messages() {

@@ -222,6 +222,27 @@ private Q_SLOTS:
         QCOMPARE(prefs::get_cell_size(), 60);
     }
 
+    // Changed keys live in a group of their own, survive a new store on the same file with
+    // the characters that INI files treat specially, and an empty text (no keys) stays apart
+    // from a removed entry (the command's own keys).
+    void shortcuts_round_trip() {
+        prefs::Settings &store = prefs::default_store();
+        store.set_shortcut(QStringLiteral("zoom_in"), QStringLiteral("Ctrl+,; Ctrl+Shift+;"));
+        store.set_shortcut(QStringLiteral("copy"), QString());
+        store.set_shortcut(QStringLiteral("cut"), QStringLiteral("F2"));
+        store.set_string(QStringLiteral("UserId"), QStringLiteral("u"));
+        store.remove_shortcut(QStringLiteral("cut"));
+        prefs::close();
+        prefs::init(_settings->settings_file());
+        const std::map<QString, QString> expected{
+            {QStringLiteral("copy"), QString()},
+            {QStringLiteral("zoom_in"), QStringLiteral("Ctrl+,; Ctrl+Shift+;")}};
+        QCOMPARE(prefs::default_store().get_shortcuts(), expected);
+        QCOMPARE(prefs::get_user_id(), QStringLiteral("u"));
+        prefs::close();
+        QVERIFY(prefs::default_store().get_shortcuts().empty());
+    }
+
     // Before init every operation answers with the default and writes nothing.
     void before_init_nothing_is_stored() {
         prefs::set_string(QStringLiteral("kept"), QStringLiteral("yes"));

@@ -758,6 +758,53 @@
     </message>
 </context>
 <context>
+    <name>dialogs::ShortcutsDialog</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Befehl</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Reset</source>
+        <translation>&amp;Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset &amp;All</source>
+        <translation>&amp;Alle zurücksetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcut:</source>
+        <translation>&amp;Tastenkürzel:</translation>
+    </message>
+    <message>
+        <source>Al&amp;ternative:</source>
+        <translation>Alter&amp;native:</translation>
+    </message>
+    <message>
+        <source>%1 for %2: the board and the palette keep this key; choose one with Ctrl or Alt.</source>
+        <translation>%1 für %2: Diese Taste gehört dem Spielfeld und der Palette; wählen Sie eine mit Strg oder Alt.</translation>
+    </message>
+    <message>
+        <source>%1 is the key of both %2 and %3.</source>
+        <translation>%1 ist die Taste von %2 und von %3.</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::SizeBound</name>
     <message>
         <source>Too Much Text</source>
@@ -913,6 +960,13 @@
     <message>
         <source>Kept back %1 file(s) with errors.</source>
         <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
+    </message>
+</context>
+<context>
+    <name>editor::CommandSearch</name>
+    <message>
+        <source>Type the name of a command or an item</source>
+        <translation>Namen eines Befehls oder Elements eingeben</translation>
     </message>
 </context>
 <context>
@@ -1331,6 +1385,26 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>%1 was not done: the level would be larger than %2 when saved.</source>
         <translation>%1 wurde nicht ausgeführt: Das Level wäre gespeichert größer als %2.</translation>
+    </message>
+    <message>
+        <source>%1 › %2</source>
+        <translation>%1 › %2</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts…</source>
+        <translation>Tastenkürzel…</translation>
+    </message>
+    <message>
+        <source>Find Command…</source>
+        <translation>Befehl suchen…</translation>
+    </message>
+    <message>
+        <source>Options › Keyboard Shortcuts… shows and changes the keys of every command.</source>
+        <translation>Optionen › Tastenkürzel… zeigt und ändert die Tasten jedes Befehls.</translation>
     </message>
     <message>
         <source>Replace Item…</source>
