@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <map>
@@ -126,6 +127,9 @@ QStringList with_mnemonics(const QStringList &texts) {
 
 QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
     _menus.push_back({bar->addMenu(title), std::move(commands), {}, title});
+    // Only actions with a tool tip of their own show one.
+    _menus.back().menu->setToolTipsVisible(true);
+    _menus.back().menu->installEventFilter(this);
     _fill(_menus.back());
     // The titles' letters are chosen anew with each title.
     QStringList titles;
@@ -283,18 +287,29 @@ void ActionTable::_fill(Menu &menu) {
 }
 
 void ActionTable::_mark(Menu &menu) {
-    QStringList texts;
-    std::vector<QAction *> actions;
+    std::map<const QAction *, QString> titles;
     for (size_t i = 0; i < menu.commands.size(); ++i) {
         const Command &command = menu.commands[i];
-        if (!menu.holds[i] || (!command.name && !command.existing))
+        if (menu.holds[i] && command.name && !command.existing)
+            if (const QAction *found = action(command.name))
+                titles[found] = command.title();
+    }
+    mark_menu(menu.menu, titles);
+}
+
+void ActionTable::mark_menu(QMenu *menu, const std::map<const QAction *, QString> &titles) {
+    QStringList texts;
+    std::vector<QAction *> actions;
+    // Entries put in elsewhere (a dock's toggle, a submenu and its entries) keep the mark their
+    // text has, or get one.
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator())
             continue;
-        // An action made elsewhere keeps the mark its text has, or gets one.
-        QAction *found = command.existing ? command.existing : action(command.name);
-        if (!found)
-            continue;
-        texts << (command.existing ? found->text() : command.title());
-        actions.push_back(found);
+        const auto title = titles.find(entry);
+        texts << (title != titles.end() ? title->second : entry->text());
+        actions.push_back(entry);
+        if (title == titles.end() && entry->menu())
+            mark_menu(entry->menu(), {});
     }
     const QStringList marked = with_mnemonics(texts);
     for (size_t i = 0; i < actions.size(); ++i)
@@ -308,6 +323,22 @@ void ActionTable::_update(QAction *action, const Command &command) {
     action->setEnabled(!command.enabled || command.enabled());
     if (command.checked)
         action->setChecked(command.checked());
+    if (command.tip) {
+        const QString tip = command.tip();
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+    }
+}
+
+bool ActionTable::eventFilter(QObject *watched, QEvent *event) {
+    // A menu gives the status note of the entry under the pointer only while it is enabled; it
+    // goes to the menu's owner, which passes it on to the window's status bar.
+    if (event->type() == QEvent::MouseMove)
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            if (QAction *action = menu->actionAt(static_cast<QMouseEvent *>(event)->pos()))
+                if (!action->isEnabled() && !action->statusTip().isEmpty())
+                    action->showStatusText(menu->parentWidget() ? menu->parentWidget() : menu);
+    return QObject::eventFilter(watched, event);
 }
 
 void ActionTable::refresh() {

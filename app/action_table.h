@@ -48,6 +48,9 @@ struct Command {
     // An action made elsewhere (a dock's toggle), put into the menu as it is but for the
     // mnemonic that its text gets.
     QAction *existing = nullptr;
+    // Set: the action's tool tip and status note, asked again at each refresh (empty: none of
+    // its own); shown in the menu and in the status bar also while the entry is disabled.
+    std::function<QString()> tip;
 };
 
 inline Command separator() { return Command(); }
@@ -83,6 +86,8 @@ class ActionTable : public QObject {
     Q_OBJECT
 
 public:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     explicit ActionTable(QObject *parent) : QObject(parent) {}
 
     // Adds a menu titled `title` to `bar`, holding the commands; gives the menu.
@@ -121,6 +126,8 @@ private:
     static void _update(QAction *action, const Command &command);
     // Gives the menu's entries their mnemonics, in the order they are shown.
     void _mark(Menu &menu);
+    // The same for any menu, the table's entries by `titles`, the others by their texts.
+    static void mark_menu(QMenu *menu, const std::map<const QAction *, QString> &titles);
     const Command *_find(const QString &name) const;
 
     std::vector<Menu> _menus;

@@ -39,8 +39,10 @@ CommandSearch::CommandSearch(ActionTable &table, level_widget::Brush &brush, QWi
     _field->setObjectName(QStringLiteral("command_search_field"));
     _field->setPlaceholderText(tr("Type the name of a command or an item"));
     _field->installEventFilter(this);
+    _field->setAccessibleName(tr("Find a command or an item"));
     _list = new QTreeWidget(this);
     _list->setObjectName(QStringLiteral("command_search_list"));
+    _list->setAccessibleName(tr("Matching commands and items"));
     _list->setColumnCount(2);
     _list->setHeaderHidden(true);
     _list->setRootIsDecorated(false);

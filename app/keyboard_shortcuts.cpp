@@ -6,7 +6,19 @@
 #include "dialogs/shortcuts_dialog.h"
 #include "prefs/prefs.h"
 
+#include <QApplication>
+
 namespace editor {
+
+namespace {
+
+QList<QKeySequence> keys_from_text(const QString &text) {
+    QList<QKeySequence> keys = QKeySequence::listFromString(text, QKeySequence::PortableText);
+    keys.removeAll(QKeySequence());
+    return keys;
+}
+
+} // namespace
 
 QString command_path(const CommandInfo &command) {
     return command.menu.isEmpty() ? command.title
@@ -14,11 +26,8 @@ QString command_path(const CommandInfo &command) {
 }
 
 void load_keyboard_shortcuts(ActionTable &table, const prefs::Settings &settings) {
-    for (const auto &[name, text] : settings.get_shortcuts()) {
-        QList<QKeySequence> keys = QKeySequence::listFromString(text, QKeySequence::PortableText);
-        keys.removeAll(QKeySequence());
-        table.set_keys(name, keys);
-    }
+    for (const auto &[name, text] : settings.get_shortcuts())
+        table.set_keys(name, keys_from_text(text));
 }
 
 void edit_keyboard_shortcuts(ActionTable &table, prefs::Settings &settings,
@@ -38,6 +47,18 @@ void edit_keyboard_shortcuts(ActionTable &table, prefs::Settings &settings,
                                   QKeySequence::listToString(row.keys, QKeySequence::PortableText));
     }
     settings.sync();
+    // The process's other windows take the keys at once.
+    const std::map<QString, QString> saved = settings.get_shortcuts();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *other = widget->findChild<ActionTable *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!other || other == &table || !qobject_cast<MainWindow *>(widget))
+            continue;
+        for (const CommandInfo &command : other->commands()) {
+            const auto kept = saved.find(command.name);
+            other->set_keys(command.name, kept == saved.end() ? command.default_keys
+                                                              : keys_from_text(kept->second));
+        }
+    }
 }
 
 } // namespace editor

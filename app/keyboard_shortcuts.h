@@ -27,8 +27,9 @@ QString command_path(const CommandInfo &command);
 // menus are made.
 void load_keyboard_shortcuts(ActionTable &table, const prefs::Settings &settings);
 
-// Shows the Keyboard Shortcuts dialog over `parent`; on OK gives the commands their new keys and
-// keeps those that differ from a command's own in `settings`.
+// Shows the Keyboard Shortcuts dialog over `parent`; on OK gives the commands their new keys,
+// keeps those that differ from a command's own in `settings`, and gives the process's other
+// windows the same keys.
 void edit_keyboard_shortcuts(ActionTable &table, prefs::Settings &settings,
                              const dialogs::Prompts &prompts, QWidget *parent);
 

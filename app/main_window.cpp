@@ -5,7 +5,9 @@
 #include "app/cloud_commands.h"
 #include "app/document_guard.h"
 #include "app/document_set.h"
+#include "app/editor.h"
 #include "app/focus_cycle.h"
+#include "app/folder_panel.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
 #include "app/macos_help_menu.h"
@@ -37,6 +39,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QListView>
 #include <QLocale>
 #include <QMimeData>
 #include <QShowEvent>
@@ -108,6 +111,9 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     _focus_cycle->add([this]() -> QWidget * {
         return _problems_panel->isVisible() ? _problems_panel->list() : nullptr;
     });
+    _focus_cycle->add([this]() -> QWidget * {
+        return _folder_panel && _folder_panel->isVisible() ? _folder_panel->list() : nullptr;
+    });
     // Declared with the window as its friend (app/window_menus.h).
     build_window_menus(*this);
     connect(_documents, &DocumentSet::currentChanged, this, &MainWindow::_follow_current);
@@ -116,6 +122,9 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     connect(_documents, &DocumentSet::moved, this, &MainWindow::_update_tabs);
     _update_window_size();
     unset_macos_help_menu();
+    // The folder panel left open at the last start comes back once the window is up.
+    if (FolderPanel::remembered(_settings))
+        after_first_frame(_level_widget, [this] { _folder_panel_made(); });
 }
 
 lw::LevelDocument *MainWindow::document() const { return _documents->document(); }
@@ -274,6 +283,15 @@ void MainWindow::open_files(const QStringList &paths) {
     }
 }
 
+void MainWindow::open_handed_files(const QStringList &paths) {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    open_files(paths);
+}
+
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
     if (!credentials)
         return;
@@ -309,6 +327,7 @@ void MainWindow::_update_status() {
                            level.overlay_grid[cell.x()][cell.y()]);
     _status->show_current(_board_tool->item());
     _status->show_tool(_board_tool->active().name());
+    _status->show_selection(_board_tool->selection().size());
     _status->show_board(document()->width(), document()->height());
     _status->show_file(document()->file_path(), document()->is_saved());
     _status->show_cell_size(_level_widget->cell_size());
@@ -486,6 +505,30 @@ void MainWindow::_action_export_picture() {
         _show_note(tr("Picture exported."));
 }
 
+void MainWindow::_action_open_folder() {
+    const QString folder =
+        _prompts.folder_name(this, tr("Open Folder"), _settings.get_chooser_dir());
+    if (folder.isEmpty())
+        return;
+    _folder_panel_made()->show_folder(folder);
+}
+
+FolderPanel *MainWindow::_folder_panel_made() {
+    if (_folder_panel)
+        return _folder_panel;
+    _folder_panel = new FolderPanel(_settings, _prompts, _images, this);
+    _folder_panel->dock_into(this);
+    connect(_folder_panel, &FolderPanel::openRequested, this,
+            [this](const QString &path) { open_files({path}); });
+    connect(_folder_panel, &FolderPanel::checked, this,
+            [this](const std::vector<FileProblems> &files) {
+                _problems_panel->show_files(files);
+                _problems_panel->show();
+                _problems_panel->raise();
+            });
+    return _folder_panel;
+}
+
 // ---- Problems ----
 
 void MainWindow::_build_problems_panel() {
@@ -493,6 +536,8 @@ void MainWindow::_build_problems_panel() {
     _problems_panel = new ProblemsPanel(problems, this);
     _problems_panel->dock_into(this, _settings);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
+    connect(_problems_panel, &ProblemsPanel::fileChosen, this,
+            [this](const QString &path) { open_files({path}); });
     _status->show_problems(int(problems->problems().size()));
 }
 

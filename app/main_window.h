@@ -42,6 +42,7 @@ class BoardTool;
 class SelectionCommands;
 class DocumentGuard;
 class DocumentSet;
+class FolderPanel;
 class FocusCycle;
 class LevelProblems;
 struct OpenLevel;
@@ -90,6 +91,8 @@ public:
     // The areas that F6 and Shift+F6 go round: the board, the palette, the Problems panel; a
     // panel of the window's adds itself with FocusCycle::add.
     FocusCycle *focus_cycle() const { return _focus_cycle; }
+    // Opens level files that another start of the editor handed over, and comes to the front.
+    void open_handed_files(const QStringList &paths);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -147,6 +150,10 @@ private:
     bool _save_level_as();
     bool _save_to_file(const QString &path);
     void _action_export_picture();
+    // File › Open Folder…: the folder panel, made at its first use.
+    void _action_open_folder();
+    FolderPanel *_folder_panel_made();
+    FolderPanel *_folder_panel = nullptr;
     // Outlines the cells of the chosen problem and scrolls them into view.
     void _show_problem_cells(const std::vector<QPoint> &cells);
 

@@ -34,6 +34,16 @@ QString key_text(const QKeySequence &key) { return key.toString(QKeySequence::Na
 
 const QColor CONFLICT_COLOUR(190, 0, 0);
 
+// Whether `longer` has more chords and starts with those of `shorter`.
+bool begins(const QKeySequence &longer, const QKeySequence &shorter) {
+    if (shorter.isEmpty() || shorter.count() >= longer.count())
+        return false;
+    for (int chord = 0; chord < shorter.count(); ++chord)
+        if (shorter[chord] != longer[chord])
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool is_kept_key(const QKeySequence &key) {
@@ -81,6 +91,7 @@ ShortcutsDialog::ShortcutsDialog(std::vector<ShortcutRow> rows, QWidget *parent)
     _filter_field->installEventFilter(this);
     _list = new QTreeWidget(this);
     _list->setObjectName(QStringLiteral("shortcut_list"));
+    _list->setAccessibleName(tr("Commands and their keys"));
     _list->setHeaderLabels({tr("Command"), tr("Keys")});
     _list->setRootIsDecorated(false);
     _list->setUniformRowHeights(true);
@@ -225,6 +236,18 @@ std::vector<ShortcutsDialog::Conflict> ShortcutsDialog::_find_conflicts() const 
                                      .arg(key_text(key), _rows[holder->second].path, _rows[i].path),
                                  holder->second, i});
         }
+    // A key that another one begins with (Ctrl+K and Ctrl+K, X) leaves the window waiting
+    // after the first chord.
+    for (size_t i = 0; i < _rows.size(); ++i)
+        for (const QKeySequence &shorter : _rows[i].keys)
+            for (size_t j = 0; j < _rows.size(); ++j)
+                for (const QKeySequence &longer : _rows[j].keys)
+                    if (begins(longer, shorter))
+                        found.push_back({tr("%1 for %2 is the start of %3 for %4; give one of "
+                                            "them another key.")
+                                             .arg(key_text(shorter), _rows[i].path,
+                                                  key_text(longer), _rows[j].path),
+                                         i, j});
     return found;
 }
 

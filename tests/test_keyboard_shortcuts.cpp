@@ -214,11 +214,12 @@ private Q_SLOTS:
         QVERIFY(named > 40);
     }
 
-    // A key recorded by key presses holds at once, is kept in the settings and holds in the
-    // next window too; the command's old key no longer runs it.
+    // A key recorded by key presses holds at once, in the process's other windows too, is kept
+    // in the settings and holds in the next window; the command's old key no longer runs it.
     void changed_key_kept_for_the_next_window() {
         {
             PromptRecorder prompts(_prompts);
+            editor::MainWindow other(*_settings, _prompts);
             _show_window();
             const int result = _in_dialog(prompts, [](QDialog &dialog) {
                 auto *list = command_tests::named<QTreeWidget>(dialog, "shortcut_list");
@@ -233,6 +234,11 @@ private Q_SLOTS:
             QCOMPARE(result, int(QDialog::Accepted));
             QCOMPARE(_action("mirror_horizontally")->shortcuts(),
                      QList<QKeySequence>{QKeySequence("Ctrl+Alt+M")});
+            QCOMPARE(
+                command_tests::action(other, QStringLiteral("mirror_horizontally"))->shortcuts(),
+                QList<QKeySequence>{QKeySequence("Ctrl+Alt+M")});
+            QCOMPARE(command_tests::action(other, QStringLiteral("mirror_vertically"))->shortcuts(),
+                     QList<QKeySequence>{QKeySequence("Ctrl+Shift+V")});
         }
         _window.reset();
         QCOMPARE(_settings->get_shortcuts(),
@@ -298,6 +304,19 @@ private Q_SLOTS:
             QVERIFY(ok->isEnabled());
             _record(dialog, QStringLiteral("Mirror Vertically"), QKeySequence("Ctrl+Z"));
             QVERIFY(conflicts->text().contains(QStringLiteral("Edit › Undo")));
+
+            // Two chords pressed one after the other make one key; one that the search's key
+            // begins would leave the window waiting after Ctrl+K.
+            _click(dialog, "shortcut_clear");
+            _record(dialog, QStringLiteral("Mirror Vertically"), QKeySequence("Ctrl+K"));
+            QTest::keyClick(command_tests::named<QKeySequenceEdit>(dialog, "shortcut_key"),
+                            Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(conflicts->text(),
+                     QStringLiteral("%1 for Help › Find Command… is the start of %2 for Edit › "
+                                    "Mirror Vertically; give one of them another key.")
+                         .arg(QKeySequence("Ctrl+K").toString(QKeySequence::NativeText),
+                              QKeySequence("Ctrl+K, Ctrl+X").toString(QKeySequence::NativeText)));
+            QVERIFY(!ok->isEnabled());
             QTest::mouseClick(
                 command_tests::only<QDialogButtonBox>(dialog)->button(QDialogButtonBox::Cancel),
                 Qt::LeftButton);

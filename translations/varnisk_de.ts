@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>FolderEntry</name>
+    <message>
+        <source>The file is larger than %1, the largest level file the editor opens.</source>
+        <translation>Die Datei ist größer als %1, die größte Level-Datei, die der Editor öffnet.</translation>
+    </message>
+    <message>
+        <source>The reader found no board of a level in this file.</source>
+        <translation>In dieser Datei wurde kein Spielfeld eines Levels gefunden.</translation>
+    </message>
+</context>
+<context>
     <name>ItemNames</name>
     <message>
         <source>Spawner, up</source>
@@ -803,6 +814,14 @@
         <source>%1 is the key of both %2 and %3.</source>
         <translation>%1 ist die Taste von %2 und von %3.</translation>
     </message>
+    <message>
+        <source>%1 for %2 is the start of %3 for %4; give one of them another key.</source>
+        <translation>%1 für %2 ist der Anfang von %3 für %4; geben Sie einem von beiden eine andere Taste.</translation>
+    </message>
+    <message>
+        <source>Commands and their keys</source>
+        <translation>Befehle und ihre Tasten</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::SizeBound</name>
@@ -968,6 +987,14 @@
         <source>Type the name of a command or an item</source>
         <translation>Namen eines Befehls oder Elements eingeben</translation>
     </message>
+    <message>
+        <source>Find a command or an item</source>
+        <translation>Einen Befehl oder ein Element suchen</translation>
+    </message>
+    <message>
+        <source>Matching commands and items</source>
+        <translation>Passende Befehle und Elemente</translation>
+    </message>
 </context>
 <context>
     <name>editor::DocumentGuard</name>
@@ -1059,6 +1086,98 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     <message>
         <source>Fill</source>
         <translation>Füllen</translation>
+    </message>
+</context>
+<context>
+    <name>editor::FolderPanel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>By name</source>
+        <translation>Nach Name</translation>
+    </message>
+    <message>
+        <source>By date</source>
+        <translation>Nach Datum</translation>
+    </message>
+    <message>
+        <source>By problems</source>
+        <translation>Nach Problemen</translation>
+    </message>
+    <message>
+        <source>&amp;Sort:</source>
+        <translation>&amp;Sortieren:</translation>
+    </message>
+    <message>
+        <source>Check All</source>
+        <translation>Alle prüfen</translation>
+    </message>
+    <message>
+        <source>Level files</source>
+        <translation>Level-Dateien</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Ordner: %1</translation>
+    </message>
+    <message>
+        <source>It has not been read yet.</source>
+        <translation>Sie wurde noch nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>Open Level</source>
+        <translation>Level öffnen</translation>
+    </message>
+    <message>
+        <source>%1 may not be a level file.
+%2
+
+Open it anyway?</source>
+        <translation>%1 ist vielleicht keine Level-Datei.
+%2
+
+Trotzdem öffnen?</translation>
+    </message>
+</context>
+<context>
+    <name>editor::LayerChoice</name>
+    <message>
+        <source>Layers</source>
+        <translation>Ebenen</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation>Beide</translation>
+    </message>
+    <message>
+        <source>Copy, cut, delete, move and paste whole cells</source>
+        <translation>Ganze Felder kopieren, ausschneiden, löschen, verschieben und einfügen</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>Copy, cut, delete, move and paste the items alone; the ground stays</source>
+        <translation>Nur die Dinge kopieren, ausschneiden, löschen, verschieben und einfügen; der Boden bleibt</translation>
+    </message>
+    <message>
+        <source>Ground</source>
+        <translation>Boden</translation>
+    </message>
+    <message>
+        <source>Copy, cut, delete, move and paste the ground alone; the items stay</source>
+        <translation>Nur den Boden kopieren, ausschneiden, löschen, verschieben und einfügen; die Dinge bleiben</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Ebenen:</translation>
     </message>
 </context>
 <context>
@@ -1458,6 +1577,14 @@ Vor dem Beenden speichern?</translation>
         <source>Previous Tab</source>
         <translation>Vorheriger Tab</translation>
     </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open Folder…</source>
+        <translation>Ordner öffnen…</translation>
+    </message>
 </context>
 <context>
     <name>editor::PaintTool</name>
@@ -1568,6 +1695,26 @@ Vor dem Beenden speichern?</translation>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>1 error</source>
+        <translation>1 Fehler</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 Warnungen</translation>
+    </message>
 </context>
 <context>
     <name>editor::RectangleTool</name>
@@ -1660,6 +1807,10 @@ Vor dem Beenden speichern?</translation>
         <source>Rotate 90° Counter-clockwise</source>
         <translation>Um 90° gegen den Uhrzeigersinn drehen</translation>
     </message>
+    <message>
+        <source>The whole board cannot turn by 90°: there is no %1 × %2 board. Select the cells to turn.</source>
+        <translation>Das ganze Spielfeld lässt sich nicht um 90° drehen: Es gibt kein Spielfeld mit %1 × %2 Feldern. Wählen Sie die Felder aus, die gedreht werden sollen.</translation>
+    </message>
 </context>
 <context>
     <name>editor::StatusLine</name>
@@ -1690,6 +1841,10 @@ Vor dem Beenden speichern?</translation>
     <message>
         <source>Cells: %1 px</source>
         <translation>Zellen: %1 px</translation>
+    </message>
+    <message>
+        <source>Selection: %1 × %2</source>
+        <translation>Auswahl: %1 × %2</translation>
     </message>
 </context>
 <context>
@@ -2023,6 +2178,49 @@ Rückgabewert:
     <message>
         <source>The level would be larger than %1 when saved.</source>
         <translation>Das Level wäre gespeichert größer als %1.</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LevelFolderModel</name>
+    <message>
+        <source>1 error</source>
+        <translation>1 Fehler</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 Warnungen</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>Wird gelesen…</translation>
+    </message>
+    <message>
+        <source>%1×%2 — %3</source>
+        <translation>%1×%2 — %3</translation>
+    </message>
+    <message>
+        <source>Not a level</source>
+        <translation>Kein Level</translation>
+    </message>
+    <message>
+        <source>Too large for a level</source>
+        <translation>Zu groß für ein Level</translation>
+    </message>
+    <message>
+        <source>Cannot be read</source>
+        <translation>Nicht lesbar</translation>
     </message>
 </context>
 <context>
