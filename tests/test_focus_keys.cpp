@@ -3,12 +3,15 @@
 // keyboard is; the palette's arrow keys move its focus frame and Enter chooses; Escape in a
 // panel returns to the board.
 #include "app/focus_cycle.h"
+#include "app/folder_panel.h"
 #include "app/main_window.h"
 #include "app/problems_panel.h"
 #include "tests/test_kit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -79,6 +82,28 @@ private Q_SLOTS:
         QVERIFY(_palette()->hasFocus());
         _key(Qt::Key_F6, Qt::ShiftModifier);
         QVERIFY(_view()->hasFocus());
+    }
+
+    // The folder panel joins the round once it is shown, after the Problems panel's place;
+    // Escape in its list returns to the board.
+    void the_folder_panel_joins_the_round() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        command_tests::PromptRecorder recorder(_prompts);
+        recorder.folder_paths.push_back(folder.path());
+        command_tests::trigger(*_window, QStringLiteral("open_folder"));
+        auto *panel = command_tests::only<editor::FolderPanel>(*_window);
+        QTRY_VERIFY(panel->isVisible());
+        _view()->setFocus();
+        QTRY_VERIFY(_view()->hasFocus());
+        _key(Qt::Key_F6);
+        QVERIFY(_palette()->hasFocus());
+        _key(Qt::Key_F6);
+        QVERIFY(panel->list()->hasFocus());
+        _key(Qt::Key_Escape);
+        QVERIFY(_view()->hasFocus());
+        _key(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(panel->list()->hasFocus());
     }
 
     // Escape in the palette and in the Problems list, however the keyboard got there, returns
