@@ -1,5 +1,6 @@
 #include "view/palette_widget.h"
 
+#include "view/accessible_factory.h"
 #include "view/crisp_lines.h"
 #include "view/letter_keys.h"
 #include "view/palette_geometry.h"
@@ -34,6 +35,8 @@ PaletteWidget::PaletteWidget(LevelWidget *board, Brush *brush, QWidget *parent)
     connect(brush, &Brush::itemChanged, this, [this] { update(); });
     // The keyboard comes here by F6 only: a click on an entry leaves it on the board.
     setFocusPolicy(Qt::NoFocus);
+    // Screen readers see the palette as a list of items (view/palette_accessible.h).
+    install_accessible_factory();
     update_size();
 }
 
@@ -80,7 +83,7 @@ void PaletteWidget::paint(QPainter &painter) {
     painter.translate(0, -_board_height());
     const int cs = _board->cell_size();
     paint_palette(painter, cs, columns_for(width()), _board->_grid_h(), _brush->item(),
-                  _board->images());
+                  _board->images(), _colour_letters ? &_marks : nullptr);
     if (hasFocus()) {
         // The focus frame: a dark and a light line just inside the entry's square, apart from
         // the current entry's red frame around it.
@@ -136,6 +139,18 @@ void PaletteWidget::keyPressEvent(QKeyEvent *event) {
         _focused = to;
         update();
     }
+}
+
+void PaletteWidget::set_colour_letters(bool on) {
+    if (on == _colour_letters)
+        return;
+    _colour_letters = on;
+    update();
+}
+
+QRect PaletteWidget::entry_rect(int index) const {
+    const PaletteGeometry geometry(_board->cell_size(), columns_for(width()), _board->_grid_h());
+    return geometry.entry_rect(index).translated(0, -_board_height());
 }
 
 CellType PaletteWidget::item_at(const QPoint &pos) const {
