@@ -130,6 +130,8 @@ void MainWindow::_equip(OpenLevel &level) {
     level.guard = new DocumentGuard(document, _prompts, this);
     level.guard->setObjectName(QStringLiteral("document_guard"));
     connect(level.guard, &DocumentGuard::note, this, &MainWindow::_show_note);
+    connect(level.guard, &DocumentGuard::aboutToAsk, this,
+            [this, document] { _documents->set_current(_documents->index_of(document)); });
     level.problems = new LevelProblems(document, document);
     level.problems->setObjectName(QStringLiteral("level_problems"));
     level.cloud = new CloudCommands(document, _cloud, _settings, _prompts, this, _images);

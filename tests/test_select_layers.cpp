@@ -1,23 +1,17 @@
 // The Select tool's layer choice, through real clicks on the window's layer tool bar and real
 // keys: cut, delete, move and paste over a sand area with Both, Content and Ground.
-#include "app/board_tool.h"
-#include "app/main_window.h"
 #include "app/select_tool.h"
-#include "model/level_document.h"
 #include "model/level_text.h"
+#include "tests/shown_window.h"
 #include "tests/test_kit.h"
-#include "view/level_view.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
 
-#include <memory>
-#include <optional>
 
 using cell_types::CellType;
 namespace lw = level_widget;
@@ -25,9 +19,6 @@ using T = CellType;
 
 namespace {
 
-constexpr int CS = 60;
-
-QPoint pixel_of(QPoint cell) { return QPoint(cell.x() * CS + 17, cell.y() * CS + 23); }
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 
 // Sand over columns 2 to 12 and rows 2 to 8; on it two red arrows at (3, 3) and (4, 3), an exit
@@ -65,79 +56,41 @@ QByteArray cells(const lw::CellBlock &block) {
 class TestSelectLayers : public QObject {
     Q_OBJECT
 
-    dialogs::Prompts _prompts;
-    std::optional<test_support::IsolatedSettings> _settings;
-    std::unique_ptr<editor::MainWindow> _window;
-
-    lw::LevelDocument &_doc() { return *_window->document(); }
-    lw::LevelWidget *_view() { return test_kit::view_of(*_window); }
-    editor::BoardTool &_tools() { return *test_kit::tools_of(*_window); }
+    test_kit::ShownWindow _w;
 
     // Clicks the layer choice in the tool bar.
     void _choose(const QString &layers) {
-        auto *bar = _window->findChild<QToolBar *>(QStringLiteral("layers"));
+        auto *bar = _w.window().findChild<QToolBar *>(QStringLiteral("layers"));
         QVERIFY(bar);
-        QAction *action = command_tests::action(*_window, QStringLiteral("layers_") + layers);
+        QAction *action = _w.action(qPrintable(QStringLiteral("layers_") + layers));
         QVERIFY(action);
         QWidget *button = bar->widgetForAction(action);
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(action->isChecked());
-        _view()->setFocus();
-    }
-    void _press(QPoint cell) { QTest::mousePress(_view(), Qt::LeftButton, {}, pixel_of(cell)); }
-    void _move(QPoint cell) { QTest::mouseMove(_view(), pixel_of(cell)); }
-    void _release(QPoint cell) { QTest::mouseRelease(_view(), Qt::LeftButton, {}, pixel_of(cell)); }
-    void _click(QPoint cell) {
-        _press(cell);
-        _release(cell);
-    }
-    void _select(QPoint from, QPoint to) {
-        QTest::keyClick(_window.get(), Qt::Key_4, Qt::ControlModifier);
-        _press(from);
-        _move(to);
-        _release(to);
-        QCOMPARE(_tools().selection(), lw::cells_between(from, to));
-    }
-    void _key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(_view(), k, modifiers);
+        _w.view()->setFocus();
     }
 
 private Q_SLOTS:
     void init() {
-        _settings.emplace();
-        QGuiApplication::clipboard()->clear();
-        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
-        // Large enough to show the whole board: the pointer moves over it.
-        _window->resize(1700, 1300);
-        _window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-        test_kit::set_up_level(_doc(), sand_area);
-        _view()->setFocus();
-        // The pointer starts off the board, wherever the last test left it.
-        QCursor::setPos(_window->mapToGlobal(QPoint(-10, -10)));
+        _w.open();
+        test_kit::set_up_level(_w.doc(), sand_area);
     }
-
-    void cleanup() {
-        if (QTestPrivate::qtestMouseButtons & Qt::LeftButton)
-            QTest::mouseRelease(_view(), Qt::LeftButton, {}, QPoint(1, 1));
-        _window.reset();
-        _settings.reset();
-    }
+    void cleanup() { _w.close(); }
 
     // Both is the choice at start; the Tools menu offers the same three, one at a time.
     void the_choice_starts_at_both() {
-        QCOMPARE(_tools().layers(), lw::Layers::BOTH);
-        QVERIFY(command_tests::action(*_window, QStringLiteral("layers_both"))->isChecked());
-        auto *menu = _window->findChild<QMenu *>(QStringLiteral("layers_menu"));
+        QCOMPARE(_w.tools().layers(), lw::Layers::BOTH);
+        QVERIFY(command_tests::action(_w.window(), QStringLiteral("layers_both"))->isChecked());
+        auto *menu = _w.window().findChild<QMenu *>(QStringLiteral("layers_menu"));
         QVERIFY(menu);
         QStringList texts;
         for (QAction *action : menu->actions())
             texts << action->text();
         QCOMPARE(texts, (QStringList{"Both", "Content", "Ground"}));
         menu->actions().at(2)->trigger();
-        QCOMPARE(_tools().layers(), lw::Layers::GROUND);
-        QVERIFY(!command_tests::action(*_window, QStringLiteral("layers_both"))->isChecked());
+        QCOMPARE(_w.tools().layers(), lw::Layers::GROUND);
+        QVERIFY(!command_tests::action(_w.window(), QStringLiteral("layers_both"))->isChecked());
     }
 
     void cut_and_delete_data() {
@@ -167,25 +120,25 @@ private Q_SLOTS:
         QFETCH(QByteArray, clipped);
         QFETCH(QByteArray, deleted);
         _choose(layers);
-        _select({3, 3}, {5, 3});
-        const lw::Level before = _doc().level();
-        _key(Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(cells(_doc().level(), 3, 3, 3), cut);
-        QCOMPARE(_doc().undo_text(), QStringLiteral("Cut"));
+        _w.select({3, 3}, {5, 3});
+        const lw::Level before = _w.doc().level();
+        _w.key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(cells(_w.doc().level(), 3, 3, 3), cut);
+        QCOMPARE(_w.doc().undo_text(), QStringLiteral("Cut"));
         const lw::CellBlock block = lw::block_from_text(QGuiApplication::clipboard()->text());
         QCOMPARE(cells(block), clipped);
         if (layers != "ground")
             QCOMPARE(block.exit_limit[2], 7);
         else
-            QCOMPARE(_doc().level().grid_exit_limit[5][3], 7);
+            QCOMPARE(_w.doc().level().grid_exit_limit[5][3], 7);
 
-        _select({4, 6}, {5, 6});
-        _key(Qt::Key_Delete);
-        QCOMPARE(cells(_doc().level(), 4, 6, 2), deleted);
-        QCOMPARE(_doc().undo_text(), QStringLiteral("Delete"));
-        _doc().undo();
-        _doc().undo();
-        QVERIFY(_doc().level() == before);
+        _w.select({4, 6}, {5, 6});
+        _w.key(Qt::Key_Delete);
+        QCOMPARE(cells(_w.doc().level(), 4, 6, 2), deleted);
+        QCOMPARE(_w.doc().undo_text(), QStringLiteral("Delete"));
+        _w.doc().undo();
+        _w.doc().undo();
+        QVERIFY(_w.doc().level() == before);
     }
 
     void move_data() {
@@ -207,15 +160,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, left);
         QFETCH(QByteArray, landed);
         _choose(layers);
-        _select({3, 3}, {4, 3});
-        _press({3, 3});
-        _move({3, 5});
-        _move({3, 6});
-        _release({3, 6});
-        QCOMPARE(cells(_doc().level(), 3, 3, 2), left);
-        QCOMPARE(cells(_doc().level(), 3, 6, 2), landed);
-        QCOMPARE(_doc().undo_text(), QStringLiteral("Move"));
-        QCOMPARE(_tools().selection(), QRect(3, 6, 2, 1));
+        _w.select({3, 3}, {4, 3});
+        _w.press({3, 3});
+        _w.move({3, 5});
+        _w.move({3, 6});
+        _w.release({3, 6});
+        QCOMPARE(cells(_w.doc().level(), 3, 3, 2), left);
+        QCOMPARE(cells(_w.doc().level(), 3, 6, 2), landed);
+        QCOMPARE(_w.doc().undo_text(), QStringLiteral("Move"));
+        QCOMPARE(_w.tools().selection(), QRect(3, 6, 2, 1));
     }
 
     void paste_data() {
@@ -234,24 +187,25 @@ private Q_SLOTS:
     void paste() {
         QFETCH(QString, layers);
         QFETCH(QByteArray, pasted);
-        _select({15, 2}, {16, 2});
-        _key(Qt::Key_C, Qt::ControlModifier);
-        _move({3, 6});
-        _key(Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(_tools().select_tool().floating());
+        _w.select({15, 2}, {16, 2});
+        _w.key(Qt::Key_C, Qt::ControlModifier);
+        _w.move({3, 6});
+        _w.key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(_w.tools().select_tool().floating());
         _choose(layers);
-        _move({3, 6});
-        QCOMPARE(_tools().select_tool().block_at(), QPoint(3, 6));
-        const lw::Level before = _doc().level();
-        _click({3, 6});
-        QVERIFY(!_tools().select_tool().floating());
-        QCOMPARE(cells(_doc().level(), 3, 6, 2), pasted);
-        QCOMPARE(cells(_doc().level(), 15, 2, 2), QByteArray("GREEN_ARROW_DOWN/EMPTY EMPTY/EMPTY"));
-        QCOMPARE(_doc().can_undo(), layers != "ground");
-        if (_doc().can_undo()) {
-            QCOMPARE(_doc().undo_text(), QStringLiteral("Paste"));
-            _doc().undo();
-            QVERIFY(_doc().level() == before);
+        _w.move({3, 6});
+        QCOMPARE(_w.tools().select_tool().block_at(), QPoint(3, 6));
+        const lw::Level before = _w.doc().level();
+        _w.click({3, 6});
+        QVERIFY(!_w.tools().select_tool().floating());
+        QCOMPARE(cells(_w.doc().level(), 3, 6, 2), pasted);
+        QCOMPARE(cells(_w.doc().level(), 15, 2, 2),
+                 QByteArray("GREEN_ARROW_DOWN/EMPTY EMPTY/EMPTY"));
+        QCOMPARE(_w.doc().can_undo(), layers != "ground");
+        if (_w.doc().can_undo()) {
+            QCOMPARE(_w.doc().undo_text(), QStringLiteral("Paste"));
+            _w.doc().undo();
+            QVERIFY(_w.doc().level() == before);
         }
     }
 };
