@@ -36,28 +36,6 @@ QString first_line(QProcess &process) {
 class TestAtspiTree : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
-    void board_cells_read_from_outside();
-
-private:
-    // Starts a program that runs for the whole test; stopped at the end.
-    QProcess *_start(const QString &path, const QStringList &args,
-                     const QProcessEnvironment &env) {
-        auto &process = _running.emplace_back(std::make_unique<QProcess>());
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(path, args);
-        return process->waitForStarted(10000) ? process.get() : nullptr;
-    }
-    void _missing(const QString &what) {
-        // CI installs them (scripts/install-deps): there, their absence is a fault.
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(what + QStringLiteral(" is missing")));
-        QSKIP(qPrintable(what + QStringLiteral(" not available")));
-    }
-
-    std::vector<std::unique_ptr<QProcess>> _running;
-
 public:
     ~TestAtspiTree() override {
         // The last started goes first: the editor before the buses it talks to.
@@ -69,6 +47,32 @@ public:
             }
         }
     }
+
+private Q_SLOTS:
+    void board_cells_read_from_outside();
+
+private:
+    // Starts a program that runs for the whole test; stopped at the end. Its error output goes
+    // to `log`, its output is read by the test only when `read_output`, else dropped.
+    QProcess *_start(const QString &path, const QStringList &args, const QProcessEnvironment &env,
+                     const QString &log, bool read_output = false) {
+        auto &process = _running.emplace_back(std::make_unique<QProcess>());
+        process->setProcessEnvironment(env);
+        process->setStandardErrorFile(log);
+        if (!read_output)
+            process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(path, args);
+        return process->waitForStarted(10000) ? process.get() : nullptr;
+    }
+    // Skips the test for want of a program; the caller returns at once.
+    void _missing(const QString &what) {
+        // CI installs them (scripts/install-deps): there, their absence is a fault.
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(what + QStringLiteral(" is missing")));
+        QSKIP(qPrintable(what + QStringLiteral(" not available")));
+    }
+
+    std::vector<std::unique_ptr<QProcess>> _running;
 };
 
 void TestAtspiTree::board_cells_read_from_outside() {
@@ -79,23 +83,22 @@ void TestAtspiTree::board_cells_read_from_outside() {
     // The system's Python, whose modules include pyatspi.
     const QString python = program({QStringLiteral("/usr/bin/python3")}, QStringLiteral("python3"));
     if (dbus.isEmpty())
-        _missing(QStringLiteral("dbus-daemon"));
+        return _missing(QStringLiteral("dbus-daemon"));
     if (xvfb.isEmpty())
-        _missing(QStringLiteral("Xvfb"));
+        return _missing(QStringLiteral("Xvfb"));
     if (launcher.isEmpty())
-        _missing(QStringLiteral("at-spi-bus-launcher (at-spi2-core)"));
+        return _missing(QStringLiteral("at-spi-bus-launcher (at-spi2-core)"));
     if (python.isEmpty() ||
         QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}) != 0)
-        _missing(QStringLiteral("python3 with pyatspi (python3-pyatspi)"));
+        return _missing(QStringLiteral("python3 with pyatspi (python3-pyatspi)"));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
     for (const char *sub : {"runtime", "config", "data", "cache", "home"})
         QVERIFY(root.mkpath(QLatin1String(sub)));
-    QFile::setPermissions(root.filePath("runtime"), QFileDevice::ReadOwner |
-                                                        QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
+    QFile::setPermissions(root.filePath("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
     env.insert("XDG_CONFIG_HOME", root.filePath("config"));
@@ -107,27 +110,29 @@ void TestAtspiTree::board_cells_read_from_outside() {
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     env.remove("AT_SPI_BUS_ADDRESS");
 
-    QProcess *bus = _start(dbus, {"--session", "--nofork", "--print-address=1"}, env);
+    QProcess *bus = _start(dbus, {"--session", "--nofork", "--print-address=1"}, env,
+                           root.filePath("bus.log"), true);
     QVERIFY(bus);
     const QString address = first_line(*bus);
     QVERIFY2(!address.isEmpty(), "the D-Bus session gave no address");
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
 
-    QProcess *x = _start(xvfb, {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten",
-                                "tcp"},
-                         env);
+    QProcess *x =
+        _start(xvfb, {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, env,
+               root.filePath("x.log"), true);
     QVERIFY(x);
     const QString display = first_line(*x);
     QVERIFY2(!display.isEmpty(), "the X server gave no display");
     env.insert("DISPLAY", QLatin1Char(':') + display);
 
-    QVERIFY(_start(launcher, {"--launch-immediately"}, env));
+    QVERIFY(_start(launcher, {"--launch-immediately"}, env, root.filePath("launcher.log")));
 
     QProcessEnvironment editor_env = env;
     editor_env.insert("QT_QPA_PLATFORM", "xcb");
     // Qt's bridge speaks to AT-SPI whatever the desktop's screen-reader setting says.
     editor_env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QProcess *editor = _start(QStringLiteral(VARNISK_EDITOR), {}, editor_env);
+    const QString editor_log = root.filePath("editor.log");
+    QProcess *editor = _start(QStringLiteral(VARNISK_EDITOR), {}, editor_env, editor_log);
     QVERIFY(editor);
 
     QProcess reader;
@@ -138,11 +143,13 @@ void TestAtspiTree::board_cells_read_from_outside() {
     QVERIFY(reader.waitForStarted(10000));
     QVERIFY(reader.waitForFinished(150000));
     const QString said = QString::fromUtf8(reader.readAll());
+    QFile log(editor_log);
+    const QString editor_said =
+        log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
     QVERIFY2(editor->state() == QProcess::Running,
-             qPrintable(QStringLiteral("the editor stopped: ") +
-                        QString::fromLocal8Bit(editor->readAllStandardError())));
+             qPrintable(QStringLiteral("the editor stopped: ") + editor_said));
     QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
-             qPrintable(said));
+             qPrintable(said + QStringLiteral("\nthe editor said:\n") + editor_said));
     QVERIFY2(said.contains(QStringLiteral("board: 350 cells")), qPrintable(said));
     QVERIFY2(said.contains(QStringLiteral("ant hill: Column ")), qPrintable(said));
     QVERIFY2(said.endsWith(QStringLiteral("ok\n")), qPrintable(said));
