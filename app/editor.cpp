@@ -1,5 +1,6 @@
 #include "app/editor.h"
 
+#include "app/instance_link.h"
 #include "app/main_window.h"
 #include "app/translation.h"
 #include "cloud/credential_store.h"
@@ -94,6 +95,11 @@ int run(int argc, char **argv) {
     // A save beyond the file-size limit is reported like any failed write.
     safe_file::ignore_file_size_signal();
     QApplication app(argc, argv);
+    // Files for the editor that is running already go to it, unless a window of its own is
+    // asked for.
+    const QStringList files = files_in_arguments(QCoreApplication::arguments());
+    if (!wants_new_window(QCoreApplication::arguments()) && hand_to_running_editor(files))
+        return 0;
     install_translations(QLocale());
     QApplication::setWindowIcon(window_icon(images_folder()));
     // The one settings store of the run, handed to whatever reads or writes settings.
@@ -108,7 +114,7 @@ int run(int argc, char **argv) {
     // it), the window goes by the id in the settings file, if any.
     MainWindow window(settings, prompts, nullptr, images);
     // Each file named on the command line in a tab of its own, the window fitted to the last.
-    window.open_files(files_in_arguments(QCoreApplication::arguments()));
+    window.open_files(files);
     window.show();
     // A timer of no delay would fire before the window's first paint.
     after_first_frame(window.view(), [&window, &settings] {
@@ -116,6 +122,9 @@ int run(int argc, char **argv) {
         window.offer_recovery();
         window.set_credentials(cloud_service::choose_credential_store(
             settings, cloud_service::platform_credential_store()));
+        // Later starts hand their files to this window.
+        take_handed_files(&window,
+                          [&window](const QStringList &files) { window.open_handed_files(files); });
     });
     return app.exec();
 }

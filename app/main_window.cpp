@@ -5,6 +5,8 @@
 #include "app/cloud_commands.h"
 #include "app/document_guard.h"
 #include "app/document_set.h"
+#include "app/editor.h"
+#include "app/folder_panel.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
 #include "app/macos_help_menu.h"
@@ -108,6 +110,9 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     connect(_documents, &DocumentSet::moved, this, &MainWindow::_update_tabs);
     _update_window_size();
     unset_macos_help_menu();
+    // The folder panel left open at the last start comes back once the window is up.
+    if (FolderPanel::remembered(_settings))
+        after_first_frame(_level_widget, [this] { _folder_panel_made(); });
 }
 
 lw::LevelDocument *MainWindow::document() const { return _documents->document(); }
@@ -264,6 +269,15 @@ void MainWindow::open_files(const QStringList &paths) {
         }
         _update_window_size();
     }
+}
+
+void MainWindow::open_handed_files(const QStringList &paths) {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    open_files(paths);
 }
 
 void MainWindow::set_credentials(std::unique_ptr<cloud_service::CredentialStore> credentials) {
@@ -478,6 +492,30 @@ void MainWindow::_action_export_picture() {
         _show_note(tr("Picture exported."));
 }
 
+void MainWindow::_action_open_folder() {
+    const QString folder =
+        _prompts.folder_name(this, tr("Open Folder"), _settings.get_chooser_dir());
+    if (folder.isEmpty())
+        return;
+    _folder_panel_made()->show_folder(folder);
+}
+
+FolderPanel *MainWindow::_folder_panel_made() {
+    if (_folder_panel)
+        return _folder_panel;
+    _folder_panel = new FolderPanel(_settings, _prompts, _images, this);
+    _folder_panel->dock_into(this);
+    connect(_folder_panel, &FolderPanel::openRequested, this,
+            [this](const QString &path) { open_files({path}); });
+    connect(_folder_panel, &FolderPanel::checked, this,
+            [this](const std::vector<FileProblems> &files) {
+                _problems_panel->show_files(files);
+                _problems_panel->show();
+                _problems_panel->raise();
+            });
+    return _folder_panel;
+}
+
 // ---- Problems ----
 
 void MainWindow::_build_problems_panel() {
@@ -485,6 +523,8 @@ void MainWindow::_build_problems_panel() {
     _problems_panel = new ProblemsPanel(problems, this);
     _problems_panel->dock_into(this, _settings);
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
+    connect(_problems_panel, &ProblemsPanel::fileChosen, this,
+            [this](const QString &path) { open_files({path}); });
     _status->show_problems(int(problems->problems().size()));
 }
 

@@ -42,6 +42,7 @@ class BoardTool;
 class SelectionCommands;
 class DocumentGuard;
 class DocumentSet;
+class FolderPanel;
 class LevelProblems;
 struct OpenLevel;
 class ProblemsPanel;
@@ -86,6 +87,8 @@ public:
     // user restores in a tab of its own (an untouched Untitled level's tab is reused). Gives
     // true when a copy was restored.
     bool offer_recovery();
+    // Opens level files that another start of the editor handed over, and comes to the front.
+    void open_handed_files(const QStringList &paths);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -143,6 +146,10 @@ private:
     bool _save_level_as();
     bool _save_to_file(const QString &path);
     void _action_export_picture();
+    // File › Open Folder…: the folder panel, made at its first use.
+    void _action_open_folder();
+    FolderPanel *_folder_panel_made();
+    FolderPanel *_folder_panel = nullptr;
     // Outlines the cells of the chosen problem and scrolls them into view.
     void _show_problem_cells(const std::vector<QPoint> &cells);
 

@@ -4,6 +4,8 @@
 #include "prefs/prefs.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QStyle>
@@ -73,6 +75,11 @@ void ProblemsPanel::_make_list() {
     setWidget(_list);
     connect(_list, &QTreeWidget::itemClicked, this, &ProblemsPanel::_choose);
     connect(_list, &QTreeWidget::itemActivated, this, &ProblemsPanel::_choose);
+    connect(_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        const QString path = item ? item->data(0, Qt::UserRole).toString() : QString();
+        if (!path.isEmpty())
+            Q_EMIT fileChosen(path);
+    });
     _refill();
 }
 
@@ -114,10 +121,43 @@ void ProblemsPanel::_refill() {
             kept = true;
         }
     }
+    _add_files();
     if (kept)
         _choose();
     else if (chosen >= 0)
         Q_EMIT cellsChosen({});
+}
+
+void ProblemsPanel::show_files(const std::vector<FileProblems> &files) {
+    _files = files;
+    _refill();
+}
+
+void ProblemsPanel::_add_files() {
+    const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const FileProblems &file : _files) {
+        const int errors = lw::count_errors(file.problems);
+        const int warnings = lw::count_warnings(file.problems);
+        QString summary = file.not_level;
+        if (summary.isEmpty())
+            summary =
+                tr("%1, %2").arg(errors == 1 ? tr("1 error") : tr("%1 errors").arg(errors),
+                                 warnings == 1 ? tr("1 warning") : tr("%1 warnings").arg(warnings));
+        auto *group = new QTreeWidgetItem(_list, {QFileInfo(file.path).fileName(), summary});
+        group->setToolTip(0, QDir::toNativeSeparators(file.path));
+        group->setData(0, Qt::UserRole, file.path);
+        for (const lw::Problem &problem : file.problems) {
+            const bool is_error = problem.severity == lw::Severity::ERROR;
+            auto *item = new QTreeWidgetItem(
+                group, {is_error ? tr("Error") : tr("Warning"), problem.message, place(problem)});
+            item->setIcon(0, is_error ? error : warning);
+            item->setToolTip(1, problem.message);
+            item->setData(0, Qt::UserRole, file.path);
+        }
+        group->setExpanded(true);
+    }
+    _list->setRootIsDecorated(!_files.empty());
 }
 
 void ProblemsPanel::_choose() {

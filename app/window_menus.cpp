@@ -72,6 +72,7 @@ void build_window_menus(MainWindow &window) {
         {command("new", MainWindow::tr("New"), &MainWindow::_action_new, keys("Ctrl+N")),
          command("open", MainWindow::tr("Open…"), &MainWindow::_action_open, keys("Ctrl+O")),
          command("open_recent", MainWindow::tr("Open Recent…"), &MainWindow::_action_browse_recent),
+         command("open_folder", MainWindow::tr("Open Folder…"), &MainWindow::_action_open_folder),
          command("save", MainWindow::tr("Save"), &MainWindow::_action_save, keys("Ctrl+S")),
          command("save_as", MainWindow::tr("Save As…"), &MainWindow::_action_save_as,
                  keys("Ctrl+Shift+S")),

@@ -1,5 +1,8 @@
-// The network module's code: HTTP exchanges and the local address, on QtNetwork.
+// The network module's code: HTTP exchanges and the local address, on QtNetwork (its local
+// sockets are in cloud/local_socket_io.cpp).
 #include "cloud/network_module.h"
+
+#include "cloud/local_socket_io.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -146,7 +149,7 @@ QString local_ipv4_address() {
     return QString();
 }
 
-const NetworkModule MODULE{exchange, local_ipv4_address};
+const NetworkModule MODULE{exchange, local_ipv4_address, send_local, listen_local};
 
 } // namespace
 

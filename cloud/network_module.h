@@ -9,6 +9,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
+class QObject;
+
 namespace cloud_service {
 
 // What one HTTP exchange gave.
@@ -30,6 +35,18 @@ struct NetworkModule {
                              const WaitNote &note);
     // The machine's first IPv4 address, as text; empty when there is none.
     QString (*local_ipv4_address)();
+
+    // Local sockets between editors of one user. Sends `message` to the server `name` and
+    // waits up to `timeout_ms` for its answer; gives the answer, or nothing when no server took
+    // the message.
+    std::optional<QByteArray> (*send_local)(const QString &name, const QByteArray &message,
+                                            int timeout_ms);
+    // Serves `name`, reachable by this user alone, unless a server answers there already: each
+    // message that ends in `end` and comes from a peer of the same user (where the system tells
+    // who the peer is) goes to `receive`, whose result is sent back before the connection is
+    // closed. Gives the server, a child of `parent`, or null.
+    QObject *(*listen_local)(const QString &name, const QByteArray &end, QObject *parent,
+                             std::function<QByteArray(const QByteArray &)> receive);
 };
 
 // The module, loaded at the first call from the program's folder; null (with a warning on the

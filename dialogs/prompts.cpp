@@ -82,6 +82,9 @@ Prompts::Prompts() {
                           const QString &filter) {
         return QFileDialog::getSaveFileName(parent, title, dir, filter);
     };
+    p.folder_name = [](QWidget *parent, const QString &title, const QString &dir) {
+        return QFileDialog::getExistingDirectory(parent, title, dir);
+    };
     p.message = [](QWidget *parent, QMessageBox::Icon icon, const QString &title,
                    const QString &text, QMessageBox::StandardButtons buttons) {
         return run_box(parent, icon, title, text, buttons,

@@ -29,6 +29,8 @@ struct Prompts {
     std::function<QString(QWidget *parent, const QString &title, const QString &dir,
                           const QString &filter)>
         save_file_name;
+    // The platform's folder chooser; an empty path means cancelled.
+    std::function<QString(QWidget *parent, const QString &title, const QString &dir)> folder_name;
     // A modal message box showing its text as plain text; gives the button that closed it.
     // Where the box offers Save, Save is the default button: Enter never discards work.
     std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon,

@@ -66,8 +66,8 @@ struct ChooserCall {
 // the window or dialog, for its lifetime, and puts back what they did before. Message boxes take
 // their answers from `answers` in order (`otherwise`, Ok by default, once the script has run out);
 // questions take theirs from `question_answers` (`question_otherwise`, No by default, after);
-// choosers take theirs from `open_paths` and `save_paths` (the empty path, as after a cancel, once
-// those have run out).
+// choosers take theirs from `open_paths`, `save_paths` and `folder_paths` (the empty path, as after
+// a cancel, once those have run out).
 class PromptRecorder {
 public:
     explicit PromptRecorder(dialogs::Prompts &prompts) : _prompts(prompts), _before(prompts) {
@@ -81,6 +81,10 @@ public:
                                   const QString &filter) {
             save_calls.append({parent, title, dir, filter});
             return _next(save_paths, QString());
+        };
+        p.folder_name = [this](QWidget *parent, const QString &title, const QString &dir) {
+            folder_calls.append({parent, title, dir, QString()});
+            return _next(folder_paths, QString());
         };
         p.message = [this](QWidget *parent, QMessageBox::Icon icon, const QString &title,
                            const QString &text, QMessageBox::StandardButtons buttons) {
@@ -118,6 +122,7 @@ public:
     std::deque<int> choice_answers;
     std::deque<QString> open_paths;
     std::deque<QString> save_paths;
+    std::deque<QString> folder_paths;
     // Answers each modal dialog (it may fill its fields and press its buttons) and gives its
     // result; without it, every dialog is rejected.
     std::function<int(QDialog &)> answer_dialog;
@@ -127,6 +132,7 @@ public:
     QList<ChoiceCall> choices;
     QList<ChooserCall> open_calls;
     QList<ChooserCall> save_calls;
+    QList<ChooserCall> folder_calls;
     QList<QDialog *> dialogs_run; // valid only while each one runs
 
 private:

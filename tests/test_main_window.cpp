@@ -49,6 +49,7 @@ const MenuEntry MENU_TABLE[] = {
     {"File", "New", "Ctrl+N"},
     {"File", "Open…", "Ctrl+O"},
     {"File", "Open Recent…", ""},
+    {"File", "Open Folder…", ""},
     {"File", "Save", "Ctrl+S"},
     {"File", "Save As…", "Ctrl+Shift+S"},
     {"File", "Export Picture…", "Ctrl+Shift+E"},

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>FolderEntry</name>
+    <message>
+        <source>The file is larger than %1, the largest level file the editor opens.</source>
+        <translation>Die Datei ist größer als %1, die größte Level-Datei, die der Editor öffnet.</translation>
+    </message>
+    <message>
+        <source>The reader found no board of a level in this file.</source>
+        <translation>In dieser Datei wurde kein Spielfeld eines Levels gefunden.</translation>
+    </message>
+</context>
+<context>
     <name>ItemNames</name>
     <message>
         <source>Spawner, up</source>
@@ -1078,6 +1089,63 @@ Als ungespeichertes Level wiederherstellen? Bei „Nein“ wird die Kopie gelös
     </message>
 </context>
 <context>
+    <name>editor::FolderPanel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>By name</source>
+        <translation>Nach Name</translation>
+    </message>
+    <message>
+        <source>By date</source>
+        <translation>Nach Datum</translation>
+    </message>
+    <message>
+        <source>By problems</source>
+        <translation>Nach Problemen</translation>
+    </message>
+    <message>
+        <source>&amp;Sort:</source>
+        <translation>&amp;Sortieren:</translation>
+    </message>
+    <message>
+        <source>Check All</source>
+        <translation>Alle prüfen</translation>
+    </message>
+    <message>
+        <source>Level files</source>
+        <translation>Level-Dateien</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Ordner: %1</translation>
+    </message>
+    <message>
+        <source>It has not been read yet.</source>
+        <translation>Sie wurde noch nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>Open Level</source>
+        <translation>Level öffnen</translation>
+    </message>
+    <message>
+        <source>%1 may not be a level file.
+%2
+
+Open it anyway?</source>
+        <translation>%1 ist vielleicht keine Level-Datei.
+%2
+
+Trotzdem öffnen?</translation>
+    </message>
+</context>
+<context>
     <name>editor::LevelFile</name>
     <message>
         <source>The file is not text in the system&apos;s encoding.</source>
@@ -1474,6 +1542,14 @@ Vor dem Beenden speichern?</translation>
         <source>Previous Tab</source>
         <translation>Vorheriger Tab</translation>
     </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open Folder…</source>
+        <translation>Ordner öffnen…</translation>
+    </message>
 </context>
 <context>
     <name>editor::PaintTool</name>
@@ -1583,6 +1659,26 @@ Vor dem Beenden speichern?</translation>
     <message>
         <source>Warning</source>
         <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>1 error</source>
+        <translation>1 Fehler</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 Warnungen</translation>
     </message>
 </context>
 <context>
@@ -2039,6 +2135,49 @@ Rückgabewert:
     <message>
         <source>The level would be larger than %1 when saved.</source>
         <translation>Das Level wäre gespeichert größer als %1.</translation>
+    </message>
+</context>
+<context>
+    <name>level_widget::LevelFolderModel</name>
+    <message>
+        <source>1 error</source>
+        <translation>1 Fehler</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 Warnungen</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>Wird gelesen…</translation>
+    </message>
+    <message>
+        <source>%1×%2 — %3</source>
+        <translation>%1×%2 — %3</translation>
+    </message>
+    <message>
+        <source>Not a level</source>
+        <translation>Kein Level</translation>
+    </message>
+    <message>
+        <source>Too large for a level</source>
+        <translation>Zu groß für ein Level</translation>
+    </message>
+    <message>
+        <source>Cannot be read</source>
+        <translation>Nicht lesbar</translation>
     </message>
 </context>
 <context>
