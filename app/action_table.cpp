@@ -4,12 +4,16 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace editor {
 
 QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
     _menus.push_back({bar->addMenu(title), std::move(commands), {}});
+    // Only actions with a tool tip of their own show one.
+    _menus.back().menu->setToolTipsVisible(true);
+    _menus.back().menu->installEventFilter(this);
     _fill(_menus.back());
     return _menus.back().menu;
 }
@@ -165,6 +169,22 @@ void ActionTable::_update(QAction *action, const Command &command) {
     action->setEnabled(!command.enabled || command.enabled());
     if (command.checked)
         action->setChecked(command.checked());
+    if (command.tip) {
+        const QString tip = command.tip();
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+    }
+}
+
+bool ActionTable::eventFilter(QObject *watched, QEvent *event) {
+    // A menu gives the status note of the entry under the pointer only while it is enabled; it
+    // goes to the menu's owner, which passes it on to the window's status bar.
+    if (event->type() == QEvent::MouseMove)
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            if (QAction *action = menu->actionAt(static_cast<QMouseEvent *>(event)->pos()))
+                if (!action->isEnabled() && !action->statusTip().isEmpty())
+                    action->showStatusText(menu->parentWidget() ? menu->parentWidget() : menu);
+    return QObject::eventFilter(watched, event);
 }
 
 void ActionTable::refresh() {

@@ -44,6 +44,9 @@ struct Command {
     std::function<bool()> shown;
     // An action made elsewhere (a dock's toggle), put into the menu as it is.
     QAction *existing = nullptr;
+    // Set: the action's tool tip and status note, asked again at each refresh (empty: none of
+    // its own); shown in the menu and in the status bar also while the entry is disabled.
+    std::function<QString()> tip;
 };
 
 inline Command separator() { return Command(); }
@@ -65,6 +68,8 @@ class ActionTable : public QObject {
     Q_OBJECT
 
 public:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     explicit ActionTable(QObject *parent) : QObject(parent) {}
 
     // Adds a menu titled `title` to `bar`, holding the commands; gives the menu.

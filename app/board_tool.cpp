@@ -55,6 +55,7 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
             with_overlay([&] { active().drag(QPoint(x, y)); });
     });
     connect(view, &lw::LevelWidget::cellReleased, this, [this] {
+        _pressing = false;
         if (!std::exchange(_press_taken, false))
             with_overlay([&] { active().release(); });
     });
@@ -70,6 +71,7 @@ BoardTool::~BoardTool() = default;
 void BoardTool::_follow_document() {
     connect(_document, &lw::LevelDocument::sizeChanged, this, &BoardTool::_level_reset);
     connect(_document, &lw::LevelDocument::historyReset, this, &BoardTool::_level_reset);
+    connect(_document, &lw::LevelDocument::aboutToStep, this, &BoardTool::_stop_press);
 }
 
 void BoardTool::set_document(lw::LevelDocument *document) {
@@ -145,8 +147,26 @@ void BoardTool::cancel() {
     });
 }
 
+void BoardTool::set_layers(lw::Layers layers) {
+    if (layers == _layers)
+        return;
+    _layers = layers;
+    // A floating block shows what it would leave on the board with the new layers.
+    for (const QRect &cells : active().overlay_cells())
+        _view->update_cells(cells);
+    Q_EMIT layersChanged(layers);
+}
+
+void BoardTool::_stop_press() {
+    if (!_pressing || _press_taken || !active().busy())
+        return;
+    with_overlay([&] { active().cancel(); });
+    _press_taken = true;
+}
+
 void BoardTool::_pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const QPoint cell(x, y);
+    _pressing = true;
     _press_taken = true;
     _press_modifiers = modifiers;
     if (modifiers & Qt::AltModifier) {

@@ -4,6 +4,7 @@
 // Alt with a click picks the item under the pointer whatever the tool.
 #pragma once
 
+#include "model/cell_block.h"
 #include "model/cell_types.h"
 
 #include <QObject>
@@ -87,9 +88,17 @@ public:
     // Escape: stops what the active tool has under way, or else clears the selection.
     void cancel();
 
+    // The layers that copy, cut, delete, move and paste take; both to begin with.
+    level_widget::Layers layers() const { return _layers; }
+    void set_layers(level_widget::Layers layers);
+
 Q_SIGNALS:
     void kindChanged(Kind kind);
     void selectionChanged();
+    void layersChanged(level_widget::Layers layers);
+    // The Select tool lifted cells off the board (a paste floats, a move began) or has none
+    // lifted any more.
+    void liftedChanged();
     // A short message for the status bar: why an item was refused, what a fill changed.
     void note(const QString &text);
 
@@ -103,6 +112,9 @@ private:
     template <typename Dialog> void right_click(Dialog dialog);
     void _paint_overlay(QPainter &painter, int cs) const;
     void _level_reset();
+    // Undo or redo is coming: a press under way stops first, as Escape stops it, and the rest
+    // of it goes to no tool, so that the level is the one the history step gives.
+    void _stop_press();
     void _follow_document();
 
     level_widget::LevelWidget *_view;
@@ -113,6 +125,9 @@ private:
     std::array<std::unique_ptr<Tool>, KIND_COUNT> _tools;
     Kind _kind = Kind::PAINT;
     QRect _selection;
+    level_widget::Layers _layers = level_widget::Layers::BOTH;
+    // Between a press on the board and its release.
+    bool _pressing = false;
     // An Alt press or a right-click that opened settings: its drag and release go to no tool.
     bool _press_taken = false;
     Qt::KeyboardModifiers _press_modifiers;

@@ -82,6 +82,7 @@ void DocumentGuard::_changed_on_disk() {
                             .arg(QFileInfo(path).fileName()));
         return;
     }
+    Q_EMIT aboutToAsk();
     const QMessageBox::StandardButton answer = _prompts.message(
         _parent, QMessageBox::Question, tr("File Changed"),
         tr("%1 was changed by another program.\nReload it and lose your unsaved changes? "

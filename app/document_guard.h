@@ -50,6 +50,8 @@ public:
 Q_SIGNALS:
     // A short note for the window (a reload, a file that went away).
     void note(const QString &text);
+    // A question about the level is about to be asked: the window shows the level first.
+    void aboutToAsk();
 
 private:
     void _level_changed();

@@ -113,9 +113,10 @@ int run(int argc, char **argv) {
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
     MainWindow window(settings, prompts, nullptr, images);
-    // Each file named on the command line in a tab of its own, the window fitted to the last.
-    window.open_files(files);
     window.show();
+    // Each file named on the command line in a tab of its own, before the first frame; a file
+    // that cannot be opened is reported over the window.
+    window.open_files(files);
     // A timer of no delay would fire before the window's first paint.
     after_first_frame(window.view(), [&window, &settings] {
         // Work that an editor killed or crashed left behind.

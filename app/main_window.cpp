@@ -130,6 +130,8 @@ void MainWindow::_equip(OpenLevel &level) {
     level.guard = new DocumentGuard(document, _prompts, this);
     level.guard->setObjectName(QStringLiteral("document_guard"));
     connect(level.guard, &DocumentGuard::note, this, &MainWindow::_show_note);
+    connect(level.guard, &DocumentGuard::aboutToAsk, this,
+            [this, document] { _documents->set_current(_documents->index_of(document)); });
     level.problems = new LevelProblems(document, document);
     level.problems->setObjectName(QStringLiteral("level_problems"));
     level.cloud = new CloudCommands(document, _cloud, _settings, _prompts, this, _images);
@@ -315,6 +317,7 @@ void MainWindow::_update_status() {
                            level.overlay_grid[cell.x()][cell.y()]);
     _status->show_current(_board_tool->item());
     _status->show_tool(_board_tool->active().name());
+    _status->show_selection(_board_tool->selection().size());
     _status->show_board(document()->width(), document()->height());
     _status->show_file(document()->file_path(), document()->is_saved());
     _status->show_cell_size(_level_widget->cell_size());

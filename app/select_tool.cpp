@@ -2,7 +2,10 @@
 
 #include "app/board_tool.h"
 #include "model/level_document.h"
+#include "view/board_look.h"
 #include "view/overlay_marks.h"
+
+#include <QPainter>
 
 #include <utility>
 
@@ -18,22 +21,25 @@ void SelectTool::press(const QPoint &cell, Qt::MouseButton button) {
         }
         const lw::CellBlock block = std::move(_block);
         const QPoint at = _at;
-        _state = State::IDLE;
+        const lw::Layers layers = _host.layers();
+        _set_state(State::IDLE);
         _host.document().edit(tr("Paste"),
-                              [&](lw::Level &level) { lw::paste_block(level, block, at); });
+                              [&](lw::Level &level) { lw::paste_block(level, block, at, layers); });
         _host.set_selection(QRect(at, QSize(block.width, block.height)));
         return;
     }
     _anchor = _corner = cell;
     _moved = false;
     if (button == Qt::LeftButton && _host.selection().contains(cell)) {
-        _state = State::MOVING;
-        _block = lw::copy_block(_host.document().level(), _host.selection());
+        _move_layers = _host.layers();
+        _block = lw::copy_block(_host.document().level(), _host.selection(), _move_layers);
+        _turned = false;
         _at = _host.selection().topLeft();
+        _set_state(State::MOVING);
         return;
     }
     _host.set_selection(QRect());
-    _state = State::BANDING;
+    _set_state(State::BANDING);
 }
 
 void SelectTool::drag(const QPoint &cell) {
@@ -46,18 +52,20 @@ void SelectTool::drag(const QPoint &cell) {
 }
 
 void SelectTool::release() {
-    const State state = std::exchange(_state, State::IDLE);
+    const State state = _state;
+    _set_state(State::IDLE);
     if (state == State::BANDING && _moved) {
         _host.set_selection(_band());
-    } else if (state == State::MOVING && _at != _host.selection().topLeft()) {
+    } else if (state == State::MOVING && (_at != _host.selection().topLeft() || _turned)) {
         const QRect from = _host.selection();
         const lw::CellBlock block = std::move(_block);
         const QPoint to = _at;
+        const lw::Layers layers = _move_layers;
         _host.document().edit(tr("Move"), [&](lw::Level &level) {
-            lw::clear_cells(level, from);
-            lw::paste_block(level, block, to);
+            lw::clear_cells(level, from, layers);
+            lw::paste_block(level, block, to, layers);
         });
-        _host.set_selection(QRect(to, from.size()));
+        _host.set_selection(QRect(to, QSize(block.width, block.height)));
     }
     _block = lw::CellBlock();
 }
@@ -69,7 +77,7 @@ void SelectTool::hover(const QPoint &cell) {
 
 bool SelectTool::cancel() {
     if (_state != State::IDLE) {
-        _state = State::IDLE;
+        _set_state(State::IDLE);
         _block = lw::CellBlock();
         return true;
     }
@@ -82,7 +90,21 @@ bool SelectTool::cancel() {
 void SelectTool::start_floating(lw::CellBlock block, const QPoint &at) {
     _block = std::move(block);
     _at = at;
-    _state = State::FLOATING;
+    _set_state(State::FLOATING);
+}
+
+void SelectTool::turn(lw::Turn turn) {
+    if (!holds_block())
+        return;
+    _block = lw::turn_block(_block, turn);
+    _turned = true;
+}
+
+void SelectTool::_set_state(State state) {
+    const bool held = holds_block();
+    _state = state;
+    if (held != holds_block())
+        Q_EMIT _host.liftedChanged();
 }
 
 QRect SelectTool::_block_rect() const { return QRect(_at, QSize(_block.width, _block.height)); }
@@ -94,9 +116,28 @@ void SelectTool::paint_overlay(QPainter &painter, int cs) const {
             lw::draw_cells_outline(painter, _band(), cs, false);
         break;
     case State::MOVING:
-    case State::FLOATING:
-        lw::draw_floating_block(painter, _block, _at, cs, _host.board_rect(), _host.images());
+    case State::FLOATING: {
+        const QRect cells = _block_rect() & _host.board_rect();
+        if (cells.isEmpty())
+            break;
+        // The board as it would be once the block is down, seen through the block's cells.
+        lw::Level after = _host.document().level();
+        if (_state == State::MOVING) {
+            lw::clear_cells(after, _host.selection(), _move_layers);
+            lw::paste_block(after, _block, _at, _move_layers);
+        } else {
+            lw::paste_block(after, _block, _at, _host.layers());
+        }
+        const QRegion region(lw::cell_pixels(cells, cs));
+        painter.save();
+        painter.setClipRegion(region, Qt::IntersectClip);
+        painter.setOpacity(0.8);
+        _painter.paint(painter, lw::board_cells(after, _host.images()), cs, _host.images(), false,
+                       &region);
+        painter.restore();
+        lw::draw_cells_outline(painter, cells, cs, false);
         break;
+    }
     case State::IDLE: break;
     }
 }

@@ -50,7 +50,8 @@ void SelectionCommands::select_all() { _tools.set_selection(_tools.board_rect())
 void SelectionCommands::copy() {
     if (_tools.selection().isEmpty())
         return;
-    const lw::CellBlock block = lw::copy_block(_tools.document().level(), _tools.selection());
+    const lw::CellBlock block =
+        lw::copy_block(_tools.document().level(), _tools.selection(), _tools.layers());
     const QString text = lw::block_text(block, _tools.document().level());
     auto *data = new QMimeData;
     data->setData(CELLS_MIME_TYPE, text.toUtf8());
@@ -63,14 +64,17 @@ void SelectionCommands::cut() {
         return;
     copy();
     const QRect cells = _tools.selection();
-    _tools.document().edit(tr("Cut"), [&](lw::Level &level) { lw::clear_cells(level, cells); });
+    const lw::Layers layers = _tools.layers();
+    _tools.document().edit(tr("Cut"),
+                           [&](lw::Level &level) { lw::clear_cells(level, cells, layers); });
 }
 
 void SelectionCommands::delete_selection() {
     const QRect cells = _tools.selection();
+    const lw::Layers layers = _tools.layers();
     if (!cells.isEmpty())
         _tools.document().edit(tr("Delete"),
-                               [&](lw::Level &level) { lw::clear_cells(level, cells); });
+                               [&](lw::Level &level) { lw::clear_cells(level, cells, layers); });
 }
 
 void SelectionCommands::paste() {
@@ -102,14 +106,29 @@ void SelectionCommands::paste() {
     });
 }
 
-bool SelectionCommands::can_turn(lw::Turn turn) const {
-    return !lw::swaps_sides(turn) || !_tools.selection().isEmpty() ||
-           board_of_size(_tools.document().height(), _tools.document().width());
+bool SelectionCommands::can_turn(lw::Turn turn) const { return why_not_turn(turn).isEmpty(); }
+
+QString SelectionCommands::why_not_turn(lw::Turn turn) const {
+    if (!lw::swaps_sides(turn) || _tools.select_tool().holds_block() ||
+        !_tools.selection().isEmpty())
+        return QString();
+    const int w = _tools.document().width(), h = _tools.document().height();
+    if (board_of_size(h, w))
+        return QString();
+    return tr("The whole board cannot turn by 90°: there is no %1 × %2 board. Select the cells "
+              "to turn.")
+        .arg(h)
+        .arg(w);
 }
 
 void SelectionCommands::turn(lw::Turn turn) {
     if (!can_turn(turn))
         return;
+    // Cells lifted off the board turn where they float; the board stays as it is.
+    if (_tools.select_tool().holds_block()) {
+        _tools.with_overlay([&] { _tools.select_tool().turn(turn); });
+        return;
+    }
     if (_tools.selection().isEmpty()) {
         const std::optional<lw::GridSize> size =
             lw::swaps_sides(turn)

@@ -22,7 +22,8 @@ public:
     // Belongs to the tool host.
     explicit SelectionCommands(BoardTool &tools);
 
-    // Those on the selection do nothing without one.
+    // Those on the selection do nothing without one; copy, cut, delete and paste take the
+    // layers the tool host is set to.
     void select_all();
     void copy();
     void cut();
@@ -31,9 +32,12 @@ public:
     void paste();
     void delete_selection();
     // Mirrors or turns the selection (about its centre) or, without one, the whole board. A
-    // selection that would leave the board is refused with a note.
+    // selection that would leave the board is refused with a note. While the Select tool holds
+    // cells lifted off the board (a floating paste, a move), it turns those instead.
     void turn(level_widget::Turn turn);
     bool can_turn(level_widget::Turn turn) const;
+    // Why the turn cannot be made now, as its tool tip says; empty when it can.
+    QString why_not_turn(level_widget::Turn turn) const;
     // The undo step name of a turn, as its menu entry.
     static QString turn_name(level_widget::Turn turn);
 

@@ -15,6 +15,7 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _tool = new QLabel(bar);
     _current = new QLabel(bar);
     _board = new QLabel(bar);
+    _selection = new QLabel(bar);
     _problems = new QLabel(bar);
     _file = new QLabel(bar);
     _cell_size = new QLabel(bar);
@@ -22,6 +23,7 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     bar->addPermanentWidget(_file);
     bar->addPermanentWidget(_tool);
     bar->addPermanentWidget(_current);
+    bar->addPermanentWidget(_selection);
     bar->addPermanentWidget(_board);
     bar->addPermanentWidget(_cell_size);
     bar->addPermanentWidget(_problems);
@@ -46,6 +48,12 @@ void StatusLine::show_tool(const QString &name) { _tool->setText(tr("Tool: %1").
 
 void StatusLine::show_board(int width, int height) {
     _board->setText(tr("Board: %1 × %2").arg(width).arg(height));
+}
+
+void StatusLine::show_selection(const QSize &size) {
+    _selection->setText(
+        size.isEmpty() ? QString() : tr("Selection: %1 × %2").arg(size.width()).arg(size.height()));
+    _selection->setVisible(!size.isEmpty());
 }
 
 void StatusLine::show_problems(int count) { _problems->setText(problem_count_text(count)); }

@@ -6,6 +6,7 @@
 #include "app/command_search.h"
 #include "app/document_set.h"
 #include "app/keyboard_shortcuts.h"
+#include "app/layer_choice.h"
 #include "app/main_window.h"
 #include "app/paint_tools.h"
 #include "app/problems_panel.h"
@@ -56,9 +57,11 @@ void build_window_menus(MainWindow &window) {
             name, text(title), {QKeySequence(key)}, [commands, run] { (commands->*run)(); }};
     };
     const auto turn = [&](const char *name, Turn turn, const char *shortcut) {
-        return Command{name, text(SelectionCommands::turn_name(turn)), keys(shortcut),
-                       [commands, turn] { commands->turn(turn); },
-                       [commands, turn] { return commands->can_turn(turn); }};
+        Command entry{name, text(SelectionCommands::turn_name(turn)), keys(shortcut),
+                      [commands, turn] { commands->turn(turn); },
+                      [commands, turn] { return commands->can_turn(turn); }};
+        entry.tip = [commands, turn] { return commands->why_not_turn(turn); };
+        return entry;
     };
     QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redo_keys.contains(lw::extra_redo_key()))
@@ -169,7 +172,8 @@ void build_window_menus(MainWindow &window) {
     Command border_entry;
     border_entry.existing = border;
     tool_commands.push_back(border_entry);
-    self->_actions->add_menu(bar, MainWindow::tr("Tools"), std::move(tool_commands));
+    QMenu *tools_menu =
+        self->_actions->add_menu(bar, MainWindow::tr("Tools"), std::move(tool_commands));
     QToolBar *tool_bar = self->addToolBar(MainWindow::tr("Tools"));
     tool_bar->setObjectName(QStringLiteral("tools"));
     tool_bar->setMovable(false);
@@ -178,6 +182,7 @@ void build_window_menus(MainWindow &window) {
         tool_bar->addAction(self->_actions->action(name));
     tool_bar->addSeparator();
     tool_bar->addAction(border);
+    add_layer_choice(*self, tools_menu, *tools);
 
     Command panel;
     panel.name = "toggle_problems";
@@ -276,7 +281,9 @@ void build_window_menus(MainWindow &window) {
     QObject::connect(self->_level_widget->zoom(), &lw::Zoom::changed, self, refresh);
     QObject::connect(tools, &BoardTool::selectionChanged, self, refresh);
     QObject::connect(tools, &BoardTool::kindChanged, self, refresh);
+    QObject::connect(tools, &BoardTool::liftedChanged, self, refresh);
     QObject::connect(tools, &BoardTool::kindChanged, self, [self] { self->_update_status(); });
+    QObject::connect(tools, &BoardTool::selectionChanged, self, [self] { self->_update_status(); });
 }
 
 } // namespace editor

@@ -8,7 +8,7 @@
 #include <QFormLayout>
 #include <QLabel>
 
-#include <algorithm>
+#include <cstdlib>
 
 namespace dialogs {
 
@@ -38,7 +38,24 @@ ReplaceItemDialog::ReplaceItemDialog(const std::vector<std::pair<CellType, int>>
         _from->addItem(cells == 1 ? tr("%1 (1 cell)").arg(cell_types::item_name(kind))
                                   : tr("%1 (%2 cells)").arg(cell_types::item_name(kind)).arg(cells),
                        static_cast<int>(kind));
-    _from->setCurrentIndex(std::max(0, _from->findData(static_cast<int>(current))));
+    // What the current item would replace: the item of its layer nearest to it in the palette,
+    // most likely of its family (a red arrow for a blue one), else any other.
+    const bool current_ground = cell_types::is_ground_type(current);
+    const int current_place = cell_types::placeable_index(current);
+    int chosen = 0, best = -1;
+    for (int i = 0; i < static_cast<int>(held.size()); ++i) {
+        const CellType kind = held[i].first;
+        if (kind == current)
+            continue;
+        const int distance = std::abs(cell_types::placeable_index(kind) - current_place);
+        const int score =
+            (cell_types::is_ground_type(kind) == current_ground ? 0 : 1000) + distance;
+        if (best < 0 || score < best) {
+            best = score;
+            chosen = i;
+        }
+    }
+    _from->setCurrentIndex(chosen);
     _to = new QComboBox(this);
     _to->setObjectName(QStringLiteral("replace_with"));
     form->addRow(tr("&Replace:"), _from);

@@ -18,7 +18,8 @@ class ReplaceItemDialog : public QDialog {
 
 public:
     // `held`: the items of the cells with their numbers of cells, at least one; `where` says
-    // which cells ("In the selection"). The current item is chosen first where it can be.
+    // which cells ("In the selection"). The current item is offered first to put instead of
+    // another item of its layer.
     ReplaceItemDialog(const std::vector<std::pair<cell_types::CellType, int>> &held,
                       cell_types::CellType current, const QString &where,
                       QWidget *parent = nullptr);

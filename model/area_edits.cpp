@@ -27,8 +27,8 @@ struct CellState {
 };
 
 // Each board cell's look, indexed [y * width + x]: its content (or, where it has none, the big
-// spider whose picture covers it) and its ground, as one number.
-std::vector<int> looks(const Level &level) {
+// spider whose picture covers it), its ground and an exit's limit, as one number.
+std::vector<qint64> looks(const Level &level) {
     const int w = get_grid_width(level), h = get_grid_height(level);
     std::vector<CellType> shown(static_cast<size_t>(w) * h, CellType::EMPTY);
     for (int y = 0; y < h; ++y)
@@ -45,20 +45,22 @@ std::vector<int> looks(const Level &level) {
                     if (covered == CellType::EMPTY)
                         covered = level.grid[x][y];
                 }
-    std::vector<int> result(shown.size());
+    std::vector<qint64> result(shown.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t i = static_cast<size_t>(y) * w + x;
-            result[i] =
-                static_cast<int>(shown[i]) * 1024 + static_cast<int>(level.overlay_grid[x][y]);
+            const quint32 limit =
+                is_exit(level.grid[x][y]) ? static_cast<quint32>(level.grid_exit_limit[x][y]) : 0;
+            result[i] = (static_cast<qint64>(limit) << 32) | (static_cast<qint64>(shown[i]) << 12) |
+                        static_cast<qint64>(level.overlay_grid[x][y]);
         }
     return result;
 }
 
 // The 4-connected cells around `start` whose value in `key` equals its own.
-std::vector<QPoint> connected(const std::vector<int> &key, int w, int h, const QPoint &start) {
+std::vector<QPoint> connected(const std::vector<qint64> &key, int w, int h, const QPoint &start) {
     const auto at = [w](const QPoint &p) { return static_cast<size_t>(p.y()) * w + p.x(); };
-    const int match = key[at(start)];
+    const qint64 match = key[at(start)];
     std::vector<char> seen(key.size(), 0);
     std::vector<QPoint> area, todo{start};
     seen[at(start)] = 1;
@@ -108,7 +110,7 @@ EditCount fill_area(Level &level, CellType item, const QPoint &cell, FillBy by) 
         place_counted(level, item, cell.x(), cell.y(), count);
         return count;
     }
-    std::vector<int> key;
+    std::vector<qint64> key;
     if (by == FillBy::LOOK) {
         key = looks(level);
     } else {

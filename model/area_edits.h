@@ -35,7 +35,7 @@ void place_counted(Level &level, CellType item, int x, int y, EditCount &count);
 
 // Which cells a fill spreads through from the clicked one.
 enum class FillBy {
-    LOOK,  // the same content and the same ground: what the board shows
+    LOOK,  // the same content, ground and exit limit: what the board shows
     LAYER, // the same ground for ground items and the background eraser, else the same content
 };
 

@@ -29,14 +29,16 @@ CellBlock make_block(int width, int height) {
     return block;
 }
 
-CellBlock copy_block(const Level &level, const QRect &cells) {
+CellBlock copy_block(const Level &level, const QRect &cells, Layers layers) {
     const QRect r = cells & board_rect(level);
     CellBlock block = make_block(r.width(), r.height());
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x) {
             const int i = block.index(x, y), bx = r.x() + x, by = r.y() + y;
-            block.content[i] = level.grid[bx][by];
-            block.ground[i] = level.overlay_grid[bx][by];
+            if (layers != Layers::GROUND)
+                block.content[i] = level.grid[bx][by];
+            if (layers != Layers::CONTENT)
+                block.ground[i] = level.overlay_grid[bx][by];
             if (is_exit(block.content[i]))
                 block.exit_limit[i] = level.grid_exit_limit[bx][by];
             if (is_spawner(block.content[i]))
@@ -45,7 +47,24 @@ CellBlock copy_block(const Level &level, const QRect &cells) {
     return block;
 }
 
-void paste_block(Level &level, const CellBlock &block, const QPoint &top_left) {
+namespace {
+
+// The placement rules between a cell's layers: content that a ground refuses to take, and
+// content that laying a ground takes away.
+bool refused_on(CellType ground, CellType content) {
+    return (ground == CellType::GRASS && cant_place_on_grass(content)) ||
+           (ground == CellType::MUD && cant_place_on_mud(content));
+}
+
+bool taken_away_by(CellType ground, CellType content) {
+    return (ground == CellType::SAND && !can_overlay_sand(content)) ||
+           (ground == CellType::GRASS && cant_place_on_grass(content)) ||
+           (ground == CellType::MUD && cant_place_on_mud(content));
+}
+
+} // namespace
+
+void paste_block(Level &level, const CellBlock &block, const QPoint &top_left, Layers layers) {
     const QRect board = board_rect(level);
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x) {
@@ -53,20 +72,48 @@ void paste_block(Level &level, const CellBlock &block, const QPoint &top_left) {
             if (!board.contains(bx, by))
                 continue;
             const int i = block.index(x, y);
-            const CellType content = block.content[i];
+            CellType content = level.grid[bx][by], ground = level.overlay_grid[bx][by];
+            int limit = level.grid_exit_limit[bx][by];
+            QString pattern = level.grid_spawn_pattern[bx][by];
+            const bool takes_content =
+                layers == Layers::BOTH ||
+                (layers == Layers::CONTENT && block.content[i] != CellType::EMPTY &&
+                 !refused_on(ground, block.content[i]));
+            if (takes_content) {
+                content = block.content[i];
+                limit = block.exit_limit[i];
+                pattern = block.spawn_pattern[i];
+            }
+            if (layers == Layers::BOTH ||
+                (layers == Layers::GROUND && block.ground[i] != CellType::EMPTY)) {
+                ground = block.ground[i];
+                if (layers == Layers::GROUND && taken_away_by(ground, content))
+                    content = CellType::EMPTY;
+            }
             level.grid[bx][by] = content;
-            level.overlay_grid[bx][by] = block.ground[i];
-            level.grid_exit_limit[bx][by] = is_exit(content) ? block.exit_limit[i] : 0;
+            level.overlay_grid[bx][by] = ground;
+            level.grid_exit_limit[bx][by] = is_exit(content) ? limit : 0;
             level.grid_spawn_pattern[bx][by] =
-                is_spawner(content) ? block.spawn_pattern[i] : DEFAULT_SPAWN_PATTERN;
+                is_spawner(content) ? pattern : DEFAULT_SPAWN_PATTERN;
         }
     update_exit_limits(level);
     update_spawn_patterns(level);
 }
 
-void clear_cells(Level &level, const QRect &cells) {
+void clear_cells(Level &level, const QRect &cells, Layers layers) {
     const QRect r = cells & board_rect(level);
-    paste_block(level, make_block(r.width(), r.height()), r.topLeft());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (layers != Layers::GROUND) {
+                level.grid[x][y] = CellType::EMPTY;
+                level.grid_exit_limit[x][y] = 0;
+                level.grid_spawn_pattern[x][y] = DEFAULT_SPAWN_PATTERN;
+            }
+            if (layers != Layers::CONTENT)
+                level.overlay_grid[x][y] = CellType::EMPTY;
+        }
+    update_exit_limits(level);
+    update_spawn_patterns(level);
 }
 
 CellBlock turn_block(const CellBlock &block, Turn turn) {
@@ -77,32 +124,46 @@ CellBlock turn_block(const CellBlock &block, Turn turn) {
         turn_position(turn, block.width, block.height, x, y);
         return QPoint(x, y);
     };
-    // Where each big spider lands, and the top left of the square its old square becomes.
-    std::vector<std::pair<QPoint, QPoint>> spiders;
+    const size_t n = block.content.size();
+    // Each cell's ground, and at first its content, goes where the turn takes the cell.
+    std::vector<int> plain(n);
+    for (int y = 0; y < block.height; ++y)
+        for (int x = 0; x < block.width; ++x) {
+            const QPoint to = position(x, y);
+            plain[block.index(x, y)] = out.index(to.x(), to.y());
+            out.ground[plain[block.index(x, y)]] = block.ground[block.index(x, y)];
+        }
+    // A big spider goes to the top left of the square that its own square turns into.
+    std::vector<int> spider_to(n, -1), spider_from(n, -1);
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x) {
             const int from = block.index(x, y);
-            const QPoint to = position(x, y);
-            const int i = out.index(to.x(), to.y());
-            out.content[i] = turned(block.content[from], turn);
-            out.ground[i] = block.ground[from];
-            out.exit_limit[i] = block.exit_limit[from];
-            out.spawn_pattern[i] = block.spawn_pattern[from];
-            if (is_big_spider(out.content[i])) {
-                const QPoint far = position(x + 1, y + 1);
-                spiders.emplace_back(to,
-                                     QPoint(std::min(to.x(), far.x()), std::min(to.y(), far.y())));
+            if (!is_big_spider(block.content[from]))
+                continue;
+            const QPoint to = position(x, y), far = position(x + 1, y + 1);
+            int cx = std::min(to.x(), far.x()), cy = std::min(to.y(), far.y());
+            if (cx < 0)
+                cx = out.width - 1;
+            if (cy < 0)
+                cy = out.height - 1;
+            const int i = out.index(cx, cy);
+            if (spider_from[i] < 0) {
+                spider_to[from] = i;
+                spider_from[i] = from;
             }
         }
-    // The spider moves to the top left of its square; what stood there takes its old cell, so
-    // the square holds the same cells. A square that reached past the block stays as it is.
-    for (const auto &[at, corner] : spiders) {
-        if (corner == at || corner.x() < 0 || corner.y() < 0)
-            continue;
-        const int a = out.index(at.x(), at.y()), b = out.index(corner.x(), corner.y());
-        std::swap(out.content[a], out.content[b]);
-        std::swap(out.exit_limit[a], out.exit_limit[b]);
-        std::swap(out.spawn_pattern[a], out.spawn_pattern[b]);
+    // Every other content takes its own turned cell; where a spider took that, the cell that
+    // spider's own turned cell was, and so on along spiders that took those.
+    for (size_t from = 0; from < n; ++from) {
+        int i = spider_to[from];
+        if (i < 0) {
+            i = plain[from];
+            while (spider_from[i] >= 0)
+                i = plain[spider_from[i]];
+        }
+        out.content[i] = turned(block.content[from], turn);
+        out.exit_limit[i] = block.exit_limit[from];
+        out.spawn_pattern[i] = block.spawn_pattern[from];
     }
     return out;
 }

@@ -127,11 +127,13 @@ void LevelDocument::cancel_step() {
 }
 
 void LevelDocument::undo() {
+    Q_EMIT aboutToStep();
     commit_step();
     _stack->undo();
 }
 
 void LevelDocument::redo() {
+    Q_EMIT aboutToStep();
     commit_step();
     _stack->redo();
 }

@@ -131,6 +131,9 @@ Q_SIGNALS:
     void saved(const QString &path, const QByteArray &bytes);
     // Undo or redo availability or their step names changed.
     void historyChanged();
+    // Undo or redo is about to move through the history: whatever works on the level in
+    // several steps (a press of the pointer) stops first.
+    void aboutToStep();
 
 private:
     class SwapStep;

@@ -23,6 +23,8 @@ enum class GridSize { MIN, MID, MAX }; // 17×9, 25×14, 28×16
 
 constexpr int TABLE_SIZE = 99; // entries of exit_limit and spawn_pattern
 inline const QString DEFAULT_SPAWN_PATTERN = QStringLiteral("roygbproygbp");
+// The limit of an exit placed without one of its own, painted or pasted.
+constexpr int PLACED_EXIT_LIMIT = 12;
 
 // Both layers are at least as large as the board; only the board part counts as the level's.
 // A level without grids (default constructed) is made ready by create_grid or init_grid.

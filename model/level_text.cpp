@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 
 namespace level_widget {
 
@@ -225,7 +226,7 @@ CellBlock block_from_text(QStringView text) {
     }
     CellBlock block = make_block(w, w > 0 ? h : 0);
     std::vector<QString> patterns;
-    std::vector<int> limits;
+    std::vector<std::optional<int>> limits;
     for (qsizetype i = keys_from; i < lines.size(); ++i) {
         const QStringView line = lines[i];
         const qsizetype eq = line.indexOf(u'=');
@@ -257,8 +258,10 @@ CellBlock block_from_text(QStringView text) {
                     block.spawn_pattern[i] = patterns[spawners];
                 ++spawners;
             } else if (cell_types::is_exit(content[x][y])) {
-                if (exits < limits.size())
-                    block.exit_limit[i] = limits[exits];
+                // An exit without a limit line gets the limit of one placed anew.
+                block.exit_limit[i] = exits < limits.size()
+                                          ? limits[exits].value_or(PLACED_EXIT_LIMIT)
+                                          : PLACED_EXIT_LIMIT;
                 ++exits;
             }
         }

@@ -23,8 +23,9 @@ void _decode_level(Level &level, const QString &data, ReadReport *report = nullp
 QString block_text(const CellBlock &block, const Level &level);
 // The block that level text describes: its rows are the lines before the first key line, as
 // wide as the widest (at most 28 × 16 cells); sP and eL lines give its spawners' patterns and
-// its exits' limits in scan order. Never rejects a text; the block is empty when no row holds
-// a cell.
+// its exits' limits in scan order; an exit without its line gets PLACED_EXIT_LIMIT and a
+// spawner without its line the default pattern, as when they are painted. Never rejects a text;
+// the block is empty when no row holds a cell.
 CellBlock block_from_text(QStringView text);
 
 } // namespace level_widget

@@ -12,8 +12,6 @@ using namespace cell_types;
 
 namespace {
 
-constexpr int PLACED_EXIT_LIMIT = 12;
-
 // A cell whose exit is overwritten, erased or touched by the background eraser loses its limit
 // and its entry in the limit table; the exits after it in scan order move one entry forward.
 void clear_exit_limit(Level &level, int x, int y, CellType before) {

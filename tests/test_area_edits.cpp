@@ -229,6 +229,22 @@ const std::vector<FillCase> &fill_cases() {
          [](const lw::Level &level) {
              QCOMPARE(test_kit::cells_holding(level, T::SPAWNER_DOWN), (QList<QPoint>{{5, 5}}));
          }},
+        {"exits with another limit look otherwise",
+         [](lw::Level &level) {
+             for (int x = 0; x < 4; ++x) {
+                 level.grid[x][0] = T::EXIT;
+                 level.grid_exit_limit[x][0] = x < 2 ? 12 : 5;
+             }
+             lw::update_exit_limits(level);
+         },
+         T::ROCK,
+         {0, 0},
+         lw::FillBy::LOOK,
+         count_of(2),
+         [](const lw::Level &level) {
+             QCOMPARE(test_kit::cells_holding(level, T::ROCK), (QList<QPoint>{{0, 0}, {1, 0}}));
+             QCOMPARE(level.exit_limit[0], 5);
+         }},
         {"the same item again changes nothing",
          [](lw::Level &level) {
              for (int x = 0; x < 25; ++x)

@@ -217,6 +217,7 @@ private Q_SLOTS:
         });
         command_tests::PromptRecorder recorder(_prompts);
         QStringList held;
+        bool choose_items = true;
         recorder.answer_dialog = [&](QDialog &dialog) {
             auto *from = dialog.findChild<QComboBox *>(QStringLiteral("replace_from"));
             auto *with = dialog.findChild<QComboBox *>(QStringLiteral("replace_with"));
@@ -225,8 +226,10 @@ private Q_SLOTS:
             held.clear();
             for (int i = 0; i < from->count(); ++i)
                 held << from->itemText(i);
-            choose(from, T::RED_ARROW_UP);
-            choose(with, T::BLUE_ARROW_UP);
+            if (choose_items) {
+                choose(from, T::RED_ARROW_UP);
+                choose(with, T::BLUE_ARROW_UP);
+            }
             // Only items of the replaced one's layer, and nothing, are offered.
             if (with->findData(static_cast<int>(T::SAND)) >= 0)
                 return int(QDialog::Rejected);
@@ -245,10 +248,13 @@ private Q_SLOTS:
         QCOMPARE(_doc().undo_text(), QStringLiteral("Replace"));
         QCOMPARE(_note(), QStringLiteral("Replace: 2 cells changed."));
 
-        // Without a selection: the whole board.
+        // Without a selection: the whole board. With the blue arrow as the current item, the
+        // dialog offers it to put instead of the red ones.
         QTest::keyClick(_view(), Qt::Key_Escape);
         QVERIFY(_tools().selection().isEmpty());
         _doc().undo();
+        _brush()->set_item(T::BLUE_ARROW_UP);
+        choose_items = false;
         command_tests::trigger(*_window, QStringLiteral("replace_item"));
         QCOMPARE(recorder.dialogs_run.size(), 2);
         QCOMPARE(_cells_of(T::BLUE_ARROW_UP), (QList<QPoint>{{1, 1}, {3, 2}, {20, 12}}));

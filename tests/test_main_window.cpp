@@ -90,6 +90,8 @@ const MenuEntry MENU_TABLE[] = {
     {"Tools", "Pick", "Ctrl+5"},
     {"Tools", nullptr, ""},
     {"Tools", "Border Only", ""},
+    {"Tools", nullptr, ""},
+    {"Tools", "Layers", ""},
     {"Options", "28×16 Grid", ""},
     {"Options", "25×14 Grid", ""},
     {"Options", "17×9 Grid", ""},
@@ -359,9 +361,9 @@ private Q_SLOTS:
         const bool idle = history || text.startsWith(QStringLiteral("Rotate 90°"));
         QCOMPARE(a->isEnabled(), !idle);
         // The tools are chosen one at a time; the entry that shows and hides the Problems panel
-        // carries a check mark too.
-        QCOMPARE(a->isCheckable(),
-                 menu == QLatin1String("Tools") || text == QLatin1String("Problems"));
+        // carries a check mark too. The layers the Select tool takes are a submenu of their own.
+        QCOMPARE(a->isCheckable(), (menu == QLatin1String("Tools") && !a->menu()) ||
+                                       text == QLatin1String("Problems"));
     }
 
     // The Edit menu's first entry offers the other cell size.

@@ -1,6 +1,7 @@
 // Several levels in one window: files opened in tabs, the keys that switch them, each tab's own
 // history and saved state, closing a tab and quitting with unsaved levels, copying between tabs
 // and files dropped on the window.
+#include "app/document_guard.h"
 #include "app/document_set.h"
 #include "app/editor.h"
 #include "app/main_window.h"
@@ -350,6 +351,38 @@ private Q_SLOTS:
         QCOMPARE(target.undo_text(), QStringLiteral("Paste"));
         // The level copied from is as it was.
         QVERIFY(_set().at(0).document->is_saved());
+    }
+
+    // Each tab watches its own file: a saved level in the background is reloaded; for an unsaved
+    // one the question is asked with its tab shown.
+    void each_tab_watches_its_file() {
+        const QString a = _file(QStringLiteral("a.txt"), 1);
+        const QString b = _file(QStringLiteral("b.txt"), 2);
+        const QString c = _file(QStringLiteral("c.txt"), 3);
+        _show();
+        _window->open_files({a, b, c});
+        for (int i = 0; i < 3; ++i)
+            _set().at(i).guard->file_watch().set_settle_delay(50);
+        QVERIFY(_set().at(0).document->edit(QStringLiteral("Limits"),
+                                            [](lw::Level &l) { l.max_arrows = 8; }));
+        // The questions asked, each with the tab shown then.
+        QList<QPair<QString, int>> asked;
+        _prompts.message = [&](QWidget *, QMessageBox::Icon, const QString &title, const QString &,
+                               QMessageBox::StandardButtons) {
+            asked.append({title, _set().current_index()});
+            return QMessageBox::No;
+        };
+        QVERIFY(command_tests::write_bytes(b, level_bytes(22)));
+        QTRY_COMPARE(_set().at(1).document->level().max_arrows, 22);
+        QVERIFY(_set().at(1).document->is_saved());
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(_set().current_index(), 2);
+
+        QVERIFY(command_tests::write_bytes(a, level_bytes(11)));
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked[0], qMakePair(QStringLiteral("File Changed"), 0));
+        QCOMPARE(_set().at(0).document->level().max_arrows, 8);
+        QCOMPARE(_set().at(2).document->level().max_arrows, 3);
     }
 
     // Dragging a tab moves its level in the order; the current level stays current.

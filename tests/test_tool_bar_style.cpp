@@ -74,8 +74,10 @@ private Q_SLOTS:
         const dialogs::Prompts prompts;
         editor::MainWindow window(settings, prompts);
         const QList<QToolBar *> bars = window.findChildren<QToolBar *>();
-        QCOMPARE(bars.size(), 1);
-        QVERIFY(dynamic_cast<editor::ToolBarStyle *>(bars.first()->style()));
+        QVERIFY(!bars.isEmpty());
+        for (QToolBar *bar : bars)
+            QVERIFY2(dynamic_cast<editor::ToolBarStyle *>(bar->style()),
+                     qPrintable(bar->objectName()));
     }
 };
 

@@ -1146,6 +1146,41 @@ Trotzdem öffnen?</translation>
     </message>
 </context>
 <context>
+    <name>editor::LayerChoice</name>
+    <message>
+        <source>Layers</source>
+        <translation>Ebenen</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation>Beide</translation>
+    </message>
+    <message>
+        <source>Copy, cut, delete, move and paste whole cells</source>
+        <translation>Ganze Felder kopieren, ausschneiden, löschen, verschieben und einfügen</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>Copy, cut, delete, move and paste the items alone; the ground stays</source>
+        <translation>Nur die Dinge kopieren, ausschneiden, löschen, verschieben und einfügen; der Boden bleibt</translation>
+    </message>
+    <message>
+        <source>Ground</source>
+        <translation>Boden</translation>
+    </message>
+    <message>
+        <source>Copy, cut, delete, move and paste the ground alone; the items stay</source>
+        <translation>Nur den Boden kopieren, ausschneiden, löschen, verschieben und einfügen; die Dinge bleiben</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Ebenen:</translation>
+    </message>
+</context>
+<context>
     <name>editor::LevelFile</name>
     <message>
         <source>The file is not text in the system&apos;s encoding.</source>
@@ -1772,6 +1807,10 @@ Vor dem Beenden speichern?</translation>
         <source>Rotate 90° Counter-clockwise</source>
         <translation>Um 90° gegen den Uhrzeigersinn drehen</translation>
     </message>
+    <message>
+        <source>The whole board cannot turn by 90°: there is no %1 × %2 board. Select the cells to turn.</source>
+        <translation>Das ganze Spielfeld lässt sich nicht um 90° drehen: Es gibt kein Spielfeld mit %1 × %2 Feldern. Wählen Sie die Felder aus, die gedreht werden sollen.</translation>
+    </message>
 </context>
 <context>
     <name>editor::StatusLine</name>
@@ -1802,6 +1841,10 @@ Vor dem Beenden speichern?</translation>
     <message>
         <source>Cells: %1 px</source>
         <translation>Zellen: %1 px</translation>
+    </message>
+    <message>
+        <source>Selection: %1 × %2</source>
+        <translation>Auswahl: %1 × %2</translation>
     </message>
 </context>
 <context>
