@@ -70,8 +70,8 @@ bool export_picture(const dialogs::Prompts &prompts, QWidget *parent, const lw::
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
-    const QByteArray png =
-        lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE, density.scale(), images);
+    const QByteArray png = lw::level_picture_png(level, cell_types::DEFAULT_CELL_SIZE,
+                                                 density.scale(), images, density.colour_letters());
     QString error;
     if (png.isEmpty() || !safe_file::write_replacing(path, png, &error)) {
         prompts.show_warning(parent,

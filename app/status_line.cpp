@@ -19,6 +19,15 @@ StatusLine::StatusLine(QStatusBar *bar) : QObject(bar) {
     _problems = new QLabel(bar);
     _file = new QLabel(bar);
     _cell_size = new QLabel(bar);
+    // What each field is, for screen readers, which read the field's text as its name.
+    _cell->setAccessibleDescription(tr("Cell under the pointer"));
+    _tool->setAccessibleDescription(tr("Editing tool"));
+    _current->setAccessibleDescription(tr("Current item"));
+    _board->setAccessibleDescription(tr("Board size"));
+    _problems->setAccessibleDescription(tr("Problems of the level"));
+    _file->setAccessibleDescription(tr("Level file"));
+    _cell_size->setAccessibleDescription(tr("Cell size"));
+    _selection->setAccessibleDescription(tr("Selection size"));
     bar->addWidget(_cell, 1);
     bar->addPermanentWidget(_file);
     bar->addPermanentWidget(_tool);

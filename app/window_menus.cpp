@@ -3,6 +3,7 @@
 #include "app/action_table.h"
 #include "app/board_tool.h"
 #include "app/cloud_commands.h"
+#include "app/colour_letters.h"
 #include "app/command_search.h"
 #include "app/document_set.h"
 #include "app/keyboard_shortcuts.h"
@@ -183,10 +184,17 @@ void build_window_menus(MainWindow &window) {
     tool_bar->addSeparator();
     tool_bar->addAction(border);
     add_layer_choice(*self, tools_menu, *tools);
+    // The button that shows the tools a narrow window leaves out has no text of its own.
+    if (auto *more = tool_bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(MainWindow::tr("More tools"));
 
     Command panel;
     panel.name = "toggle_problems";
     panel.existing = self->_problems_panel->toggleViewAction();
+    Command letters;
+    letters.name = "colour_letters";
+    letters.existing =
+        make_colour_letters_action(self->_level_widget, self->_palette, self->_settings, self);
     self->_actions->add_menu(
         bar, MainWindow::tr("Options"),
         {command("grid16", MainWindow::tr("28×16 Grid"), &MainWindow::_action_grid16),
@@ -197,7 +205,7 @@ void build_window_menus(MainWindow &window) {
                  &MainWindow::_action_spawner_pattern),
          command("win_condition", MainWindow::tr("Win Condition…"),
                  &MainWindow::_action_win_condition),
-         separator(), panel, separator(),
+         separator(), panel, letters, separator(),
          Command{"keyboard_shortcuts", text(MainWindow::tr("Keyboard Shortcuts…")), {}, [self] {
                      edit_keyboard_shortcuts(*self->_actions, self->_settings, self->_prompts,
                                              self);

@@ -13,6 +13,7 @@
 #include "prefs/recent_files.h"
 #include "view/level_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +35,7 @@ level_widget::LevelWidget *_make_preview(level_widget::GridSize board, QWidget *
     auto *preview = new level_widget::LevelWidget(board, parent, images);
     preview->setFixedSize(level_widget::grid_width_of(board) * PREVIEW_CELL_SIZE,
                           level_widget::grid_height_of(board) * PREVIEW_CELL_SIZE);
+    preview->setAccessibleName(QCoreApplication::translate("dialogs::BrowseDialog", "Preview"));
     return preview;
 }
 
@@ -89,7 +91,11 @@ BrowseDialog::BrowseDialog(bool cloud, level_widget::GridSize board, const Promp
     buttons->addWidget(cancel_button);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(tr("Levels:"), this));
+    auto *levels_label = new QLabel(tr("Levels:"), this);
+    levels_label->setBuddy(_list);
+    // A list is not named by its label's buddy: it is named as the label says.
+    _list->setAccessibleName(levels_label->text());
+    left->addWidget(levels_label);
     left->addWidget(_list);
     left->addWidget(_list_error);
     if (_cloud) {

@@ -56,7 +56,10 @@ HistoryDialog::HistoryDialog(cloud_service::CloudClient &client, const QString &
     buttons->addWidget(close_button);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(tr("Versions, newest first:"), this));
+    auto *versions_label = new QLabel(tr("Versions, newest first:"), this);
+    versions_label->setBuddy(_list);
+    _list->setAccessibleName(versions_label->text());
+    left->addWidget(versions_label);
     left->addWidget(_list);
     left->addWidget(_error);
     left->addLayout(buttons);

@@ -21,7 +21,9 @@ LinkDialog::LinkDialog(cloud_service::CloudClient &client, const Prompts &prompt
     auto *buttons = make_ok_cancel(this, [this] { _link(); });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Enter link code:"), this));
+    auto *code_label = new QLabel(tr("Enter link code:"), this);
+    code_label->setBuddy(_edit);
+    layout->addWidget(code_label);
     layout->addWidget(_edit);
     layout->addWidget(buttons);
 }

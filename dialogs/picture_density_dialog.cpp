@@ -2,6 +2,7 @@
 
 #include "dialogs/ok_cancel.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -17,13 +18,22 @@ PictureDensityDialog::PictureDensityDialog(QWidget *parent) : QDialog(parent) {
     _single->setObjectName(QStringLiteral("single"));
     _double->setObjectName(QStringLiteral("double"));
     _single->setChecked(true);
+    _letters = new QCheckBox(tr("Colour letters on coloured items"), this);
+    _letters->setObjectName(QStringLiteral("colour_letters"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Density of the picture:"), this));
+    auto *density = new QLabel(tr("Density of the picture:"), this);
+    // The choices are read with the question they answer.
+    _single->setAccessibleDescription(density->text());
+    _double->setAccessibleDescription(density->text());
+    layout->addWidget(density);
     layout->addWidget(_single);
     layout->addWidget(_double);
+    layout->addWidget(_letters);
     layout->addWidget(make_ok_cancel(this, [this] { accept(); }));
 }
 
 int PictureDensityDialog::scale() const { return _double->isChecked() ? 2 : 1; }
+
+bool PictureDensityDialog::colour_letters() const { return _letters->isChecked(); }
 
 } // namespace dialogs

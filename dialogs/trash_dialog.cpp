@@ -45,8 +45,11 @@ TrashDialog::TrashDialog(cloud_service::CloudClient &client, const Prompts &prom
     buttons->addWidget(close_button);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        tr("Deleted levels can be restored for %1 days:").arg(cloud_service::TRASH_DAYS), this));
+    auto *list_label = new QLabel(
+        tr("Deleted levels can be restored for %1 days:").arg(cloud_service::TRASH_DAYS), this);
+    list_label->setBuddy(_list);
+    _list->setAccessibleName(list_label->text());
+    layout->addWidget(list_label);
     layout->addWidget(_list);
     layout->addWidget(_error);
     layout->addLayout(buttons);

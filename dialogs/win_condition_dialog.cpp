@@ -20,10 +20,12 @@ WinConditionDialog::WinConditionDialog(lw::LevelDocument &document, const Prompt
     setWindowTitle(tr("Win Condition"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
+    auto *label = new QLabel(
         tr("Win Condition (1 \u2013 %1 or 'all'):").arg(lw::get_total_ant_count(document.level())),
-        this));
+        this);
     _edit = new QLineEdit(document.level().win_condition, this);
+    label->setBuddy(_edit);
+    layout->addWidget(label);
     layout->addWidget(_edit);
     layout->addWidget(make_checked_save_cancel(this, [this] { return _save(); }));
     focus_first_field(_edit);

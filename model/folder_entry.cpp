@@ -92,11 +92,11 @@ FolderEntry read_folder_entry(const QString &path) {
     auto level = std::make_shared<Level>();
     ReadReport report;
     _decode_level(*level, *text, &report);
-    // Text without a row of cells is no level, and neither is text without any of a level's key
-    // lines whose first row is no board's width or in which the reader had to skip characters
-    // (notes, a read-me). A damaged level keeps its key lines and shows its problems.
+    // Text without any of a level's key lines is no level unless its first row is a board's
+    // width of cells and the reader skipped nothing (notes, a read-me). A damaged level keeps
+    // its key lines and shows its problems.
     const bool board_like = level_width(report.first_row_width) && report.skipped == 0;
-    if (report.first_row_width <= 0 || (!board_like && !has_key_line(*text))) {
+    if (!board_like && !has_key_line(*text)) {
         entry.kind = EntryKind::NOT_LEVEL;
         entry.reason = QCoreApplication::translate(
             "FolderEntry", "The reader found no board of a level in this file.");

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void command_line_mistakes();
     void render_is_the_views_paint();
     void render_into_a_folder();
+    void render_with_colour_letters();
     void normalize_is_the_editors_save();
     void program_without_display();
     void program_paints_without_widgets();
@@ -237,6 +238,9 @@ void TestLevelTool::command_line_mistakes() {
         {"check", _good, "--output-folder", _dir.path()},
         {"normalize", _good, "--output-folder", _dir.path()},
         {"normalize", _good, "--werror"},
+        {"check", _good, "--colour-letters"},
+        {"normalize", _good, "--colour-letters"},
+        {"render", _good, "-o", _path("x.png"), "--colour-letters=yes"},
     };
     for (const QStringList &args : wrong) {
         const Result result = run_tool(args);
@@ -291,6 +295,58 @@ void TestLevelTool::render_is_the_views_paint() {
     const Result nowhere = run_tool({"render", file, "-o", _path("no/such/folder/x.png")});
     QCOMPARE(nowhere.status, 2);
     QVERIFY(!QFileInfo::exists(_path("no")));
+}
+
+// With --colour-letters the picture is the view's paint with the letters on, and it differs
+// from the plain picture only inside the cells of coloured items, each of which differs.
+void TestLevelTool::render_with_colour_letters() {
+    lw::Level level = busy_level();
+    level.grid[12][4] = T::PURPLE_PAINTER;
+    level.grid[13][4] = T::WHITE_TRAP;
+    level.overlay_grid[13][4] = T::SAND;
+    level.grid[14][4] = T::EXIT;
+    const QString file = _path("coloured.lvl");
+    write_file(file, lw::_encode_level(level).toUtf8());
+    const QString plain_file = _path("plain.png"), marked_file = _path("marked.png");
+    QCOMPARE(run_tool({"render", file, "-o", plain_file}).status, 0);
+    const Result marked_run = run_tool({"render", file, "-o", marked_file, "--colour-letters"});
+    QCOMPARE(marked_run.status, 0);
+    QCOMPARE(marked_run.err, QString());
+    const QImage plain = QImage(plain_file).convertToFormat(QImage::Format_ARGB32);
+    const QImage marked = QImage(marked_file).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(marked.size(), plain.size());
+
+    const int cs = 60;
+    const QList<QPoint> coloured = {{3, 1}, {24, 13}, {12, 4}, {13, 4}};
+    QList<QPoint> differing_cells;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y)) {
+                const QPoint cell(x / cs, y / cs);
+                QVERIFY2(coloured.contains(cell),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+                if (!differing_cells.contains(cell))
+                    differing_cells.append(cell);
+            }
+    QCOMPARE(differing_cells.size(), coloured.size());
+
+    // The same as the view shows with Colour Letters on.
+    lw::LevelDocument document;
+    lw::Level read;
+    lw::_decode_level(read, QString::fromUtf8(file_bytes(file)));
+    document.replace(read, file, true);
+    lw::LevelWidget view(&document);
+    view.set_cross_hairs(false);
+    view.set_colour_letters(true);
+    QImage painted(view.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter painter(&painted);
+        view.paint(painter);
+    }
+    QCOMPARE(
+        marked,
+        painted.copy(QRect(QPoint(0, 0), marked.size())).convertToFormat(QImage::Format_ARGB32));
 }
 
 // Several files into one folder: each picture named after its file, the same as rendering it

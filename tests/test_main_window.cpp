@@ -101,6 +101,7 @@ const MenuEntry MENU_TABLE[] = {
     {"Options", "Win Condition…", ""},
     {"Options", nullptr, ""},
     {"Options", "Problems", ""},
+    {"Options", "Colour Letters", ""},
     {"Options", nullptr, ""},
     {"Options", "Keyboard Shortcuts…", ""},
     {"Recent", "Browse Recent…", ""},
@@ -360,10 +361,12 @@ private Q_SLOTS:
         // Undo and Redo have nothing to do yet, and a quarter turn wants a selection.
         const bool idle = history || text.startsWith(QStringLiteral("Rotate 90°"));
         QCOMPARE(a->isEnabled(), !idle);
-        // The tools are chosen one at a time; the entry that shows and hides the Problems panel
-        // carries a check mark too. The layers the Select tool takes are a submenu of their own.
+        // The tools are chosen one at a time; the entries that show and hide the Problems panel
+        // and the colour letters carry a check mark too. The layers the Select tool takes are a
+        // submenu of their own.
         QCOMPARE(a->isCheckable(), (menu == QLatin1String("Tools") && !a->menu()) ||
-                                       text == QLatin1String("Problems"));
+                                       text == QLatin1String("Problems") ||
+                                       text == QLatin1String("Colour Letters"));
     }
 
     // The Edit menu's first entry offers the other cell size.

@@ -193,6 +193,7 @@ class TestRegionRepaint : public QObject {
         lw::LevelWidget fresh(_board->document.get(), nullptr, _settings.get_cell_size());
         fresh.set_brush(_board->tool->brush());
         fresh.set_cross_hairs(_view->cross_hairs());
+        fresh.set_colour_letters(_view->colour_letters());
         return rgb(fresh.grab().toImage());
     }
 
@@ -227,15 +228,20 @@ private Q_SLOTS:
     void random_edits_match_a_whole_paint_data() {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("cs");
-        QTest::newRow("seed 1 at 60") << 1u << 60;
-        QTest::newRow("seed 2 at 60") << 2u << 60;
-        QTest::newRow("seed 3 at 40") << 3u << 40;
-        QTest::newRow("seed 4 at 47") << 4u << 47;
+        QTest::addColumn<bool>("colour_letters");
+        QTest::newRow("seed 1 at 60") << 1u << 60 << false;
+        QTest::newRow("seed 2 at 60") << 2u << 60 << false;
+        QTest::newRow("seed 3 at 40") << 3u << 40 << false;
+        QTest::newRow("seed 4 at 47") << 4u << 47 << false;
+        QTest::newRow("seed 5 at 60, colour letters") << 5u << 60 << true;
+        QTest::newRow("seed 6 at 47, colour letters") << 6u << 47 << true;
     }
 
     void random_edits_match_a_whole_paint() {
         QFETCH(quint32, seed);
         QFETCH(int, cs);
+        QFETCH(bool, colour_letters);
+        _view->set_colour_letters(colour_letters);
         _settings.set_cell_size(cs);
         _view->zoom()->set_cell_size(cs);
         _view->_update_size();

@@ -37,7 +37,9 @@ QString help_text() {
         "level_tool",
         "Usage: varnisk-level check [--werror] [--format text|json] FILE...\n"
         "  or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]\n"
+        "                            [--colour-letters]\n"
         "  or:  varnisk-level render FILE... --output-folder DIR [--cell-size N] [--scale 1|2]\n"
+        "                            [--colour-letters]\n"
         "  or:  varnisk-level normalize FILE [-o OUT]\n"
         "\n"
         "Checks, paints and tidies level files of the Varnisk level editor. Files are read as\n"
@@ -74,6 +76,8 @@ QString help_text() {
         "                     are still made.\n"
         "  --cell-size N      render: pixels per cell, 8 to 120 (default 60).\n"
         "  --scale S          render: 1, or 2 for a double-density picture (default 1).\n"
+        "  --colour-letters   render: the letter of its colour (r, o, y, g, b, p, w) on every\n"
+        "                     coloured item, as Options > Colour Letters shows the board.\n"
         "  -h, --help         Show this help and exit.\n"
         "  --version          Show the version and exit.\n"
         "\n"
@@ -133,6 +137,7 @@ struct Options {
     QString output_folder;
     int cell_size = 60;
     int scale = 1;
+    bool colour_letters = false;
 };
 
 // Reads the options after the command; a text for the user when they are wrong.
@@ -175,6 +180,8 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
         };
         if (arg == QLatin1String("--werror") && !inline_value) {
             options.werror = true;
+        } else if (arg == QLatin1String("--colour-letters") && !inline_value) {
+            options.colour_letters = true;
         } else if (arg == QLatin1String("--format")) {
             const std::optional<QString> format = value();
             if (format != QLatin1String("text") && format != QLatin1String("json"))
@@ -203,6 +210,8 @@ std::optional<QString> parse_options(const QStringList &args, Options &options) 
     const QString &c = options.command;
     const bool for_check = options.werror || options.json;
     const bool for_render = options.cell_size != 60 || options.scale != 1;
+    if (options.colour_letters && (c == QLatin1String("check") || c == QLatin1String("normalize")))
+        return QCoreApplication::translate("level_tool", "--colour-letters belongs to render.");
     if (c == QLatin1String("check")) {
         if (options.files.isEmpty())
             return QCoreApplication::translate("level_tool", "check needs at least one file.");
@@ -379,8 +388,8 @@ int render(const Options &options, QIODevice &err, const QString &images_folder)
                                         .arg(shown(QDir::toNativeSeparators(images_folder))));
             images_loaded = true;
         }
-        const QByteArray png =
-            lw::level_picture_png(read->level, options.cell_size, options.scale, images);
+        const QByteArray png = lw::level_picture_png(read->level, options.cell_size, options.scale,
+                                                     images, options.colour_letters);
         if (png.isEmpty()) {
             status = trouble(err, shown(QDir::toNativeSeparators(file)) + QStringLiteral(": ") +
                                       QCoreApplication::translate(

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>BoardAccessible</name>
+    <message>
+        <source>Board</source>
+        <translation>Spielfeld</translation>
+    </message>
+    <message>
+        <source>%1 columns, %2 rows</source>
+        <translation>%1 Spalten, %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+    <message>
+        <source>Row %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>%1, limit %2</source>
+        <translation>%1, Limit %2</translation>
+    </message>
+    <message>
+        <source>%1, pattern %2</source>
+        <translation>%1, Muster %2</translation>
+    </message>
+    <message>
+        <source>Column %1, row %2: %3</source>
+        <translation>Spalte %1, Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>Item: %1. Ground: %2.</source>
+        <translation>Teil: %1. Boden: %2.</translation>
+    </message>
+</context>
+<context>
     <name>FolderEntry</name>
     <message>
         <source>The file is larger than %1, the largest level file the editor opens.</source>
@@ -475,6 +510,17 @@
     </message>
 </context>
 <context>
+    <name>PaletteAccessible</name>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>Current: %1</source>
+        <translation>Aktuell: %1</translation>
+    </message>
+</context>
+<context>
     <name>PlacementRules</name>
     <message>
         <source>Arrows can&apos;t go on grass</source>
@@ -546,6 +592,10 @@
     <message>
         <source>Delete “%1” from the cloud? It stays in the cloud trash and can be restored for %2 days.</source>
         <translation>„%1“ aus der Cloud löschen? Es bleibt im Cloud-Papierkorb und kann %2 Tage lang wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
     </message>
 </context>
 <context>
@@ -724,6 +774,10 @@
     <message>
         <source>Density of the picture:</source>
         <translation>Pixeldichte des Bildes:</translation>
+    </message>
+    <message>
+        <source>Colour letters on coloured items</source>
+        <translation>Farbbuchstaben auf farbigen Teilen</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1639,14 @@ Vor dem Beenden speichern?</translation>
         <source>Open Folder…</source>
         <translation>Ordner öffnen…</translation>
     </message>
+    <message>
+        <source>Colour Letters</source>
+        <translation>Farbbuchstaben</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
 </context>
 <context>
     <name>editor::PaintTool</name>
@@ -1846,6 +1908,38 @@ Vor dem Beenden speichern?</translation>
         <source>Selection: %1 × %2</source>
         <translation>Auswahl: %1 × %2</translation>
     </message>
+    <message>
+        <source>Cell under the pointer</source>
+        <translation>Feld unter dem Mauszeiger</translation>
+    </message>
+    <message>
+        <source>Editing tool</source>
+        <translation>Werkzeug</translation>
+    </message>
+    <message>
+        <source>Current item</source>
+        <translation>Aktuelles Teil</translation>
+    </message>
+    <message>
+        <source>Board size</source>
+        <translation>Spielfeldgröße</translation>
+    </message>
+    <message>
+        <source>Problems of the level</source>
+        <translation>Probleme des Levels</translation>
+    </message>
+    <message>
+        <source>Level file</source>
+        <translation>Level-Datei</translation>
+    </message>
+    <message>
+        <source>Cell size</source>
+        <translation>Feldgröße</translation>
+    </message>
+    <message>
+        <source>Selection size</source>
+        <translation>Größe der Auswahl</translation>
+    </message>
 </context>
 <context>
     <name>level_tool</name>
@@ -1924,9 +2018,43 @@ Vor dem Beenden speichern?</translation>
         <translation>Die Standardausgabe war nicht schreibbar: %1</translation>
     </message>
     <message>
+        <source>%1 needs a folder.</source>
+        <translation>%1 verlangt einen Ordner.</translation>
+    </message>
+    <message>
+        <source>check takes no -o, --output-folder, --cell-size or --scale.</source>
+        <translation>check nimmt kein -o, --output-folder, --cell-size oder --scale.</translation>
+    </message>
+    <message>
+        <source>render needs at least one file.</source>
+        <translation>render verlangt mindestens eine Datei.</translation>
+    </message>
+    <message>
+        <source>render takes -o or --output-folder, not both.</source>
+        <translation>render nimmt -o oder --output-folder, nicht beides.</translation>
+    </message>
+    <message>
+        <source>render takes one file with -o, or several with --output-folder.</source>
+        <translation>render nimmt eine Datei mit -o oder mehrere mit --output-folder.</translation>
+    </message>
+    <message>
+        <source>--output-folder belongs to render.</source>
+        <translation>--output-folder gehört zu render.</translation>
+    </message>
+    <message>
+        <source>%1 is no folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The picture of %1 would go over that of %2 as %3; it was not made.</source>
+        <translation>Das Bild von %1 würde das von %2 als %3 ersetzen; es wurde nicht gemacht.</translation>
+    </message>
+    <message>
         <source>Usage: varnisk-level check [--werror] [--format text|json] FILE...
   or:  varnisk-level render FILE -o OUT.png [--cell-size N] [--scale 1|2]
+                            [--colour-letters]
   or:  varnisk-level render FILE... --output-folder DIR [--cell-size N] [--scale 1|2]
+                            [--colour-letters]
   or:  varnisk-level normalize FILE [-o OUT]
 
 Checks, paints and tidies level files of the Varnisk level editor. Files are read as
@@ -1963,6 +2091,8 @@ Options:
                      are still made.
   --cell-size N      render: pixels per cell, 8 to 120 (default 60).
   --scale S          render: 1, or 2 for a double-density picture (default 1).
+  --colour-letters   render: the letter of its colour (r, o, y, g, b, p, w) on every
+                     coloured item, as Options &gt; Colour Letters shows the board.
   -h, --help         Show this help and exit.
   --version          Show the version and exit.
 
@@ -1978,7 +2108,9 @@ Exit status:
 </source>
         <translation>Aufruf: varnisk-level check [--werror] [--format text|json] DATEI...
   oder: varnisk-level render DATEI -o AUS.png [--cell-size N] [--scale 1|2]
+                            [--colour-letters]
   oder: varnisk-level render DATEI... --output-folder ORDNER [--cell-size N] [--scale 1|2]
+                            [--colour-letters]
   oder: varnisk-level normalize DATEI [-o AUS]
 
 Prüft, zeichnet und bereinigt Level-Dateien des Varnisk-Level-Editors. Dateien werden gelesen,
@@ -2015,6 +2147,8 @@ Optionen:
                      entstehen trotzdem.
   --cell-size N      render: Pixel je Feld, 8 bis 120 (Vorgabe 60).
   --scale S          render: 1, oder 2 für ein Bild doppelter Pixeldichte (Vorgabe 1).
+  --colour-letters   render: der Buchstabe seiner Farbe (r, o, y, g, b, p, w) auf
+                     jedem farbigen Teil, wie Optionen &gt; Farbbuchstaben das Feld zeigt.
   -h, --help         Diese Hilfe zeigen und beenden.
   --version          Die Version zeigen und beenden.
 
@@ -2030,36 +2164,8 @@ Rückgabewert:
 </translation>
     </message>
     <message>
-        <source>%1 needs a folder.</source>
-        <translation>%1 verlangt einen Ordner.</translation>
-    </message>
-    <message>
-        <source>check takes no -o, --output-folder, --cell-size or --scale.</source>
-        <translation>check nimmt kein -o, --output-folder, --cell-size oder --scale.</translation>
-    </message>
-    <message>
-        <source>render needs at least one file.</source>
-        <translation>render verlangt mindestens eine Datei.</translation>
-    </message>
-    <message>
-        <source>render takes -o or --output-folder, not both.</source>
-        <translation>render nimmt -o oder --output-folder, nicht beides.</translation>
-    </message>
-    <message>
-        <source>render takes one file with -o, or several with --output-folder.</source>
-        <translation>render nimmt eine Datei mit -o oder mehrere mit --output-folder.</translation>
-    </message>
-    <message>
-        <source>--output-folder belongs to render.</source>
-        <translation>--output-folder gehört zu render.</translation>
-    </message>
-    <message>
-        <source>%1 is no folder.</source>
-        <translation>%1 ist kein Ordner.</translation>
-    </message>
-    <message>
-        <source>The picture of %1 would go over that of %2 as %3; it was not made.</source>
-        <translation>Das Bild von %1 würde das von %2 als %3 ersetzen; es wurde nicht gemacht.</translation>
+        <source>--colour-letters belongs to render.</source>
+        <translation>--colour-letters gehört zu render.</translation>
     </message>
 </context>
 <context>

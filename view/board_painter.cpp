@@ -258,6 +258,8 @@ void BoardPainter::paint(QPainter &painter, const BoardCells &cells, int cs,
                 const int span = is_big_spider(look.content) ? 2 * cs : cs;
                 draw_cell_image(painter, *pixmap, look.content, QRect(x * cs, y * cs, span, span));
             }
+            if (_colour_letters)
+                _marks.draw(painter, QRect(x * cs, y * cs, cs, cs), look.content);
             if (!look.labelled)
                 continue;
             QColor colour = LABEL_RED;

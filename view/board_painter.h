@@ -5,6 +5,7 @@
 
 #include "model/level_state.h"
 #include "view/cell_tiles.h"
+#include "view/colour_marks.h"
 #include "view/label_cache.h"
 
 #include <QRect>
@@ -69,6 +70,10 @@ public:
     void paint(QPainter &painter, const BoardCells &cells, int cs, const CellImages &images,
                bool cross_hairs = false, const QRegion *region = nullptr);
 
+    // Whether each coloured item gets the letter of its colour in a corner (off at first).
+    void set_colour_letters(bool on) { _colour_letters = on; }
+    bool colour_letters() const { return _colour_letters; }
+
 private:
     // What a cell needs beneath its item: the bare board (fill and grid lines) from the shared
     // pass, nothing (an opaque ground covers it), or its kept picture, which has it.
@@ -86,6 +91,8 @@ private:
 
     LabelCache _labels;
     CellTiles _tiles;
+    ColourMarks _marks;
+    bool _colour_letters = false;
     std::vector<quint8> _kinds; // by cell, w × h in scan order
     std::vector<bool> _reached; // by looked-up cell, draw_w × draw_h
 };

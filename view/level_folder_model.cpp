@@ -1,7 +1,7 @@
 #include "view/level_folder_model.h"
 
+#include "view/board_painter.h"
 #include "view/cell_images.h"
-#include "view/level_picture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,15 +21,35 @@ constexpr int PAINT_CELL_SIZE = 20;
 
 // The picture of a level's board, PICTURE_CELL_SIZE pixels a cell, in the middle of a
 // transparent picture of the largest board's size, so that every row's name stands in line.
+// Painted by the board painter of the view at PAINT_CELL_SIZE, then shrunk. Each worker thread
+// keeps its painter (with the label fonts it has shaped) and the image it paints into: a new
+// large image for every picture costs the threads more in the system's memory calls than the
+// painting does.
 QImage small_picture(const Level &level, const CellImages &images) {
-    const QImage painted = level_picture(level, PAINT_CELL_SIZE, 1, images);
-    const int w = get_grid_width(level) * LevelFolderModel::PICTURE_CELL_SIZE;
-    const int h = get_grid_height(level) * LevelFolderModel::PICTURE_CELL_SIZE;
+    const int board_w = get_grid_width(level), board_h = get_grid_height(level);
+    static thread_local BoardPainter painter;
+    static thread_local QImage canvas(
+        QSize(cell_types::MAX_GRID_WIDTH, cell_types::MAX_GRID_HEIGHT) * PAINT_CELL_SIZE,
+        QImage::Format_ARGB32_Premultiplied);
+    const QRect board(0, 0, board_w * PAINT_CELL_SIZE, board_h * PAINT_CELL_SIZE);
+    {
+        QPainter paint(&canvas);
+        paint.setCompositionMode(QPainter::CompositionMode_Source);
+        paint.fillRect(board, Qt::transparent);
+        paint.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paint.setClipRect(board);
+        painter.paint(paint, board_cells(level, images), PAINT_CELL_SIZE, images);
+    }
+    // The board's part of the canvas, without a copy.
+    const QImage painted(canvas.constBits(), board.width(), board.height(), canvas.bytesPerLine(),
+                         canvas.format());
+    const int w = board_w * LevelFolderModel::PICTURE_CELL_SIZE;
+    const int h = board_h * LevelFolderModel::PICTURE_CELL_SIZE;
     QImage picture(LevelFolderModel::picture_size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.drawImage(QPoint((picture.width() - w) / 2, (picture.height() - h) / 2),
-                      painted.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPainter paint(&picture);
+    paint.drawImage(QPoint((picture.width() - w) / 2, (picture.height() - h) / 2),
+                    painted.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return picture;
 }
 

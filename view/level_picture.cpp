@@ -36,7 +36,7 @@ QImage blank_image(int w, int h, QImage::Format format) {
 // The board painted into an image of the given format (ARGB32_Premultiplied or RGB32), at the
 // picture's size.
 QImage paint_picture(const Level &level, const BoardCells &cells, int cell_size, int scale,
-                     const CellImages &images, QImage::Format format) {
+                     const CellImages &images, bool colour_letters, QImage::Format format) {
     const int w = get_grid_width(level), h = get_grid_height(level);
     QImage image = blank_image(w * cell_size * scale, h * cell_size * scale, format);
     image.setDevicePixelRatio(scale);
@@ -46,7 +46,9 @@ QImage paint_picture(const Level &level, const BoardCells &cells, int cell_size,
         // The painter of the editor's view, so that it is the board exactly as the editor
         // shows it (without the cross-hairs).
         QPainter painter(&image);
-        BoardPainter().paint(painter, cells, cell_size, images);
+        BoardPainter board;
+        board.set_colour_letters(colour_letters);
+        board.paint(painter, cells, cell_size, images);
     }
     image.setDevicePixelRatio(1);
     return image;
@@ -54,25 +56,28 @@ QImage paint_picture(const Level &level, const BoardCells &cells, int cell_size,
 
 } // namespace
 
-QImage level_picture(const Level &level, int cell_size, int scale, const CellImages &images) {
+QImage level_picture(const Level &level, int cell_size, int scale, const CellImages &images,
+                     bool colour_letters) {
     return paint_picture(level, board_cells(level, images), cell_size, scale, images,
-                         QImage::Format_ARGB32_Premultiplied);
+                         colour_letters, QImage::Format_ARGB32_Premultiplied);
 }
 
-QByteArray level_picture_png(const Level &level, int cell_size, int scale,
-                             const CellImages &images) {
+QByteArray level_picture_png(const Level &level, int cell_size, int scale, const CellImages &images,
+                             bool colour_letters) {
     const BoardCells cells = board_cells(level, images);
     if (!cells.has_grids) {
         // Nothing painted: a transparent picture, in Qt's own writer.
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        return level_picture(level, cell_size, scale, images).save(&buffer, "PNG") ? png
-                                                                                   : QByteArray();
+        return level_picture(level, cell_size, scale, images, colour_letters).save(&buffer, "PNG")
+                   ? png
+                   : QByteArray();
     }
     // The board covers the whole picture, every pixel of it: it is painted opaque, with no
     // alpha to fill first or to drop after.
-    return opaque_png(paint_picture(level, cells, cell_size, scale, images, QImage::Format_RGB32));
+    return opaque_png(paint_picture(level, cells, cell_size, scale, images, colour_letters,
+                                    QImage::Format_RGB32));
 }
 
 } // namespace level_widget

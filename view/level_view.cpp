@@ -4,6 +4,7 @@
 #include "model/item_names.h"
 #include "model/level_document.h"
 #include "model/placement_rules.h"
+#include "view/accessible_factory.h"
 #include "view/board_look.h"
 #include "view/cell_images.h"
 #include "view/crisp_lines.h"
@@ -89,6 +90,8 @@ LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_ce
     connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
     // The pointer is followed without a button held, for the hover outline.
     setMouseTracking(true);
+    // Screen readers see the board as a table of cells (view/board_accessible.h).
+    install_accessible_factory();
     _update_size();
 }
 
@@ -105,6 +108,7 @@ void LevelWidget::set_document(LevelDocument *document) {
     _update_size();
     changed_region();
     update();
+    Q_EMIT documentChanged();
 }
 
 LevelWidget::LevelWidget(GridSize board, QWidget *parent, const CellImages &images)
@@ -139,6 +143,13 @@ bool LevelWidget::hover_refused() const {
 
 void LevelWidget::set_cross_hairs(bool on) {
     _cross_hairs = on;
+    update();
+}
+
+void LevelWidget::set_colour_letters(bool on) {
+    if (on == _board.colour_letters())
+        return;
+    _board.set_colour_letters(on);
     update();
 }
 
@@ -305,6 +316,15 @@ void LevelWidget::_set_hover(const QPoint &pos) {
     _hover = cell;
     refresh();
     Q_EMIT hoverChanged(cell.x(), cell.y());
+    if (cell.x() >= 0)
+        _set_focus_cell(cell);
+}
+
+void LevelWidget::_set_focus_cell(const QPoint &cell) {
+    if (cell == _focus_cell)
+        return;
+    _focus_cell = cell;
+    Q_EMIT focusCellChanged(cell);
 }
 
 void LevelWidget::leaveEvent(QEvent *event) {
@@ -340,6 +360,7 @@ void LevelWidget::mousePressEvent(QMouseEvent *event) {
         return;
     const auto [mx, my] = _cell_at(pos);
     _pressed_cell = {mx, my};
+    _set_focus_cell(QPoint(mx, my));
     Q_EMIT cellPressed(mx, my, event->button(), event->modifiers());
 }
 

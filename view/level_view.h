@@ -70,6 +70,9 @@ public:
     bool hover_refused() const;
     bool cross_hairs() const { return _cross_hairs; }
     void set_cross_hairs(bool on);
+    // Whether each coloured item carries the letter of its colour (off at first).
+    bool colour_letters() const { return _board.colour_letters(); }
+    void set_colour_letters(bool on);
 
 Q_SIGNALS:
     // A press on board cell (x, y), with the button and the modifier keys held.
@@ -83,6 +86,10 @@ Q_SIGNALS:
     // A key pressed while the view has the focus, Tab included. A receiver that uses the key
     // accepts the event; one that nobody accepts goes on to the parent.
     void keyPressed(QKeyEvent *event);
+    // focus_cell() changed.
+    void focusCellChanged(QPoint cell);
+    // Editor mode: set_document() gave the view another document.
+    void documentChanged();
     // Ctrl and the wheel: positive steps to zoom in, negative to zoom out, with the pointer at
     // `at` in view pixels.
     void zoomRequested(int steps, QPointF at);
@@ -127,11 +134,15 @@ public:
     // The board cell that a click would paint, outlined while the pointer is over the board;
     // (-1, -1) when there is none.
     QPoint hover_cell() const { return _hover; }
+    // The cell that assistive technology is told has the focus: the one last under the pointer
+    // or last pressed; (-1, -1) before there was one.
+    QPoint focus_cell() const { return _focus_cell; }
 
 private:
     // The board cell under a view position, clamped to the board.
     std::pair<int, int> _cell_at(const QPoint &pos) const;
     void _set_hover(const QPoint &pos);
+    void _set_focus_cell(const QPoint &cell);
 
     // The outline of the cell that a click would paint, in view pixels; empty for none.
     QRect _hover_rect() const;
@@ -154,6 +165,7 @@ private:
     std::optional<Grid> _prev_overlay_grid;
     BoardPainter _board;
     QPoint _hover{-1, -1};
+    QPoint _focus_cell{-1, -1};
     std::vector<QPoint> _highlight;
     OverlayPainter _overlay;
     int _wheel_eighths = 0; // wheel turns below one notch, kept for the next

@@ -1,6 +1,7 @@
 #include "view/palette_painting.h"
 
 #include "view/cell_images.h"
+#include "view/colour_marks.h"
 #include "view/crisp_lines.h"
 #include "view/palette_geometry.h"
 
@@ -25,7 +26,7 @@ int palette_rows(int w) { return (PLACEABLE_COUNT + w - 1) / w; }
 } // namespace
 
 void paint_palette(QPainter &painter, int cs, int w, int h, CellType current,
-                   const CellImages &images) {
+                   const CellImages &images, ColourMarks *marks) {
     const PaletteGeometry palette(cs, w, h);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const auto fill = [&] {
@@ -39,6 +40,8 @@ void paint_palette(QPainter &painter, int cs, int w, int h, CellType current,
         const QRect slot = palette.entry_rect(n);
         if (const QPixmap *pixmap = images.pixmap(kind, ratio))
             draw_cell_image(painter, *pixmap, kind, slot);
+        if (marks)
+            marks->draw(painter, slot, kind);
         if (kind == current) {
             painter.setPen(QPen(FRAME_RED, 3));
             painter.drawRect(slot.x() - 2, slot.y() - 2, cs + 4, cs + 4);
@@ -70,6 +73,8 @@ void paint_palette(QPainter &painter, int cs, int w, int h, CellType current,
         const CellType kind = PLACEABLE_TYPES[n];
         if (const QPixmap *pixmap = images.pixmap(kind, ratio))
             draw_cell_image(painter, *pixmap, kind, slot);
+        if (marks)
+            marks->draw(painter, slot, kind);
     }
     {
         // The frames of all entries but the current one: each is the outline of its square,

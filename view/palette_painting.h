@@ -10,10 +10,12 @@ class QPainter;
 namespace level_widget {
 
 class CellImages;
+class ColourMarks;
 
 // Paints the palette straight onto the painter: the fill, each entry's image and its frame,
-// the current entry's frame in red.
+// the current entry's frame in red. With `marks`, each coloured entry carries the letter of its
+// colour.
 void paint_palette(QPainter &painter, int cs, int w, int h, cell_types::CellType current,
-                   const CellImages &images);
+                   const CellImages &images, ColourMarks *marks = nullptr);
 
 } // namespace level_widget

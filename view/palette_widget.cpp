@@ -1,5 +1,6 @@
 #include "view/palette_widget.h"
 
+#include "view/accessible_factory.h"
 #include "view/letter_keys.h"
 #include "view/palette_geometry.h"
 #include "view/palette_painting.h"
@@ -30,6 +31,8 @@ PaletteWidget::PaletteWidget(LevelWidget *board, Brush *brush, QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(brush, &Brush::itemChanged, this, [this] { update(); });
+    // Screen readers see the palette as a list of items (view/palette_accessible.h).
+    install_accessible_factory();
     update_size();
 }
 
@@ -75,8 +78,20 @@ void PaletteWidget::paint(QPainter &painter) {
     painter.save();
     painter.translate(0, -_board_height());
     paint_palette(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
-                  _brush->item(), _board->images());
+                  _brush->item(), _board->images(), _colour_letters ? &_marks : nullptr);
     painter.restore();
+}
+
+void PaletteWidget::set_colour_letters(bool on) {
+    if (on == _colour_letters)
+        return;
+    _colour_letters = on;
+    update();
+}
+
+QRect PaletteWidget::entry_rect(int index) const {
+    const PaletteGeometry geometry(_board->cell_size(), columns_for(width()), _board->_grid_h());
+    return geometry.entry_rect(index).translated(0, -_board_height());
 }
 
 CellType PaletteWidget::item_at(const QPoint &pos) const {

@@ -7,6 +7,7 @@
 
 #include "model/cell_types.h"
 #include "view/brush.h"
+#include "view/colour_marks.h"
 #include "view/level_view.h"
 
 #include <QWidget>
@@ -30,11 +31,18 @@ public:
     int height_for(int width, int cell_size) const;
     // The palette item under a position in this widget, or INVALID.
     cell_types::CellType item_at(const QPoint &pos) const;
+    // Where the palette entry with this index (in PLACEABLE_TYPES) lies in this widget.
+    QRect entry_rect(int index) const;
+    // The brush whose item the palette frames and chooses.
+    Brush *brush() const { return _brush; }
     // Takes the board's cell size and width anew (the layout then gives it its height).
     void update_size();
     // Draws the palette as a paint event does, in this widget's pixels; the empty row above
     // the entries is left unpainted.
     void paint(QPainter &painter);
+    // Whether each coloured entry carries the letter of its colour (off at first).
+    void set_colour_letters(bool on);
+    bool colour_letters() const { return _colour_letters; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -52,6 +60,8 @@ private:
 
     LevelWidget *_board;
     Brush *_brush;
+    ColourMarks _marks;
+    bool _colour_letters = false;
 };
 
 } // namespace level_widget
