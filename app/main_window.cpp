@@ -533,8 +533,13 @@ void MainWindow::_build_problems_panel() {
         QTimer::singleShot(0, this, &MainWindow::_update_window_size);
     });
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
-    connect(_problems_panel, &ProblemsPanel::fileChosen, this,
-            [this](const QString &path) { open_files({path}); });
+    // A file of the folder's problems opens as from the folder panel, which lists it.
+    connect(_problems_panel, &ProblemsPanel::fileChosen, this, [this](const QString &path) {
+        if (_folder_panel)
+            _folder_panel->open_file(path);
+        else
+            open_files({path});
+    });
     _status->show_problems(int(problems->problems().size()));
 }
 
