@@ -139,14 +139,16 @@ void FolderPanel::_order(int choice) {
 }
 
 void FolderPanel::_activate(const QModelIndex &index) {
-    if (!index.isValid())
-        return;
-    const int row = _sorted->mapToSource(index).row();
-    const lw::FolderEntry &entry = _model->entry(row);
-    const QString path = _model->index(row).data(lw::LevelFolderModel::PATH_ROLE).toString();
-    const int kind = _model->index(row).data(lw::LevelFolderModel::KIND_ROLE).toInt();
+    if (index.isValid())
+        open_file(index.data(lw::LevelFolderModel::PATH_ROLE).toString());
+}
+
+void FolderPanel::open_file(const QString &path) {
+    const int row = _model->row_of(path);
+    const int kind = row < 0 ? int(lw::EntryKind::LEVEL)
+                             : _model->index(row).data(lw::LevelFolderModel::KIND_ROLE).toInt();
     if (kind != int(lw::EntryKind::LEVEL)) {
-        const QString why = kind < 0 ? tr("It has not been read yet.") : entry.reason;
+        const QString why = kind < 0 ? tr("It has not been read yet.") : _model->entry(row).reason;
         if (!_prompts.confirm(this, tr("Open Level"),
                               tr("%1 may not be a level file.\n%2\n\nOpen it anyway?")
                                   .arg(QFileInfo(path).fileName(), why)))

@@ -50,6 +50,10 @@ public:
     // Lists the folder (remembered for the next start) and shows the panel.
     void show_folder(const QString &folder);
 
+    // Asks the window to open the file; one that the panel lists as no level only after a
+    // question (No preselected). A file the panel does not list is asked for as it is.
+    void open_file(const QString &path);
+
     level_widget::LevelFolderModel *model() const { return _model; }
     QListView *list() const { return _list; }
 

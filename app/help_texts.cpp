@@ -63,10 +63,15 @@ QString key_controls_text(const std::vector<CommandInfo> &commands) {
     return text;
 }
 
+QString local_ipv4_address(const std::vector<cloud_service::InterfaceEntry> &interfaces) {
+    const QStringList addresses = cloud_service::reachable_ipv4_addresses(interfaces);
+    return addresses.isEmpty() ? MainWindow::tr("unknown") : addresses.join(QLatin1Char('\n'));
+}
+
 QString local_ipv4_address() {
     const cloud_service::NetworkModule *network = cloud_service::network_module();
-    const QString address = network ? network->local_ipv4_address() : QString();
-    return address.isEmpty() ? MainWindow::tr("unknown") : address;
+    return local_ipv4_address(network ? network->interfaces()
+                                      : std::vector<cloud_service::InterfaceEntry>());
 }
 
 } // namespace editor

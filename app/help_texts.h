@@ -1,6 +1,8 @@
 // The fixed texts of the Help menu.
 #pragma once
 
+#include "cloud/interface_addresses.h"
+
 #include <QString>
 
 #include <vector>
@@ -17,8 +19,11 @@ QString tips_text();
 // and the command search as `commands` has them now.
 QString key_controls_text(const std::vector<CommandInfo> &commands);
 
-// This machine's IPv4 address in dotted form, or "unknown" (translated) when the host name
-// does not resolve.
+// The addresses of this machine that the Roku can reach, from the table of its network
+// interfaces: every IPv4 address of an interface that is up, loopback ones left out, one per
+// line; "unknown" (translated) when there is none.
+QString local_ipv4_address(const std::vector<cloud_service::InterfaceEntry> &interfaces);
+// The same for the interfaces the system lists now.
 QString local_ipv4_address();
 
 } // namespace editor

@@ -296,6 +296,7 @@ MainWindow::~MainWindow() {
         _documents->at(i).document->disconnect(this);
     _documents->disconnect(this);
     _documents->undo_group()->disconnect(this);
+    _problems_panel->toggleViewAction()->disconnect(this);
     delete _level_widget;
 }
 
@@ -525,9 +526,20 @@ void MainWindow::_build_problems_panel() {
     LevelProblems *problems = _documents->current().problems;
     _problems_panel = new ProblemsPanel(problems, this);
     _problems_panel->dock_into(this, _settings);
+    // The window makes room for the panel as it makes room for the board, so that the board
+    // scrolls no more than the screen makes it.
+    connect(_problems_panel->toggleViewAction(), &QAction::toggled, this, [this] {
+        // Once the layout has taken the panel in or out.
+        QTimer::singleShot(0, this, &MainWindow::_update_window_size);
+    });
     connect(_problems_panel, &ProblemsPanel::cellsChosen, this, &MainWindow::_show_problem_cells);
-    connect(_problems_panel, &ProblemsPanel::fileChosen, this,
-            [this](const QString &path) { open_files({path}); });
+    // A file of the folder's problems opens as from the folder panel, which lists it.
+    connect(_problems_panel, &ProblemsPanel::fileChosen, this, [this](const QString &path) {
+        if (_folder_panel)
+            _folder_panel->open_file(path);
+        else
+            open_files({path});
+    });
     _status->show_problems(int(problems->problems().size()));
 }
 

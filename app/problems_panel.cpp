@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace editor {
@@ -16,6 +17,41 @@ namespace editor {
 namespace lw = level_widget;
 
 namespace {
+
+// The message column wraps its text at the column's width, so that a row is as tall as its
+// message needs and nothing is cut off; the other columns keep one line.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    WrappingDelegate(QTreeWidget *list) : QStyledItemDelegate(list), _list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyleOptionViewItem wrapped = option;
+        initStyleOption(&wrapped, index);
+        // Only a valid rectangle gives the style a width to wrap at.
+        wrapped.rect = QRect(0, 0, _list->header()->sectionSize(index.column()), QWIDGETSIZE_MAX);
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        const QWidget *widget = _list;
+        return widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &wrapped, QSize(),
+                                                 widget);
+    }
+
+private:
+    QTreeWidget *_list;
+};
+
+// The list asks for room for a few messages only: docked below the board, it should take little
+// of the board's height (the user may drag it taller).
+class ProblemList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+    QSize sizeHint() const override {
+        const int rows = 4;
+        return QSize(QTreeWidget::sizeHint().width(), header()->sizeHint().height() +
+                                                          rows * fontMetrics().lineSpacing() +
+                                                          2 * frameWidth() + 2);
+    }
+};
 
 // Where a problem is: its first cell, counted from 1 as in the status bar, and how many more.
 QString place(const lw::Problem &problem) {
@@ -62,7 +98,7 @@ void ProblemsPanel::setVisible(bool visible) {
 void ProblemsPanel::_make_list() {
     if (_list)
         return;
-    _list = new QTreeWidget(this);
+    _list = new ProblemList(this);
     _list->setColumnCount(3);
     _list->setHeaderLabels({tr("Severity"), tr("Message"), tr("Where")});
     _list->setRootIsDecorated(false);
@@ -72,6 +108,15 @@ void ProblemsPanel::_make_list() {
     _list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     _list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     _list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // The messages wrap in the width the panel has rather than widening it.
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setTextElideMode(Qt::ElideNone);
+    _list->setItemDelegateForColumn(1, new WrappingDelegate(_list));
+    // A narrower or wider message column makes the rows taller or lower.
+    connect(_list->header(), &QHeaderView::sectionResized, _list, [this](int section) {
+        if (section == 1)
+            _list->doItemsLayout();
+    });
     setWidget(_list);
     connect(_list, &QTreeWidget::itemClicked, this, &ProblemsPanel::_choose);
     connect(_list, &QTreeWidget::itemActivated, this, &ProblemsPanel::_choose);
@@ -87,10 +132,10 @@ void ProblemsPanel::dock_into(QMainWindow *window, prefs::Settings &settings) {
     const QString shown_key = QStringLiteral("ProblemsPanel");
     const QString area_key = QStringLiteral("ProblemsPanelArea");
     const auto area =
-        static_cast<Qt::DockWidgetArea>(settings.get_int(area_key, Qt::RightDockWidgetArea));
+        static_cast<Qt::DockWidgetArea>(settings.get_int(area_key, Qt::BottomDockWidgetArea));
     const bool known = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea ||
                        area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-    window->addDockWidget(known ? area : Qt::RightDockWidgetArea, this);
+    window->addDockWidget(known ? area : Qt::BottomDockWidgetArea, this);
     setVisible(settings.get_int(shown_key, 0) != 0);
     connect(toggleViewAction(), &QAction::toggled, this,
             [shown_key, &settings](bool shown) { settings.set_int(shown_key, shown ? 1 : 0); });

@@ -42,7 +42,7 @@ public:
     void setVisible(bool visible) override;
 
     // Docks the panel into the window as it was left at the last start (shown or not, on which
-    // side; hidden on the right at first) and keeps that in the settings from now on.
+    // side; hidden below the board at first) and keeps that in the settings from now on.
     void dock_into(QMainWindow *window, prefs::Settings &settings);
 
     // Lists the problems of a folder's files below the level's own, one group a file, until the

@@ -1,6 +1,7 @@
 #include "app/select_tool.h"
 
 #include "app/board_tool.h"
+#include "app/edit_notes.h"
 #include "model/level_document.h"
 #include "view/board_look.h"
 #include "view/overlay_marks.h"
@@ -23,8 +24,11 @@ void SelectTool::press(const QPoint &cell, Qt::MouseButton button) {
         const QPoint at = _at;
         const lw::Layers layers = _host.layers();
         _set_state(State::IDLE);
-        _host.document().edit(tr("Paste"),
-                              [&](lw::Level &level) { lw::paste_block(level, block, at, layers); });
+        lw::EditCount count;
+        const bool done = _host.document().edit(tr("Paste"), [&](lw::Level &level) {
+            lw::paste_block(level, block, at, layers, &count);
+        });
+        _note_rules(tr("Paste"), count, done);
         _host.set_selection(QRect(at, QSize(block.width, block.height)));
         return;
     }
@@ -61,10 +65,12 @@ void SelectTool::release() {
         const lw::CellBlock block = std::move(_block);
         const QPoint to = _at;
         const lw::Layers layers = _move_layers;
-        _host.document().edit(tr("Move"), [&](lw::Level &level) {
+        lw::EditCount count;
+        const bool done = _host.document().edit(tr("Move"), [&](lw::Level &level) {
             lw::clear_cells(level, from, layers);
-            lw::paste_block(level, block, to, layers);
+            lw::paste_block(level, block, to, layers, &count);
         });
+        _note_rules(tr("Move"), count, done);
         _host.set_selection(QRect(to, QSize(block.width, block.height)));
     }
     _block = lw::CellBlock();
@@ -98,6 +104,11 @@ void SelectTool::turn(lw::Turn turn) {
         return;
     _block = lw::turn_block(_block, turn);
     _turned = true;
+}
+
+void SelectTool::_note_rules(const QString &step, const lw::EditCount &count, bool done) {
+    if (count.refused > 0 || count.removed > 0)
+        EditNotes::show(_host, step, count, done);
 }
 
 void SelectTool::_set_state(State state) {

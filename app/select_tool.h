@@ -51,6 +51,9 @@ private:
 
     QRect _band() const { return level_widget::cells_between(_anchor, _corner); }
     QRect _block_rect() const;
+    // Where the placement rules refused cells of one layer put down or took content away, the
+    // status bar says so.
+    void _note_rules(const QString &step, const level_widget::EditCount &count, bool done);
     // Changes the state, telling the host when cells were lifted or put down.
     void _set_state(State state);
 

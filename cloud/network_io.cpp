@@ -6,8 +6,8 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -137,19 +137,20 @@ HttpExchange exchange(const QUrl &target, const QByteArray *body, const Limits &
     return result;
 }
 
-QString local_ipv4_address() {
-    const QString host = QHostInfo::localHostName();
-    if (host.isEmpty())
-        return QString();
-    const QHostInfo info = QHostInfo::fromName(host);
-    if (info.error() == QHostInfo::NoError)
-        for (const QHostAddress &address : info.addresses())
-            if (address.protocol() == QAbstractSocket::IPv4Protocol)
-                return address.toString();
-    return QString();
+std::vector<InterfaceEntry> interfaces() {
+    std::vector<InterfaceEntry> table;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        InterfaceEntry entry;
+        entry.up = interface.flags().testFlag(QNetworkInterface::IsUp);
+        entry.loopback = interface.flags().testFlag(QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry &address : interface.addressEntries())
+            entry.addresses << address.ip().toString();
+        table.push_back(entry);
+    }
+    return table;
 }
 
-const NetworkModule MODULE{exchange, local_ipv4_address, send_local, listen_local};
+const NetworkModule MODULE{exchange, interfaces, send_local, listen_local};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cloud/cloud_service.h"
+#include "cloud/interface_addresses.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,8 +34,8 @@ struct NetworkModule {
     // waits for the reply within the limits, showing the wait note if set (see CloudClient).
     HttpExchange (*exchange)(const QUrl &target, const QByteArray *body, const Limits &limits,
                              const WaitNote &note);
-    // The machine's first IPv4 address, as text; empty when there is none.
-    QString (*local_ipv4_address)();
+    // The machine's network interfaces with their addresses.
+    std::vector<InterfaceEntry> (*interfaces)();
 
     // Local sockets between editors of one user. Sends `message` to the server `name` and
     // waits up to `timeout_ms` for its answer; gives the answer, or nothing when no server took

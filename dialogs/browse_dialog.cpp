@@ -191,7 +191,13 @@ void BrowseDialog::_delete() {
                     .arg(level_widget::shown_name(level))
                     .arg(cloud_service::TRASH_DAYS)))
             return;
-        _client->delete_level(level);
+        // The level is gone: its picture goes with it.
+        if (_client->delete_level(level)) {
+            const int w = level_widget::grid_width_of(_board),
+                      h = level_widget::grid_height_of(_board);
+            _preview->set_preview_grids(level_widget::make_grid(w, h),
+                                        level_widget::make_grid(w, h));
+        }
     } else {
         const QStringList keys = _settings->get_keys();
         for (const QString &key : keys) {
@@ -231,9 +237,9 @@ void BrowseDialog::_trash() {
     if (!_cloud)
         return;
     TrashDialog trash(*_client, _prompts, this);
+    // The list behind the trash shows a restored level at once.
+    connect(&trash, &TrashDialog::levelRestored, this, &BrowseDialog::_load_list);
     _prompts.run_dialog(trash);
-    if (trash.restored())
-        _load_list();
 }
 
 } // namespace dialogs

@@ -1,6 +1,8 @@
 #include "dialogs/level_name_dialog.h"
 
 #include "dialogs/ok_cancel.h"
+#include "dialogs/text_fields.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -21,10 +23,15 @@ LevelNameDialog::LevelNameDialog(QWidget *parent) : QDialog(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    focus_first_field(_edit);
 }
 
 QString LevelNameDialog::level_name() const { return _edit->text().trimmed(); }
 
-void LevelNameDialog::set_level_name(const QString &name) { _edit->setText(name); }
+// Selected, so that typing a name replaces it rather than adding to it.
+void LevelNameDialog::set_level_name(const QString &name) {
+    _edit->setText(name);
+    _edit->selectAll();
+}
 
 } // namespace dialogs

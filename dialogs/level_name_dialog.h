@@ -15,7 +15,7 @@ public:
 
     // The typed name without white space at either end.
     QString level_name() const;
-    // Puts a name into the field, to be kept or typed over.
+    // Puts a name into the field, selected: to be kept or typed over.
     void set_level_name(const QString &name);
 
 private:

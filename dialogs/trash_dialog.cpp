@@ -93,6 +93,7 @@ void TrashDialog::_restore() {
     }
     _restored = true;
     _load();
+    Q_EMIT levelRestored();
 }
 
 } // namespace dialogs

@@ -23,6 +23,10 @@ public:
     // Whether a level was restored while the dialog ran.
     bool restored() const { return _restored; }
 
+Q_SIGNALS:
+    // A level was restored: the account's level list has changed.
+    void levelRestored();
+
 private:
     const Prompts &_prompts;
     void _load();

@@ -1,5 +1,7 @@
 #include "model/cell_block.h"
 
+#include "model/placement_rules.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -47,25 +49,10 @@ CellBlock copy_block(const Level &level, const QRect &cells, Layers layers) {
     return block;
 }
 
-namespace {
-
-// The placement rules between a cell's layers: content that a ground refuses to take, and
-// content that laying a ground takes away.
-bool refused_on(CellType ground, CellType content) {
-    return (ground == CellType::GRASS && cant_place_on_grass(content)) ||
-           (ground == CellType::MUD && cant_place_on_mud(content));
-}
-
-bool taken_away_by(CellType ground, CellType content) {
-    return (ground == CellType::SAND && !can_overlay_sand(content)) ||
-           (ground == CellType::GRASS && cant_place_on_grass(content)) ||
-           (ground == CellType::MUD && cant_place_on_mud(content));
-}
-
-} // namespace
-
-void paste_block(Level &level, const CellBlock &block, const QPoint &top_left, Layers layers) {
+void paste_block(Level &level, const CellBlock &block, const QPoint &top_left, Layers layers,
+                 EditCount *count) {
     const QRect board = board_rect(level);
+    EditCount counted;
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x) {
             const int bx = top_left.x() + x, by = top_left.y() + y;
@@ -75,10 +62,17 @@ void paste_block(Level &level, const CellBlock &block, const QPoint &top_left, L
             CellType content = level.grid[bx][by], ground = level.overlay_grid[bx][by];
             int limit = level.grid_exit_limit[bx][by];
             QString pattern = level.grid_spawn_pattern[bx][by];
-            const bool takes_content =
-                layers == Layers::BOTH ||
-                (layers == Layers::CONTENT && block.content[i] != CellType::EMPTY &&
-                 !refused_on(ground, block.content[i]));
+            bool takes_content = layers == Layers::BOTH;
+            if (layers == Layers::CONTENT && block.content[i] != CellType::EMPTY) {
+                // A big spider's room is the block's own affair, as when it is pasted whole.
+                const PlacementRule rule = refusal(level, block.content[i], bx, by);
+                takes_content =
+                    rule == PlacementRule::NONE || rule == PlacementRule::BIG_SPIDER_NEEDS_ROOM;
+                if (!takes_content) {
+                    ++counted.refused;
+                    counted.refused_by |= static_cast<int>(rule);
+                }
+            }
             if (takes_content) {
                 content = block.content[i];
                 limit = block.exit_limit[i];
@@ -87,17 +81,30 @@ void paste_block(Level &level, const CellBlock &block, const QPoint &top_left, L
             if (layers == Layers::BOTH ||
                 (layers == Layers::GROUND && block.ground[i] != CellType::EMPTY)) {
                 ground = block.ground[i];
-                if (layers == Layers::GROUND && taken_away_by(ground, content))
+                const PlacementRule rule =
+                    layers == Layers::GROUND ? removal(ground, content) : PlacementRule::NONE;
+                if (rule != PlacementRule::NONE) {
                     content = CellType::EMPTY;
+                    ++counted.removed;
+                    counted.removed_by |= static_cast<int>(rule);
+                }
             }
+            limit = is_exit(content) ? limit : 0;
+            if (!is_spawner(content))
+                pattern = DEFAULT_SPAWN_PATTERN;
+            counted.changed += content != level.grid[bx][by] ||
+                               ground != level.overlay_grid[bx][by] ||
+                               limit != level.grid_exit_limit[bx][by] ||
+                               pattern != level.grid_spawn_pattern[bx][by];
             level.grid[bx][by] = content;
             level.overlay_grid[bx][by] = ground;
-            level.grid_exit_limit[bx][by] = is_exit(content) ? limit : 0;
-            level.grid_spawn_pattern[bx][by] =
-                is_spawner(content) ? pattern : DEFAULT_SPAWN_PATTERN;
+            level.grid_exit_limit[bx][by] = limit;
+            level.grid_spawn_pattern[bx][by] = pattern;
         }
     update_exit_limits(level);
     update_spawn_patterns(level);
+    if (count)
+        *count = counted;
 }
 
 void clear_cells(Level &level, const QRect &cells, Layers layers) {

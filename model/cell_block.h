@@ -4,6 +4,7 @@
 // clearing may take one layer alone.
 #pragma once
 
+#include "model/area_edits.h"
 #include "model/level_state.h"
 #include "model/turns.h"
 
@@ -45,9 +46,10 @@ CellBlock copy_block(const Level &level, const QRect &cells, Layers layers = Lay
 //   stays; content that the ground there refuses (as painting refuses it) is not put down.
 // - GROUND: the block's ground goes where it holds some, under the board's content, which
 //   stays unless the new ground takes it away (as painting ground does).
-// Cells of the block that are empty in the layer taken leave the board cell as it is.
+// Cells of the block that are empty in the layer taken leave the board cell as it is. With
+// `count`, tells how many board cells changed, and which were refused or lost their content.
 void paste_block(Level &level, const CellBlock &block, const QPoint &top_left,
-                 Layers layers = Layers::BOTH);
+                 Layers layers = Layers::BOTH, EditCount *count = nullptr);
 // Empties the layers taken of the board cells of `cells`.
 void clear_cells(Level &level, const QRect &cells, Layers layers = Layers::BOTH);
 // The block mirrored or turned: every cell moves and faces the new way, and a big spider keeps

@@ -34,6 +34,8 @@ public:
             _pos = _next(at);
             _step(at);
         }
+        if (_report)
+            _check_rows_complete();
         return _pos;
     }
 
@@ -61,6 +63,8 @@ private:
                 _note_skipped(at, 1);
             if (_width < 0)
                 _fix_width();
+            else if (c == u'\n' || c == u'\r')
+                _line_ended();
             return;
         case CellType::ROCK_ESCAPE_SEQUENCE: _pending_rock_letters = 2; return;
         case CellType::ESCAPE_SEQUENCE: {
@@ -100,12 +104,73 @@ private:
         const int width = static_cast<int>(std::min<qsizetype>(_x, INT_MAX));
         _width = _x;
         _row_count = grid_height_of(size_for_width(width));
-        if (_report)
+        if (_report) {
             _report->first_row_width = width;
+            if (width != cell_types::MIN_GRID_WIDTH && width != cell_types::MID_GRID_WIDTH &&
+                width != cell_types::MAX_GRID_WIDTH)
+                _fault(RowFault::FIRST_WIDTH, 1);
+        }
         _x = 0;
         _y = 1;
+        _line_cells = 0;
         if (_on_width)
             _on_width(width);
+    }
+
+    void _fault(RowFault fault, int row) {
+        if (_report->row_fault != RowFault::NONE)
+            return;
+        _report->row_fault = fault;
+        _report->fault_row = row;
+    }
+
+    // A line end after the first row: its line held a whole row (or a blank line, none).
+    void _line_ended() {
+        if (_report && _line_cells != 0 && _line_cells != _width)
+            _fault(RowFault::ROW_WIDTH, _line_row + 1);
+        _line_cells = 0;
+        _line_row = _y;
+    }
+
+    // Once reading has stopped: a last line cut short, a text that ends before the board's
+    // rows are complete, or rows of cells after them where the key lines belong.
+    void _check_rows_complete() {
+        if (_width < 0)
+            return; // one line of text, no rows to count
+        if (!_done) {
+            if (_line_cells != 0 && _line_cells != _width)
+                _fault(RowFault::ROW_WIDTH, _line_row + 1);
+            _report->rows_read = _y;
+            _fault(RowFault::TOO_FEW_ROWS, _y + 1);
+            return;
+        }
+        // The rest of the last row's line, then the first line that is not blank.
+        qsizetype at = _pos;
+        for (; at < _text.size() && _text[at] != u'\n' && _text[at] != u'\r'; ++at)
+            if (CHAR_TO_TYPE(_text[at]) != CellType::INVALID) {
+                _fault(RowFault::ROW_WIDTH, _line_row + 1);
+                return;
+            }
+        while (at < _text.size() && (_text[at] == u'\n' || _text[at] == u'\r'))
+            ++at;
+        if (at >= _text.size())
+            return;
+        qsizetype end = at;
+        while (end < _text.size() && _text[end] != u'\n' && _text[end] != u'\r')
+            ++end;
+        if (!_looks_like_key_line(_text.mid(at, end - at)))
+            _fault(RowFault::TOO_MANY_ROWS, _row_count + 1);
+    }
+
+    // A name of letters and digits, then "=": the key part of a level text.
+    static bool _looks_like_key_line(QStringView line) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            return false;
+        for (const QChar c : line.left(eq))
+            if (!(c.isLetterOrNumber() && c.unicode() < 128))
+                return false;
+        return true;
     }
 
     void _note_skipped(qsizetype at, int characters) {
@@ -130,6 +195,7 @@ private:
     }
 
     void _advance() {
+        ++_line_cells;
         ++_x;
         if (_width >= 0 && _x >= _width) {
             _x = 0;
@@ -153,6 +219,8 @@ private:
     int _row_count = 0;
     int _pending_rock_letters = 0;
     bool _done = false;
+    qsizetype _line_cells = 0; // cells on the present text line after the first row
+    int _line_row = 1;         // the row (from 0) in which the present text line began
     qsizetype _line_start = 0; // line_at has counted the line ends before this position
     int _line = 1;
 };

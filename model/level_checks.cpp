@@ -89,6 +89,7 @@ public:
           _patterned(std::min<size_t>(_items.spawners.size(), TABLE_SIZE)) {}
 
     std::vector<Problem> run() {
+        _row_errors();
         _errors();
         _spawner_warnings();
         _colour_warnings();
@@ -242,17 +243,68 @@ private:
         }
     }
 
-    void _read_warnings() {
+    // A text whose rows are no whole board: copied cells or a cut or mangled level. Each names
+    // the row of the text where it goes wrong; on the board, that row's first cell.
+    void _row_errors() {
+        const int row = _read.fault_row;
+        std::vector<QPoint> cells;
+        if (row >= 1 && !_level.grid.empty() && row <= get_grid_height(_level))
+            cells.emplace_back(0, row - 1);
+        const auto add = [&](const QString &message) {
+            _problems.push_back({Severity::ERROR, message, cells});
+        };
+        if (_read.copied_cells) {
+            cells = {QPoint(0, 0)};
+            add(QCoreApplication::translate(
+                "LevelChecks",
+                "The first row of the text says that it holds cells copied from a level, not a "
+                "whole level: its rows were read as a board, so this is not what was copied. "
+                "Paste the cells into a level instead."));
+            return;
+        }
         const int width = _read.first_row_width;
-        if (width >= 0 && width != MIN_GRID_WIDTH && width != MID_GRID_WIDTH &&
-            width != MAX_GRID_WIDTH)
-            _add(Severity::WARNING,
-                 QCoreApplication::translate(
-                     "LevelChecks",
-                     "The first row of the text has %1 cells, but the rows of a level have 17, 25 "
-                     "or 28: every row was read as %1 cells, so cells may stand in the wrong "
-                     "place.")
-                     .arg(width));
+        switch (_read.row_fault) {
+        case RowFault::NONE: return;
+        case RowFault::FIRST_WIDTH:
+            add(QCoreApplication::translate(
+                    "LevelChecks",
+                    "Row 1 of the text has %1 cells, but the rows of a level have 17, 25 or 28: "
+                    "the text is no whole board (copied cells?), and every row was read as %1 "
+                    "cells, so cells stand in the wrong place.")
+                    .arg(width));
+            return;
+        case RowFault::ROW_WIDTH:
+            add(QCoreApplication::translate(
+                    "LevelChecks",
+                    "Row %1 of the text does not hold %2 cells as the first row does: the text is "
+                    "no whole board, and the cells from there on stand in the wrong place.")
+                    .arg(row)
+                    .arg(width));
+            return;
+        case RowFault::TOO_FEW_ROWS:
+            add(QCoreApplication::translate(
+                    "LevelChecks",
+                    "The text ends after row %1, but a board %2 cells wide has %3 rows: the text "
+                    "is no whole board, and row %4 and those below it are empty.")
+                    .arg(_read.rows_read)
+                    .arg(width)
+                    .arg(grid_height_of(size_for_width(width)))
+                    .arg(row));
+            return;
+        case RowFault::TOO_MANY_ROWS:
+            add(QCoreApplication::translate(
+                    "LevelChecks",
+                    "Row %1 of the text is one more row of cells, but a board %2 cells wide has "
+                    "%3 rows: the text is no whole board, and row %1 and those after it were not "
+                    "read.")
+                    .arg(row)
+                    .arg(width)
+                    .arg(row - 1));
+            return;
+        }
+    }
+
+    void _read_warnings() {
         if (_read.skipped == 1)
             _add(Severity::WARNING,
                  QCoreApplication::translate("LevelChecks",

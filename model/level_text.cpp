@@ -22,6 +22,8 @@ namespace {
 const QLatin1StringView WIN_CONDITION_KEY("winCondition");
 const QLatin1StringView SPAWN_PATTERN_KEY("sP");
 const QLatin1StringView EXIT_LIMIT_KEY("eL");
+// The first line of a block's text: no key of a level, and read by no game as one.
+const QLatin1StringView COPIED_CELLS_KEY("copiedCells=");
 
 // Ordinals beyond the tables have no entry: their lines are neither written nor read.
 int table_count(int tally) { return std::clamp(tally, 0, TABLE_SIZE); }
@@ -192,14 +194,20 @@ QString block_text(const CellBlock &block, const Level &level) {
             else if (cell_types::is_exit(block.content[i]))
                 limits += block.exit_limit[i];
         }
-    return encode(content, overlay, block.width, block.height, level, patterns, limits);
+    return QString(COPIED_CELLS_KEY) +
+           QStringLiteral("%1x%2 (cells copied from a Varnisk level, not a whole level)\n")
+               .arg(block.width)
+               .arg(block.height) +
+           encode(content, overlay, block.width, block.height, level, patterns, limits);
 }
+
+bool is_copied_cells(QStringView text) { return text.startsWith(COPIED_CELLS_KEY); }
 
 CellBlock block_from_text(QStringView text) {
     QList<QStringView> lines = text.split(u'\n');
     QList<QStringView> rows;
     qsizetype keys_from = lines.size();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = is_copied_cells(text) ? 1 : 0; i < lines.size(); ++i) {
         if (is_key_line(lines[i])) {
             keys_from = i;
             break;
@@ -269,8 +277,10 @@ CellBlock block_from_text(QStringView text) {
 }
 
 void _decode_level(Level &level, const QString &data, ReadReport *report) {
-    if (report)
+    if (report) {
         *report = ReadReport();
+        report->copied_cells = is_copied_cells(data);
+    }
     Level read;
     read._grid_size = GridSize::MAX;
     create_grid(read);

@@ -502,12 +502,22 @@ private Q_SLOTS:
         QCOMPARE((*command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid())[1][1],
                  CellType::EMPTY);
 
-        // Delete sends the base name, then lists afresh.
+        // Delete sends the base name, then lists afresh; the deleted level's picture goes.
+        const auto all_empty = [&dialog] {
+            for (const auto &column :
+                 *command_tests::only<level_widget::LevelWidget>(dialog)->_get_grid())
+                for (CellType cell : column)
+                    if (cell != CellType::EMPTY)
+                        return false;
+            return true;
+        };
         server.answer(200, "plain\n");
         command_tests::only<QListWidget>(dialog)->setCurrentRow(0);
+        QVERIFY(!all_empty());
         const qsizetype before = server.requests().size();
         Prompter prompter(_prompts);
         command_tests::press(dialog, QStringLiteral("delete"));
+        QVERIFY(all_empty());
         QCOMPARE(prompter.questions.size(), 1);
         QCOMPARE(server.requests().size(), before + 2);
         const Request removal = parse(server.requests()[before]);
@@ -630,14 +640,19 @@ private Q_SLOTS:
         // and the level list then holds that one line.
         server.answer(200, "5\t1700000000000\ta\n");
         command_tests::PromptRecorder prompts(_prompts);
-        prompts.answer_dialog = [](QDialog &trash) {
+        // The list behind the trash follows the restore while the trash is still open.
+        int listed_while_open = -1;
+        prompts.answer_dialog = [&dialog, &listed_while_open](QDialog &trash) {
             command_tests::only<QListWidget>(trash)->setCurrentRow(0);
             command_tests::press(trash, QStringLiteral("restore"));
+            listed_while_open =
+                dialog.findChild<QListWidget *>(QString(), Qt::FindDirectChildrenOnly)->count();
             return int(QDialog::Rejected);
         };
         command_tests::press(dialog, QStringLiteral("trash"));
         QCOMPARE(prompts.dialogs_run.size(), 1);
         QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(listed_while_open, 1);
         QVERIFY(error->isHidden());
         QCOMPARE(command_tests::only<QListWidget>(dialog)->count(), 1);
     }

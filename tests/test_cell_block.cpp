@@ -212,7 +212,9 @@ private Q_SLOTS:
         lw::Level level = empty_level();
         const QString text = lw::block_text(b, level);
         const QStringList lines = text.split(u'\n');
-        QCOMPARE(lines[0], QStringLiteral("R Es"));
+        QCOMPARE(lines[0], QStringLiteral("copiedCells=4x3 (cells copied from a Varnisk level, "
+                                          "not a whole level)"));
+        QCOMPARE(lines[1], QStringLiteral("R Es"));
         QVERIFY(lines.contains(QStringLiteral("sP1=rrgg")));
         QVERIFY(lines.contains(QStringLiteral("eL1=7")));
         QVERIFY(lines.contains(QStringLiteral("eL2=-3")));
@@ -222,6 +224,9 @@ private Q_SLOTS:
         QString crlf = text;
         crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         QVERIFY(lw::block_from_text(crlf) == b);
+        // Copies made before the first line said what they are read the same.
+        QVERIFY(lw::block_from_text(text.section(u'\n', 1)) == b);
+        QVERIFY(lw::block_from_text(crlf.section(u'\n', 1)) == b);
     }
 
     // A whole level's text reads as the block of its board, and plain rows alone as cells with

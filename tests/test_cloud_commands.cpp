@@ -422,6 +422,22 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // The name put into the field opens selected with the keyboard in it: typed keys replace
+    // it, and Enter saves under what was typed.
+    void level_name_typed_over() {
+        dialogs::LevelNameDialog dialog(nullptr);
+        dialog.set_level_name(QStringLiteral("fields"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *field = command_tests::only<QLineEdit>(dialog);
+        QCOMPARE(dialog.focusWidget(), field);
+        QCOMPARE(field->selectedText(), QStringLiteral("fields"));
+        QTest::keyClicks(dialog.focusWidget(), QStringLiteral("meadow"));
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.level_name(), QStringLiteral("meadow"));
+    }
+
     void save_to_cloud_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ok");
@@ -1015,7 +1031,7 @@ private Q_SLOTS:
         window.cloud().set_base_url(_server->base_url());
         Prompter prompter(_prompts);
         prompter.question_otherwise = QMessageBox::Yes; // upload the level despite its errors
-        QString offered;
+        QString offered, selected;
         prompter.answer_dialog = [&](QDialog &dialog) {
             if (auto *browser = dynamic_cast<dialogs::BrowseDialog *>(&dialog)) {
                 command_tests::only<QListWidget>(*browser)->setCurrentRow(0);
@@ -1023,6 +1039,7 @@ private Q_SLOTS:
                 return browser->result();
             }
             offered = command_tests::only<QLineEdit>(dialog)->text();
+            selected = command_tests::only<QLineEdit>(dialog)->selectedText();
             return name_with(offered)(dialog);
         };
         command_tests::trigger(window, QStringLiteral("browse_cloud"));
@@ -1033,6 +1050,8 @@ private Q_SLOTS:
         const qsizetype before = _server->requests.size();
         command_tests::trigger(window, QStringLiteral("save_cloud"));
         QCOMPARE(offered, QStringLiteral("pack/Cave"));
+        QCOMPARE(selected, offered); // typed keys replace it
+        QCOMPARE(selected, offered); // typed keys replace it
         QCOMPARE(_server->requests.size(), before + 1);
         QCOMPARE(_server->requests[before].query.value("base_version"), QStringLiteral("7"));
         // The only question is the one about the level's errors (it has no exit): no replace

@@ -1,5 +1,6 @@
 // The Edit menu (cell size, cross-hairs, the clear commands), the board sizes of the Options
 // menu and the Help menu's messages, reached through their menu entries.
+#include "app/help_texts.h"
 #include "app/main_window.h"
 #include "model/level_document.h"
 #include "model/level_state.h"
@@ -23,6 +24,7 @@ namespace lw = level_widget;
 
 Q_DECLARE_METATYPE(cell_types::CellType)
 Q_DECLARE_METATYPE(level_widget::GridSize)
+Q_DECLARE_METATYPE(std::vector<cloud_service::InterfaceEntry>)
 
 namespace {
 
@@ -397,15 +399,59 @@ private Q_SLOTS:
         const QString ip = box.text.mid(start.size());
         static const QRegularExpression dotted(
             QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-        if (ip != QLatin1String("unknown")) {
-            QVERIFY2(dotted.match(ip).hasMatch(), qPrintable(ip));
-            QHostAddress address;
-            QVERIFY2(address.setAddress(ip), qPrintable(ip));
-            QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
-        }
+        // One address a line, none of them this machine's own loopback one.
+        if (ip != QLatin1String("unknown"))
+            for (const QString &line : ip.split(QLatin1Char('\n'))) {
+                QVERIFY2(dotted.match(line).hasMatch(), qPrintable(ip));
+                QHostAddress address;
+                QVERIFY2(address.setAddress(line), qPrintable(line));
+                QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
+                QVERIFY2(!address.isLoopback(), qPrintable(line));
+            }
         QCOMPARE(_doc().file_path(), QStringLiteral("/levels/one.txt"));
         QCOMPARE(_doc().is_saved(), false);
         QVERIFY(LevelSnapshot::take(_level()) == level_before);
+    }
+
+    // The address shown is chosen from the machine's interfaces: IPv4 addresses of interfaces
+    // that are up, never a loopback one, one a line.
+    void testing_help_address_data() {
+        QTest::addColumn<std::vector<cloud_service::InterfaceEntry>>("interfaces");
+        QTest::addColumn<QString>("shown");
+        using E = cloud_service::InterfaceEntry;
+        const E lo{true, true, {"127.0.0.1", "::1"}};
+        QTest::newRow("none") << std::vector<E>{} << "unknown";
+        QTest::newRow("loopback only") << std::vector<E>{lo} << "unknown";
+        // Debian's /etc/hosts gives the host name 127.0.1.1, which may sit on any interface.
+        QTest::newRow("loopback range on a card")
+            << std::vector<E>{lo, {true, false, {"127.0.1.1", "fe80::1"}}} << "unknown";
+        QTest::newRow("one card after loopback")
+            << std::vector<E>{lo, {true, false, {"fe80::a00:27ff:fe4e:66a1", "192.168.1.20"}}}
+            << "192.168.1.20";
+        QTest::newRow("card that is down")
+            << std::vector<E>{{false, false, {"10.0.0.5"}}, {true, false, {"192.168.1.20"}}}
+            << "192.168.1.20";
+        QTest::newRow("loopback flag with an outside address")
+            << std::vector<E>{{true, true, {"10.1.2.3"}}} << "unknown";
+        QTest::newRow("several, in order")
+            << std::vector<E>{{true, false, {"10.0.0.5", "10.0.0.6"}},
+                              lo,
+                              {true, false, {"172.17.0.1", "10.0.0.5"}}}
+            << "10.0.0.5\n10.0.0.6\n172.17.0.1";
+        QTest::newRow("no IPv4 at all")
+            << std::vector<E>{{true, false, {"2001:db8::7", "fe80::1"}}} << "unknown";
+        QTest::newRow("unset and malformed")
+            << std::vector<E>{{true, false, {"0.0.0.0", "300.1.1.1", "1.2.3", "", "8.8.8.8"}}}
+            << "8.8.8.8";
+    }
+    void testing_help_address() {
+        QFETCH(std::vector<cloud_service::InterfaceEntry>, interfaces);
+        QFETCH(QString, shown);
+        QCOMPARE(editor::local_ipv4_address(interfaces), shown);
+        QCOMPARE(editor::testing_help_text(editor::local_ipv4_address(interfaces)),
+                 QStringLiteral("Run Varnisk Pro on your Roku, then go to\n"
+                                "Help/Settings/Editor and set the IP address to: ") +
+                     shown);
     }
 };
 

@@ -272,7 +272,10 @@ private Q_SLOTS:
         QVERIFY(data->hasFormat(editor::SelectionCommands::CELLS_MIME_TYPE));
         const lw::CellBlock block = lw::copy_block(_doc().level(), QRect(10, 10, 5, 1));
         QCOMPARE(data->text(), lw::block_text(block, _doc().level()));
-        QVERIFY(data->text().startsWith(QStringLiteral("E   S\n")));
+        // A first line that says what the text is, then the rows.
+        QVERIFY(
+            data->text().startsWith(QStringLiteral("copiedCells=5x1 (cells copied from a "
+                                                   "Varnisk level, not a whole level)\nE   S\n")));
 
         // A step to undo while the paste floats.
         _trigger("Tools", "Paint");
@@ -333,7 +336,8 @@ private Q_SLOTS:
         _trigger("Edit", "Cut");
         QVERIFY(_cells_of(T::EXIT).isEmpty());
         QCOMPARE(_doc().undo_text(), QStringLiteral("Cut"));
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("E \n")));
+        QVERIFY(QGuiApplication::clipboard()->text().section(u'\n', 1).startsWith(
+            QStringLiteral("E \n")));
         _select({14, 10}, {15, 10});
         _key(Qt::Key_Delete);
         QVERIFY(_cells_of(T::SPAWNER_RIGHT).isEmpty());

@@ -177,18 +177,32 @@ void TestFolderPanel::sorts_filters_and_checks_all() {
             !tree->topLevelItem(i)->data(0, Qt::UserRole).toString().isEmpty())
             groups << tree->topLevelItem(i)->text(0);
     QCOMPARE(groups, QStringList({"notes.txt", "zebra.txt"}));
-    QTreeWidgetItem *zebra = nullptr;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->text(0) == QStringLiteral("zebra.txt"))
-            zebra = tree->topLevelItem(i);
+    // The list is filled again whenever the current level changes.
+    const auto group = [tree](const QString &name) -> QTreeWidgetItem * {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == name)
+                return tree->topLevelItem(i);
+        return nullptr;
+    };
+    QTreeWidgetItem *zebra = group(QStringLiteral("zebra.txt"));
     QVERIFY(zebra);
     QCOMPARE(zebra->childCount(), 1);
     QCOMPARE(zebra->child(0)->text(0), QStringLiteral("Error"));
+    const auto double_click_item = [tree](QTreeWidgetItem *item) {
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    };
     // Double-clicking a file's problem opens that file.
-    tree->scrollToItem(zebra->child(0));
-    const QPoint at = tree->visualItemRect(zebra->child(0)).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    double_click_item(zebra->child(0));
+    QCOMPARE(window.document()->file_path(), _dir->filePath("zebra.txt"));
+    // A file that is no level only after the question, here answered No.
+    QVERIFY(prompts.questions.isEmpty());
+    QTreeWidgetItem *notes = group(QStringLiteral("notes.txt"));
+    QVERIFY(notes);
+    double_click_item(notes);
+    QCOMPARE(prompts.questions.size(), 1);
     QCOMPARE(window.document()->file_path(), _dir->filePath("zebra.txt"));
 }
 

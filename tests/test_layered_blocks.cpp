@@ -1,6 +1,7 @@
 // Blocks of cells by layer: copying, clearing and pasting the content alone or the ground alone
-// under the placement rules, the limits that pasted exits get, and mirrors and turns that come
-// back exactly, big spiders cut by the block's edge included.
+// under the placement rules (and what they refused or took away), the limits that pasted exits
+// get, and mirrors and turns that come back exactly, big spiders cut by the block's edge
+// included.
 #include "model/cell_block.h"
 #include "model/level_state.h"
 #include "model/level_text.h"
@@ -17,6 +18,7 @@ using T = CellType;
 
 Q_DECLARE_METATYPE(level_widget::Layers)
 Q_DECLARE_METATYPE(level_widget::Turn)
+Q_DECLARE_METATYPE(level_widget::EditCount)
 
 namespace {
 
@@ -80,18 +82,27 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("ground");
         QTest::addColumn<int>("exit_limit"); // of the one exit, -1 for none
+        QTest::addColumn<lw::EditCount>("count");
+        const auto count = [](int changed, int refused, lw::PlacementRule refused_by, int removed,
+                              lw::PlacementRule removed_by) {
+            return lw::EditCount{changed, refused, removed, static_cast<int>(refused_by),
+                                 static_cast<int>(removed_by)};
+        };
+        const lw::PlacementRule none = lw::PlacementRule::NONE;
         QTest::newRow("both: whole cells")
             << Layers::BOTH << QByteArray("BLUE_ARROW_DOWN EMPTY SPAWNER_UP GREEN_ARROW_UP EMPTY")
-            << QByteArray("EMPTY MUD EMPTY EMPTY SAND") << -1;
+            << QByteArray("EMPTY MUD EMPTY EMPTY SAND") << -1 << count(5, 0, none, 0, none);
         // The exit and the leaf hole stand where the block has no content; the up arrow is
         // refused by the grass.
         QTest::newRow("content: over the ground")
             << Layers::CONTENT << QByteArray("BLUE_ARROW_DOWN EXIT SPAWNER_UP EMPTY LEAF_HOLE")
-            << QByteArray("SAND SAND EMPTY GRASS EMPTY") << 5;
+            << QByteArray("SAND SAND EMPTY GRASS EMPTY") << 5
+            << count(2, 1, lw::PlacementRule::ARROWS_NOT_ON_GRASS, 0, none);
         // The sand goes under the leaf hole and takes it away; the exit stays on its new mud.
         QTest::newRow("ground: under the content")
             << Layers::GROUND << QByteArray("RED_ARROW_UP EXIT EMPTY EMPTY EMPTY")
-            << QByteArray("SAND MUD EMPTY GRASS SAND") << 5;
+            << QByteArray("SAND MUD EMPTY GRASS SAND") << 5
+            << count(2, 0, none, 1, lw::PlacementRule::SAND_COVERS_LEAF_HOLES);
     }
 
     void paste_by_layer() {
@@ -99,8 +110,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, ground);
         QFETCH(int, exit_limit);
+        QFETCH(lw::EditCount, count);
         lw::Level level = board_row();
-        lw::paste_block(level, pasted_row(), QPoint(ROW_X, ROW_Y), layers);
+        lw::EditCount counted;
+        lw::paste_block(level, pasted_row(), QPoint(ROW_X, ROW_Y), layers, &counted);
+        QCOMPARE(counted.changed, count.changed);
+        QVERIFY(counted == count);
         QCOMPARE(contents(level, ROW_X, ROW_Y, ROW_N), content);
         QCOMPARE(grounds(level, ROW_X, ROW_Y, ROW_N), ground);
         QCOMPARE(lw::count_items(level).exits, exit_limit < 0 ? 0 : 1);

@@ -26,6 +26,8 @@ char *toString(const Problem &p) {
 }
 } // namespace level_widget
 
+Q_DECLARE_METATYPE(std::vector<QPoint>)
+
 namespace {
 
 using T = CellType;
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void full_tables();
     void reader_report();
     void reader_report_reaches_the_checks();
+    void texts_that_are_no_whole_board_data();
+    void texts_that_are_no_whole_board();
 };
 
 void TestLevelChecks::levels_and_their_problems() {
@@ -268,11 +272,12 @@ void TestLevelChecks::reader_report_reaches_the_checks() {
     lw::_decode_level(level, QStringLiteral("hello world"), &report);
     const std::vector<Problem> problems = lw::check_level(level, report);
     const std::vector<Problem> expected = {
+        {Severity::ERROR,
+         "Row 1 of the text has 2 cells, but the rows of a level have 17, 25 or 28: the text is "
+         "no whole board (copied cells?), and every row was read as 2 cells, so cells stand in "
+         "the wrong place.",
+         {{0, 0}}},
         NO_EXIT,
-        {Severity::WARNING,
-         "The first row of the text has 2 cells, but the rows of a level have 17, 25 or 28: "
-         "every row was read as 2 cells, so cells may stand in the wrong place.",
-         {}},
         {Severity::WARNING,
          "3 characters that are no cell code were skipped while reading (lines 1): cells may be "
          "missing or shifted.",
@@ -295,6 +300,125 @@ void TestLevelChecks::reader_report_reaches_the_checks() {
     QVERIFY(lw::check_level(level_with([](lw::Level &) {}), many)
                 .back()
                 .message.contains("(lines 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, …)"));
+}
+
+// The rows of a text, written out: a board's rows (the cells as written), then the key lines.
+struct TextParts {
+    QStringList rows;
+    QString keys;
+    QString joined() const { return rows.join(u'\n') + u'\n' + keys; }
+};
+
+TextParts parts_of(const QString &text) {
+    const qsizetype keys = text.indexOf(QStringLiteral("maxArrows="));
+    return {text.left(keys - 1).split(u'\n'), text.mid(keys)};
+}
+
+// A text whose rows do not make a whole board is an error that names the row where it goes
+// wrong (on the board, that row's first cell); whole boards of each size are none.
+void TestLevelChecks::texts_that_are_no_whole_board_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: no such error
+    QTest::addColumn<std::vector<QPoint>>("cells");
+    const lw::Level mid = level_with([](lw::Level &l) {
+        l.overlay_grid[3][13] = T::MUD; // ground alone and under an item, in the last row
+        l.overlay_grid[4][13] = T::SAND;
+        l.grid[4][13] = T::ROCK;
+        l.grid[0][0] = T::ROCK;
+        l.grid[1][0] = T::ROCK;
+    });
+    const TextParts level = parts_of(lw::_encode_level(mid));
+    QCOMPARE(level.rows.size(), 14);
+    for (lw::GridSize size : {lw::GridSize::MIN, lw::GridSize::MID, lw::GridSize::MAX})
+        QTest::addRow("whole board %d", int(size))
+            << lw::_encode_level(level_with([](lw::Level &) {}, size)) << QString()
+            << std::vector<QPoint>();
+    QString crlf = level.joined();
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    QTest::newRow("CRLF line ends") << crlf << QString() << std::vector<QPoint>();
+    QTest::newRow("blank lines before the keys")
+        << level.rows.join(u'\n') + "\n\n\r\n" + level.keys << QString() << std::vector<QPoint>();
+    QTest::newRow("rows alone") << level.rows.join(u'\n') << QString() << std::vector<QPoint>();
+
+    // Cells copied in the editor, as copied today and as copied before their first line.
+    lw::CellBlock block = lw::make_block(4, 3);
+    block.content[block.index(1, 1)] = T::RED_EXIT;
+    const QString copied = lw::block_text(block, mid);
+    QVERIFY(copied.startsWith(QStringLiteral("copiedCells=4x3 ")));
+    QTest::newRow("copied cells")
+        << copied
+        << "The first row of the text says that it holds cells copied from a level, not a whole "
+           "level: its rows were read as a board, so this is not what was copied. Paste the "
+           "cells into a level instead."
+        << std::vector<QPoint>{{0, 0}};
+    QTest::newRow("copied cells of an older copy")
+        << copied.mid(copied.indexOf(u'\n') + 1)
+        << "Row 1 of the text has 4 cells, but the rows of a level have 17, 25 or 28: the text is "
+           "no whole board (copied cells?), and every row was read as 4 cells, so cells stand in "
+           "the wrong place."
+        << std::vector<QPoint>{{0, 0}};
+    // Three whole rows copied: the key lines are read as the fourth row.
+    QTest::newRow("three rows of a level")
+        << level.rows.mid(0, 3).join(u'\n') + u'\n' + level.keys
+        << "Row 4 of the text does not hold 25 cells as the first row does: the text is no whole "
+           "board, and the cells from there on stand in the wrong place."
+        << std::vector<QPoint>{{0, 3}};
+
+    TextParts short_row = level;
+    short_row.rows[5].chop(1);
+    QTest::newRow("a row one cell short")
+        << short_row.joined()
+        << "Row 6 of the text does not hold 25 cells as the first row does: the text is no whole "
+           "board, and the cells from there on stand in the wrong place."
+        << std::vector<QPoint>{{0, 5}};
+    TextParts long_row = level;
+    long_row.rows[8] += u'R';
+    QTest::newRow("a row one cell long")
+        << long_row.joined()
+        << "Row 9 of the text does not hold 25 cells as the first row does: the text is no whole "
+           "board, and the cells from there on stand in the wrong place."
+        << std::vector<QPoint>{{0, 8}};
+    TextParts long_last = level;
+    long_last.rows[13] += u'R';
+    QTest::newRow("the last row one cell long")
+        << long_last.joined()
+        << "Row 14 of the text does not hold 25 cells as the first row does: the text is no "
+           "whole board, and the cells from there on stand in the wrong place."
+        << std::vector<QPoint>{{0, 13}};
+    QTest::newRow("the rows cut short")
+        << level.rows.mid(0, 10).join(u'\n') + u'\n'
+        << "The text ends after row 10, but a board 25 cells wide has 14 rows: the text is no "
+           "whole board, and row 11 and those below it are empty."
+        << std::vector<QPoint>{{0, 10}};
+    QTest::newRow("the last row cut short")
+        << level.rows.join(u'\n').chopped(3)
+        << "Row 14 of the text does not hold 25 cells as the first row does: the text is no "
+           "whole board, and the cells from there on stand in the wrong place."
+        << std::vector<QPoint>{{0, 13}};
+    QTest::newRow("one row too many")
+        << level.rows.join(u'\n') + u'\n' + level.rows[2] + u'\n' + level.keys
+        << "Row 15 of the text is one more row of cells, but a board 25 cells wide has 14 rows: "
+           "the text is no whole board, and row 15 and those after it were not read."
+        << std::vector<QPoint>();
+}
+
+void TestLevelChecks::texts_that_are_no_whole_board() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(std::vector<QPoint>, cells);
+    lw::Level level;
+    lw::ReadReport report;
+    lw::_decode_level(level, text, &report);
+    const std::vector<Problem> problems = lw::check_level(level, report);
+    if (message.isEmpty()) {
+        // The text adds nothing to what the board itself has.
+        QCOMPARE(report.row_fault, lw::RowFault::NONE);
+        QVERIFY(problems == lw::check_level(level));
+        return;
+    }
+    // The text's own error comes first, before what it makes of the board.
+    QVERIFY(!problems.empty());
+    QCOMPARE(problems.front(), (Problem{Severity::ERROR, message, cells}));
 }
 
 QTEST_GUILESS_MAIN(TestLevelChecks)

@@ -81,7 +81,9 @@ void TestLevelFolder::shows_levels_and_other_files() {
     write(_path("broken.txt"), level_text(lw::GridSize::MIN, false));
     write(_path("notes.txt"), "Levels to do this week:\n- the castle\n- the bridge\n");
     // A damaged level is still a level, with a warning for what the reader skipped.
-    write(_path("damaged.txt"), "R#" + level_text(lw::GridSize::MID, true));
+    QByteArray damaged = level_text(lw::GridSize::MID, true);
+    damaged.insert(damaged.indexOf('\n') + 1, "~");
+    write(_path("damaged.txt"), damaged);
     write(_path("blank-first-row.txt"), "\n" + level_text(lw::GridSize::MID, true));
     // Rows of a board without any key line: a level all the same.
     write(_path("rows-only.txt"), QByteArray(9, '\n').replace('\n', QByteArray(17, ' ') + '\n'));
@@ -92,10 +94,11 @@ void TestLevelFolder::shows_levels_and_other_files() {
     QTRY_VERIFY_WITH_TIMEOUT(model.settled(), WAIT_MS);
     QCOMPARE(names(model), QStringList({"blank-first-row.txt", "broken.txt", "castle.txt",
                                         "damaged.txt", "huge.txt", "notes.txt", "rows-only.txt"}));
-    for (const char *name : {"damaged.txt", "blank-first-row.txt"}) {
+    for (const char *name : {"damaged.txt", "blank-first-row.txt"})
         QCOMPARE(value(model, _path(name), Model::KIND_ROLE).toInt(), int(lw::EntryKind::LEVEL));
-        QVERIFY(value(model, _path(name), Model::WARNINGS_ROLE).toInt() >= 1);
-    }
+    QVERIFY(value(model, _path("damaged.txt"), Model::WARNINGS_ROLE).toInt() >= 1);
+    // Its first row holds no cells: the rows are no whole board.
+    QVERIFY(value(model, _path("blank-first-row.txt"), Model::ERRORS_ROLE).toInt() >= 1);
     QCOMPARE(value(model, _path("rows-only.txt"), Model::KIND_ROLE).toInt(),
              int(lw::EntryKind::LEVEL));
     QVERIFY(

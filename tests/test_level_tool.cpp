@@ -87,6 +87,7 @@ private Q_SLOTS:
     void initTestCase();
     void check_lines_and_statuses();
     void check_unreadable_files();
+    void check_names_texts_that_are_no_level();
     void check_json();
     void command_line_mistakes();
     void render_is_the_views_paint();
@@ -191,6 +192,43 @@ void TestLevelTool::check_unreadable_files() {
         QVERIFY(
             result.out.endsWith("3 file(s) checked: 2 error(s), 0 warning(s), 1 unreadable.\n"));
     }
+}
+
+// Copied cells and a level cut short are errors at the row where they go wrong, not a level
+// of stray items.
+void TestLevelTool::check_names_texts_that_are_no_level() {
+    const lw::Level level = test_kit::new_level();
+    const QString copied = _path("copied.txt");
+    write_file(copied, lw::block_text(lw::copy_block(level, QRect(9, 9, 6, 3)), level).toUtf8());
+    const QString older = _path("older copy.txt");
+    const QString old_text = lw::block_text(lw::copy_block(level, QRect(9, 9, 6, 3)), level);
+    write_file(older, old_text.mid(old_text.indexOf(u'\n') + 1).toUtf8());
+    // Three whole rows of the board with the key lines after them.
+    const QString text = lw::_encode_level(level);
+    const QString rows = _path("rows.txt");
+    write_file(rows,
+               (text.section(u'\n', 9, 11) + u'\n' + text.mid(text.indexOf("maxArrows"))).toUtf8());
+    const QString cut = _path("cut.txt");
+    write_file(cut, text.section(u'\n', 0, 11).toUtf8());
+    struct Case {
+        QString file;
+        QString first_line;
+    };
+    const std::vector<Case> cases = {
+        {copied, ":1:1: error: The first row of the text says that it holds cells copied from a "
+                 "level, not a whole level"},
+        {older, ":1:1: error: Row 1 of the text has 6 cells, but the rows of a level have 17, 25 "
+                "or 28"},
+        {rows, ":4:1: error: Row 4 of the text does not hold 25 cells as the first row does"},
+        {cut, ":13:1: error: The text ends after row 12, but a board 25 cells wide has 14 rows"},
+    };
+    for (const Case &c : cases) {
+        const Result result = run_tool({"check", c.file});
+        QVERIFY2(result.out.startsWith(c.file + c.first_line), qPrintable(result.out));
+        QCOMPARE(result.status, 1);
+    }
+    // A whole level is none of these.
+    QVERIFY(!run_tool({"check", _good}).out.contains("of the text"));
 }
 
 void TestLevelTool::check_json() {

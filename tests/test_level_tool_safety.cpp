@@ -285,15 +285,17 @@ void TestLevelToolSafety::control_characters_escaped() {
     QCOMPARE(text.err, QByteArray());
     QVERIFY2(!has_control_bytes(text.out), text.out.constData());
     const QList<QByteArray> lines = text.out.split('\n');
-    // The win condition, the pattern, the row length, the skipped characters; the summary; the
-    // empty rest after the last line end.
+    // The row length (no whole board), the win condition, the pattern, the skipped characters;
+    // the summary; the empty rest after the last line end.
     QCOMPARE(lines.size(), 6);
     for (qsizetype i = 0; i < 4; ++i)
         QVERIFY2(lines[i].startsWith(shown.toUtf8() + ":"), lines[i].constData());
+    QVERIFY2(lines[0].startsWith(shown.toUtf8() + ":1:1: error: Row 1 of the text has 3 cells"),
+             lines[0].constData());
     // The reader ends a line at U+0085 as at any line end, so the win condition ends before it.
-    QVERIFY(lines[0].contains("'a\\u{001B}[31m'"));
-    QVERIFY(lines[1].contains("'\\u{009B}'"));
-    QVERIFY(lines[4].startsWith("1 file(s) checked: 1 error(s), 3 warning(s)"));
+    QVERIFY(lines[1].contains("'a\\u{001B}[31m'"));
+    QVERIFY(lines[2].contains("'\\u{009B}'"));
+    QVERIFY(lines[4].startsWith("1 file(s) checked: 2 error(s), 2 warning(s)"));
 
     const QString missing = _path(QStringLiteral("gone\n") + QFileInfo(_messy).fileName());
     const Result json = run_program({"check", "--format", "json", name, missing});
@@ -306,7 +308,7 @@ void TestLevelToolSafety::control_characters_escaped() {
     const QList<QByteArray> objects = json.out.split('\n');
     const QJsonObject level = QJsonDocument::fromJson(objects[0]).object();
     QCOMPARE(level["file"].toString(), shown);
-    QVERIFY(level["problems"][0]["message"].toString().contains("'a\\u{001B}[31m'"));
+    QVERIFY(level["problems"][1]["message"].toString().contains("'a\\u{001B}[31m'"));
     const QJsonObject gone = QJsonDocument::fromJson(objects[1]).object();
     QCOMPARE(gone["file"].toString(), _path("gone\\u{000A}messy.txt"));
 

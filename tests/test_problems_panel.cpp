@@ -13,15 +13,18 @@
 #include "tests/test_kit.h"
 #include "view/level_picture.h"
 #include "view/level_view.h"
+#include "view/view_scroll_area.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +93,9 @@ private Q_SLOTS:
     void skipped_characters_until_saved();
     void save_with_errors_notes_them();
     void export_picture();
+    void messages_wrap();
+    void docks_below_without_sideways_scroll();
+    void copied_cells_opened_are_an_error();
 
 private:
     // The prompts handed to the windows and dialogs under test.
@@ -250,6 +256,117 @@ void TestProblemsPanel::export_picture() {
     };
     action->trigger(); // the chooser answers with no path
     QCOMPARE(QDir(_files->path()).entryList(QDir::Files), QStringList{"picture.png"});
+}
+
+namespace {
+
+// A level whose problems have long messages: a win condition that is none, an empty pattern,
+// ants without an ant hill of their colour.
+void break_level(lw::LevelDocument &document) {
+    document.edit("Break", [](lw::Level &l) {
+        l.win_condition = QStringLiteral("lots");
+        l.grid[3][3] = T::SPAWNER_UP;
+        l.spawn_pattern[0] = QString();
+        l.spawn_pattern[1] = QStringLiteral("ggg");
+        l.grid[10][10] = T::RED_EXIT;
+    });
+}
+
+// The height that the message needs, wrapped at the message column's width as the list draws it.
+int wrapped_height(QTreeWidget *list, const QString &message) {
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int width = list->header()->sectionSize(1) - 2 * margin;
+    return list->fontMetrics()
+        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, message)
+        .height();
+}
+
+} // namespace
+
+// A message longer than its column is shown whole on several lines, in any width of the panel.
+void TestProblemsPanel::messages_wrap() {
+    editor::MainWindow window(*_settings, _prompts);
+    break_level(*window.document());
+    panel_of(window)->show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget *list = panel_of(window)->list();
+    QTreeWidgetItem *win = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(1).startsWith(QLatin1String("The win condition")))
+            win = list->topLevelItem(i);
+    QVERIFY(win);
+    const int line = list->fontMetrics().lineSpacing();
+    for (const int width : {450, 650}) {
+        window.resize(width, window.height());
+        QTRY_COMPARE(panel_of(window)->width(), window.width());
+        QTRY_VERIFY(list->header()->sectionSize(1) < width);
+        const QString message = win->text(1);
+        const int needed = wrapped_height(list, message);
+        const int shown = list->visualItemRect(win).height();
+        // Shorter lines than the message: more than one of them, each row as tall as its
+        // text.
+        QVERIFY2(list->fontMetrics().horizontalAdvance(message) > list->header()->sectionSize(1),
+                 qPrintable(QString::number(width)));
+        QVERIFY2(needed >= 2 * line, qPrintable(QString::number(needed)));
+        QVERIFY2(shown >= needed,
+                 qPrintable(QStringLiteral("%1 wide: %2 of %3").arg(width).arg(shown).arg(needed)));
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    }
+    // Narrower, the rows grow; wider again, they shrink.
+    window.resize(1300, window.height());
+    QTRY_VERIFY(list->header()->sectionSize(1) > 900);
+    const int wide = list->visualItemRect(win).height();
+    window.resize(450, window.height());
+    QTRY_VERIFY(list->visualItemRect(win).height() > wide);
+}
+
+// The panel docks below the board: showing it, at start or later, leaves the board as wide as
+// it was, with nothing to scroll sideways.
+void TestProblemsPanel::docks_below_without_sideways_scroll() {
+    editor::MainWindow first(*_settings, _prompts);
+    break_level(*first.document());
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    lw::ViewScrollArea *area = test_kit::view_area_of(first);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    const int width_without = first.width();
+    menu_action(first, QStringLiteral("Problems"))->trigger();
+    QVERIFY(panel_of(first)->isVisible());
+    QCOMPARE(first.dockWidgetArea(panel_of(first)), Qt::BottomDockWidgetArea);
+    QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(first.width(), width_without);
+    QVERIFY(panel_of(first)->geometry().top() >= area->geometry().bottom());
+
+    // Shown from the start.
+    editor::MainWindow window(*_settings, _prompts);
+    break_level(*window.document());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(panel_of(window)->isVisible());
+    QCOMPARE(window.dockWidgetArea(panel_of(window)), Qt::BottomDockWidgetArea);
+    QCOMPARE(window.width(), width_without);
+    QCOMPARE(test_kit::view_area_of(window)->horizontalScrollBar()->maximum(), 0);
+
+    // Where the user put it, it stays.
+    window.addDockWidget(Qt::LeftDockWidgetArea, panel_of(window));
+    editor::MainWindow again(*_settings, _prompts);
+    QCOMPARE(again.dockWidgetArea(panel_of(again)), Qt::LeftDockWidgetArea);
+}
+
+// Cells copied into a text file and opened are named for what they are.
+void TestProblemsPanel::copied_cells_opened_are_an_error() {
+    editor::MainWindow window(*_settings, _prompts);
+    const lw::Level level = test_kit::new_level();
+    const QString file = _files->filePath("copied.txt");
+    QVERIFY(lw::write_level_file(file,
+                                 lw::block_text(lw::copy_block(level, QRect(9, 9, 7, 2)), level)));
+    PromptRecorder prompts(_prompts);
+    prompts.open_paths.push_back(file);
+    command_tests::trigger(window, QStringLiteral("open"));
+    QCOMPARE(listed(window).value(0), QStringLiteral("Error: Column 1, row 1"));
+    QVERIFY(panel_of(window)->list()->topLevelItem(0)->text(1).startsWith(
+        "The first row of the text says that it holds cells copied from a level"));
 }
 
 QTEST_MAIN(TestProblemsPanel)

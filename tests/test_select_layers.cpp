@@ -9,9 +9,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-
 
 using cell_types::CellType;
 namespace lw = level_widget;
@@ -207,6 +207,23 @@ private Q_SLOTS:
             _w.doc().undo();
             QVERIFY(_w.doc().level() == before);
         }
+    }
+
+    // Content pasted onto grass that refuses it: the cell stays, and the status bar says why.
+    void refused_cells_are_named() {
+        test_kit::set_up_level(_w.doc(),
+                               [](lw::Level &level) { level.overlay_grid[20][5] = T::GRASS; });
+        _w.select({15, 2}, {16, 2});
+        _w.key(Qt::Key_C, Qt::ControlModifier);
+        _w.move({20, 5});
+        _w.key(Qt::Key_V, Qt::ControlModifier);
+        _choose("content");
+        _w.click({20, 5});
+        QCOMPARE(cells(_w.doc().level(), 20, 5, 2), QByteArray("EMPTY/GRASS EMPTY/EMPTY"));
+        QVERIFY(!_w.doc().can_undo());
+        QVERIFY2(_w.window().statusBar()->currentMessage().contains(
+                     QStringLiteral("Arrows can't go on grass")),
+                 qPrintable(_w.window().statusBar()->currentMessage()));
     }
 };
 

@@ -497,16 +497,32 @@
         <translation>%1 (%2) ist %3 und damit größer als %4 (%5) mit %6: Das Minimum ist nicht erreichbar, ohne das Maximum zu überschreiten.</translation>
     </message>
     <message>
-        <source>The first row of the text has %1 cells, but the rows of a level have 17, 25 or 28: every row was read as %1 cells, so cells may stand in the wrong place.</source>
-        <translation>Die erste Zeile des Textes hat %1 Felder, die Zeilen eines Levels haben aber 17, 25 oder 28: Jede Zeile wurde mit %1 Feldern gelesen, daher können Felder an der falschen Stelle stehen.</translation>
-    </message>
-    <message>
         <source>1 character that is no cell code was skipped while reading (line %1): cells may be missing or shifted.</source>
         <translation>Beim Lesen wurde 1 Zeichen übersprungen, das kein Feldcode ist (Zeile %1): Felder können fehlen oder verschoben sein.</translation>
     </message>
     <message>
         <source>%1 characters that are no cell code were skipped while reading (lines %2): cells may be missing or shifted.</source>
         <translation>Beim Lesen wurden %1 Zeichen übersprungen, die keine Feldcodes sind (Zeilen %2): Felder können fehlen oder verschoben sein.</translation>
+    </message>
+    <message>
+        <source>The first row of the text says that it holds cells copied from a level, not a whole level: its rows were read as a board, so this is not what was copied. Paste the cells into a level instead.</source>
+        <translation>Die erste Zeile des Textes sagt, dass er aus einem Level kopierte Felder enthält und kein ganzes Level: Seine Zeilen wurden als Spielfeld gelesen, daher ist dies nicht, was kopiert wurde. Fügen Sie die Felder stattdessen in ein Level ein.</translation>
+    </message>
+    <message>
+        <source>Row 1 of the text has %1 cells, but the rows of a level have 17, 25 or 28: the text is no whole board (copied cells?), and every row was read as %1 cells, so cells stand in the wrong place.</source>
+        <translation>Zeile 1 des Textes hat %1 Felder, die Zeilen eines Levels haben aber 17, 25 oder 28: Der Text ist kein ganzes Spielfeld (kopierte Felder?), und jede Zeile wurde mit %1 Feldern gelesen, daher stehen Felder an der falschen Stelle.</translation>
+    </message>
+    <message>
+        <source>Row %1 of the text does not hold %2 cells as the first row does: the text is no whole board, and the cells from there on stand in the wrong place.</source>
+        <translation>Zeile %1 des Textes enthält nicht %2 Felder wie die erste Zeile: Der Text ist kein ganzes Spielfeld, und die Felder ab dort stehen an der falschen Stelle.</translation>
+    </message>
+    <message>
+        <source>The text ends after row %1, but a board %2 cells wide has %3 rows: the text is no whole board, and row %4 and those below it are empty.</source>
+        <translation>Der Text endet nach Zeile %1, ein Spielfeld mit %2 Feldern Breite hat aber %3 Zeilen: Der Text ist kein ganzes Spielfeld, und Zeile %4 und die darunter sind leer.</translation>
+    </message>
+    <message>
+        <source>Row %1 of the text is one more row of cells, but a board %2 cells wide has %3 rows: the text is no whole board, and row %1 and those after it were not read.</source>
+        <translation>Zeile %1 des Textes ist eine weitere Zeile mit Feldern, ein Spielfeld mit %2 Feldern Breite hat aber %3 Zeilen: Der Text ist kein ganzes Spielfeld, und Zeile %1 und die folgenden wurden nicht gelesen.</translation>
     </message>
 </context>
 <context>
