@@ -12,6 +12,7 @@
 #include "view/brush.h"
 #include "view/level_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -383,6 +384,30 @@ private Q_SLOTS:
         QCOMPARE(asked[0], qMakePair(QStringLiteral("File Changed"), 0));
         QCOMPARE(_set().at(0).document->level().max_arrows, 8);
         QCOMPARE(_set().at(2).document->level().max_arrows, 3);
+    }
+
+    // Once the second tab is closed again (by its close button), the window shows the one level
+    // pixel for pixel as before, without a tab bar.
+    void one_level_again_looks_as_before() {
+        const QString a = _file(QStringLiteral("a.txt"), 1);
+        const QString b = _file(QStringLiteral("b.txt"), 2);
+        _show();
+        _window->open_files({a});
+        QApplication::processEvents();
+        const QImage before = _window->grab().toImage();
+        _window->open_files({b});
+        QVERIFY(_tabs_shown());
+        QVERIFY(_window->grab().toImage() != before);
+        QAbstractButton *close =
+            qobject_cast<QAbstractButton *>(_tabs()->tabButton(1, QTabBar::RightSide));
+        QVERIFY(close);
+        close->click();
+        QCOMPARE(_set().count(), 1);
+        QVERIFY(!_tabs_shown());
+        QApplication::processEvents();
+        const QImage after = _window->grab().toImage();
+        QCOMPARE(after.size(), before.size());
+        QVERIFY(after == before);
     }
 
     // Dragging a tab moves its level in the order; the current level stays current.
