@@ -7,14 +7,137 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <map>
+#include <set>
+
 namespace editor {
 
+bool platform_shows_mnemonics() {
+#ifdef Q_OS_MACOS
+    return false;
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+// The letters of a text that may be its mnemonic, lower case, by preference: the first letters
+// of its words, then the others; each once.
+QString candidates(const QString &text) {
+    QString letters;
+    for (const bool word_start : {true, false})
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i).toLower();
+            if (text.at(i).isLetterOrNumber() && !letters.contains(c) &&
+                (!word_start || i == 0 || !text.at(i - 1).isLetterOrNumber()))
+                letters.append(c);
+        }
+    return letters;
+}
+
+// Gives text `i` one of its letters: a free one if it has one, else one that an earlier text
+// gives up for another of its own (an augmenting path of a bipartite matching).
+bool assign(int i, const std::vector<QString> &wants, std::map<QChar, int> &holder,
+            std::set<QChar> &visited, std::vector<QChar> &letter) {
+    for (const QChar c : wants[i])
+        if (!holder.count(c)) {
+            holder[c] = i;
+            letter[i] = c;
+            return true;
+        }
+    for (const QChar c : wants[i]) {
+        if (!visited.insert(c).second)
+            continue;
+        if (assign(holder.at(c), wants, holder, visited, letter)) {
+            holder[c] = i;
+            letter[i] = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<int> mnemonic_positions(const QStringList &texts, const QString &taken) {
+    std::vector<int> positions(texts.size(), -1);
+    if (!platform_shows_mnemonics())
+        return positions;
+    std::vector<QString> wants;
+    for (const QString &text : texts) {
+        QString free;
+        for (const QChar c : candidates(text))
+            if (!taken.contains(c))
+                free.append(c);
+        wants.push_back(free);
+    }
+    std::map<QChar, int> holder;
+    std::vector<QChar> letter(texts.size());
+    for (int i = 0; i < int(texts.size()); ++i) {
+        std::set<QChar> visited;
+        assign(i, wants, holder, visited, letter);
+    }
+    for (int i = 0; i < int(texts.size()); ++i) {
+        if (letter[i].isNull())
+            continue;
+        const QString &text = texts[i];
+        // The letter's first place at a word's start, else its first place at all.
+        int at = -1;
+        for (int j = 0; j < text.size() && at < 0; ++j)
+            if (text.at(j).toLower() == letter[i] && (j == 0 || !text.at(j - 1).isLetterOrNumber()))
+                at = j;
+        for (int j = 0; j < text.size() && at < 0; ++j)
+            if (text.at(j).toLower() == letter[i])
+                at = j;
+        positions[i] = at;
+    }
+    return positions;
+}
+
+QString with_mnemonic(const QString &text, int position) {
+    QString marked;
+    marked.reserve(text.size() + 2);
+    for (int i = 0; i < text.size(); ++i) {
+        if (i == position)
+            marked.append(QLatin1Char('&'));
+        if (text.at(i) == QLatin1Char('&'))
+            marked.append(QLatin1Char('&'));
+        marked.append(text.at(i));
+    }
+    return marked;
+}
+
+QStringList with_mnemonics(const QStringList &texts) {
+    QString taken;
+    QStringList plain;
+    for (const QString &text : texts) {
+        const QKeySequence own = QKeySequence::mnemonic(text);
+        if (!own.isEmpty())
+            taken.append(QKeySequence(own[0].key()).toString().toLower());
+        plain << (own.isEmpty() ? without_mnemonic(text) : QString());
+    }
+    QStringList marked = texts;
+    const std::vector<int> at = mnemonic_positions(plain, taken);
+    for (int i = 0; i < texts.size(); ++i)
+        if (QKeySequence::mnemonic(texts[i]).isEmpty())
+            marked[i] = with_mnemonic(plain[i], at[size_t(i)]);
+    return marked;
+}
+
 QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
-    _menus.push_back({bar->addMenu(title), std::move(commands), {}});
+    _menus.push_back({bar->addMenu(title), std::move(commands), {}, title});
     // Only actions with a tool tip of their own show one.
     _menus.back().menu->setToolTipsVisible(true);
     _menus.back().menu->installEventFilter(this);
     _fill(_menus.back());
+    // The titles' letters are chosen anew with each title.
+    QStringList titles;
+    for (const Menu &menu : _menus)
+        titles << menu.title;
+    const QStringList marked = with_mnemonics(titles);
+    for (size_t i = 0; i < _menus.size(); ++i)
+        _menus[i].menu->setTitle(marked[int(i)]);
     return _menus.back().menu;
 }
 
@@ -160,12 +283,43 @@ void ActionTable::_fill(Menu &menu) {
         _make_action(menu, command);
         menu.holds[i] = true;
     }
+    _mark(menu);
+}
+
+void ActionTable::_mark(Menu &menu) {
+    std::map<const QAction *, QString> titles;
+    for (size_t i = 0; i < menu.commands.size(); ++i) {
+        const Command &command = menu.commands[i];
+        if (menu.holds[i] && command.name && !command.existing)
+            if (const QAction *found = action(command.name))
+                titles[found] = command.title();
+    }
+    mark_menu(menu.menu, titles);
+}
+
+void ActionTable::mark_menu(QMenu *menu, const std::map<const QAction *, QString> &titles) {
+    QStringList texts;
+    std::vector<QAction *> actions;
+    // Entries put in elsewhere (a dock's toggle, a submenu and its entries) keep the mark their
+    // text has, or get one.
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        const auto title = titles.find(entry);
+        texts << (title != titles.end() ? title->second : entry->text());
+        actions.push_back(entry);
+        if (title == titles.end() && entry->menu())
+            mark_menu(entry->menu(), {});
+    }
+    const QStringList marked = with_mnemonics(texts);
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (actions[i]->text() != marked[int(i)])
+            actions[i]->setText(marked[int(i)]);
 }
 
 void ActionTable::_update(QAction *action, const Command &command) {
     if (!command.name || command.existing)
         return;
-    action->setText(command.title());
     action->setEnabled(!command.enabled || command.enabled());
     if (command.checked)
         action->setChecked(command.checked());
@@ -188,8 +342,10 @@ bool ActionTable::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ActionTable::refresh() {
-    for (const auto &[action, command] : _unlisted)
+    for (const auto &[action, command] : _unlisted) {
+        action->setText(command.title());
         _update(action, command);
+    }
     for (Menu &menu : _menus) {
         bool same = true;
         for (size_t i = 0; i < menu.commands.size() && same; ++i)
@@ -202,6 +358,7 @@ void ActionTable::refresh() {
             if (command.name && !command.existing)
                 if (QAction *found = action(command.name))
                     _update(found, command);
+        _mark(menu);
     }
 }
 

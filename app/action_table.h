@@ -2,13 +2,16 @@
 // it is enabled, checked or shown. Menus are built from the table, and refresh() brings every
 // action's text and state back in line with it, so that no command keeps its state by hand.
 // The keys the user gives a command replace its own in the table, so that they hold for an
-// action made again too (the Cloud menu's entries come and go).
+// action made again too (the Cloud menu's entries come and go). Where the platform shows
+// mnemonics, the table gives every menu title and entry that has none a letter of its own
+// (Alt+F opens File), chosen from the shown text, so that translations need no "&" of theirs.
 #pragma once
 
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -42,7 +45,8 @@ struct Command {
     std::function<bool()> checked;
     // Empty: always in its menu; otherwise the menu holds the entry only while it gives true.
     std::function<bool()> shown;
-    // An action made elsewhere (a dock's toggle), put into the menu as it is.
+    // An action made elsewhere (a dock's toggle), put into the menu as it is but for the
+    // mnemonic that its text gets.
     QAction *existing = nullptr;
     // Set: the action's tool tip and status note, asked again at each refresh (empty: none of
     // its own); shown in the menu and in the status bar also while the entry is disabled.
@@ -51,6 +55,20 @@ struct Command {
 
 inline Command separator() { return Command(); }
 
+// Mnemonics for the entries of one menu (or the titles of a bar): for each text the position of
+// its letter, or -1. As many texts as can get a letter of their own that `taken` (lower case)
+// does not hold; each prefers the first letters of its words, in order, then its other letters,
+// and keeps a letter it chose unless a later text has no other and it has another left.
+// Where the platform shows no mnemonics, every position is -1.
+std::vector<int> mnemonic_positions(const QStringList &texts, const QString &taken = QString());
+// The text with the mnemonic mark before the letter at `position` (none for -1); a "&" of the
+// text itself is kept as a plain "&".
+QString with_mnemonic(const QString &text, int position);
+// The texts of one menu (or the titles of a bar), each with a mnemonic: a text with a mark of
+// its own keeps it, the others get free letters by mnemonic_positions.
+QStringList with_mnemonics(const QStringList &texts);
+// Whether this platform's menus show mnemonics (macOS: none).
+bool platform_shows_mnemonics();
 // A command as the keyboard settings and the command search list it.
 struct CommandInfo {
     QString name;
@@ -100,11 +118,16 @@ private:
         QMenu *menu;
         std::vector<Command> commands;
         std::vector<bool> holds; // which commands are in the menu now
+        QString title;
     };
 
     void _fill(Menu &menu);
     QAction *_make_action(Menu &menu, const Command &command);
     static void _update(QAction *action, const Command &command);
+    // Gives the menu's entries their mnemonics, in the order they are shown.
+    void _mark(Menu &menu);
+    // The same for any menu, the table's entries by `titles`, the others by their texts.
+    static void mark_menu(QMenu *menu, const std::map<const QAction *, QString> &titles);
     const Command *_find(const QString &name) const;
 
     std::vector<Menu> _menus;

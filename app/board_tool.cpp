@@ -1,5 +1,6 @@
 #include "app/board_tool.h"
 
+#include "app/cursor_keys.h"
 #include "app/paint_tools.h"
 #include "app/select_tool.h"
 #include "app/settings_commands.h"
@@ -13,6 +14,7 @@
 #include "view/overlay_marks.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <algorithm>
 #include <utility>
@@ -62,6 +64,11 @@ BoardTool::BoardTool(lw::LevelWidget *view, lw::LevelDocument *document,
     connect(view, &lw::LevelWidget::hoverChanged, this,
             [this](int x, int y) { with_overlay([&] { active().hover(QPoint(x, y)); }); });
     connect(view, &lw::LevelWidget::keyPressed, this, &BoardTool::_key_pressed);
+    _cursor_keys = std::make_unique<CursorKeys>(*this, view);
+    connect(view, &lw::LevelWidget::keyOffered, this, [this](QKeyEvent *event) {
+        if (_cursor_keys->wants(event))
+            event->accept();
+    });
     _follow_document();
     view->set_overlay_painter([this](QPainter &painter, int cs) { _paint_overlay(painter, cs); });
 }
@@ -82,6 +89,7 @@ void BoardTool::set_document(lw::LevelDocument *document) {
         set_selection(QRect());
     });
     _press_taken = false;
+    _cursor_keys->drop_anchor();
     disconnect(_document, nullptr, this, nullptr);
     _document = document;
     _follow_document();
@@ -94,6 +102,7 @@ void BoardTool::set_kind(Kind kind) {
         active().deactivate();
         _kind = kind;
     });
+    _cursor_keys->drop_anchor();
     // The tools that place the item show where it would be refused.
     _view->set_hover_places(kind == Kind::PAINT || kind == Kind::RECTANGLE || kind == Kind::FILL);
     Q_EMIT kindChanged(kind);
@@ -127,7 +136,7 @@ QRect BoardTool::board_rect() const { return lw::board_rect(_document->level());
 
 const lw::CellImages &BoardTool::images() const { return _view->images(); }
 
-QPoint BoardTool::hover_cell() const { return _view->hover_cell(); }
+QPoint BoardTool::hover_cell() const { return _view->pointed_cell(); }
 
 void BoardTool::set_selection(const QRect &cells) {
     const QRect on_board = cells & board_rect();
@@ -141,6 +150,7 @@ void BoardTool::set_selection(const QRect &cells) {
 }
 
 void BoardTool::cancel() {
+    _cursor_keys->drop_anchor();
     with_overlay([&] {
         if (!active().cancel())
             set_selection(QRect());
@@ -175,19 +185,35 @@ void BoardTool::_pressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModif
     }
     // A right-click on an exit or a spawner opens its settings; on anything else it goes to the
     // tool like any other button.
-    if (button == Qt::RightButton && board_rect().contains(cell)) {
-        const CellType content = _document->level().grid[x][y];
-        if (cell_types::is_exit(content)) {
-            right_click([this, x, y] { _edit_exit_limit(x, y); });
-            return;
-        }
-        if (cell_types::is_spawner(content)) {
-            right_click([this] { _edit_spawner_patterns(); });
-            return;
-        }
-    }
+    if (button == Qt::RightButton && open_cell_settings(cell))
+        return;
     _press_taken = false;
     with_overlay([&] { active().press(cell, button); });
+}
+
+bool BoardTool::open_cell_settings(const QPoint &cell) {
+    if (!board_rect().contains(cell))
+        return false;
+    const int x = cell.x(), y = cell.y();
+    const CellType content = _document->level().grid[x][y];
+    if (cell_types::is_exit(content))
+        right_click([this, x, y] { _edit_exit_limit(x, y); });
+    else if (cell_types::is_spawner(content))
+        right_click([this] { _edit_spawner_patterns(); });
+    else
+        return false;
+    return true;
+}
+
+void BoardTool::show_context_menu(const QPoint &cell) {
+    if (!_fill_context)
+        return;
+    auto *menu = new QMenu(_view);
+    menu->setObjectName(QStringLiteral("board_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    _fill_context(*menu);
+    const int cs = _view->cell_size();
+    menu->popup(_view->mapToGlobal(QPoint(cell.x() * cs + cs / 2, cell.y() * cs + cs / 2)));
 }
 
 template <typename Dialog> void BoardTool::right_click(Dialog dialog) {
@@ -216,6 +242,7 @@ void BoardTool::_paint_overlay(QPainter &painter, int cs) const {
 }
 
 void BoardTool::_level_reset() {
+    _cursor_keys->drop_anchor();
     with_overlay([&] {
         active().cancel();
         set_selection(QRect());
@@ -228,6 +255,13 @@ void BoardTool::_key_pressed(QKeyEvent *event) {
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
         QKeySequence(event->keyCombination()) == lw::extra_redo_key())
         return;
+    // Alt, Ctrl and Meta make a key a command's (Alt+F opens the File menu), never an item's.
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return;
+    if (_cursor_keys->key(event)) {
+        event->accept();
+        return;
+    }
     const int key = event->key();
     if (const CellType item = lw::item_for_key(key); item != CellType::INVALID) {
         _brush->set_item(item);

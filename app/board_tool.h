@@ -16,6 +16,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QMenu;
 class QWidget;
 
 namespace level_widget {
@@ -31,6 +32,7 @@ struct Prompts;
 
 namespace editor {
 
+class CursorKeys;
 class Tool;
 class PaintTool;
 class SelectTool;
@@ -76,7 +78,8 @@ public:
     QRect board_rect() const;
     // The cell images the view draws with, for what the tools draw over it.
     const level_widget::CellImages &images() const;
-    // The board cell under the pointer, or (-1, -1).
+    // The board cell under the pointer, or the keyboard's cursor when that moved last; (-1, -1)
+    // for neither.
     QPoint hover_cell() const;
     // Runs `step` and repaints what it changed of the active tool's overlay.
     void with_overlay(const std::function<void()> &step);
@@ -88,6 +91,13 @@ public:
     // Escape: stops what the active tool has under way, or else clears the selection.
     void cancel();
 
+    // Opens the settings of the exit or the spawner at `cell`, as a right-click there does (or
+    // cancels what is under way, as that does); false when the cell holds neither.
+    bool open_cell_settings(const QPoint &cell);
+    // What the board's context menu offers, put in by whoever has the commands; the menu opens
+    // on `cell`, from the keyboard, and is named "board_menu".
+    void set_context_menu(std::function<void(QMenu &)> fill) { _fill_context = std::move(fill); }
+    void show_context_menu(const QPoint &cell);
     // The layers that copy, cut, delete, move and paste take; both to begin with.
     level_widget::Layers layers() const { return _layers; }
     void set_layers(level_widget::Layers layers);
@@ -131,6 +141,8 @@ private:
     // An Alt press or a right-click that opened settings: its drag and release go to no tool.
     bool _press_taken = false;
     Qt::KeyboardModifiers _press_modifiers;
+    std::unique_ptr<CursorKeys> _cursor_keys;
+    std::function<void(QMenu &)> _fill_context;
 };
 
 } // namespace editor

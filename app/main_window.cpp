@@ -6,6 +6,7 @@
 #include "app/document_guard.h"
 #include "app/document_set.h"
 #include "app/editor.h"
+#include "app/focus_cycle.h"
 #include "app/folder_panel.h"
 #include "app/help_texts.h"
 #include "app/level_problems.h"
@@ -38,12 +39,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QListView>
 #include <QLocale>
 #include <QMimeData>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUndoGroup>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -96,12 +99,21 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     _status = new StatusLine(statusBar());
     _status->setObjectName(QStringLiteral("status_line"));
     connect(_level_widget, &lw::LevelWidget::hoverChanged, this, &MainWindow::_update_status);
+    connect(_level_widget, &lw::LevelWidget::cursorMoved, this, &MainWindow::_update_status);
     connect(_board_tool->brush(), &lw::Brush::itemChanged, this, &MainWindow::_update_status);
     connect(_selection_commands, &SelectionCommands::note, this, &MainWindow::_show_note);
     connect(_board_tool, &BoardTool::note, this, &MainWindow::_show_note);
     _fit = new WindowFit(this, _level_widget, _view_area, _palette, _settings);
     connect(_fit, &WindowFit::fitted, this, &MainWindow::_update_status);
     _build_problems_panel();
+    _focus_cycle = new FocusCycle(this, _level_widget);
+    _focus_cycle->add([this] { return _palette; });
+    _focus_cycle->add([this]() -> QWidget * {
+        return _problems_panel->isVisible() ? _problems_panel->list() : nullptr;
+    });
+    _focus_cycle->add([this]() -> QWidget * {
+        return _folder_panel && _folder_panel->isVisible() ? _folder_panel->list() : nullptr;
+    });
     // Declared with the window as its friend (app/window_menus.h).
     build_window_menus(*this);
     connect(_documents, &DocumentSet::currentChanged, this, &MainWindow::_follow_current);
@@ -309,7 +321,7 @@ QString MainWindow::_size_menu_string() const {
 void MainWindow::_update_window_size() { _fit->update_window_size(); }
 
 void MainWindow::_update_status() {
-    const QPoint cell = _level_widget->hover_cell();
+    const QPoint cell = _level_widget->pointed_cell();
     const lw::Level &level = document()->level();
     if (cell.x() < 0 || cell.x() >= document()->width() || cell.y() >= document()->height())
         _status->clear_cell();

@@ -43,6 +43,7 @@ class SelectionCommands;
 class DocumentGuard;
 class DocumentSet;
 class FolderPanel;
+class FocusCycle;
 class LevelProblems;
 struct OpenLevel;
 class ProblemsPanel;
@@ -87,6 +88,9 @@ public:
     // user restores in a tab of its own (an untouched Untitled level's tab is reused). Gives
     // true when a copy was restored.
     bool offer_recovery();
+    // The areas that F6 and Shift+F6 go round: the board, the palette, the Problems panel; a
+    // panel of the window's adds itself with FocusCycle::add.
+    FocusCycle *focus_cycle() const { return _focus_cycle; }
     // Opens level files that another start of the editor handed over, and comes to the front.
     void open_handed_files(const QStringList &paths);
 
@@ -209,6 +213,7 @@ private:
 
     // The window's size around the board, and the zoom.
     WindowFit *_fit;
+    FocusCycle *_focus_cycle;
 };
 
 } // namespace editor

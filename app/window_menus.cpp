@@ -278,6 +278,18 @@ void build_window_menus(MainWindow &window) {
                   QKeySequence(QStringLiteral("Ctrl+Shift+Backtab")),
                   QKeySequence(QStringLiteral("Ctrl+PgUp"))})});
 
+    // The board's context menu, opened from the keyboard where the cell has no settings: the
+    // commands on the selection and the clipboard, and the turns.
+    tools->set_context_menu([self](QMenu &menu) {
+        for (const char *name :
+             {"cut", "copy", "paste", "delete", "select_all", "", "mirror_horizontally",
+              "mirror_vertically", "rotate_180", "rotate_clockwise", "rotate_counter_clockwise"})
+            if (!*name)
+                menu.addSeparator();
+            else if (QAction *action = self->_actions->action(name))
+                menu.addAction(action);
+    });
+
     // What the enabled states and texts follow.
     const auto refresh = [self] { self->_actions->refresh(); };
     QObject::connect(history, &QUndoGroup::canUndoChanged, self, refresh);
@@ -292,6 +304,8 @@ void build_window_menus(MainWindow &window) {
     QObject::connect(tools, &BoardTool::liftedChanged, self, refresh);
     QObject::connect(tools, &BoardTool::kindChanged, self, [self] { self->_update_status(); });
     QObject::connect(tools, &BoardTool::selectionChanged, self, [self] { self->_update_status(); });
+    // The entries put into the menus by hand (the layer choice) get their letters too.
+    self->_actions->refresh();
 }
 
 } // namespace editor

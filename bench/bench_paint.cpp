@@ -6,7 +6,9 @@
 //    double-density ones at ratio 2) with one painter and nothing else; the board and the
 //    palette are also given each against its own pixmaps;
 //  - the repaint of one placement (the region the view asks for after it) against a whole
-//    repaint.
+//    repaint;
+//  - the repaint of one step of the keyboard's cell cursor (the region the view asks for after
+//    it) against a whole repaint with the cursor shown.
 //
 //   bench_paint [runs]          (default 200 runs of each)
 #include "model/level_document.h"
@@ -216,12 +218,25 @@ void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, lw::PaletteWid
     };
     const auto paint_placement = [&](QPainter &painter) { view.paint_region(painter, region); };
 
+    // One cursor step: the cursor goes back and forth between two cells next to the placement,
+    // each step followed by the region the view asks to repaint (its signals held back, so that
+    // the region is taken here).
+    bool stepped = false;
+    QRegion cursor_region;
+    const auto step = [&] {
+        stepped = !stepped;
+        const QSignalBlocker quiet(&view);
+        view.set_cursor_cell(cell + QPoint(stepped ? 1 : 2, 1));
+        cursor_region = view.changed_region();
+    };
+    const auto paint_step = [&](QPainter &painter) { view.paint_region(painter, cursor_region); };
+
     for (int i = 0; i < 10; ++i) { // warm the caches and the glyph cache
         timed(image, paint_view);
         timed(image, paint_baseline);
     }
     view.changed_region();
-    Pair whole, board, keys, placement;
+    Pair whole, board, keys, placement, cursor;
     for (int i = 0; i < runs; ++i) {
         whole.add(timed(image, paint_view), timed(image, paint_baseline));
         board.add(timed(image, paint_board), timed(image, bare_board));
@@ -232,6 +247,15 @@ void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, lw::PaletteWid
     if (placed)
         place();
     view.changed_region();
+    // The cursor shows while the view has the keyboard.
+    const bool cursor_shown = view.hasFocus();
+    if (cursor_shown) {
+        step();
+        for (int i = 0; i < runs; ++i) {
+            step();
+            cursor.add(timed(image, paint_step), timed(image, paint_view));
+        }
+    }
 
     std::printf("device pixel ratio %.1f: %d + %d pixmaps in the baseline (board + palette), %d "
                 "runs of each\n",
@@ -247,6 +271,15 @@ void bench_at(lw::LevelDocument &document, lw::LevelWidget &view, lw::PaletteWid
                 box.x(), box.y());
     report("one placement against a whole repaint", "one placement", placement.a(), "whole repaint",
            placement.b());
+    if (!cursor_shown) {
+        std::printf("  the view did not get the keyboard: no cursor step measured\n");
+        return;
+    }
+    const QRect step_box = cursor_region.boundingRect();
+    std::printf("  one cursor step repaints %d x %d px at %d,%d\n", step_box.width(),
+                step_box.height(), step_box.x(), step_box.y());
+    report("one cursor step against a whole repaint", "one cursor step", cursor.a(),
+           "whole repaint", cursor.b());
 }
 
 } // namespace
@@ -268,6 +301,12 @@ int main(int argc, char **argv) {
     view.set_brush(&brush);
     lw::PaletteWidget palette(&view, &brush);
     palette.resize(view.width(), palette.heightForWidth(view.width()));
+    // Shown and given the keyboard, for the cursor; what is measured is painted into images.
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    for (int i = 0; i < 50 && !view.hasFocus(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     std::printf("board 28x16 at %d px, %d spawners, %d exits\n", view.cell_size(),
                 lw::count_items(lvl).spawners, lw::count_items(lvl).exits);
     for (const qreal ratio : {1.0, 2.0})

@@ -3,6 +3,7 @@
 // compared, and a way to reach a menu entry by its text.
 #pragma once
 
+#include "app/action_table.h"
 #include "dialogs/prompts.h"
 #include "model/level_state.h"
 
@@ -218,13 +219,16 @@ struct LevelSnapshot {
     }
 };
 
+// A menu entry's or title's text as the menu shows it, without its mnemonic mark.
+inline QString shown(const QAction *action) { return editor::without_mnemonic(action->text()); }
+
 // The entry with the given text in the named menu of the window's menu bar, or null.
 inline QAction *menu_action(QMainWindow &window, const QString &menu, const QString &entry) {
     for (QAction *top : window.menuBar()->actions()) {
-        if (top->text() != menu || !top->menu())
+        if (shown(top) != menu || !top->menu())
             continue;
         for (QAction *action : top->menu()->actions())
-            if (action->text() == entry)
+            if (shown(action) == entry)
                 return action;
     }
     return nullptr;

@@ -1,6 +1,6 @@
 // The table of commands that the window's menus are built from: each action's name, text, keys
 // and what it runs, and its text, enabled, checked and shown state brought in line with the
-// table by refresh().
+// table by refresh(); the mnemonics it gives titles and entries.
 #include "app/action_table.h"
 
 #include <QAction>
@@ -12,6 +12,7 @@
 
 using editor::ActionTable;
 using editor::Command;
+using editor::without_mnemonic;
 
 namespace {
 
@@ -59,13 +60,13 @@ private Q_SLOTS:
         commands.insert(commands.end(), {link, unlink, kept});
         QMenu *menu = table.add_menu(&bar, QStringLiteral("Menu"), commands);
 
-        QCOMPARE(menu->title(), QStringLiteral("Menu"));
+        QCOMPARE(without_mnemonic(menu->title()), QStringLiteral("Menu"));
         QCOMPARE(bar.actions().size(), 1);
         QCOMPARE(names_in(menu), (QStringList{"step", "-", "mode_a", "mode_b", "link", ""}));
         QAction *step_action = table.action("step");
         QVERIFY(step_action);
         QCOMPARE(step_action, menu->findChild<QAction *>(QStringLiteral("step")));
-        QCOMPARE(step_action->text(), QStringLiteral("Step"));
+        QCOMPARE(without_mnemonic(step_action->text()), QStringLiteral("Step"));
         QCOMPARE(step_action->shortcuts(), step.keys);
         QVERIFY(!step_action->isEnabled());
         QVERIFY(table.action("mode_a")->isChecked());
@@ -78,7 +79,7 @@ private Q_SLOTS:
         table.action("mode_b")->trigger();
         QCOMPARE(mode, 1);
         table.refresh();
-        QCOMPARE(step_action->text(), QStringLiteral("Step 1"));
+        QCOMPARE(without_mnemonic(step_action->text()), QStringLiteral("Step 1"));
         QVERIFY(step_action->isEnabled());
         step_action->trigger();
         QCOMPARE(runs, 1);
@@ -102,8 +103,89 @@ private Q_SLOTS:
         QAction *unlink_action = table.action("unlink");
         table.refresh();
         QCOMPARE(table.action("unlink"), unlink_action);
-        QCOMPARE(table.action("step")->text(), QStringLiteral("Step 0"));
+        QCOMPARE(without_mnemonic(table.action("step")->text()), QStringLiteral("Step 0"));
         QCOMPARE(table.action("step")->shortcuts(), step.keys);
+    }
+
+    void mnemonic_choice_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("first letters")
+            << QStringList{"File", "Edit"} << "" << QStringList{"&File", "&Edit"};
+        QTest::newRow("next word's first")
+            << QStringList{"Save", "Save As…"} << "" << QStringList{"&Save", "Save &As…"};
+        QTest::newRow("first free letter")
+            << QStringList{"Edit", "Extras"} << "" << QStringList{"&Edit", "E&xtras"};
+        QTest::newRow("case folded, taken letters")
+            << QStringList{"open"} << "o" << QStringList{"o&pen"};
+        QTest::newRow("digits count") << QStringList{"28×16 Grid", "25×14 Grid"} << ""
+                                      << QStringList{"&28×16 Grid", "25×&14 Grid"};
+        QTest::newRow("nothing free")
+            << QStringList{"Ab", "Ba", "Ab"} << "" << QStringList{"&Ab", "&Ba", "Ab"};
+        // "Bb" has no letter but the one "Ab" took first: "Ab" takes its other.
+        QTest::newRow("an earlier one moves over")
+            << QStringList{"Ab", "Bb"} << "a" << QStringList{"A&b", "Bb"};
+        QTest::newRow("an earlier one gives way")
+            << QStringList{"Ba", "Bb"} << "" << QStringList{"B&a", "&Bb"};
+        QTest::newRow("ampersand kept")
+            << QStringList{"Cut & Paste"} << "c" << QStringList{"Cut && &Paste"};
+        QTest::newRow("umlaut") << QStringList{"Öffnen", "Ordner"} << ""
+                                << QStringList{"&Öffnen", "&Ordner"};
+    }
+
+    // The letters chosen for the texts of a menu, and each text shown again without its mark.
+    void mnemonic_choice() {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, taken);
+        QFETCH(QStringList, marked);
+        if (!editor::platform_shows_mnemonics())
+            QSKIP("this platform's menus show no mnemonics");
+        const std::vector<int> at = editor::mnemonic_positions(texts, taken);
+        QStringList result;
+        for (int i = 0; i < texts.size(); ++i)
+            result << editor::with_mnemonic(texts[i], at[size_t(i)]);
+        QCOMPARE(result, marked);
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(without_mnemonic(result[i]), texts[i]);
+    }
+
+    // Within a menu and along the bar each mnemonic is another letter, and an entry keeps its
+    // letter while its text changes around it.
+    void mnemonics_of_a_menu() {
+        if (!editor::platform_shows_mnemonics())
+            QSKIP("this platform's menus show no mnemonics");
+        QMenuBar bar;
+        ActionTable table(&bar);
+        QString undo = QStringLiteral("Undo");
+        const auto entry = [](const char *name, std::function<QString()> title) {
+            return Command{name, std::move(title), {}, {}};
+        };
+        QMenu *edit =
+            table.add_menu(&bar, QStringLiteral("Edit"),
+                           {entry("undo", [&] { return undo; }),
+                            entry("redo", [] { return QStringLiteral("Redo"); }),
+                            editor::separator(), entry("cut", [] { return QStringLiteral("Cut"); }),
+                            entry("copy", [] { return QStringLiteral("Copy"); }),
+                            entry("clear", [] { return QStringLiteral("Clear All"); })});
+        QMenu *extra = table.add_menu(&bar, QStringLiteral("Extras"), {});
+        QCOMPARE(edit->title(), QStringLiteral("&Edit"));
+        QCOMPARE(extra->title(), QStringLiteral("E&xtras"));
+        const auto texts = [&] {
+            QStringList all;
+            for (const char *name : {"undo", "redo", "cut", "copy", "clear"})
+                all << table.action(name)->text();
+            return all;
+        };
+        QCOMPARE(texts(), (QStringList{"&Undo", "&Redo", "&Cut", "C&opy", "Clear &All"}));
+        undo = QStringLiteral("Undo Paint");
+        table.refresh();
+        QCOMPARE(texts(), (QStringList{"&Undo Paint", "&Redo", "&Cut", "C&opy", "Clear &All"}));
+        QCOMPARE(QKeySequence::mnemonic(table.action("copy")->text()),
+                 QKeySequence(Qt::ALT | Qt::Key_O));
+        // A text that brings its own mark keeps it, and its letter is no other's.
+        QCOMPARE(editor::with_mnemonics({"Sa&ve", "Save As", "Cut && Paste"}),
+                 (QStringList{"Sa&ve", "&Save As", "&Cut && Paste"}));
     }
 
     // Keys given before the menus are made, and after, hold on the actions and on an action

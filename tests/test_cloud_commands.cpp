@@ -170,7 +170,7 @@ QStringList menu_texts(const editor::MainWindow &window) {
     QStringList texts;
     for (const QAction *action :
          command_tests::named<QMenu>(window, QStringLiteral("cloud_menu"))->actions())
-        texts << action->text();
+        texts << command_tests::shown(action);
     return texts;
 }
 
@@ -216,7 +216,7 @@ private:
     bool _trigger(editor::MainWindow &window, const QString &text) {
         for (QAction *action :
              command_tests::named<QMenu>(window, QStringLiteral("cloud_menu"))->actions())
-            if (action->text() == text) {
+            if (command_tests::shown(action) == text) {
                 action->trigger();
                 return true;
             }

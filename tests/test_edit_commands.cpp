@@ -263,8 +263,9 @@ private Q_SLOTS:
             QStringLiteral("/levels/one.txt"), false);
         const LevelSnapshot level_before = LevelSnapshot::take(_level());
         QVERIFY(command_tests::action(*_window, QStringLiteral("toggle_size")));
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
-                 text_before);
+        QCOMPARE(
+            command_tests::shown(command_tests::action(*_window, QStringLiteral("toggle_size"))),
+            text_before);
         QCOMPARE(command_tests::menu_action(*_window, QStringLiteral("Edit"), text_before),
                  command_tests::action(*_window, QStringLiteral("toggle_size")));
         const QSize window_before = _window->size();
@@ -272,8 +273,9 @@ private Q_SLOTS:
         command_tests::action(*_window, QStringLiteral("toggle_size"))->trigger();
 
         QCOMPARE(_settings->get_string(QStringLiteral("editor-size")), stored_after);
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
-                 text_after);
+        QCOMPARE(
+            command_tests::shown(command_tests::action(*_window, QStringLiteral("toggle_size"))),
+            text_after);
         QCOMPARE(_window->centralWidget()->size(), view_after);
         QCOMPARE(_window->width(), view_after.width());
         if (view_after.width() < window_before.width())
@@ -290,8 +292,9 @@ private Q_SLOTS:
         command_tests::trigger(*_window, QStringLiteral("toggle_size"));
         command_tests::trigger(*_window, QStringLiteral("toggle_size"));
         QCOMPARE(_settings->get_cell_size(), 60);
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("toggle_size"))->text(),
-                 QStringLiteral("Use small grid size"));
+        QCOMPARE(
+            command_tests::shown(command_tests::action(*_window, QStringLiteral("toggle_size"))),
+            QStringLiteral("Use small grid size"));
         QCOMPARE(_window->centralWidget()->size(), view);
         QCOMPARE(_window->size(), window);
     }

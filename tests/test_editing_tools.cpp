@@ -127,14 +127,15 @@ private Q_SLOTS:
         for (QAction *action : bar->actions())
             if (action->objectName().startsWith(QLatin1String("tool_"))) {
                 tools << action;
-                names << action->text();
+                names << command_tests::shown(action);
             }
         QCOMPARE(names, (QStringList{"Paint", "Rectangle", "Fill", "Select", "Pick"}));
         QCOMPARE(bar->actions().mid(0, 5), tools);
         QCOMPARE(test_kit::status_of(*_window)->tool_label()->text(),
                  QStringLiteral("Tool: Paint"));
         for (QAction *action : tools) {
-            QCOMPARE(command_tests::menu_action(*_window, "Tools", action->text()), action);
+            QCOMPARE(command_tests::menu_action(*_window, "Tools", command_tests::shown(action)),
+                     action);
             // No shortcut of a tool is a plain key.
             QVERIFY(action->shortcut()[0].keyboardModifiers() != Qt::NoModifier);
         }

@@ -186,7 +186,7 @@ private Q_SLOTS:
         const bool turn = name.startsWith(QLatin1String("mirror")) || name.startsWith("rotate");
         QCOMPARE(!(LevelSnapshot::take(document.level()) == before), turn);
         if (turn)
-            QCOMPARE(document.undo_text(), action->text());
+            QCOMPARE(document.undo_text(), command_tests::shown(action));
         if (name == QLatin1String("export_picture"))
             QCOMPARE(dialogs_run, QStringList{"dialogs::PictureDensityDialog"});
         if (name == QLatin1String("save_cloud"))
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(document.level().grid[3][2], CellType::GEM);
         _press(QKeySequence("Ctrl+Alt+M"));
         QCOMPARE(document.level().grid[document.width() - 4][2], CellType::GEM);
-        QCOMPARE(document.undo_text(), _action("mirror_horizontally")->text());
+        QCOMPARE(document.undo_text(), command_tests::shown(_action("mirror_horizontally")));
 
         // The Key Controls help names the key as it is now.
         PromptRecorder prompts(_prompts);

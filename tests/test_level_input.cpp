@@ -360,7 +360,12 @@ private Q_SLOTS:
             << T::BACKGROUND_ERASER;
         QTest::newRow("h") << T::ROCK << int(Qt::Key_H) << none << T::EXIT;
         QTest::newRow("H") << T::ROCK << int(Qt::Key_H) << shift << T::EXIT;
-        QTest::newRow("Ctrl+H") << T::ROCK << int(Qt::Key_H) << ctrl << T::EXIT;
+        // Alt, Ctrl and Meta make a letter a command's key: it chooses nothing.
+        QTest::newRow("Ctrl+H") << T::ROCK << int(Qt::Key_H) << ctrl << T::ROCK;
+        QTest::newRow("Alt+K") << T::ROCK << int(Qt::Key_K) << int(Qt::AltModifier) << T::ROCK;
+        QTest::newRow("Meta+W") << T::ROCK << int(Qt::Key_W) << int(Qt::MetaModifier) << T::ROCK;
+        QTest::newRow("Ctrl+Shift+S") << T::ROCK << int(Qt::Key_S) << (ctrl | shift) << T::ROCK;
+        QTest::newRow("Alt+Tab") << T::ROCK << int(Qt::Key_Tab) << int(Qt::AltModifier) << T::ROCK;
         const std::pair<Qt::Key, CellType> letters[] = {
             {Qt::Key_S, T::SPAWNER_UP}, {Qt::Key_R, T::ROCK}, {Qt::Key_P, T::RED_PAINTER},
             {Qt::Key_T, T::RED_TRAP}, {Qt::Key_K, T::WHITE_ARROW_UP},

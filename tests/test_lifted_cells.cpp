@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QTest>
 
-
 using cell_types::CellType;
 namespace lw = level_widget;
 using T = CellType;
@@ -160,7 +159,7 @@ private Q_SLOTS:
         _w.drag({0, 3}, {3, 3});
         QCOMPARE(_w.cells_of(T::ROCK).size(), 4);
         _w.select({5, 1}, {6, 1});
-        QCOMPARE(_w.action("undo")->text(), QStringLiteral("Undo Paint"));
+        QCOMPARE(command_tests::shown(_w.action("undo")), QStringLiteral("Undo Paint"));
         _w.press({5, 1});
         _w.move({7, 2});
         _w.key(Qt::Key_Z, Qt::ControlModifier);

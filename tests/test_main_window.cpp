@@ -127,7 +127,7 @@ QList<QMenu *> menus_of(QMainWindow &window) {
 
 QMenu *menu_titled(QMainWindow &window, const QString &title) {
     for (QMenu *m : menus_of(window))
-        if (m->title() == title)
+        if (editor::without_mnemonic(m->title()) == title)
             return m;
     return nullptr;
 }
@@ -135,7 +135,7 @@ QMenu *menu_titled(QMainWindow &window, const QString &title) {
 QAction *action_titled(QMainWindow &window, const QString &menu, const QString &text) {
     if (QMenu *m = menu_titled(window, menu))
         for (QAction *a : m->actions())
-            if (a->text() == text)
+            if (command_tests::shown(a) == text)
                 return a;
     return nullptr;
 }
@@ -228,7 +228,7 @@ private Q_SLOTS:
         editor::MainWindow &w = _make_window();
         QStringList titles;
         for (QMenu *m : menus_of(w))
-            titles.append(m->title());
+            titles.append(editor::without_mnemonic(m->title()));
         QCOMPARE(titles, MENU_TITLES);
         QCOMPARE(w.menuBar()->actions().size(), 7);
         for (const QString &title : MENU_TITLES) {
@@ -295,7 +295,7 @@ private Q_SLOTS:
             QStringList texts;
             for (QAction *a :
                  command_tests::named<QMenu>(w, QStringLiteral("cloud_menu"))->actions())
-                texts << a->text();
+                texts << command_tests::shown(a);
             return texts;
         };
         QCOMPARE(w.cloud().user_id(), QString());
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(a->isSeparator(), separator);
         if (separator)
             return;
-        QCOMPARE(a->text(), text);
+        QCOMPARE(command_tests::shown(a), text);
         // Undo and Redo take the platform's standard keys (Redo Ctrl+Y too, where the platform
         // has not got it), and have nothing to do yet.
         const bool history = text == QLatin1String("Undo") || text == QLatin1String("Redo");
@@ -390,7 +390,8 @@ private Q_SLOTS:
         if (!stored.isNull())
             _settings->set_string(QStringLiteral("editor-size"), stored);
         editor::MainWindow &w = _make_window();
-        QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size"))->text(), text);
+        QCOMPARE(command_tests::shown(command_tests::action(w, QStringLiteral("toggle_size"))),
+                 text);
     }
 
     // "Open Recent…" and "Browse Recent…" run the same command: the recent-file browser.

@@ -61,7 +61,7 @@ QString count_text(const editor::MainWindow &window) {
 QAction *menu_action(editor::MainWindow &window, const QString &text) {
     for (QMenu *menu : window.menuBar()->findChildren<QMenu *>())
         for (QAction *action : menu->actions())
-            if (action->text() == text)
+            if (command_tests::shown(action) == text)
                 return action;
     return nullptr;
 }

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(menu);
         QStringList texts;
         for (QAction *action : menu->actions())
-            texts << action->text();
+            texts << command_tests::shown(action);
         QCOMPARE(texts, (QStringList{"Both", "Content", "Ground"}));
         menu->actions().at(2)->trigger();
         QCOMPARE(_w.tools().layers(), lw::Layers::GROUND);

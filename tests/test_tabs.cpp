@@ -176,11 +176,11 @@ private Q_SLOTS:
 
         _set().set_current(0);
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(undo->text(), QStringLiteral("Undo"));
+        QCOMPARE(command_tests::shown(undo), QStringLiteral("Undo"));
         QVERIFY(first->edit(QStringLiteral("Limits"), [](lw::Level &l) { l.max_arrows = 9; }));
-        QCOMPARE(undo->text(), QStringLiteral("Undo Limits"));
+        QCOMPARE(command_tests::shown(undo), QStringLiteral("Undo Limits"));
         _set().set_current(1);
-        QCOMPARE(undo->text(), QStringLiteral("Undo Paint"));
+        QCOMPARE(command_tests::shown(undo), QStringLiteral("Undo Paint"));
         undo->trigger();
         QCOMPARE(second->level().grid[8][4], CellType::EMPTY);
         QVERIFY(second->is_saved());

@@ -2,6 +2,7 @@
 // asks for German (also through LANGUAGE in a fresh process), every other language keeps the
 // exact English texts, and the German file covers every text of the sources with finished
 // translations that keep their placeholders.
+#include "app/action_table.h"
 #include "app/main_window.h"
 #include "app/translation.h"
 #include "dialogs/prompts.h"
@@ -82,10 +83,10 @@ QStringList file_menu_texts(prefs::Settings &settings) {
     const QAction *file = window.menuBar()->actions().value(0);
     if (!file || !file->menu())
         return {};
-    QStringList texts{file->text()};
+    QStringList texts{editor::without_mnemonic(file->text())};
     for (const QAction *a : file->menu()->actions())
         if (!a->isSeparator())
-            texts.append(a->text());
+            texts.append(editor::without_mnemonic(a->text()));
     return texts;
 }
 

@@ -84,9 +84,9 @@ private Q_SLOTS:
     void entries_at_start() {
         QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
         QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+        QCOMPARE(command_tests::shown(command_tests::action(*_window, QStringLiteral("undo"))),
                  QStringLiteral("Undo"));
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("redo"))->text(),
+        QCOMPARE(command_tests::shown(command_tests::action(*_window, QStringLiteral("redo"))),
                  QStringLiteral("Redo"));
     }
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(after != before);
         QVERIFY(!_doc().is_saved());
         QCOMPARE(_doc().file_path(), clears_file ? QString() : file);
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+        QCOMPARE(command_tests::shown(command_tests::action(*_window, QStringLiteral("undo"))),
                  QStringLiteral("Undo ") + step);
         QVERIFY(command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
         QVERIFY(!command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
@@ -161,9 +161,9 @@ private Q_SLOTS:
         QCOMPARE(_doc().file_path(), file);
         QCOMPARE(_window->centralWidget()->size(), view_before);
         QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled());
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+        QCOMPARE(command_tests::shown(command_tests::action(*_window, QStringLiteral("undo"))),
                  QStringLiteral("Undo"));
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("redo"))->text(),
+        QCOMPARE(command_tests::shown(command_tests::action(*_window, QStringLiteral("redo"))),
                  QStringLiteral("Redo ") + step);
         QVERIFY(command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(!_doc().can_undo() && !_doc().can_redo());
         QVERIFY(!command_tests::action(*_window, QStringLiteral("undo"))->isEnabled() &&
                 !command_tests::action(*_window, QStringLiteral("redo"))->isEnabled());
-        QCOMPARE(command_tests::action(*_window, QStringLiteral("undo"))->text(),
+        QCOMPARE(command_tests::shown(command_tests::action(*_window, QStringLiteral("undo"))),
                  QStringLiteral("Undo"));
         QVERIFY(_doc().is_saved());
         QCOMPARE(_doc().width(), 17);

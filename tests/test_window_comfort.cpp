@@ -57,9 +57,9 @@ class TestWindowComfort : public QObject {
 
     QAction *_edit_action(const QString &text) {
         for (QAction *menu : _window->menuBar()->actions())
-            if (menu->menu() && menu->text() == QLatin1String("Edit"))
+            if (menu->menu() && command_tests::shown(menu) == QLatin1String("Edit"))
                 for (QAction *a : menu->menu()->actions())
-                    if (a->text() == text)
+                    if (command_tests::shown(a) == text)
                         return a;
         return nullptr;
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(test_kit::view_of(w)->width(), 25 * expected);
         QCOMPARE(test_kit::status_of(w)->cell_size_label()->text(),
                  QStringLiteral("Cells: %1 px").arg(expected));
-        QCOMPARE(command_tests::action(w, QStringLiteral("toggle_size"))->text(),
+        QCOMPARE(command_tests::shown(command_tests::action(w, QStringLiteral("toggle_size"))),
                  expected == 60 ? QStringLiteral("Use small grid size")
                                 : QStringLiteral("Use default grid size"));
         // The small-size toggle still goes between its two sizes from any zoom.

@@ -30,6 +30,9 @@ const QColor HOVER_DARK(0, 0, 0);
 const QColor REFUSED_LIGHT(255, 80, 80);
 const QColor REFUSED_DARK(120, 0, 0);
 const QColor HIGHLIGHT(255, 0, 255);
+// The keyboard's cursor: the hover outline's lines, in amber and dark blue.
+const QColor CURSOR_LIGHT(255, 190, 0);
+const QColor CURSOR_DARK(0, 0, 128);
 
 // Each highlighted cell framed in a colour none of the items has, three pixels wide.
 void paint_highlight(QPainter &painter, const std::vector<QPoint> &cells, int cs) {
@@ -88,6 +91,7 @@ LevelWidget::LevelWidget(LevelDocument *document, QWidget *parent, int stored_ce
     // The size is fixed by _update_size when the owner asks, as after a board-size change.
     // Only what an edit changed is repainted (changed_region).
     connect(_document, &LevelDocument::changed, this, [this] { refresh(); });
+    connect(this, &LevelWidget::cursorMoved, this, [this] { refresh(); });
     // The pointer is followed without a button held, for the hover outline.
     setMouseTracking(true);
     // Screen readers see the board as a table of cells (view/board_accessible.h).
@@ -220,6 +224,12 @@ void LevelWidget::_paint(QPainter &painter, const QRegion *region) {
             lines.horizontal(hover.x() + inset, hover.right() - inset, mid - 1, REFUSED_LIGHT, 3);
         }
     }
+    const QRect cursor = _cursor_rect();
+    if (!cursor.isEmpty() && (!region || cursor.intersects(area))) {
+        CrispLines lines(painter);
+        lines.outline(cursor.x(), cursor.y(), cursor.width() - 1, CURSOR_LIGHT, 2);
+        lines.outline(cursor.x() + 2, cursor.y() + 2, cursor.width() - 5, CURSOR_DARK);
+    }
     if (_overlay) {
         painter.save();
         _overlay(painter, cs);
@@ -234,19 +244,60 @@ void LevelWidget::update_cells(const QRect &cells) {
     update(cell_pixels(cells, cs).adjusted(-3, -3, 3, 3));
 }
 
-QRect LevelWidget::_hover_rect() const {
-    if (_hover.x() < 0)
+QRect LevelWidget::_outline_rect(const QPoint &cell, bool refused) const {
+    if (cell.x() < 0 || cell.y() < 0)
         return QRect();
     const int cs = cell_size();
     int span = _brush && is_big_spider(_brush->item()) ? 2 : 1;
     // A big spider is placed over 2 × 2 cells and refused in the last column or row, where its
     // outline is the pointed cell's alone: refused when a click places it, else none.
-    if (_hover.x() + span > _grid_w() || _hover.y() + span > _grid_h()) {
-        if (!hover_refused())
+    if (cell.x() + span > _grid_w() || cell.y() + span > _grid_h()) {
+        if (!refused)
             return QRect();
         span = 1;
     }
-    return QRect(_hover.x() * cs, _hover.y() * cs, span * cs + 1, span * cs + 1);
+    return QRect(cell.x() * cs, cell.y() * cs, span * cs + 1, span * cs + 1);
+}
+
+QPoint LevelWidget::_on_board(const QPoint &cell) const {
+    return QPoint(std::clamp(cell.x(), 0, std::max(0, _grid_w() - 1)),
+                  std::clamp(cell.y(), 0, std::max(0, _grid_h() - 1)));
+}
+
+void LevelWidget::set_cursor_cell(const QPoint &cell) {
+    const QPoint to = _on_board(cell);
+    _cursor_moved_last = true;
+    if (to == _cursor && _cursor_on)
+        return;
+    _cursor = to;
+    _cursor_on = true;
+    _set_focus_cell(to);
+    // The repaint follows the signal (as the document's changes do), so that holding the
+    // view's signals back leaves the region to changed_region().
+    Q_EMIT cursorMoved(to.x(), to.y());
+}
+
+QPoint LevelWidget::pointed_cell() const {
+    return _cursor_moved_last && cursor_shown() ? cursor_cell() : _hover;
+}
+
+void LevelWidget::focusInEvent(QFocusEvent *event) {
+    // The keyboard brought the focus here: the cursor shows where it is.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
+        set_cursor_cell(cursor_cell());
+    if (_cursor_on)
+        refresh();
+    QWidget::focusInEvent(event);
+}
+
+// The cursor goes with the focus. What was last drawn of it is known without the document,
+// which may be gone already while the window closes.
+void LevelWidget::focusOutEvent(QFocusEvent *event) {
+    if (!_recorded.cursor.isEmpty())
+        update(_recorded.cursor.adjusted(-1, -1, 1, 1));
+    QWidget::focusOutEvent(event);
 }
 
 QRegion LevelWidget::changed_region() {
@@ -257,6 +308,7 @@ QRegion LevelWidget::changed_region() {
     now.h = _grid_h();
     now.cross_hairs = _cross_hairs;
     now.hover = _hover_rect();
+    now.cursor = _cursor_rect();
     now.hover_refused = hover_refused();
     BoardCells cells = _shown->cells(_images);
     if (cells.has_grids) {
@@ -296,6 +348,10 @@ QRegion LevelWidget::changed_region() {
         changed += before.hover.adjusted(-1, -1, 1, 1);
         changed += after.hover.adjusted(-1, -1, 1, 1);
     }
+    if (before.cursor != after.cursor) {
+        changed += before.cursor.adjusted(-1, -1, 1, 1);
+        changed += after.cursor.adjusted(-1, -1, 1, 1);
+    }
     return changed;
 }
 
@@ -314,6 +370,7 @@ void LevelWidget::_set_hover(const QPoint &pos) {
     if (cell == _hover)
         return;
     _hover = cell;
+    _cursor_moved_last = false;
     refresh();
     Q_EMIT hoverChanged(cell.x(), cell.y());
     if (cell.x() >= 0)
@@ -393,6 +450,13 @@ void LevelWidget::keyPressEvent(QKeyEvent *event) {
 // Tab would otherwise move the keyboard focus; here it is a key like the others (which steps
 // through the palette).
 bool LevelWidget::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && !_preview) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        key->ignore();
+        Q_EMIT keyOffered(key);
+        if (key->isAccepted())
+            return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab) {

@@ -86,6 +86,11 @@ Q_SIGNALS:
     // A key pressed while the view has the focus, Tab included. A receiver that uses the key
     // accepts the event; one that nobody accepts goes on to the parent.
     void keyPressed(QKeyEvent *event);
+    // A key that a window shortcut would take, offered to the view first: a receiver that
+    // accepts it gets it as keyPressed instead.
+    void keyOffered(QKeyEvent *event);
+    // The keyboard's cell cursor moved to board cell (x, y), or was shown there.
+    void cursorMoved(int x, int y);
     // focus_cell() changed.
     void focusCellChanged(QPoint cell);
     // Editor mode: set_document() gave the view another document.
@@ -102,6 +107,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 public:
@@ -134,9 +141,20 @@ public:
     // The board cell that a click would paint, outlined while the pointer is over the board;
     // (-1, -1) when there is none.
     QPoint hover_cell() const { return _hover; }
-    // The cell that assistive technology is told has the focus: the one last under the pointer
-    // or last pressed; (-1, -1) before there was one.
+    // The cell that assistive technology is told has the focus: the one last under the pointer,
+    // last pressed or last reached by the keyboard's cursor; (-1, -1) before there was one.
     QPoint focus_cell() const { return _focus_cell; }
+
+    // The keyboard's cell cursor: always a board cell, shown (in the hover outline's shape, in
+    // colours of its own) while the view has the focus once the keyboard moved it or brought the
+    // focus here.
+    QPoint cursor_cell() const { return _on_board(_cursor); }
+    bool cursor_shown() const { return _cursor_on && hasFocus(); }
+    // Moves the cursor to the cell, kept on the board, and shows it.
+    void set_cursor_cell(const QPoint &cell);
+    // The cell that the pointer or the cursor moved onto last, which the status bar names;
+    // (-1, -1) when that was the pointer and it left the board.
+    QPoint pointed_cell() const;
 
 private:
     // The board cell under a view position, clamped to the board.
@@ -145,7 +163,16 @@ private:
     void _set_focus_cell(const QPoint &cell);
 
     // The outline of the cell that a click would paint, in view pixels; empty for none.
-    QRect _hover_rect() const;
+    QRect _hover_rect() const { return _outline_rect(_hover, hover_refused()); }
+    // The cursor's outline while it is shown, else empty.
+    QRect _cursor_rect() const {
+        return cursor_shown() ? _outline_rect(cursor_cell(), false) : QRect();
+    }
+    // The cell, or the nearest board cell (a smaller board may have come meanwhile).
+    QPoint _on_board(const QPoint &cell) const;
+    // The outline of what the brush would cover from `cell`; empty off the board. A refused
+    // big spider's is its one cell's.
+    QRect _outline_rect(const QPoint &cell, bool refused) const;
     void _paint(QPainter &painter, const QRegion *region);
 
     // Preview mode (true) or editor mode (false).
@@ -165,6 +192,9 @@ private:
     std::optional<Grid> _prev_overlay_grid;
     BoardPainter _board;
     QPoint _hover{-1, -1};
+    QPoint _cursor{0, 0};
+    bool _cursor_on = false;
+    bool _cursor_moved_last = false;
     QPoint _focus_cell{-1, -1};
     std::vector<QPoint> _highlight;
     OverlayPainter _overlay;
@@ -175,7 +205,7 @@ private:
         bool valid = false;
         int cs = 0, w = 0, h = 0, draw_w = 0, draw_h = 0;
         bool cross_hairs = false;
-        QRect hover;
+        QRect hover, cursor;
         bool hover_refused = false;
         std::vector<CellLook> cells;
     } _recorded;

@@ -1,10 +1,12 @@
 #include "view/palette_widget.h"
 
 #include "view/accessible_factory.h"
+#include "view/crisp_lines.h"
 #include "view/letter_keys.h"
 #include "view/palette_geometry.h"
 #include "view/palette_painting.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -31,6 +33,8 @@ PaletteWidget::PaletteWidget(LevelWidget *board, Brush *brush, QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(brush, &Brush::itemChanged, this, [this] { update(); });
+    // The keyboard comes here by F6 only: a click on an entry leaves it on the board.
+    setFocusPolicy(Qt::NoFocus);
     // Screen readers see the palette as a list of items (view/palette_accessible.h).
     install_accessible_factory();
     update_size();
@@ -77,9 +81,64 @@ void PaletteWidget::paintEvent(QPaintEvent *) {
 void PaletteWidget::paint(QPainter &painter) {
     painter.save();
     painter.translate(0, -_board_height());
-    paint_palette(painter, _board->cell_size(), columns_for(width()), _board->_grid_h(),
-                  _brush->item(), _board->images(), _colour_letters ? &_marks : nullptr);
+    const int cs = _board->cell_size();
+    paint_palette(painter, cs, columns_for(width()), _board->_grid_h(), _brush->item(),
+                  _board->images(), _colour_letters ? &_marks : nullptr);
+    if (hasFocus()) {
+        // The focus frame: a dark and a light line just inside the entry's square, apart from
+        // the current entry's red frame around it.
+        const PaletteGeometry geometry(cs, columns_for(width()), _board->_grid_h());
+        const QRect entry = geometry.entry_rect(_focused);
+        CrispLines lines(painter);
+        lines.outline(entry.x() + 2, entry.y() + 2, entry.width() - 5, QColor(0, 0, 0), 2);
+        lines.outline(entry.x() + 4, entry.y() + 4, entry.width() - 9, QColor(255, 255, 255));
+    }
     painter.restore();
+}
+
+CellType PaletteWidget::focused_item() const { return PLACEABLE_TYPES[_focused]; }
+
+void PaletteWidget::focusInEvent(QFocusEvent *event) {
+    _focused = std::max(0, placeable_index(_brush->item()));
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PaletteWidget::focusOutEvent(QFocusEvent *event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void PaletteWidget::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    const int columns = columns_for(width());
+    int to = _focused;
+    switch (held ? 0 : event->key()) {
+    case Qt::Key_Left: to -= 1; break;
+    case Qt::Key_Right: to += 1; break;
+    case Qt::Key_Up: to -= columns; break;
+    case Qt::Key_Down: to += columns; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = PLACEABLE_COUNT - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: _brush->set_item(focused_item()); return;
+    default:
+        if (const CellType item = held ? CellType::INVALID : item_for_key(event->key());
+            item != CellType::INVALID) {
+            _brush->set_item(item);
+            _focused = placeable_index(item);
+            update();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (to >= 0 && to < PLACEABLE_COUNT && to != _focused) {
+        _focused = to;
+        update();
+    }
 }
 
 void PaletteWidget::set_colour_letters(bool on) {

@@ -2,7 +2,9 @@
 // scrolls. It frames the brush's item and chooses items on it. Its top is the empty
 // row between board and palette (but for the board's last grid line, which is the view's); the
 // entries lie where they would lie below the board. Where
-// it is narrower than the board it wraps its entries into more, shorter rows.
+// it is narrower than the board it wraps its entries into more, shorter rows. With the keyboard
+// in it, a focus frame marks one entry: the arrow keys move it, Enter or Space chooses it, the
+// letter keys choose their items as on the board.
 #pragma once
 
 #include "model/cell_types.h"
@@ -40,6 +42,8 @@ public:
     // Draws the palette as a paint event does, in this widget's pixels; the empty row above
     // the entries is left unpainted.
     void paint(QPainter &painter);
+    // The entry that the focus frame marks while the palette has the keyboard.
+    cell_types::CellType focused_item() const;
     // Whether each coloured entry carries the letter of its colour (off at first).
     void set_colour_letters(bool on);
     bool colour_letters() const { return _colour_letters; }
@@ -53,6 +57,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // The board rows above, in pixels: the palette is drawn as if below them.
@@ -60,6 +67,7 @@ private:
 
     LevelWidget *_board;
     Brush *_brush;
+    int _focused = 0; // index into PLACEABLE_TYPES
     ColourMarks _marks;
     bool _colour_letters = false;
 };
