@@ -78,7 +78,10 @@ void ReplaceItemDialog::_fill_choices(CellType current) {
             _to->addItem(cell_types::item_name(kind), static_cast<int>(kind));
     _to->addItem(tr("Nothing"), static_cast<int>(ground ? CellType::BACKGROUND_ERASER
                                                         : CellType::FOREGROUND_ERASER));
-    const int keep = _to->findData(static_cast<int>(current));
+    int keep = _to->findData(static_cast<int>(current));
+    // Nothing stays chosen from one layer to the other.
+    if (keep < 0 && is_eraser(current))
+        keep = _to->count() - 1;
     if (keep >= 0)
         _to->setCurrentIndex(keep);
 }

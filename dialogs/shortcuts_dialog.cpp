@@ -92,6 +92,7 @@ ShortcutsDialog::ShortcutsDialog(std::vector<ShortcutRow> rows, QWidget *parent)
     _list = new QTreeWidget(this);
     _list->setObjectName(QStringLiteral("shortcut_list"));
     _list->setAccessibleName(tr("Commands and their keys"));
+    _list->installEventFilter(this);
     _list->setHeaderLabels({tr("Command"), tr("Keys")});
     _list->setRootIsDecorated(false);
     _list->setUniformRowHeights(true);
@@ -301,11 +302,20 @@ void ShortcutsDialog::_filter(const QString &text) {
 }
 
 // A key field records every key, Tab and Escape too; here Tab and Shift+Tab still move on, and
-// Escape goes back to the list, so the keyboard never stays caught in a field.
+// Enter and Escape go back to the list, so the keyboard never stays caught in a field.
 bool ShortcutsDialog::eventFilter(QObject *watched, QEvent *event) {
-    // In the filter the arrows move in the list, and Enter goes on to the chosen command's key.
-    if (event->type() == QEvent::KeyPress && watched == _filter_field) {
-        const auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // On the list, Enter goes on to the chosen command's key rather than closing the dialog.
+    if (watched == _list && enter) {
+        if (_current() >= 0)
+            _key->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // In the filter the arrows move in the list, and Enter goes on to the key too.
+    if (watched == _filter_field) {
         switch (key->key()) {
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -319,10 +329,10 @@ bool ShortcutsDialog::eventFilter(QObject *watched, QEvent *event) {
         default: return false;
         }
     }
-    if (event->type() == QEvent::KeyPress && (watched == _key || watched == _alternative)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == _key || watched == _alternative) {
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        // Enter and Escape, which the board keeps anyway, end the key and go back to the list.
+        if ((enter || key->key() == Qt::Key_Escape) && modifiers == Qt::NoModifier) {
             _list->setFocus(Qt::OtherFocusReason);
             return true;
         }

@@ -50,6 +50,8 @@ private Q_SLOTS:
         _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         _window->show();
         QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        // The window system may tell of the activation before the application knows of it.
+        QTRY_COMPARE(QApplication::activeWindow(), _window.get());
         _board()->setFocus();
         test_kit::brush_of(*_window)->set_item(CellType::ROCK);
     }

@@ -271,6 +271,31 @@ private Q_SLOTS:
         QVERIFY(!_doc().can_undo());
     }
 
+    // The dialog offers what may stand instead of the chosen item: the other items of its
+    // layer, then nothing, which stays chosen when the item changes layer.
+    void replace_dialog_offers_the_layer_of_the_item() {
+        dialogs::ReplaceItemDialog dialog({{T::RED_ARROW_UP, 2}, {T::SAND, 5}}, T::ERASER,
+                                          QStringLiteral("On the whole board"));
+        auto *from = dialog.findChild<QComboBox *>(QStringLiteral("replace_from"));
+        auto *with = dialog.findChild<QComboBox *>(QStringLiteral("replace_with"));
+        QCOMPARE(name(dialog.from()), name(T::RED_ARROW_UP));
+        QCOMPARE(name(dialog.to()), name(T::FOREGROUND_ERASER));
+        QCOMPARE(with->itemText(with->count() - 1), QStringLiteral("Nothing"));
+        QCOMPARE(with->findData(int(T::RED_ARROW_UP)), -1);
+        QVERIFY(with->findData(int(T::ROCK)) >= 0);
+        QCOMPARE(with->findData(int(T::GRASS)), -1);
+
+        choose(from, T::SAND);
+        QCOMPARE(name(dialog.to()), name(T::BACKGROUND_ERASER));
+        QStringList grounds;
+        for (int i = 0; i < with->count(); ++i)
+            grounds << with->itemText(i);
+        QCOMPARE(grounds, (QStringList{"Mud", "Grass", "Nothing"}));
+        choose(with, T::GRASS);
+        choose(from, T::RED_ARROW_UP);
+        QCOMPARE(name(dialog.to()), name(T::SPAWNER_UP)); // grass is no content: the first one
+    }
+
     // A click the placement rules refuse says why, and the hover outline looks refused there.
     void refused_placement_note_and_look() {
         test_kit::set_up_level(_doc(), [](lw::Level &level) {

@@ -9,6 +9,7 @@
 #include "tests/test_kit.h"
 #include "view/level_view.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -59,6 +60,14 @@ private:
     std::optional<test_support::IsolatedSettings> _settings;
     std::unique_ptr<editor::MainWindow> _window;
 
+    // The window system may tell of an activation before the application knows of it.
+    static void _wait_active(QWidget &window) {
+        for (int wait = 0; wait < 250 && QApplication::activeWindow() != &window; ++wait)
+            QTest::qWait(20);
+        if (QApplication::activeWindow() != &window)
+            qFatal("%s did not become the active window", window.metaObject()->className());
+    }
+
     editor::MainWindow &_show_window() {
         _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
         // Nothing answers there: a cloud request fails at once.
@@ -66,6 +75,7 @@ private:
         _window->show();
         if (!QTest::qWaitForWindowActive(_window.get()))
             qFatal("the window did not become active");
+        _wait_active(*_window);
         test_kit::view_of(*_window)->setFocus();
         return *_window;
     }
@@ -88,9 +98,13 @@ private:
             dialog.show();
             if (!QTest::qWaitForWindowActive(&dialog))
                 qFatal("the dialog did not become active");
+            _wait_active(dialog);
             answer(dialog);
             result = dialog.result();
             dialog.hide();
+            // As the window system gives the window back the keyboard after a modal dialog.
+            _window->activateWindow();
+            _wait_active(*_window);
             return result;
         };
         command_tests::trigger(*_window, QStringLiteral("keyboard_shortcuts"));
@@ -227,6 +241,17 @@ private Q_SLOTS:
                 _record(dialog, QStringLiteral("mirror hor"), QKeySequence("Ctrl+Alt+M"));
                 QCOMPARE(list->currentItem()->text(0),
                          QStringLiteral("Edit › Mirror Horizontally"));
+                QCOMPARE(list->currentItem()->text(1),
+                         QKeySequence("Ctrl+Alt+M").toString(QKeySequence::NativeText));
+                // Enter ends the key rather than becoming part of it, and leaves the dialog
+                // open; on the list it goes back to the key.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), list);
+                QVERIFY(dialog.isVisible());
+                QTest::keyClick(list, Qt::Key_Enter);
+                QCOMPARE(QApplication::focusWidget(),
+                         command_tests::named<QKeySequenceEdit>(dialog, "shortcut_key"));
+                QVERIFY(dialog.isVisible());
                 QCOMPARE(list->currentItem()->text(1),
                          QKeySequence("Ctrl+Alt+M").toString(QKeySequence::NativeText));
                 _click_ok(dialog);
