@@ -2,6 +2,10 @@
 """Reads the editor's accessibility tree over AT-SPI, as a screen reader does.
 
 Usage: atspi_tree.py APP_NAME COLUMNS ROWS
+       atspi_tree.py --wait-for-registry
+
+The second form waits (a bounded number of polls) until the AT-SPI registry answers, so that
+an application started afterwards finds it, and exits 0 then, 2 if it never did.
 
 Waits (a bounded number of polls) for the application to show a table named "Board" of
 COLUMNS x ROWS cells, then checks every cell's name, the default level's spawner and ant hill,
@@ -46,7 +50,28 @@ def fail(message):
     sys.exit(1)
 
 
+def wait_for_registry():
+    for _ in range(POLLS):
+        try:
+            pyatspi.Registry.getDesktop(0).childCount
+            print("registry answers")
+            return 0
+        except Exception:
+            time.sleep(PAUSE)
+    print("no registry")
+    return 2
+
+
+def app_names():
+    try:
+        return [app.name for app in children(pyatspi.Registry.getDesktop(0)) if app is not None]
+    except Exception as error:
+        return ["(%s)" % error]
+
+
 def main():
+    if sys.argv[1:] == ["--wait-for-registry"]:
+        sys.exit(wait_for_registry())
     app_name, columns, rows = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     board = None
     for _ in range(POLLS):
@@ -61,7 +86,7 @@ def main():
         board = None
         time.sleep(PAUSE)
     if board is None:
-        print("no board seen")
+        print("no board seen; applications: %r" % app_names())
         sys.exit(2)
     print("board: %d cells" % board.childCount)
 

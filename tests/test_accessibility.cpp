@@ -241,6 +241,16 @@ void TestAccessibility::palette_is_a_list_of_items() {
     QCOMPARE(test_kit::brush_of(*_window)->item(), T::SPAWNER_UP);
     QVERIFY(list->child(spawner)->state().selected);
     QVERIFY(!list->child(water)->state().selected);
+
+    // With the keyboard in the palette, the entry in its focus frame is the focused one.
+    palette->setFocus();
+    QVERIFY(palette->hasFocus());
+    QTest::keyClick(palette, Qt::Key_Right);
+    QCOMPARE(palette->focused_item(), cell_types::PLACEABLE_TYPES[spawner + 1]);
+    QCOMPARE(list->focusChild(), list->child(spawner + 1));
+    QVERIFY(list->child(spawner + 1)->state().focused);
+    QVERIFY(!list->child(spawner + 1)->state().selected);
+    QVERIFY(!list->child(spawner)->state().focused);
 }
 
 void TestAccessibility::tool_bar_and_status_fields_named() {
@@ -339,8 +349,8 @@ void TestAccessibility::edits_focus_and_choice_announced() {
 
     // The pointer moving on: the cell under it takes the focus.
     seen.clear();
-    QTest::mouseMove(_view(), QPoint(9 * CS + 5, 7 * CS + 5));
-    QVERIFY(saw(QAccessible::Focus, table->cellAt(7, 9)));
+    QTest::mouseMove(_view(), QPoint(4 * CS + 5, 3 * CS + 5));
+    QVERIFY(saw(QAccessible::Focus, table->cellAt(3, 4)));
 
     // Undo is an edit like the others.
     seen.clear();
@@ -365,6 +375,22 @@ void TestAccessibility::edits_focus_and_choice_announced() {
     QAccessibleInterface *water = list->child(cell_types::placeable_index(T::WATER));
     QVERIFY(saw(QAccessible::Selection, water));
     QVERIFY(saw(QAccessible::StateChanged, list->child(cell_types::placeable_index(T::ROCK))));
+
+    // The keyboard's cursor on the board: the cell it reaches takes the focus.
+    _view()->setFocus();
+    seen.clear();
+    QTest::keyClick(_view(), Qt::Key_Right);
+    const QPoint cursor = _view()->cursor_cell();
+    QCOMPARE(_view()->focus_cell(), cursor);
+    QVERIFY(saw(QAccessible::Focus, table->cellAt(cursor.y(), cursor.x())));
+
+    // The palette's focus frame moving on: its entry takes the focus.
+    lw::PaletteWidget *palette = test_kit::palette_of(*_window);
+    palette->setFocus();
+    seen.clear();
+    QTest::keyClick(palette, Qt::Key_Right);
+    QVERIFY(
+        saw(QAccessible::Focus, list->child(cell_types::placeable_index(palette->focused_item()))));
 #endif
 }
 

@@ -127,6 +127,15 @@ void TestAtspiTree::board_cells_read_from_outside() {
 
     QVERIFY(_start(launcher, {"--launch-immediately"}, env, root.filePath("launcher.log")));
 
+    // The editor registers with the registry as it starts: the registry answers first.
+    QProcess registry;
+    registry.setProcessEnvironment(env);
+    registry.setProcessChannelMode(QProcess::MergedChannels);
+    registry.start(python, {QStringLiteral(VARNISK_ATSPI_SCRIPT), "--wait-for-registry"});
+    QVERIFY(registry.waitForStarted(10000));
+    QVERIFY(registry.waitForFinished(150000));
+    QVERIFY2(registry.exitCode() == 0, registry.readAll().constData());
+
     QProcessEnvironment editor_env = env;
     editor_env.insert("QT_QPA_PLATFORM", "xcb");
     // Qt's bridge speaks to AT-SPI whatever the desktop's screen-reader setting says.

@@ -47,8 +47,10 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state;
         state.selectable = true;
+        state.focusable = true;
         PaletteWidget *palette = _list->palette();
         state.selected = palette && palette->brush()->item() == item();
+        state.focused = palette && palette->hasFocus() && palette->focused_item() == item();
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
@@ -81,6 +83,8 @@ PaletteAccessible::PaletteAccessible(PaletteWidget *palette)
       _watch(std::make_unique<QObject>()), _announced(palette->brush()->item()) {
     QObject::connect(palette->brush(), &Brush::itemChanged, _watch.get(),
                      [this] { _announce_current(); });
+    QObject::connect(palette, &PaletteWidget::focusedItemChanged, _watch.get(),
+                     [this] { _announce_focus(); });
 }
 
 PaletteAccessible::~PaletteAccessible() {
@@ -133,8 +137,19 @@ QAccessibleInterface *PaletteAccessible::childAt(int x, int y) const {
 QAccessibleInterface *PaletteAccessible::focusChild() const {
     if (!_alive)
         return nullptr;
-    const int index = placeable_index(_palette->brush()->item());
+    // With the keyboard in the palette, the entry in the focus frame; else the current item.
+    const int index = placeable_index(_palette->hasFocus() ? _palette->focused_item()
+                                                           : _palette->brush()->item());
     return index >= 0 ? child(index) : nullptr;
+}
+
+void PaletteAccessible::_announce_focus() {
+    if (!_alive || !_palette->hasFocus() || !QAccessible::isActive())
+        return;
+    if (QAccessibleInterface *focused = focusChild()) {
+        QAccessibleEvent focus(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void PaletteAccessible::_announce_current() {
@@ -153,8 +168,8 @@ void PaletteAccessible::_announce_current() {
         QAccessibleStateChangeEvent change(child(index), selected);
         QAccessible::updateAccessibility(&change);
     }
-    if (QAccessibleInterface *current = focusChild()) {
-        QAccessibleEvent selection(current, QAccessible::Selection);
+    if (const int index = placeable_index(_announced); index >= 0) {
+        QAccessibleEvent selection(child(index), QAccessible::Selection);
         QAccessible::updateAccessibility(&selection);
     }
 }

@@ -37,6 +37,8 @@ public:
 private:
     // After the brush's item changed: the items whose selection changed announced.
     void _announce_current();
+    // After the focus frame moved: the entry in it announced as focused.
+    void _announce_focus();
 
     PaletteWidget *const _palette;
     // Whether the widget is still there.

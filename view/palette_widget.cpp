@@ -102,6 +102,7 @@ void PaletteWidget::focusInEvent(QFocusEvent *event) {
     _focused = std::max(0, placeable_index(_brush->item()));
     update();
     QWidget::focusInEvent(event);
+    Q_EMIT focusedItemChanged();
 }
 
 void PaletteWidget::focusOutEvent(QFocusEvent *event) {
@@ -130,6 +131,7 @@ void PaletteWidget::keyPressEvent(QKeyEvent *event) {
             _brush->set_item(item);
             _focused = placeable_index(item);
             update();
+            Q_EMIT focusedItemChanged();
             return;
         }
         QWidget::keyPressEvent(event);
@@ -138,6 +140,7 @@ void PaletteWidget::keyPressEvent(QKeyEvent *event) {
     if (to >= 0 && to < PLACEABLE_COUNT && to != _focused) {
         _focused = to;
         update();
+        Q_EMIT focusedItemChanged();
     }
 }
 

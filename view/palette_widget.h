@@ -44,6 +44,12 @@ public:
     void paint(QPainter &painter);
     // The entry that the focus frame marks while the palette has the keyboard.
     cell_types::CellType focused_item() const;
+
+Q_SIGNALS:
+    // The focus frame moved to another entry, or came with the keyboard.
+    void focusedItemChanged();
+
+public:
     // Whether each coloured entry carries the letter of its colour (off at first).
     void set_colour_letters(bool on);
     bool colour_letters() const { return _colour_letters; }
