@@ -1,9 +1,11 @@
 #include "app/cloud_commands.h"
 
 #include "app/problem_commands.h"
+#include "cloud/cloud_address.h"
 #include "cloud/cloud_history.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
+#include "dialogs/cloud_service_dialog.h"
 #include "dialogs/level_name_dialog.h"
 #include "dialogs/link_dialog.h"
 #include "dialogs/prompts.h"
@@ -199,6 +201,21 @@ void CloudCommands::copy_recent() {
     if (held_back > 0)
         text += QLatin1Char('\n') + tr("Kept back %1 file(s) with errors.").arg(held_back);
     _prompts.show_information(_parent, tr("Copy to Cloud"), text);
+}
+
+std::optional<QString> choose_cloud_service(const cloud_service::CloudClient &cloud,
+                                            prefs::Settings &settings,
+                                            const dialogs::Prompts &prompts, QWidget *parent) {
+    dialogs::CloudServiceDialog dialog(cloud.base_url(),
+                                       cloud_service::stored_cloud_address(settings), parent);
+    if (prompts.run_dialog(dialog) != QDialog::Accepted || !dialog.address())
+        return std::nullopt;
+    cloud_service::store_cloud_address(settings, *dialog.address());
+    if (*dialog.address() == cloud.base_url())
+        return CloudCommands::tr("The editor goes on using the cloud service at %1.")
+            .arg(cloud.base_url());
+    return CloudCommands::tr("The cloud service at %1 will be used from the next start.")
+        .arg(*dialog.address());
 }
 
 } // namespace editor

@@ -86,4 +86,11 @@ private:
     Origin _origin;
 };
 
+// Options › Cloud Service…: asks for the cloud service's address for the next starts and keeps
+// it in the settings; this run keeps the address `cloud` has. Gives the note for the status
+// bar, or nothing when the user cancelled.
+std::optional<QString> choose_cloud_service(const cloud_service::CloudClient &cloud,
+                                            prefs::Settings &settings,
+                                            const dialogs::Prompts &prompts, QWidget *parent);
+
 } // namespace editor

@@ -3,6 +3,7 @@
 #include "app/instance_link.h"
 #include "app/main_window.h"
 #include "app/translation.h"
+#include "cloud/cloud_address.h"
 #include "cloud/credential_store.h"
 #include "dialogs/prompts.h"
 #include "model/safe_file.h"
@@ -17,6 +18,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
 #include <utility>
 
 namespace editor {
@@ -101,6 +103,14 @@ int run(int argc, char **argv) {
     if (!wants_new_window(QCoreApplication::arguments()) && hand_to_running_editor(files))
         return 0;
     install_translations(QLocale());
+    // The cloud service of this run, where the command line names one.
+    QString address_error;
+    const std::optional<QString> cloud_address =
+        cloud_service::cloud_address_argument(QCoreApplication::arguments(), &address_error);
+    if (!address_error.isEmpty()) {
+        std::fprintf(stderr, "varnisk-editor: %s\n", qPrintable(address_error));
+        return 2;
+    }
     QApplication::setWindowIcon(window_icon(images_folder()));
     // The one settings store of the run, handed to whatever reads or writes settings.
     prefs::Settings settings;
@@ -113,6 +123,8 @@ int run(int argc, char **argv) {
     // Until the platform's credential store has answered (which may mean a prompt to unlock
     // it), the window goes by the id in the settings file, if any.
     MainWindow window(settings, prompts, nullptr, images);
+    if (cloud_address)
+        window.cloud().set_base_url(*cloud_address);
     window.show();
     // Each file named on the command line in a tab of its own, before the first frame; a file
     // that cannot be opened is reported over the window.

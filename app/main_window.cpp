@@ -18,6 +18,7 @@
 #include "app/status_line.h"
 #include "app/tool.h"
 #include "app/window_fit.h"
+#include "cloud/cloud_address.h"
 #include "cloud/cloud_service.h"
 #include "cloud/credential_store.h"
 #include "dialogs/browse_dialog.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
     setAcceptDrops(true);
     if (!_credentials)
         _credentials = std::make_unique<cloud_service::SettingsFileStore>(_settings);
+    _cloud.set_base_url(cloud_service::stored_cloud_address(_settings));
     _cloud.set_credentials(_credentials.get());
     dialogs::show_cloud_wait_notes(_cloud, _prompts);
     _documents = new DocumentSet([this](OpenLevel &level) { _equip(level); }, this);

@@ -209,6 +209,11 @@ void build_window_menus(MainWindow &window) {
          Command{"keyboard_shortcuts", text(MainWindow::tr("Keyboard Shortcuts…")), {}, [self] {
                      edit_keyboard_shortcuts(*self->_actions, self->_settings, self->_prompts,
                                              self);
+                 }},
+         Command{"cloud_service", text(MainWindow::tr("Cloud Service…")), {}, [self] {
+                     if (const auto note = choose_cloud_service(self->_cloud, self->_settings,
+                                                                self->_prompts, self))
+                         self->_show_note(*note);
                  }}});
 
     self->_actions->add_menu(

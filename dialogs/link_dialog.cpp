@@ -20,11 +20,17 @@ LinkDialog::LinkDialog(cloud_service::CloudClient &client, const Prompts &prompt
     _edit = new QLineEdit(this);
     auto *buttons = make_ok_cancel(this, [this] { _link(); });
 
+    auto *prompt = new QLabel(tr("Enter link code:"), this);
+    prompt->setBuddy(_edit);
+    // The service that the code goes to, and that the link will hold for.
+    auto *service = new QLabel(tr("Cloud service: %1").arg(_client.base_url()), this);
+    service->setObjectName(QStringLiteral("service"));
+    service->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto *layout = new QVBoxLayout(this);
-    auto *code_label = new QLabel(tr("Enter link code:"), this);
-    code_label->setBuddy(_edit);
-    layout->addWidget(code_label);
+    layout->addWidget(prompt);
     layout->addWidget(_edit);
+    layout->addWidget(service);
     layout->addWidget(buttons);
 }
 

@@ -286,9 +286,12 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("Enter link code:"));
         QVERIFY(command_tests::only<QLineEdit>(dialog)->text().isEmpty());
         QLayout *layout = dialog.layout();
-        QCOMPARE(layout->count(), 3);
+        QCOMPARE(layout->count(), 4);
         QCOMPARE(layout->itemAt(0)->widget(), label);
         QCOMPARE(layout->itemAt(1)->widget(), command_tests::only<QLineEdit>(dialog));
+        // Below the code, the service it goes to.
+        QCOMPARE(layout->itemAt(2)->widget(),
+                 dialog.findChild<QLabel *>(QStringLiteral("service")));
         QVERIFY(dialog_button(dialog, QDialogButtonBox::Ok));
         dialog_button(dialog, QDialogButtonBox::Cancel)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));

@@ -104,6 +104,7 @@ const MenuEntry MENU_TABLE[] = {
     {"Options", "Colour Letters", ""},
     {"Options", nullptr, ""},
     {"Options", "Keyboard Shortcuts…", ""},
+    {"Options", "Cloud Service…", ""},
     {"Recent", "Browse Recent…", ""},
     {"Recent", "Clear Missing Recent…", ""},
     {"Recent", "Clear All Recent…", ""},

@@ -564,6 +564,13 @@
     </message>
 </context>
 <context>
+    <name>cloud_service::CloudAddress</name>
+    <message>
+        <source>%1 needs an http or https address of the cloud service, such as http://localhost:8080, not “%2”.</source>
+        <translation>%1 braucht eine http- oder https-Adresse des Cloud-Dienstes, etwa http://localhost:8080, nicht „%2“.</translation>
+    </message>
+</context>
+<context>
     <name>dialogs::BrowseDialog</name>
     <message>
         <source>Varnisk Cloud Levels</source>
@@ -612,6 +619,29 @@
     <message>
         <source>Preview</source>
         <translation>Vorschau</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs::CloudServiceDialog</name>
+    <message>
+        <source>Cloud Service</source>
+        <translation>Cloud-Dienst</translation>
+    </message>
+    <message>
+        <source>Address of the cloud service (http or https):</source>
+        <translation>Adresse des Cloud-Dienstes (http oder https):</translation>
+    </message>
+    <message>
+        <source>Takes effect at the next start. Until then this editor uses %1.</source>
+        <translation>Gilt ab dem nächsten Start. Bis dahin verwendet dieser Editor %1.</translation>
+    </message>
+    <message>
+        <source>Built-in Address</source>
+        <translation>Eingebaute Adresse</translation>
+    </message>
+    <message>
+        <source>“%1” is no http or https address of a server, such as http://localhost:8080.</source>
+        <translation>„%1“ ist keine http- oder https-Adresse eines Servers wie http://localhost:8080.</translation>
     </message>
 </context>
 <context>
@@ -771,6 +801,10 @@
     <message>
         <source>The cloud service could not link the editor – try again later.</source>
         <translation>Der Cloud-Dienst konnte den Editor nicht verknüpfen – versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>Cloud service: %1</source>
+        <translation>Cloud-Dienst: %1</translation>
     </message>
 </context>
 <context>
@@ -1049,6 +1083,14 @@
     <message>
         <source>Kept back %1 file(s) with errors.</source>
         <translation>%1 Datei(en) mit Fehlern zurückbehalten.</translation>
+    </message>
+    <message>
+        <source>The editor goes on using the cloud service at %1.</source>
+        <translation>Der Editor verwendet weiter den Cloud-Dienst unter %1.</translation>
+    </message>
+    <message>
+        <source>The cloud service at %1 will be used from the next start.</source>
+        <translation>Der Cloud-Dienst unter %1 wird ab dem nächsten Start verwendet.</translation>
     </message>
 </context>
 <context>
@@ -1654,6 +1696,10 @@ Vor dem Beenden speichern?</translation>
     <message>
         <source>Open Folder…</source>
         <translation>Ordner öffnen…</translation>
+    </message>
+    <message>
+        <source>Cloud Service…</source>
+        <translation>Cloud-Dienst…</translation>
     </message>
     <message>
         <source>Colour Letters</source>
