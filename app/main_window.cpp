@@ -340,7 +340,7 @@ void MainWindow::_update_status() {
 
 void MainWindow::_action_zoom_in() { _level_widget->zoom()->zoom_in(); }
 void MainWindow::_action_zoom_out() { _level_widget->zoom()->zoom_out(); }
-void MainWindow::_action_zoom_reset() { _level_widget->zoom()->actual_size(); }
+void MainWindow::_action_zoom_reset() { _fit->actual_size(); }
 void MainWindow::_action_zoom_fit() { _fit->zoom_fit(); }
 
 // Once shown, the window's frame is known: fit again with it.

@@ -66,6 +66,8 @@ void WindowFit::update_window_size() {
         const QSize pane = _area->sizeHint() + QSize(0, _palette->sizeHint().height());
         const QSize around = wanted - pane; // menu bar and status bar
         const QSize room = where->availableGeometry().size() - frame - around;
+        if (!_fitted_with_frame && _fit_board_on_open(room))
+            return; // fitted again at the smaller size
         // The palette keeps its rows, wrapped to the width the window can have; the board
         // scrolls in what is left.
         const int palette_height = _palette->height_for(std::min(pane.width(), room.width()));
@@ -95,8 +97,41 @@ void WindowFit::zoom_fit() {
 }
 
 // The zoom is kept in the settings for the next start.
+// Until the window is first shown, a board larger than the screen at the stored cell size is
+// shown smaller, so that it opens whole; the stored size stays for Actual Size and the next
+// start.
+bool WindowFit::_fit_board_on_open(QSize room) {
+    const int w = _view->document()->width(), h = _view->document()->height();
+    const auto fits = [&](int cs) {
+        return w * cs <= room.width() &&
+               h * cs + 1 + _palette->height_for(w * cs, cs) <= room.height();
+    };
+    const int stored = _view->cell_size();
+    if (fits(stored))
+        return false;
+    int cs = stored;
+    while (cs > lw::MIN_ZOOM_CELL_SIZE && !fits(cs))
+        --cs;
+    _opening_zoom = true;
+    _view->zoom()->set_cell_size(cs);
+    _opening_zoom = false;
+    _fitted_on_open = _view->cell_size() != stored;
+    return _fitted_on_open;
+}
+
+void WindowFit::actual_size() {
+    if (_fitted_on_open)
+        _view->zoom()->set_cell_size(_settings.get_cell_size());
+    else
+        _view->zoom()->actual_size();
+}
+
 void WindowFit::_zoom_changed(int cell_size) {
-    _settings.set_cell_size(cell_size);
+    // The size fitted on opening is not the user's choice.
+    if (!_opening_zoom) {
+        _settings.set_cell_size(cell_size);
+        _fitted_on_open = false;
+    }
     if (_keep_window_size) {
         fit_widgets();
         Q_EMIT fitted();

@@ -42,6 +42,9 @@ public:
     // Edit › Fit to Window: the largest cell size at which board and palette fit the window as
     // it is; the window keeps its size.
     void zoom_fit();
+    // Edit › Actual Size: the default cell size, or the stored one where the window opened
+    // with the board fitted to the screen.
+    void actual_size();
     // Ctrl and the wheel: zooms with the cell under the pointer (at, in view pixels) kept.
     void zoom_around(int steps, QPointF at);
     // The window was shown, not spontaneously: the first time, it fits again with its frame.
@@ -64,6 +67,12 @@ private:
     // The size the window last gave itself; another one was given by the user.
     QSize _fitted_size;
     bool _keep_window_size = false;
+    // The opening fit is changing the zoom; the window opened with the board fitted and the
+    // user has not zoomed since.
+    bool _opening_zoom = false;
+    bool _fitted_on_open = false;
+
+    bool _fit_board_on_open(QSize room);
 };
 
 } // namespace editor

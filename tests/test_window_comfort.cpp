@@ -52,6 +52,9 @@ class TestWindowComfort : public QObject {
         _window->show();
         if (!QTest::qWaitForWindowExposed(_window.get()))
             qWarning("the window was not exposed");
+        // A board too large for the screen opens fitted (fits_on_open); the other tests start
+        // from the stored cell size, as after Actual Size.
+        test_kit::view_of(*_window)->zoom()->set_cell_size(_settings->get_cell_size());
         return *_window;
     }
 
@@ -134,6 +137,48 @@ private Q_SLOTS:
                 area->viewport(), QPoint(0, test_kit::view_of(w)->height() - 1));
             QVERIFY(area->viewport()->rect().contains(bottom));
         }
+    }
+
+    void fits_on_open_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("default size") << 60 << true;
+        QTest::newRow("zoomed in") << 90 << true;
+        QTest::newRow("small enough") << 30 << false;
+    }
+
+    // A board larger than the screen at the stored cell size opens fitted to it, whole; the
+    // stored size stays, Actual Size returns to it, and the status bar shows the size in use.
+    void fits_on_open() {
+        QFETCH(int, stored);
+        QFETCH(bool, fitted);
+        _settings->set_cell_size(stored);
+        editor::MainWindow window(*_settings, _prompts);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        lw::LevelWidget *view = test_kit::view_of(window);
+        lw::ViewScrollArea *area = test_kit::view_area_of(window);
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY(window.frameGeometry().height() <= available.height());
+        QVERIFY(window.frameGeometry().width() <= available.width());
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(view->cell_size() < stored, fitted);
+        if (!fitted)
+            QCOMPARE(view->cell_size(), stored);
+        QCOMPARE(_settings->get_cell_size(), stored);
+        const QString in_use = QStringLiteral("Cells: %1 px").arg(view->cell_size());
+        QCOMPARE(test_kit::status_of(window)->cell_size_label()->text(), in_use);
+
+        command_tests::trigger(window, QStringLiteral("zoom_reset"));
+        QCOMPARE(view->cell_size(), fitted ? stored : 60);
+        QCOMPARE(test_kit::status_of(window)->cell_size_label()->text(),
+                 QStringLiteral("Cells: %1 px").arg(view->cell_size()));
+        if (fitted)
+            QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        // From then on the zoom is the user's, kept for the next start.
+        command_tests::trigger(window, QStringLiteral("zoom_out"));
+        QCOMPARE(_settings->get_cell_size(), view->cell_size());
     }
 
     void zoom_data() {
