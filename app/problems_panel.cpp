@@ -99,6 +99,7 @@ void ProblemsPanel::_make_list() {
     if (_list)
         return;
     _list = new ProblemList(this);
+    _list->setAccessibleName(tr("Problems"));
     _list->setColumnCount(3);
     _list->setHeaderLabels({tr("Severity"), tr("Message"), tr("Where")});
     _list->setRootIsDecorated(false);

@@ -3,6 +3,7 @@
 // the tool bar's buttons, the status bar's fields and every dialog field, and the events that
 // announce an edit, the focus cell and a new current item.
 #include "app/main_window.h"
+#include "app/problems_panel.h"
 #include "cloud/cloud_service.h"
 #include "dialogs/browse_dialog.h"
 #include "dialogs/edit_limits_dialog.h"
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #ifdef VARNISK_HAVE_QPA_ACCESSIBILITY
 #include <private/qguiapplication_p.h>
@@ -276,6 +278,11 @@ void TestAccessibility::tool_bar_and_status_fields_named() {
     QAccessibleInterface *tool =
         QAccessible::queryAccessibleInterface(test_kit::status_of(*_window)->tool_label());
     QCOMPARE(name_of(tool), QStringLiteral("Tool: Paint"));
+    // The Problems panel's list says what it lists.
+    auto *problems =
+        command_tests::named<editor::ProblemsPanel>(*_window, QStringLiteral("problems"));
+    QCOMPARE(name_of(QAccessible::queryAccessibleInterface(problems->list())),
+             QStringLiteral("Problems"));
 }
 
 // Every field of every dialog is named by its label, as a screen reader announces it.
