@@ -57,29 +57,6 @@ std::vector<qint64> looks(const Level &level) {
     return result;
 }
 
-// The 4-connected cells around `start` whose value in `key` equals its own.
-std::vector<QPoint> connected(const std::vector<qint64> &key, int w, int h, const QPoint &start) {
-    const auto at = [w](const QPoint &p) { return static_cast<size_t>(p.y()) * w + p.x(); };
-    const qint64 match = key[at(start)];
-    std::vector<char> seen(key.size(), 0);
-    std::vector<QPoint> area, todo{start};
-    seen[at(start)] = 1;
-    while (!todo.empty()) {
-        const QPoint p = todo.back();
-        todo.pop_back();
-        area.push_back(p);
-        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-            const QPoint n = p + d;
-            if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h || seen[at(n)] ||
-                key[at(n)] != match)
-                continue;
-            seen[at(n)] = 1;
-            todo.push_back(n);
-        }
-    }
-    return area;
-}
-
 } // namespace
 
 void place_counted(Level &level, CellType item, int x, int y, EditCount &count) {
@@ -110,19 +87,9 @@ EditCount fill_area(Level &level, CellType item, const QPoint &cell, FillBy by) 
         place_counted(level, item, cell.x(), cell.y(), count);
         return count;
     }
-    std::vector<qint64> key;
-    if (by == FillBy::LOOK) {
-        key = looks(level);
-    } else {
-        const bool by_ground = is_ground_type(item) || item == CellType::BACKGROUND_ERASER;
-        const Grid &layer = by_ground ? level.overlay_grid : level.grid;
-        key.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                key[static_cast<size_t>(y) * w + x] = static_cast<int>(layer[x][y]);
-    }
+    const std::vector<qint64> key = by == FillBy::LOOK ? looks(level) : layer_key(level, item);
     // The area is found first, so that what the item changes does not steer the search.
-    for (const QPoint &p : connected(key, w, h, cell))
+    for (const QPoint &p : connected_cells(key, w, h, cell))
         place_counted(level, item, p.x(), p.y(), count);
     return count;
 }

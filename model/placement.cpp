@@ -116,33 +116,46 @@ void fill_rect(Level &level, CellType item, const QRect &cells) {
             fill_with_item(level, item, x, y);
 }
 
-void flood_fill(Level &level, CellType item, int x, int y) {
+std::vector<qint64> layer_key(const Level &level, CellType item) {
     const int w = get_grid_width(level), h = get_grid_height(level);
-    if (x < 0 || y < 0 || x >= w || y >= h)
-        return;
     const bool by_ground = is_ground_type(item) || item == CellType::BACKGROUND_ERASER;
     const Grid &layer = by_ground ? level.overlay_grid : level.grid;
-    const CellType match = layer[x][y];
-    // The area is found first, so that what the item changes does not steer the search.
-    std::vector<char> seen(static_cast<size_t>(w) * h, 0);
-    std::vector<QPoint> area, todo{QPoint(x, y)};
-    seen[static_cast<size_t>(y) * w + x] = 1;
+    std::vector<qint64> key(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            key[static_cast<size_t>(y) * w + x] = static_cast<int>(layer[x][y]);
+    return key;
+}
+
+std::vector<QPoint> connected_cells(const std::vector<qint64> &key, int w, int h,
+                                    const QPoint &start) {
+    const auto at = [w](const QPoint &p) { return static_cast<size_t>(p.y()) * w + p.x(); };
+    const qint64 match = key[at(start)];
+    std::vector<char> seen(key.size(), 0);
+    std::vector<QPoint> area, todo{start};
+    seen[at(start)] = 1;
     while (!todo.empty()) {
         const QPoint p = todo.back();
         todo.pop_back();
         area.push_back(p);
         for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
             const QPoint n = p + d;
-            if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h)
+            if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h || seen[at(n)] ||
+                key[at(n)] != match)
                 continue;
-            char &s = seen[static_cast<size_t>(n.y()) * w + n.x()];
-            if (s || layer[n.x()][n.y()] != match)
-                continue;
-            s = 1;
+            seen[at(n)] = 1;
             todo.push_back(n);
         }
     }
-    for (const QPoint &p : area)
+    return area;
+}
+
+void flood_fill(Level &level, CellType item, int x, int y) {
+    const int w = get_grid_width(level), h = get_grid_height(level);
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return;
+    // The area is found first, so that what the item changes does not steer the search.
+    for (const QPoint &p : connected_cells(layer_key(level, item), w, h, QPoint(x, y)))
         fill_with_item(level, item, p.x(), p.y());
 }
 

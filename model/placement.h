@@ -4,7 +4,10 @@
 
 #include "model/level_state.h"
 
+#include <QPoint>
 #include <QRect>
+
+#include <vector>
 
 namespace level_widget {
 
@@ -25,5 +28,13 @@ void fill_rect(Level &level, CellType item, const QRect &cells);
 // Applies a palette item to the 4-connected area of board cells that show the same as (x, y):
 // the same ground for ground items and the background eraser, the same content otherwise.
 void flood_fill(Level &level, CellType item, int x, int y);
+
+// One value per board cell (row by row) of the layer that a fill of `item` goes by: the ground
+// for ground items and the ground eraser, else the contents.
+std::vector<qint64> layer_key(const Level &level, CellType item);
+// The 4-connected cells around `start` whose value in `key` (w × h, row by row) equals its own,
+// in the order a depth-first search reaches them.
+std::vector<QPoint> connected_cells(const std::vector<qint64> &key, int w, int h,
+                                    const QPoint &start);
 
 } // namespace level_widget
