@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -108,7 +109,9 @@ QString with_mnemonic(const QString &text, int position) {
     return marked;
 }
 
-QStringList with_mnemonics(const QStringList &texts) {
+namespace {
+
+QStringList choose_mnemonics(const QStringList &texts) {
     QString taken;
     QStringList plain;
     for (const QString &text : texts) {
@@ -125,6 +128,19 @@ QStringList with_mnemonics(const QStringList &texts) {
     return marked;
 }
 
+} // namespace
+
+QStringList with_mnemonics(const QStringList &texts) {
+    // The same texts get the same letters: a menu is marked again at every refresh of the
+    // window's commands, mostly with nothing changed.
+    static QHash<QStringList, QStringList> known;
+    if (const auto found = known.constFind(texts); found != known.constEnd())
+        return *found;
+    if (known.size() >= 256)
+        known.clear();
+    return known[texts] = choose_mnemonics(texts);
+}
+
 QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Command> commands) {
     _menus.push_back({bar->addMenu(title), std::move(commands), {}, title});
     // Only actions with a tool tip of their own show one.
@@ -137,7 +153,8 @@ QMenu *ActionTable::add_menu(QMenuBar *bar, const QString &title, std::vector<Co
         titles << menu.title;
     const QStringList marked = with_mnemonics(titles);
     for (size_t i = 0; i < _menus.size(); ++i)
-        _menus[i].menu->setTitle(marked[int(i)]);
+        if (_menus[i].menu->title() != marked[int(i)])
+            _menus[i].menu->setTitle(marked[int(i)]);
     return _menus.back().menu;
 }
 
@@ -222,7 +239,7 @@ std::vector<CommandInfo> ActionTable::commands() const {
     return infos;
 }
 
-QAction *ActionTable::_make_action(Menu &menu, const Command &command) {
+QAction *ActionTable::_make_action(Menu &menu, const Command &command, const QString &text) {
     if (command.existing) {
         menu.menu->addAction(command.existing);
         if (command.name) {
@@ -243,11 +260,11 @@ QAction *ActionTable::_make_action(Menu &menu, const Command &command) {
         auto *group = menu.menu->findChild<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly);
         if (!group)
             group = new QActionGroup(menu.menu);
-        action = group->addAction(command.title());
+        action = group->addAction(text);
         action->setCheckable(true);
         menu.menu->addAction(action);
     } else {
-        action = menu.menu->addAction(command.title());
+        action = menu.menu->addAction(text);
     }
     action->setObjectName(QLatin1String(command.name));
     const auto changed = _changed.find(action->objectName());
@@ -276,11 +293,24 @@ void ActionTable::_fill(Menu &menu) {
         }
     }
     menu.holds.assign(menu.commands.size(), false);
+    std::vector<size_t> shown;
+    QStringList texts;
     for (size_t i = 0; i < menu.commands.size(); ++i) {
         const Command &command = menu.commands[i];
         if (command.shown && !command.shown())
             continue;
-        _make_action(menu, command);
+        shown.push_back(i);
+        if (command.existing)
+            texts << command.existing->text();
+        else if (command.name)
+            texts << command.title();
+    }
+    // Each entry is made with its mnemonic, rather than given it by a second change of its text.
+    const QStringList marked = with_mnemonics(texts);
+    int next = 0;
+    for (const size_t i : shown) {
+        const Command &command = menu.commands[i];
+        _make_action(menu, command, command.existing || command.name ? marked[next++] : QString());
         menu.holds[i] = true;
     }
     _mark(menu);

@@ -122,7 +122,8 @@ private:
     };
 
     void _fill(Menu &menu);
-    QAction *_make_action(Menu &menu, const Command &command);
+    // Makes the command's action, shown as `text`.
+    QAction *_make_action(Menu &menu, const Command &command, const QString &text);
     static void _update(QAction *action, const Command &command);
     // Gives the menu's entries their mnemonics, in the order they are shown.
     void _mark(Menu &menu);
