@@ -9,6 +9,10 @@
 //                            ended, processor time and peak memory, their ratios, and the
 //                            median of the pairs' ratios of the first frame
 //   bench_startup --child    one editor start-up; quits after the level view's first paint
+//   bench_startup --menus    the editor's menus as bench/menu_listing.h lists them
+//
+// Before timing, the editor's menus are compared with the baseline's: a baseline whose menus
+// have fallen behind the editor's is reported, and nothing is timed.
 //
 // Both programs of a pair run on one processor (on Linux), the pairs taking the processors in
 // turn, so that a virtual machine's processors of unequal speed weigh the same on both sides;
@@ -20,6 +24,7 @@
 // that neither window is cut down to the screen.
 #include "app/main_window.h"
 #include "bench/first_frame.h"
+#include "bench/menu_listing.h"
 #include "dialogs/prompts.h"
 #include "prefs/prefs.h"
 #include "view/cell_images.h"
@@ -29,6 +34,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -39,6 +45,8 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +86,7 @@ public:
 // thread, and the wall time (what the main thread spent waiting shows as the difference), the
 // resident memory and page faults after it (on a virtual machine a first touch
 // of a page can cost more than what is then written to it).
-int run_child(int argc, char **argv) {
+int run_child(int argc, char **argv, bool list_menus) {
     const bool phases = qEnvironmentVariableIsSet("VARNISK_STARTUP_PHASES");
     double last = 0, last_main = 0, last_wall = 0;
     const auto phase = [&](const char *name) {
@@ -137,6 +145,10 @@ int run_child(int argc, char **argv) {
     const dialogs::Prompts prompts;
     editor::MainWindow window(settings, prompts);
     phase("main window");
+    if (list_menus) {
+        std::fputs(bench::list_menus(window.menuBar()).toUtf8().constData(), stdout);
+        return 0;
+    }
     QuitAfterPaint quit;
     quit.on_paint = [&] { phase("until the view paints"); };
     window.view()->installEventFilter(&quit);
@@ -154,6 +166,7 @@ struct Sample {
     double cpu_ms;   // user and system time of the process
     long peak_kib;
     int status;
+    std::string output;
 };
 
 // Runs the program to its end; on Linux, with a processor number, on that processor alone.
@@ -203,7 +216,8 @@ Sample spawn(const std::string &program, const std::vector<std::string> &args, i
     const double frame_ms = frame_ns > 0 ? since_start(std::chrono::nanoseconds(frame_ns)) : 0;
     const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    return {frame_ms, ms, cpu_ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {frame_ms, ms, cpu_ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            said};
 }
 
 // The processors this process may run on; one "any" (-1) where that cannot be asked.
@@ -228,6 +242,36 @@ template <typename T> double median(std::vector<T> v) {
     return v.size() % 2 ? double(v[m]) : (double(v[m - 1]) + double(v[m])) / 2;
 }
 
+// The lines of one listing that the other lacks.
+std::vector<std::string> lines_missing(const std::string &from, const std::string &in) {
+    std::set<std::string> present;
+    std::istringstream in_lines(in);
+    for (std::string line; std::getline(in_lines, line);)
+        present.insert(line);
+    std::vector<std::string> missing;
+    std::istringstream from_lines(from);
+    for (std::string line; std::getline(from_lines, line);)
+        if (!present.count(line))
+            missing.push_back(line);
+    return missing;
+}
+
+// Whether the baseline has the editor's menus; where it has not, says what differs.
+bool same_menus(const std::string &editor, const std::string &bare) {
+    QTemporaryDir home;
+    qputenv(HOME_VARIABLE, QFile::encodeName(home.path()));
+    const Sample e = spawn(editor, {"--menus"}, -1), b = spawn(bare, {"--menus"}, -1);
+    if (e.status == 0 && b.status == 0 && !e.output.empty() && e.output == b.output)
+        return true;
+    std::fprintf(stderr, "The baseline's menus are not the editor's: bring the table in "
+                         "bench_bare_window.cpp in line with the editor's menus.\n");
+    for (const std::string &line : lines_missing(e.output, b.output))
+        std::fprintf(stderr, "  editor only: %s\n", line.c_str());
+    for (const std::string &line : lines_missing(b.output, e.output))
+        std::fprintf(stderr, "  baseline only: %s\n", line.c_str());
+    return false;
+}
+
 std::string folder_of(const char *path) {
     const std::string p(path);
     const size_t slash = p.rfind('/');
@@ -238,24 +282,31 @@ std::string folder_of(const char *path) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
-        return run_child(argc, argv);
+    if (argc > 1 && (std::strcmp(argv[1], "--child") == 0 || std::strcmp(argv[1], "--menus") == 0))
+        return run_child(argc, argv, std::strcmp(argv[1], "--menus") == 0);
     QTemporaryDir screen_dir;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString config = screen_dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 2560,
-                "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
-        file.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    }
+    const QString config = screen_dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 2560,
+            "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
+    file.close();
+    const QByteArray large_screen = ("offscreen:configfile=" + config).toLocal8Bit();
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
 #ifdef VARNISK_CAN_SPAWN
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string me = n > 0 ? std::string(self, n) : std::string(argv[0]);
     const std::string bare = folder_of(me.c_str()) + "/bench_bare_window";
+
+    // The menus are compared as they are at the default settings on the large screen: on a
+    // smaller one the editor opens its board smaller, and an entry's text follows the zoom.
+    qputenv("QT_QPA_PLATFORM", large_screen);
+    if (!same_menus(me, bare))
+        return 1;
+    if (!chosen.isEmpty())
+        qputenv("QT_QPA_PLATFORM", chosen);
 
     std::vector<double> editor_frame, bare_frame, editor_ms, bare_ms, editor_cpu, bare_cpu,
         pair_ratio;
