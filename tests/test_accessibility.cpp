@@ -105,6 +105,7 @@ private Q_SLOTS:
 
     void board_is_a_table_of_named_cells();
     void cells_follow_the_board_size();
+    void big_spider_reaches_into_its_neighbours();
     void palette_is_a_list_of_items();
     void tool_bar_and_status_fields_named();
     void dialog_fields_named();
@@ -204,6 +205,50 @@ void TestAccessibility::cells_follow_the_board_size() {
     QCOMPARE(name_of(table->cellAt(1, 3)), QStringLiteral("Column 4, row 2: Empty"));
     _window->document()->edit("Paint", [](lw::Level &level) { level.grid[3][1] = T::GEM; });
     QCOMPARE(name_of(table->cellAt(1, 3)), QStringLiteral("Column 4, row 2: Gem"));
+}
+
+void TestAccessibility::big_spider_reaches_into_its_neighbours() {
+    QAccessibleTableInterface *table = _board()->tableInterface();
+    QVERIFY(table);
+    lw::LevelDocument *document = _window->document();
+    document->edit("Paint", [](lw::Level &level) {
+        level.grid[10][8] = T::SPIDER_UP;
+        level.grid[11][9] = T::ROCK;
+    });
+    struct Case {
+        int row, column;
+        const char *name;
+    };
+    const Case one[] = {
+        {8, 10, "Column 11, row 9: Spider, up"},
+        {8, 11, "Column 12, row 9: Empty, covered by the spider at column 11, row 9"},
+        {9, 10, "Column 11, row 10: Empty, covered by the spider at column 11, row 9"},
+        {9, 11, "Column 12, row 10: Rock, over the spider at column 11, row 9"},
+        {8, 12, "Column 13, row 9: Empty"},
+        {10, 11, "Column 12, row 11: Empty"},
+        {7, 10, "Column 11, row 8: Empty"},
+    };
+    for (const Case &c : one)
+        QCOMPARE(name_of(table->cellAt(c.row, c.column)), QString::fromUtf8(c.name));
+
+    // A second spider beside the first: where both reach, the later one in the drawing order is
+    // on top, and the second stands over the first one's quarter.
+    document->edit("Paint", [](lw::Level &level) { level.grid[11][8] = T::SPIDER_DOWN; });
+    const Case two[] = {
+        {8, 11, "Column 12, row 9: Spider, down, over the spider at column 11, row 9"},
+        {9, 11, "Column 12, row 10: Rock, over the spider at column 12, row 9"},
+        {9, 12, "Column 13, row 10: Empty, covered by the spider at column 12, row 9"},
+    };
+    for (const Case &c : two)
+        QCOMPARE(name_of(table->cellAt(c.row, c.column)), QString::fromUtf8(c.name));
+
+    // Without the spiders, the cells say only what they hold.
+    document->edit("Erase", [](lw::Level &level) {
+        level.grid[10][8] = T::EMPTY;
+        level.grid[11][8] = T::EMPTY;
+    });
+    QCOMPARE(name_of(table->cellAt(9, 10)), QStringLiteral("Column 11, row 10: Empty"));
+    QCOMPARE(name_of(table->cellAt(9, 11)), QStringLiteral("Column 12, row 10: Rock"));
 }
 
 void TestAccessibility::palette_is_a_list_of_items() {
@@ -364,6 +409,17 @@ void TestAccessibility::edits_focus_and_choice_announced() {
     _window->document()->undo();
     QVERIFY(saw(QAccessible::NameChanged, edited));
     QCOMPARE(name_of(edited), QStringLiteral("Column 6, row 5: Empty"));
+
+    // A big spider placed: the neighbours it reaches into say so too.
+    QAccessibleInterface *reached = table->cellAt(9, 11), *beyond = table->cellAt(9, 12);
+    seen.clear();
+    test_kit::brush_of(*_window)->set_item(T::SPIDER_UP);
+    QTest::mouseClick(_view(), Qt::LeftButton, Qt::NoModifier, QPoint(10 * CS + 10, 8 * CS + 10));
+    QCOMPARE(name_of(reached),
+             QStringLiteral("Column 12, row 10: Empty, covered by the spider at column 11, row 9"));
+    QVERIFY(saw(QAccessible::NameChanged, reached));
+    QVERIFY(!saw(QAccessible::NameChanged, beyond));
+    test_kit::brush_of(*_window)->set_item(T::ROCK);
 
     // A smaller board: the table starts over.
     seen.clear();

@@ -35,6 +35,14 @@
         <source>Item: %1. Ground: %2.</source>
         <translation>Teil: %1. Boden: %2.</translation>
     </message>
+    <message>
+        <source>%1, covered by the spider at column %2, row %3</source>
+        <translation>%1, bedeckt von der Spinne in Spalte %2, Zeile %3</translation>
+    </message>
+    <message>
+        <source>%1, over the spider at column %2, row %3</source>
+        <translation>%1, über der Spinne in Spalte %2, Zeile %3</translation>
+    </message>
 </context>
 <context>
     <name>FolderEntry</name>

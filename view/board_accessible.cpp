@@ -73,6 +73,17 @@ private:
     const int _row, _column;
 };
 
+// The big spider that reaches into the cell from a neighbour (a big spider covers its own cell
+// and the cells to its right, below and below right), or (-1, -1). Cells are drawn in rows from
+// the top, each row from the left, so where two reach in, the one drawn later is on top.
+QPoint spider_reaching(const Level &level, int column, int row) {
+    const QPoint from[] = {{column - 1, row}, {column, row - 1}, {column - 1, row - 1}};
+    for (const QPoint &p : from)
+        if (p.x() >= 0 && p.y() >= 0 && is_big_spider(level.grid[p.x()][p.y()]))
+            return p;
+    return {-1, -1};
+}
+
 } // namespace
 
 // Follows the board for the table: its focus, its document's edits and size.
@@ -214,6 +225,14 @@ QString BoardAccessible::cell_name(int column, int row) const {
         what = tr("%1, limit %2").arg(what).arg(get_grid_exit_limit(level, column, row));
     else if (is_spawner(content))
         what = tr("%1, pattern %2").arg(what, level.grid_spawn_pattern[column][row]);
+    // A neighbour's big spider is drawn over the cell, and an item of the cell over the spider.
+    const QPoint spider = spider_reaching(level, column, row);
+    if (spider.x() >= 0)
+        what = (content == CellType::EMPTY ? tr("%1, covered by the spider at column %2, row %3")
+                                           : tr("%1, over the spider at column %2, row %3"))
+                   .arg(what)
+                   .arg(spider.x() + 1)
+                   .arg(spider.y() + 1);
     return tr("Column %1, row %2: %3").arg(column + 1).arg(row + 1).arg(what);
 }
 
@@ -237,7 +256,8 @@ BoardAccessible::Said BoardAccessible::_said(int column, int row) const {
     const CellType content = level.grid[column][row];
     return {content, level.overlay_grid[column][row],
             is_exit(content) ? get_grid_exit_limit(level, column, row) : 0,
-            is_spawner(content) ? level.grid_spawn_pattern[column][row] : QString()};
+            is_spawner(content) ? level.grid_spawn_pattern[column][row] : QString(),
+            spider_reaching(level, column, row)};
 }
 
 std::vector<BoardAccessible::Said> BoardAccessible::_said_now() const {

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QPoint>
 #include <QPointer>
 
 #include <map>
@@ -75,9 +76,10 @@ private:
         cell_types::CellType content, ground;
         int limit;
         QString pattern;
+        QPoint spider; // the neighbour's big spider drawn over the cell, or (-1, -1)
         bool operator==(const Said &o) const {
             return content == o.content && ground == o.ground && limit == o.limit &&
-                   pattern == o.pattern;
+                   pattern == o.pattern && spider == o.spider;
         }
     };
     Said _said(int column, int row) const;
