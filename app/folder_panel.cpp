@@ -74,6 +74,8 @@ FolderPanel::FolderPanel(prefs::Settings &settings, const dialogs::Prompts &prom
     _list->setAccessibleName(tr("Level files"));
     layout->addWidget(_list, 1);
     setWidget(body);
+    // The keyboard that comes to the panel (F6) goes to its list.
+    setFocusProxy(_list);
 
     connect(_search, &QLineEdit::textChanged, _sorted,
             &QSortFilterProxyModel::setFilterFixedString);

@@ -114,7 +114,9 @@ MainWindow::MainWindow(prefs::Settings &settings, const dialogs::Prompts &prompt
         return _problems_panel->isVisible() ? _problems_panel->list() : nullptr;
     });
     _focus_cycle->add([this]() -> QWidget * {
-        return _folder_panel && _folder_panel->isVisible() ? _folder_panel->list() : nullptr;
+        // The whole panel, so that Escape in its search field returns to the board too; the
+        // panel hands the keyboard to its list.
+        return _folder_panel && _folder_panel->isVisible() ? _folder_panel : nullptr;
     });
     // Declared with the window as its friend (app/window_menus.h).
     build_window_menus(*this);

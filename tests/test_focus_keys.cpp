@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,7 +86,7 @@ private Q_SLOTS:
     }
 
     // The folder panel joins the round once it is shown, after the Problems panel's place;
-    // Escape in its list returns to the board.
+    // Escape in its list or its search field returns to the board.
     void the_folder_panel_joins_the_round() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -104,6 +105,14 @@ private Q_SLOTS:
         QVERIFY(_view()->hasFocus());
         _key(Qt::Key_F6, Qt::ShiftModifier);
         QVERIFY(panel->list()->hasFocus());
+        auto *search = panel->findChild<QLineEdit *>(QStringLiteral("folder_search"));
+        QVERIFY(search);
+        search->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search, QStringLiteral("lev"));
+        _key(Qt::Key_Escape);
+        QVERIFY(_view()->hasFocus());
+        QCOMPARE(search->text(), QStringLiteral("lev"));
     }
 
     // Escape in the palette and in the Problems list, however the keyboard got there, returns
