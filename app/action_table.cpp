@@ -24,14 +24,18 @@ bool platform_shows_mnemonics() {
 namespace {
 
 // The letters of a text that may be its mnemonic, lower case, by preference: the first letters
-// of its words, then the others; each once.
+// (or digits) of its words, then its other letters, then its other digits; each once.
 QString candidates(const QString &text) {
+    enum Pass { WORD_STARTS, LETTERS, DIGITS };
     QString letters;
-    for (const bool word_start : {true, false})
+    for (const Pass pass : {WORD_STARTS, LETTERS, DIGITS})
         for (int i = 0; i < text.size(); ++i) {
             const QChar c = text.at(i).toLower();
-            if (text.at(i).isLetterOrNumber() && !letters.contains(c) &&
-                (!word_start || i == 0 || !text.at(i - 1).isLetterOrNumber()))
+            const bool starts = i == 0 || !text.at(i - 1).isLetterOrNumber();
+            const bool wanted = pass == WORD_STARTS ? starts
+                                : pass == LETTERS   ? text.at(i).isLetter()
+                                                    : text.at(i).isNumber();
+            if (text.at(i).isLetterOrNumber() && wanted && !letters.contains(c))
                 letters.append(c);
         }
     return letters;

@@ -57,8 +57,9 @@ inline Command separator() { return Command(); }
 
 // Mnemonics for the entries of one menu (or the titles of a bar): for each text the position of
 // its letter, or -1. As many texts as can get a letter of their own that `taken` (lower case)
-// does not hold; each prefers the first letters of its words, in order, then its other letters,
-// and keeps a letter it chose unless a later text has no other and it has another left.
+// does not hold; each prefers the first letters (or digits) of its words, in order, then its
+// other letters, then its other digits, and keeps a letter it chose unless a later text has no
+// other and it has another left.
 // Where the platform shows no mnemonics, every position is -1.
 std::vector<int> mnemonic_positions(const QStringList &texts, const QString &taken = QString());
 // The text with the mnemonic mark before the letter at `position` (none for -1); a "&" of the

@@ -121,6 +121,8 @@ private Q_SLOTS:
             << QStringList{"open"} << "o" << QStringList{"o&pen"};
         QTest::newRow("digits count") << QStringList{"28×16 Grid", "25×14 Grid"} << ""
                                       << QStringList{"&28×16 Grid", "25×&14 Grid"};
+        QTest::newRow("letters before a word's inner digits")
+            << QStringList{"Ab", "A0b"} << "" << QStringList{"&Ab", "A0&b"};
         QTest::newRow("nothing free")
             << QStringList{"Ab", "Ba", "Ab"} << "" << QStringList{"&Ab", "&Ba", "Ab"};
         // "Bb" has no letter but the one "Ab" took first: "Ab" takes its other.
