@@ -66,6 +66,8 @@ private Q_SLOTS:
     void cleanup() { _dir.reset(); }
 
     void shows_levels_and_other_files();
+    void pictures_for_high_density_screens_data();
+    void pictures_for_high_density_screens();
     void follows_the_folder_on_disk();
     void same_size_change_read_again();
 
@@ -150,6 +152,45 @@ void TestLevelFolder::shows_levels_and_other_files() {
     // Problems order errors above warnings.
     QVERIFY(value(model, broken, Model::PROBLEMS_ROLE).toLongLong() >
             value(model, castle, Model::PROBLEMS_ROLE).toLongLong());
+}
+
+void TestLevelFolder::pictures_for_high_density_screens_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("2") << qreal(2);
+    QTest::newRow("1.5") << qreal(1.5);
+}
+
+// On a screen of more device pixels a pixel, the pictures have as many more: the same size on
+// the screen, as sharp as the screen.
+void TestLevelFolder::pictures_for_high_density_screens() {
+    QFETCH(qreal, ratio);
+    write(_path("castle.txt"), level_text(lw::GridSize::MAX, true));
+    write(_path("broken.txt"), level_text(lw::GridSize::MIN, false));
+    write(_path("notes.txt"), "not a level\n");
+    Model model(_images, nullptr, ratio);
+    model.set_folder(_dir->path());
+    QTRY_VERIFY_WITH_TIMEOUT(model.settled(), WAIT_MS);
+    const QSize device(qRound(Model::picture_size().width() * ratio),
+                       qRound(Model::picture_size().height() * ratio));
+    for (const char *name : {"castle.txt", "broken.txt", "notes.txt"}) {
+        const QPixmap picture = value(model, _path(name), Qt::DecorationRole).value<QPixmap>();
+        QCOMPARE(picture.size(), device);
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(Model::picture_size()));
+    }
+    // The smaller board in the middle, in device pixels.
+    const QImage small =
+        value(model, _path("broken.txt"), Qt::DecorationRole).value<QPixmap>().toImage();
+    const QSize board_size(qRound(17 * Model::PICTURE_CELL_SIZE * ratio),
+                           qRound(9 * Model::PICTURE_CELL_SIZE * ratio));
+    const QRect board(QPoint((device.width() - board_size.width()) / 2,
+                             (device.height() - board_size.height()) / 2),
+                      board_size);
+    QCOMPARE(qAlpha(small.pixel(board.center())), 255);
+    QCOMPARE(qAlpha(small.pixel(board.topLeft() - QPoint(1, 1))), 0);
+    QCOMPARE(qAlpha(small.pixel(board.bottomRight() + QPoint(1, 1))), 0);
+    // The whole board is painted, to its last device pixel.
+    QCOMPARE(qAlpha(small.pixel(board.bottomRight())), 255);
 }
 
 void TestLevelFolder::follows_the_folder_on_disk() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTimer>
 
@@ -19,13 +20,19 @@ namespace {
 // cell images and labels to keep their shapes, small enough to paint fast.
 constexpr int PAINT_CELL_SIZE = 20;
 
+// A picture's size in device pixels.
+QSize device_size(qreal ratio) {
+    const QSize size = LevelFolderModel::picture_size();
+    return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+}
+
 // The picture of a level's board, PICTURE_CELL_SIZE pixels a cell, in the middle of a
 // transparent picture of the largest board's size, so that every row's name stands in line.
 // Painted by the board painter of the view at PAINT_CELL_SIZE, then shrunk. Each worker thread
 // keeps its painter (with the label fonts it has shaped) and the image it paints into: a new
 // large image for every picture costs the threads more in the system's memory calls than the
 // painting does.
-QImage small_picture(const Level &level, const CellImages &images) {
+QImage small_picture(const Level &level, const CellImages &images, qreal ratio) {
     const int board_w = get_grid_width(level), board_h = get_grid_height(level);
     static thread_local BoardPainter painter;
     static thread_local QImage canvas(
@@ -43,13 +50,15 @@ QImage small_picture(const Level &level, const CellImages &images) {
     // The board's part of the canvas, without a copy.
     const QImage painted(canvas.constBits(), board.width(), board.height(), canvas.bytesPerLine(),
                          canvas.format());
-    const int w = board_w * LevelFolderModel::PICTURE_CELL_SIZE;
-    const int h = board_h * LevelFolderModel::PICTURE_CELL_SIZE;
-    QImage picture(LevelFolderModel::picture_size(), QImage::Format_ARGB32_Premultiplied);
+    const int w = qRound(board_w * LevelFolderModel::PICTURE_CELL_SIZE * ratio);
+    const int h = qRound(board_h * LevelFolderModel::PICTURE_CELL_SIZE * ratio);
+    QImage picture(device_size(ratio), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter paint(&picture);
     paint.drawImage(QPoint((picture.width() - w) / 2, (picture.height() - h) / 2),
                     painted.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    paint.end();
+    picture.setDevicePixelRatio(ratio);
     return picture;
 }
 
@@ -63,9 +72,12 @@ QString count_text(int errors, int warnings) {
 
 } // namespace
 
-LevelFolderModel::LevelFolderModel(const CellImages &images, QObject *parent)
-    : QAbstractListModel(parent), _images(images), _rescan_timer(new QTimer(this)),
-      _stop(std::make_shared<std::atomic<bool>>(false)) {
+LevelFolderModel::LevelFolderModel(const CellImages &images, QObject *parent,
+                                   qreal device_pixel_ratio)
+    : QAbstractListModel(parent), _images(images),
+      _ratio(device_pixel_ratio > 0 ? device_pixel_ratio
+                                    : (qGuiApp ? qGuiApp->devicePixelRatio() : 1.0)),
+      _rescan_timer(new QTimer(this)), _stop(std::make_shared<std::atomic<bool>>(false)) {
     // A burst of changes (a folder copied in) is looked at once.
     _rescan_timer->setSingleShot(true);
     _rescan_timer->setInterval(30);
@@ -151,7 +163,8 @@ QVariant LevelFolderModel::data(const QModelIndex &index, int role) const {
             return row.picture;
         // Rows without a picture keep the place of one.
         if (_blank.isNull()) {
-            _blank = QPixmap(picture_size());
+            _blank = QPixmap(device_size(_ratio));
+            _blank.setDevicePixelRatio(_ratio);
             _blank.fill(Qt::transparent);
         }
         return _blank;
@@ -264,14 +277,15 @@ void LevelFolderModel::_read(size_t r) {
     row.job = job;
     const QString path = row.entry.path;
     const CellImages *images = &_images;
+    const qreal ratio = _ratio;
     std::shared_ptr<std::atomic<bool>> stop = _stop;
-    _pool.start([this, job, path, images, stop] {
+    _pool.start([this, job, path, images, ratio, stop] {
         if (stop->load())
             return;
         auto result = std::make_shared<Result>();
         result->entry = read_folder_entry(path);
         if (result->entry.level && !stop->load())
-            result->picture = small_picture(*result->entry.level, *images);
+            result->picture = small_picture(*result->entry.level, *images, ratio);
         result->entry.level.reset();
         if (stop->load())
             return;

@@ -42,8 +42,10 @@ public:
         SUMMARY_ROLE, // the board size and problem counts, or why it is no level (QString)
     };
 
-    // The pictures are painted with `images`, which outlive the model.
-    explicit LevelFolderModel(const CellImages &images, QObject *parent = nullptr);
+    // The pictures are painted with `images`, which outlive the model, for screens of
+    // `device_pixel_ratio` device pixels a pixel (0: the highest of the application's screens).
+    explicit LevelFolderModel(const CellImages &images, QObject *parent = nullptr,
+                              qreal device_pixel_ratio = 0);
     ~LevelFolderModel() override;
 
     // Lists the folder from now on (an empty path lists nothing).
@@ -61,7 +63,8 @@ public:
     bool settled() const { return _pending == 0; }
 
     // How the pictures are sized: each cell of the board this many pixels, in the middle of a
-    // picture as large as the largest board's (rows without a picture show it empty).
+    // picture as large as the largest board's (rows without a picture show it empty); on a
+    // high-density screen as many device pixels more.
     static constexpr int PICTURE_CELL_SIZE = 5;
     static QSize picture_size() {
         return QSize(cell_types::MAX_GRID_WIDTH, cell_types::MAX_GRID_HEIGHT) * PICTURE_CELL_SIZE;
@@ -96,6 +99,7 @@ private:
     void _count_pending(int change);
 
     const CellImages &_images;
+    const qreal _ratio;
     QString _folder;
     std::vector<Row> _rows;
     QHash<QString, size_t> _index; // path to row
