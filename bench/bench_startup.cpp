@@ -24,6 +24,7 @@
 // that neither window is cut down to the screen.
 #include "app/main_window.h"
 #include "bench/first_frame.h"
+#include "bench/large_screen.h"
 #include "bench/menu_listing.h"
 #include "dialogs/prompts.h"
 #include "prefs/prefs.h"
@@ -285,13 +286,7 @@ int main(int argc, char **argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--child") == 0 || std::strcmp(argv[1], "--menus") == 0))
         return run_child(argc, argv, std::strcmp(argv[1], "--menus") == 0);
     QTemporaryDir screen_dir;
-    const QString config = screen_dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 2560,
-            "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
-    file.close();
-    const QByteArray large_screen = ("offscreen:configfile=" + config).toLocal8Bit();
+    const QByteArray large_screen = bench::large_offscreen_screen(screen_dir);
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
 #ifdef VARNISK_CAN_SPAWN
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;

@@ -13,6 +13,7 @@
 #include "view/level_view.h"
 
 #include "bench/bench_kit.h"
+#include "bench/large_screen.h"
 #include "bench/thread_clock.h"
 
 #include <QApplication>
@@ -45,15 +46,8 @@ int main(int argc, char **argv) {
     // Recovery copies and settings go to a folder of the run, never the user's.
     QTemporaryDir data;
     // Without a platform named, one offscreen screen large enough for the whole board.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString config = data.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 2560,
-                "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
-        file.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", bench::large_offscreen_screen(data));
     qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", data.filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
