@@ -296,7 +296,7 @@ void ActionTable::_fill(Menu &menu) {
             menu.menu->removeAction(action);
         }
     }
-    menu.holds.assign(menu.commands.size(), false);
+    menu.made.assign(menu.commands.size(), nullptr);
     std::vector<size_t> shown;
     QStringList texts;
     for (size_t i = 0; i < menu.commands.size(); ++i) {
@@ -314,8 +314,8 @@ void ActionTable::_fill(Menu &menu) {
     int next = 0;
     for (const size_t i : shown) {
         const Command &command = menu.commands[i];
-        _make_action(menu, command, command.existing || command.name ? marked[next++] : QString());
-        menu.holds[i] = true;
+        menu.made[i] = _make_action(menu, command,
+                                    command.existing || command.name ? marked[next++] : QString());
     }
     _mark(menu);
 }
@@ -324,9 +324,8 @@ void ActionTable::_mark(Menu &menu) {
     std::map<const QAction *, QString> titles;
     for (size_t i = 0; i < menu.commands.size(); ++i) {
         const Command &command = menu.commands[i];
-        if (menu.holds[i] && command.name && !command.existing)
-            if (const QAction *found = action(command.name))
-                titles[found] = command.title();
+        if (menu.made[i] && command.name && !command.existing)
+            titles[menu.made[i]] = command.title();
     }
     mark_menu(menu.menu, titles);
 }
@@ -383,15 +382,15 @@ void ActionTable::refresh() {
     for (Menu &menu : _menus) {
         bool same = true;
         for (size_t i = 0; i < menu.commands.size() && same; ++i)
-            same = menu.holds[i] == (!menu.commands[i].shown || menu.commands[i].shown());
+            same =
+                (menu.made[i] != nullptr) == (!menu.commands[i].shown || menu.commands[i].shown());
         if (!same) {
             _fill(menu);
             continue;
         }
-        for (const Command &command : menu.commands)
-            if (command.name && !command.existing)
-                if (QAction *found = action(command.name))
-                    _update(found, command);
+        for (size_t i = 0; i < menu.commands.size(); ++i)
+            if (menu.made[i])
+                _update(menu.made[i], menu.commands[i]);
         _mark(menu);
     }
 }

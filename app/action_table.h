@@ -118,7 +118,8 @@ private:
     struct Menu {
         QMenu *menu;
         std::vector<Command> commands;
-        std::vector<bool> holds; // which commands are in the menu now
+        // Each command's action while the menu holds it (a separator's too), else null.
+        std::vector<QAction *> made;
         QString title;
     };
 
