@@ -110,7 +110,8 @@ void LevelWidget::set_document(LevelDocument *document) {
     _highlight.clear();
     _pressed_cell.reset();
     _update_size();
-    changed_region();
+    // The whole view is repainted: what changes next is measured from the new level.
+    _recorded = _present();
     update();
     Q_EMIT documentChanged();
 }
@@ -181,7 +182,7 @@ void LevelWidget::_update_size() {
 void LevelWidget::paintEvent(QPaintEvent *event) {
     // A whole repaint shows the present state: what changes after it is measured from here.
     if (QRegion(rect()).subtracted(event->region()).isEmpty())
-        changed_region();
+        _recorded = _present();
     QPainter painter(this);
     _paint(painter, &event->region());
 }
@@ -300,7 +301,7 @@ void LevelWidget::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
 }
 
-QRegion LevelWidget::changed_region() {
+LevelWidget::Recorded LevelWidget::_present() {
     Recorded now;
     now.valid = true;
     now.cs = cell_size();
@@ -316,8 +317,12 @@ QRegion LevelWidget::changed_region() {
         now.draw_h = cells.draw_h;
         now.cells = std::move(cells.looks);
     }
+    return now;
+}
+
+QRegion LevelWidget::changed_region() {
     const Recorded before = std::move(_recorded);
-    _recorded = std::move(now);
+    _recorded = _present();
     const Recorded &after = _recorded;
 
     if (!before.valid || before.cs != after.cs || before.w != after.w || before.h != after.h ||

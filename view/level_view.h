@@ -209,6 +209,8 @@ private:
         bool hover_refused = false;
         std::vector<CellLook> cells;
     } _recorded;
+    // What the view shows now, as changed_region() records it.
+    Recorded _present();
 };
 
 // The cell size to use for a stored one: the stored size, or the default when the stored one
