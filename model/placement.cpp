@@ -2,6 +2,7 @@
 
 #include "model/int_text.h"
 #include "model/level_state.h"
+#include "model/placement_rules.h"
 
 #include <cstdlib>
 #include <vector>
@@ -41,18 +42,10 @@ void fill_with_item(Level &level, CellType item, int x, int y) {
     // Ground never removes an exit, so its limit stays.
     switch (item) {
     case CellType::SAND:
-        overlay = CellType::SAND;
-        if (!can_overlay_sand(before))
-            content = CellType::EMPTY;
-        return;
     case CellType::GRASS:
-        overlay = CellType::GRASS;
-        if (cant_place_on_grass(before))
-            content = CellType::EMPTY;
-        return;
     case CellType::MUD:
-        overlay = CellType::MUD;
-        if (cant_place_on_mud(before))
+        overlay = item;
+        if (removal(item, before) != PlacementRule::NONE)
             content = CellType::EMPTY;
         return;
     case CellType::ERASER:
@@ -74,8 +67,7 @@ void fill_with_item(Level &level, CellType item, int x, int y) {
     default: break;
     }
 
-    if ((overlay == CellType::GRASS && cant_place_on_grass(item)) ||
-        (overlay == CellType::MUD && cant_place_on_mud(item)))
+    if (ground_refusal(overlay, item) != PlacementRule::NONE)
         return; // refused, silently
 
     content = item;

@@ -9,8 +9,14 @@ using namespace cell_types;
 
 namespace {
 
-// What may stand on grass and mud, by kind; sand holds everything but leaf holes.
-PlacementRule clash(CellType ground, CellType item) {
+bool is_eraser(CellType t) {
+    return t == CellType::ERASER || t == CellType::FOREGROUND_ERASER ||
+           t == CellType::BACKGROUND_ERASER;
+}
+
+} // namespace
+
+PlacementRule ground_refusal(CellType ground, CellType item) {
     if (ground == CellType::GRASS && cant_place_on_grass(item))
         return is_arrow(item) ? PlacementRule::ARROWS_NOT_ON_GRASS
                               : PlacementRule::SPIDERS_NOT_ON_GRASS;
@@ -20,27 +26,20 @@ PlacementRule clash(CellType ground, CellType item) {
     return PlacementRule::NONE;
 }
 
-bool is_eraser(CellType t) {
-    return t == CellType::ERASER || t == CellType::FOREGROUND_ERASER ||
-           t == CellType::BACKGROUND_ERASER;
-}
-
-} // namespace
-
 PlacementRule refusal(const Level &level, CellType item, int x, int y) {
     if (is_ground_type(item) || is_eraser(item))
         return PlacementRule::NONE;
     // A big spider covers its cell and the ones to the right and below.
     if (is_big_spider(item) && (x + 1 >= get_grid_width(level) || y + 1 >= get_grid_height(level)))
         return PlacementRule::BIG_SPIDER_NEEDS_ROOM;
-    return clash(level.overlay_grid[x][y], item);
+    return ground_refusal(level.overlay_grid[x][y], item);
 }
 
 PlacementRule removal(CellType ground, CellType content) {
     if (ground == CellType::SAND)
         return can_overlay_sand(content) ? PlacementRule::NONE
                                          : PlacementRule::SAND_COVERS_LEAF_HOLES;
-    return clash(ground, content);
+    return ground_refusal(ground, content);
 }
 
 QString rule_text(PlacementRule rule) {

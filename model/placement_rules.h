@@ -1,6 +1,6 @@
-// The placement rules in words: each rule by which an item is refused on a cell, or by which
-// laid ground takes the content of a cell away, with the sentence that the status bar shows
-// for it ("Arrows can't go on grass").
+// The placement rules: each rule by which an item is refused on a cell, or by which laid ground
+// takes the content of a cell away, with the sentence that the status bar shows for it
+// ("Arrows can't go on grass"). Placement applies them (model/placement.h).
 #pragma once
 
 #include "model/level_state.h"
@@ -21,6 +21,9 @@ enum class PlacementRule : int {
 };
 constexpr int PLACEMENT_RULE_COUNT = 6;
 
+// The rule by which a cell's `ground` refuses `item`: grass takes no arrows or spiders, mud no
+// arrows or tunnels; NONE for every other pairing (sand takes every item).
+PlacementRule ground_refusal(CellType ground, CellType item);
 // The rule that refuses `item` on board cell (x, y) of the level as it stands, or NONE when it
 // may go there (ground items and erasers are never refused).
 PlacementRule refusal(const Level &level, CellType item, int x, int y);
