@@ -1,6 +1,6 @@
 #include "model/folder_entry.h"
 
-#include "model/cell_types.h"
+#include "model/grid_reader.h"
 #include "model/level_file.h"
 #include "model/level_size.h"
 #include "model/level_text.h"
@@ -22,11 +22,6 @@ namespace {
 QString reason_of(const QString &error) {
     const qsizetype end = error.indexOf(QLatin1Char('\n'));
     return end < 0 ? error : error.mid(end + 1);
-}
-
-bool level_width(int width) {
-    return width == cell_types::MIN_GRID_WIDTH || width == cell_types::MID_GRID_WIDTH ||
-           width == cell_types::MAX_GRID_WIDTH;
 }
 
 // Whether a line of the text sets one of a level's limits or its win condition, as every level
@@ -95,7 +90,7 @@ FolderEntry read_folder_entry(const QString &path) {
     // Text without any of a level's key lines is no level unless its first row is a board's
     // width of cells and the reader skipped nothing (notes, a read-me). A damaged level keeps
     // its key lines and shows its problems.
-    const bool board_like = level_width(report.first_row_width) && report.skipped == 0;
+    const bool board_like = is_board_width(report.first_row_width) && report.skipped == 0;
     if (!board_like && !has_key_line(*text)) {
         entry.kind = EntryKind::NOT_LEVEL;
         entry.reason = QCoreApplication::translate(

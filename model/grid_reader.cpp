@@ -18,6 +18,11 @@ GridSize size_for_width(int width) {
     return GridSize::MID;
 }
 
+bool is_board_width(int width) {
+    return width == cell_types::MIN_GRID_WIDTH || width == cell_types::MID_GRID_WIDTH ||
+           width == cell_types::MAX_GRID_WIDTH;
+}
+
 namespace {
 
 class GridPartReader {
@@ -106,8 +111,7 @@ private:
         _row_count = grid_height_of(size_for_width(width));
         if (_report) {
             _report->first_row_width = width;
-            if (width != cell_types::MIN_GRID_WIDTH && width != cell_types::MID_GRID_WIDTH &&
-                width != cell_types::MAX_GRID_WIDTH)
+            if (!is_board_width(width))
                 _fault(RowFault::FIRST_WIDTH, 1);
         }
         _x = 0;

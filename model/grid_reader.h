@@ -41,6 +41,8 @@ struct ReadReport {
 // The board size that a first row of `width` cells stands for: 17 gives MIN, 28 gives MAX,
 // every other width MID.
 GridSize size_for_width(int width);
+// Whether `width` is the width of one of the boards: 17, 25 or 28 cells.
+bool is_board_width(int width);
 
 // Reads the grid part of `text` into `content` and `overlay`, both indexed [x][y] and of the
 // same dimensions. Cells that fall outside those grids are dropped and reading goes on.
