@@ -46,11 +46,7 @@ private Q_SLOTS:
     void init() {
         _settings.emplace();
         _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
-        _window->show();
-        _window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
-        _view()->setFocus();
-        QTRY_VERIFY(_view()->hasFocus());
+        test_kit::keyboard_on_board(*_window, _view());
         test_kit::brush_of(*_window)->set_item(CellType::ROCK);
     }
 

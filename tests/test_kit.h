@@ -17,6 +17,8 @@
 #include "view/palette_widget.h"
 #include "view/view_scroll_area.h"
 
+#include <QTest>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +102,17 @@ inline void paint_stroke(lw::LevelDocument &document, cell_types::CellType item,
         });
     if (!leave_open)
         document.commit_step();
+}
+
+// Shows the window, makes it the active one and gives `board` the keyboard, as the window
+// system does for a user who starts the editor and clicks into it. A failure fails the test
+// (QTest::currentTestFailed()).
+inline void keyboard_on_board(QWidget &window, QWidget *board) {
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    board->setFocus();
+    QTRY_VERIFY(board->hasFocus());
 }
 
 // Gives the document the file and saved state, keeping its level.

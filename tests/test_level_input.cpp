@@ -429,11 +429,9 @@ private Q_SLOTS:
         brush->set_item(T::ROCK);
         layout->addWidget(line);
         layout->addWidget(view);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        view->setFocus();
-        QTRY_VERIFY(view->hasFocus());
+        test_kit::keyboard_on_board(window, view);
+        if (QTest::currentTestFailed())
+            return;
 
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
         QCOMPARE(name(brush->item()), name(T::EXIT));
