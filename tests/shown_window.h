@@ -48,6 +48,8 @@ public:
     }
 
     editor::MainWindow &window() { return *_window; }
+    // The prompts the window asks through, for a test to answer them.
+    dialogs::Prompts &prompts() { return _prompts; }
     level_widget::LevelDocument &doc() { return *_window->document(); }
     level_widget::LevelWidget *view() { return view_of(*_window); }
     editor::BoardTool &tools() { return *tools_of(*_window); }
@@ -56,17 +58,22 @@ public:
     }
     QList<QPoint> cells_of(cell_types::CellType kind) { return cells_holding(doc().level(), kind); }
 
-    void press(QPoint cell) { QTest::mousePress(view(), Qt::LeftButton, {}, pixel_of(cell)); }
-    void move(QPoint cell) { QTest::mouseMove(view(), pixel_of(cell)); }
-    void release(QPoint cell) { QTest::mouseRelease(view(), Qt::LeftButton, {}, pixel_of(cell)); }
-    void click(QPoint cell) {
-        press(cell);
-        release(cell);
+    // The left button, with the keys `modifiers` held.
+    void press(QPoint cell, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mousePress(view(), Qt::LeftButton, modifiers, pixel_of(cell));
     }
-    void drag(QPoint from, QPoint to) {
-        press(from);
+    void move(QPoint cell) { QTest::mouseMove(view(), pixel_of(cell)); }
+    void release(QPoint cell, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseRelease(view(), Qt::LeftButton, modifiers, pixel_of(cell));
+    }
+    void click(QPoint cell, Qt::KeyboardModifiers modifiers = {}) {
+        press(cell, modifiers);
+        release(cell, modifiers);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+        press(from, modifiers);
         move(to);
-        release(to);
+        release(to, modifiers);
     }
     // Selects the cells from one corner to the other with the Select tool, chosen by its key.
     void select(QPoint from, QPoint to) {

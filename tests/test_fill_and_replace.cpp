@@ -5,6 +5,7 @@
 #include "dialogs/replace_item_dialog.h"
 #include "model/level_document.h"
 #include "model/level_size.h"
+#include "tests/shown_window.h"
 #include "tests/test_kit.h"
 #include "view/level_view.h"
 
@@ -16,18 +17,14 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include <memory>
-#include <optional>
-
 using cell_types::CellType;
 namespace lw = level_widget;
 using T = CellType;
 
 namespace {
 
-constexpr int CS = 60;
+constexpr int CS = test_kit::ShownWindow::CS;
 
-QPoint pixel_of(QPoint cell) { return QPoint(cell.x() * CS + 17, cell.y() * CS + 23); }
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 
 int ground_cells(const lw::Level &level, CellType ground) {
@@ -50,33 +47,29 @@ void choose(QComboBox *box, CellType kind) {
 class TestFillAndReplace : public QObject {
     Q_OBJECT
 
-    dialogs::Prompts _prompts;
-    std::optional<test_support::IsolatedSettings> _settings;
-    std::unique_ptr<editor::MainWindow> _window;
+    test_kit::ShownWindow _shown;
 
-    lw::LevelDocument &_doc() { return *_window->document(); }
-    lw::LevelWidget *_view() { return test_kit::view_of(*_window); }
-    lw::Brush *_brush() { return test_kit::brush_of(*_window); }
-    editor::BoardTool &_tools() { return *test_kit::tools_of(*_window); }
-    QList<QPoint> _cells_of(CellType kind) { return test_kit::cells_holding(_doc().level(), kind); }
-    QString _note() { return _window->statusBar()->currentMessage(); }
+    editor::MainWindow &_window() { return _shown.window(); }
+    lw::LevelDocument &_doc() { return _shown.doc(); }
+    lw::LevelWidget *_view() { return _shown.view(); }
+    lw::Brush *_brush() { return test_kit::brush_of(_window()); }
+    editor::BoardTool &_tools() { return _shown.tools(); }
+    QList<QPoint> _cells_of(CellType kind) { return _shown.cells_of(kind); }
+    QString _note() { return _window().statusBar()->currentMessage(); }
 
-    void _tool(const char *name) { command_tests::trigger(*_window, QLatin1String(name)); }
+    void _tool(const char *name) { command_tests::trigger(_window(), QLatin1String(name)); }
     void _press(QPoint cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::mousePress(_view(), Qt::LeftButton, modifiers, pixel_of(cell));
+        _shown.press(cell, modifiers);
     }
-    void _move(QPoint cell) { QTest::mouseMove(_view(), pixel_of(cell)); }
+    void _move(QPoint cell) { _shown.move(cell); }
     void _release(QPoint cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::mouseRelease(_view(), Qt::LeftButton, modifiers, pixel_of(cell));
+        _shown.release(cell, modifiers);
     }
     void _click(QPoint cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        _press(cell, modifiers);
-        _release(cell, modifiers);
+        _shown.click(cell, modifiers);
     }
     void _drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        _press(from, modifiers);
-        _move(to);
-        _release(to, modifiers);
+        _shown.drag(from, to, modifiers);
     }
     // A rock wall down column 6, painted as one stroke.
     void _paint_rock_wall() {
@@ -87,20 +80,8 @@ class TestFillAndReplace : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        _settings.emplace();
-        _window = std::make_unique<editor::MainWindow>(*_settings, _prompts);
-        _window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-        _view()->setFocus();
-    }
-
-    void cleanup() {
-        if (QTestPrivate::qtestMouseButtons & Qt::LeftButton)
-            QTest::mouseRelease(_view(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-        _window.reset();
-        _settings.reset();
-    }
+    void init() { _shown.open(); }
+    void cleanup() { _shown.close(); }
 
     // A sand fill stops at a rock wall; with Shift it fills by the ground alone and goes under
     // the rocks. Each is one step, and the status bar says how many cells changed.
@@ -200,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(_cells_of(T::ROCK).size(), 7 * 5);
         _doc().undo();
         // ...unless the tool bar's choice is on.
-        QAction *border_only = command_tests::action(*_window, QStringLiteral("rectangle_border"));
+        QAction *border_only = command_tests::action(_window(), QStringLiteral("rectangle_border"));
         QVERIFY(border_only->isCheckable());
         border_only->trigger();
         QVERIFY(border_only->isChecked());
@@ -215,7 +196,7 @@ private Q_SLOTS:
             level.grid[1][1] = level.grid[3][2] = level.grid[20][12] = T::RED_ARROW_UP;
             level.grid[2][2] = T::GEM;
         });
-        command_tests::PromptRecorder recorder(_prompts);
+        command_tests::PromptRecorder recorder(_shown.prompts());
         QStringList held;
         bool choose_items = true;
         recorder.answer_dialog = [&](QDialog &dialog) {
@@ -255,7 +236,7 @@ private Q_SLOTS:
         _doc().undo();
         _brush()->set_item(T::BLUE_ARROW_UP);
         choose_items = false;
-        command_tests::trigger(*_window, QStringLiteral("replace_item"));
+        command_tests::trigger(_window(), QStringLiteral("replace_item"));
         QCOMPARE(recorder.dialogs_run.size(), 2);
         QCOMPARE(_cells_of(T::BLUE_ARROW_UP), (QList<QPoint>{{1, 1}, {3, 2}, {20, 12}}));
         QCOMPARE(_note(), QStringLiteral("Replace: 3 cells changed."));
@@ -266,7 +247,7 @@ private Q_SLOTS:
 
         // A cancelled dialog changes nothing.
         recorder.answer_dialog = {};
-        command_tests::trigger(*_window, QStringLiteral("replace_item"));
+        command_tests::trigger(_window(), QStringLiteral("replace_item"));
         QCOMPARE(recorder.dialogs_run.size(), 3);
         QVERIFY(!_doc().can_undo());
     }
