@@ -19,22 +19,6 @@ namespace {
 
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 
-// A 25 × 14 board with nothing on it.
-lw::Level empty_level() {
-    lw::Level level;
-    level._grid_size = lw::GridSize::MID;
-    lw::create_grid(level);
-    return level;
-}
-
-int ground_cells(const lw::Level &level, CellType ground) {
-    int n = 0;
-    for (int x = 0; x < 25; ++x)
-        for (int y = 0; y < 14; ++y)
-            n += level.overlay_grid[x][y] == ground;
-    return n;
-}
-
 lw::EditCount count_of(int changed, int refused = 0, int removed = 0, int refused_by = 0,
                        int removed_by = 0) {
     lw::EditCount count;
@@ -96,7 +80,7 @@ const std::vector<FillCase> &fill_cases() {
          lw::FillBy::LOOK,
          count_of(6 * 14),
          [](const lw::Level &level) {
-             QCOMPARE(ground_cells(level, T::SAND), 6 * 14);
+             QCOMPARE(test_kit::ground_cells(level, T::SAND), 6 * 14);
              QCOMPARE(name(level.overlay_grid[6][3]), name(T::EMPTY));
              QCOMPARE(name(level.overlay_grid[5][13]), name(T::SAND));
          }},
@@ -107,7 +91,7 @@ const std::vector<FillCase> &fill_cases() {
          lw::FillBy::LAYER,
          count_of(25 * 14),
          [](const lw::Level &level) {
-             QCOMPARE(ground_cells(level, T::SAND), 25 * 14);
+             QCOMPARE(test_kit::ground_cells(level, T::SAND), 25 * 14);
              QCOMPARE(name(level.grid[6][3]), name(T::ROCK));
          }},
         {"water stops where the ground differs",
@@ -189,7 +173,7 @@ const std::vector<FillCase> &fill_cases() {
          count_of(1, 0, 1, 0, bit(Rule::SAND_COVERS_LEAF_HOLES)),
          [](const lw::Level &level) {
              QCOMPARE(name(level.grid[4][4]), name(T::EMPTY));
-             QCOMPARE(ground_cells(level, T::SAND), 1);
+             QCOMPARE(test_kit::ground_cells(level, T::SAND), 1);
          }},
         {"the cells a big spider covers bound the fill",
          [](lw::Level &level) { level.grid[2][2] = T::SPIDER_UP; },
@@ -276,7 +260,7 @@ private Q_SLOTS:
     void fill_area() {
         QFETCH(int, index);
         const FillCase &c = fill_cases()[static_cast<size_t>(index)];
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         c.set_up(level);
         const lw::EditCount count = lw::fill_area(level, c.item, c.cell, c.by);
         QCOMPARE(count, c.count);
@@ -285,7 +269,7 @@ private Q_SLOTS:
 
     // A fill that places exits gives each the placed limit, and the limit table follows.
     void filled_exits_get_their_limit() {
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         rock_wall(level);
         lw::fill_area(level, T::GREEN_EXIT, QPoint(0, 0), lw::FillBy::LOOK);
         QCOMPARE(lw::count_items(level).exits, 6 * 14);
@@ -313,7 +297,7 @@ private Q_SLOTS:
         QFETCH(bool, border_only);
         QFETCH(QList<QPoint>, inside_empty);
         QFETCH(int, rocks);
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         const lw::EditCount count = lw::paint_rect(level, T::ROCK, cells, border_only);
         QCOMPARE(count, count_of(rocks));
         QCOMPARE(test_kit::cells_holding(level, T::ROCK).size(), rocks);
@@ -324,7 +308,7 @@ private Q_SLOTS:
 
     // A border over grass: the rules refuse arrows there and say which rule.
     void rectangle_counts_refusals() {
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         level.overlay_grid[2][2] = T::GRASS;
         level.overlay_grid[4][4] = T::GRASS; // inside: not touched
         const lw::EditCount count =
@@ -445,7 +429,7 @@ private Q_SLOTS:
         QFETCH(int, refused_by);
         QFETCH(int, removed_by);
         QFETCH(QString, text);
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         level.overlay_grid[4][4] = static_cast<CellType>(ground);
         QCOMPARE(int(lw::refusal(level, static_cast<CellType>(item), 4, 4)), refused_by);
         QCOMPARE(int(lw::removal(static_cast<CellType>(ground), static_cast<CellType>(item))),
@@ -468,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(lw::rules_text(bit(Rule::TUNNELS_NOT_ON_MUD) | bit(Rule::ARROWS_NOT_ON_GRASS)),
                  QStringLiteral("Arrows can't go on grass; Tunnels can't go on mud"));
         // A big spider in the last column or row, and only there.
-        const lw::Level level = empty_level();
+        const lw::Level level = test_kit::empty_level();
         QCOMPARE(lw::refusal(level, T::SPIDER_DOWN, 24, 0), Rule::BIG_SPIDER_NEEDS_ROOM);
         QCOMPARE(lw::refusal(level, T::SPIDER_DOWN, 0, 13), Rule::BIG_SPIDER_NEEDS_ROOM);
         QCOMPARE(lw::refusal(level, T::SPIDER_DOWN, 23, 12), Rule::NONE);

@@ -22,13 +22,6 @@ namespace {
 
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 
-lw::Level empty_level(lw::GridSize size = lw::GridSize::MID) {
-    lw::Level level;
-    level._grid_size = size;
-    lw::create_grid(level);
-    return level;
-}
-
 // Puts a spawner with its pattern or an exit with its limit, as the dialogs leave them.
 void put_spawner(lw::Level &level, int x, int y, CellType kind, const QString &pattern) {
     level.grid[x][y] = kind;
@@ -178,7 +171,7 @@ private Q_SLOTS:
     // Mirroring a part of the board that holds exits and spawners: they keep their own limits
     // and patterns, and so do the ones outside, whatever their numbers become.
     void mirrored_part_keeps_limits_and_patterns() {
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         put_spawner(level, 1, 1, T::SPAWNER_UP, QStringLiteral("outside"));
         put_spawner(level, 3, 4, T::SPAWNER_RIGHT, QStringLiteral("left"));
         put_exit(level, 8, 4, T::EXIT, 5);
@@ -209,7 +202,7 @@ private Q_SLOTS:
     // patterns included.
     void block_text_round_trip() {
         const lw::CellBlock b = mixed_block();
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         const QString text = lw::block_text(b, level);
         const QStringList lines = text.split(u'\n');
         QCOMPARE(lines[0], QStringLiteral("copiedCells=4x3 (cells copied from a Varnisk level, "
@@ -232,7 +225,7 @@ private Q_SLOTS:
     // A whole level's text reads as the block of its board, and plain rows alone as cells with
     // the default limits and patterns.
     void level_text_reads_as_a_block() {
-        lw::Level level = empty_level(lw::GridSize::MIN);
+        lw::Level level = test_kit::empty_level(lw::GridSize::MIN);
         lw::init_grid(level);
         put_spawner(level, 2, 2, T::SPAWNER_LEFT, QStringLiteral("ppp"));
         level.overlay_grid[5][5] = T::GRASS;
@@ -251,7 +244,7 @@ private Q_SLOTS:
     // Pasting replaces both layers; cells off the board are dropped; what the pasted cells
     // covered loses its limit and pattern.
     void paste_replaces_cells_and_drops_the_rest() {
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         put_exit(level, 23, 12, T::EXIT, 4);
         level.overlay_grid[24][13] = T::GRASS;
         const lw::CellBlock b = mixed_block();
@@ -269,7 +262,7 @@ private Q_SLOTS:
     // A rock wall splits the board: a fill stays on its side, and the exits it places each
     // get the placed limit.
     void flood_fill_stops_at_other_content() {
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         for (int y = 0; y < 14; ++y)
             level.grid[6][y] = T::ROCK;
         level.grid[2][3] = T::LEAF;
@@ -288,7 +281,7 @@ private Q_SLOTS:
 
     // Ground items fill by the ground: through content, up to other ground.
     void flood_fill_by_ground() {
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         for (int y = 0; y < 14; ++y)
             level.overlay_grid[4][y] = T::MUD;
         level.grid[1][1] = T::RED_ARROW_UP; // sand keeps it
@@ -317,7 +310,7 @@ private Q_SLOTS:
 
     void refused_cells_stay() {
         QFETCH(bool, rectangle);
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         level.overlay_grid[2][1] = T::GRASS;
         level.overlay_grid[3][2] = T::MUD;
         if (rectangle)

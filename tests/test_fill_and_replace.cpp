@@ -27,14 +27,6 @@ constexpr int CS = test_kit::ShownWindow::CS;
 
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
 
-int ground_cells(const lw::Level &level, CellType ground) {
-    int n = 0;
-    for (int x = 0; x < lw::get_grid_width(level); ++x)
-        for (int y = 0; y < lw::get_grid_height(level); ++y)
-            n += level.overlay_grid[x][y] == ground;
-    return n;
-}
-
 // Chooses the entry holding `kind` in the combo box.
 void choose(QComboBox *box, CellType kind) {
     const int index = box->findData(static_cast<int>(kind));
@@ -90,7 +82,7 @@ private Q_SLOTS:
         _tool("tool_fill");
         _brush()->set_item(T::SAND);
         _click({2, 3});
-        QCOMPARE(ground_cells(_doc().level(), T::SAND), 6 * 14);
+        QCOMPARE(test_kit::ground_cells(_doc().level(), T::SAND), 6 * 14);
         for (int y = 0; y < 14; ++y) {
             QCOMPARE(name(_doc().level().overlay_grid[6][y]), name(T::EMPTY));
             QCOMPARE(name(_doc().level().overlay_grid[5][y]), name(T::SAND));
@@ -100,18 +92,18 @@ private Q_SLOTS:
 
         // The other side of the wall: the exit and the spawner show otherwise and stay out.
         _click({20, 3});
-        QCOMPARE(ground_cells(_doc().level(), T::SAND), 25 * 14 - 14 - 2);
+        QCOMPARE(test_kit::ground_cells(_doc().level(), T::SAND), 25 * 14 - 14 - 2);
         QCOMPARE(name(_doc().level().overlay_grid[10][10]), name(T::EMPTY));
 
         _doc().undo();
         _doc().undo();
-        QCOMPARE(ground_cells(_doc().level(), T::SAND), 0);
+        QCOMPARE(test_kit::ground_cells(_doc().level(), T::SAND), 0);
         _click({2, 3}, Qt::ShiftModifier);
-        QCOMPARE(ground_cells(_doc().level(), T::SAND), 25 * 14);
+        QCOMPARE(test_kit::ground_cells(_doc().level(), T::SAND), 25 * 14);
         QCOMPARE(_cells_of(T::ROCK).size(), 14);
         QCOMPARE(_note(), QStringLiteral("Fill: 350 cells changed."));
         _doc().undo();
-        QCOMPARE(ground_cells(_doc().level(), T::SAND), 0);
+        QCOMPARE(test_kit::ground_cells(_doc().level(), T::SAND), 0);
         QCOMPARE(_cells_of(T::ROCK).size(), 14);
     }
 
@@ -128,7 +120,7 @@ private Q_SLOTS:
         _click({0, 0}, Qt::ShiftModifier);
         QCOMPARE(name(_doc().level().grid[2][2]), name(T::EMPTY));
         // Through the arrow, up to the grass of row 5.
-        QCOMPARE(ground_cells(_doc().level(), T::GRASS), 25 * 6);
+        QCOMPARE(test_kit::ground_cells(_doc().level(), T::GRASS), 25 * 6);
         QCOMPARE(_note(), QStringLiteral("Fill: 125 cells changed; 1 item removed: Arrows can't "
                                          "go on grass."));
         _doc().undo();

@@ -55,6 +55,23 @@ inline lw::Level new_level(lw::GridSize size = lw::GridSize::MID) {
     return level;
 }
 
+// A level on a board of the given size with nothing on it: no item, no ground.
+inline lw::Level empty_level(lw::GridSize size = lw::GridSize::MID) {
+    lw::Level level;
+    level._grid_size = size;
+    lw::create_grid(level);
+    return level;
+}
+
+// How many board cells have `ground` under them.
+inline int ground_cells(const lw::Level &level, cell_types::CellType ground) {
+    int n = 0;
+    for (int x = 0; x < lw::get_grid_width(level); ++x)
+        for (int y = 0; y < lw::get_grid_height(level); ++y)
+            n += level.overlay_grid[x][y] == ground;
+    return n;
+}
+
 // The board cells whose content is `kind`, in scan order.
 inline QList<QPoint> cells_holding(const lw::Level &level, cell_types::CellType kind) {
     QList<QPoint> cells;

@@ -6,6 +6,7 @@
 #include "model/level_state.h"
 #include "model/level_text.h"
 #include "model/turns.h"
+#include "tests/test_kit.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -23,13 +24,6 @@ Q_DECLARE_METATYPE(level_widget::EditCount)
 namespace {
 
 QByteArray name(CellType t) { return cell_types::cell_type_name(t); }
-
-lw::Level empty_level() {
-    lw::Level level;
-    level._grid_size = lw::GridSize::MID;
-    lw::create_grid(level);
-    return level;
-}
 
 // The names of a row's contents and grounds from (x, y) on, as "RED_ARROW_UP EMPTY …".
 QByteArray contents(const lw::Level &level, int x, int y, int n) {
@@ -50,7 +44,7 @@ constexpr int ROW_X = 2, ROW_Y = 3, ROW_N = 5;
 
 // Five board cells from (2, 3): an arrow and an exit on sand, a bare cell, grass, a leaf hole.
 lw::Level board_row() {
-    lw::Level level = empty_level();
+    lw::Level level = test_kit::empty_level();
     const CellType content[ROW_N] = {T::RED_ARROW_UP, T::EXIT, T::EMPTY, T::EMPTY, T::LEAF_HOLE};
     const CellType ground[ROW_N] = {T::SAND, T::SAND, T::EMPTY, T::GRASS, T::EMPTY};
     for (int i = 0; i < ROW_N; ++i) {
@@ -159,7 +153,7 @@ private Q_SLOTS:
 
         // What a copy of the layer holds is what the clear took away.
         const lw::CellBlock copied = lw::copy_block(board_row(), row, layers);
-        lw::Level taken = empty_level();
+        lw::Level taken = test_kit::empty_level();
         lw::paste_block(taken, copied, row.topLeft());
         for (int i = 0; i < ROW_N; ++i) {
             const int x = ROW_X + i;
@@ -186,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(second.exit_limit[second.index(2, 0)], 4);
         QCOMPARE(second.exit_limit[second.index(4, 0)], 12);
 
-        lw::Level level = empty_level();
+        lw::Level level = test_kit::empty_level();
         lw::paste_block(level, bare, QPoint(1, 1));
         QCOMPARE(level.exit_limit[0], 12);
     }
