@@ -1,6 +1,8 @@
 // The recovery cycle with real editor processes: an editor edits a level and is killed; the
 // next one offers the recovery copy and restores it as an unsaved level of the same file; an
 // editor still running keeps its copy to itself.
+#include "tests/test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,20 +19,6 @@
 namespace {
 
 const QString DRIVER = QStringLiteral(VARNISK_RECOVERY_DRIVER);
-
-// A 25 × 14 level with an exit and a spawner.
-QByteArray level_bytes() {
-    QByteArray text;
-    for (int y = 0; y < 14; ++y) {
-        QByteArray row(25, ' ');
-        if (y == 2)
-            row[4] = 'E';
-        if (y == 7)
-            row[9] = 'S';
-        text += row + '\n';
-    }
-    return text + "maxArrows=5\n";
-}
 
 } // namespace
 
@@ -99,7 +87,7 @@ private Q_SLOTS:
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(level_bytes());
+            f.write(test_support::small_level_file());
         }
         QProcess *editor = _start({QStringLiteral("edit"), file});
         const QJsonObject edited = _line_of(editor);
@@ -131,7 +119,7 @@ private Q_SLOTS:
         // The file itself was never touched.
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), level_bytes());
+        QCOMPARE(f.readAll(), test_support::small_level_file());
 
         // That editor exited cleanly: nothing is left to offer.
         QCOMPARE(_copies(), QStringList());
@@ -153,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(QFileInfo(files.back()).path()));
             QFile f(files.back());
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(level_bytes());
+            f.write(test_support::small_level_file());
         }
         QProcess *editor = _start(QStringList{QStringLiteral("edit-tabs")} + files);
         const QJsonArray levels = _line_of(editor).value(QStringLiteral("levels")).toArray();

@@ -2,6 +2,7 @@
 // editor that is running and ends; the running one opens them. `--new-window` starts an editor
 // of its own. The socket they meet at lies in a folder that only the user may enter.
 #include "app/instance_link.h"
+#include "tests/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,20 +17,6 @@ namespace {
 const QString EDITOR = QStringLiteral(VARNISK_EDITOR_PROGRAM);
 constexpr int WAIT_MS = 30000;
 
-// A 25 × 14 level with an exit and a spawner.
-QByteArray level_bytes() {
-    QByteArray text;
-    for (int y = 0; y < 14; ++y) {
-        QByteArray row(25, ' ');
-        if (y == 2)
-            row[4] = 'E';
-        if (y == 7)
-            row[9] = 'S';
-        text += row + '\n';
-    }
-    return text + "maxArrows=5\n";
-}
-
 } // namespace
 
 class TestInstanceLink : public QObject {
@@ -42,7 +29,7 @@ private Q_SLOTS:
         for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
             QFile file(_levels(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(level_bytes());
+            file.write(test_support::small_level_file());
         }
     }
     void cleanup() {

@@ -4,6 +4,7 @@
 
 #include "prefs/prefs.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -26,5 +27,9 @@ private:
 
 // Loads the images painted by the build into the process-wide image map.
 void load_images();
+
+// The text of a 25 × 14 level file with an exit and a spawner, for tests that hand files to
+// editor processes.
+QByteArray small_level_file();
 
 } // namespace test_support
